@@ -68,8 +68,22 @@ std::variant<RevisionMap, QString> readRevisions(const std::optional<JSONValue>&
     return map;
 }
 
+// The store already holds the revision the message gives the row (the
+// answer to our push came first, say): nothing of it is written, so a
+// change queued since is no reason to walk.
+bool heldAlready(const JSONValue& object, const LiveKey& key, const RevisionMap& map, const Held& held)
+{
+    const auto entry = map.find(key);
+    const std::optional<std::int64_t> given = entry != map.end() ? std::optional(entry->second) : revisionMember(object);
+    if (!given)
+        return false;
+    const std::optional<std::int64_t> stored = held(key);
+    return stored && *stored >= *given;
+}
+
 // Step 4 for one object: its key, or the reason it cannot be written.
-std::variant<LiveKey, QString> checkObject(const JSONValue& object, const Pending& pending)
+std::variant<LiveKey, QString> checkObject(const JSONValue& object, const RevisionMap& map, const Held& held,
+                                           const Pending& pending)
 {
     const std::optional<LiveKey> key = keyOf(object);
     // A "revision" too big to hold is as unreadable as a missing id.
@@ -84,7 +98,7 @@ std::variant<LiveKey, QString> checkObject(const JSONValue& object, const Pendin
     const JSONValue* deletedAt = object.find(QStringLiteral("deleted_at"));
     if (deletedAt && !deletedAt->isNull())
         return key->type + QStringLiteral(" deleted");
-    if (pending(*key))
+    if (pending(*key) && !heldAlready(object, *key, map, held))
         return key->description() + QStringLiteral(" has local changes");
     return *key;
 }
@@ -163,7 +177,7 @@ LivePlan plan(const std::vector<JSONValue>& objects, const std::optional<JSONVal
     std::vector<LiveKey> keys;
     keys.reserve(objects.size());
     for (const JSONValue& object : objects) {
-        std::variant<LiveKey, QString> checked = checkObject(object, pending);
+        std::variant<LiveKey, QString> checked = checkObject(object, map, held, pending);
         if (const QString* reason = std::get_if<QString>(&checked))
             return LivePlan::walk(*reason);
         keys.push_back(std::move(std::get<LiveKey>(checked)));

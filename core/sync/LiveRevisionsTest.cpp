@@ -187,6 +187,40 @@ TEST(LiveRevisionsTest, AnObjectWithoutAnEntryAtOrBelowTheStoredRevisionIsLeftOu
     }
 }
 
+// "t9" has a queued change at its stored revision 5: a message that gives
+// it no newer revision writes nothing over it (the answer to the push came
+// first), so the rest applies; anything newer still walks.
+TEST(LiveRevisionsTest, AQueuedChangeWalksOnlyWhenTheMessageIsNewerThanTheStore)
+{
+    struct Case {
+        const char* name;
+        JSONValue object;
+        std::optional<std::int64_t> entry;
+        LivePlan plan;
+    };
+    const LivePlan applied = LivePlan::apply({}, {{key("root", "r1"), 42}});
+    const LivePlan walked = LivePlan::walk("task t9 has local changes");
+    const std::vector<Case> cases{
+        {"entry at the stored revision", object("task", "t9", 5), 5, applied},
+        {"entry below it", object("task", "t9", 4), 4, applied},
+        {"no entry, object at it", object("task", "t9", 5), std::nullopt, applied},
+        {"entry one ahead", object("task", "t9", 6), 6, walked},
+        {"no entry, object one ahead", object("task", "t9", 6), std::nullopt, walked},
+        {"no entry, no object revision", object("task", "t9"), std::nullopt, walked},
+    };
+    for (const Case& c : cases) {
+        HeldRevisions store;
+        JSONValue::Array entries{entry("root", "r1", 42)};
+        if (c.entry)
+            entries.push_back(entry("task", "t9", static_cast<double>(*c.entry)));
+        EXPECT_EQ(store.plan({c.object}, JSONValue(entries)), c.plan) << c.name;
+    }
+    HeldRevisions unknown;
+    unknown.rows.erase(QStringLiteral("task t9"));
+    EXPECT_EQ(unknown.plan({object("task", "t9", 5)}, revs({entry("root", "r1", 42), entry("task", "t9", 5)})), walked)
+        << "a row the store does not hold";
+}
+
 TEST(LiveRevisionsTest, AFailingLookupIsPassedOn)
 {
     const auto failing = [](const LiveKey&) -> std::optional<std::int64_t> { throw std::runtime_error("disk"); };

@@ -6,6 +6,7 @@
 #include "core/net/SyncCoordinator.h"
 #include "testing/sync/ServerRoundFixture.h"
 #include "platform/async/OneShot.h"
+#include "platform/async/TaskProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,44 @@ TEST_F(SyncEngineLiveServer, ACollisionOwesAWalkThatTheCoordinatorTurnsIntoARoun
     EXPECT_EQ(queued(*laptop), 0);
 
     blockOn(coordinator->stop());
+}
+
+// The phone's star and the laptop's rename are out at once, and the
+// laptop's next rename waits: the laptop hears the phone's change beside a
+// queued edit, before or after its own answer, and whatever it walks or
+// applies, both devices end alike with both edits.
+TEST_F(SyncEngineLiveServer, AnotherDevicesChangeWhileOurPushIsOutConverges)
+{
+    seedAnnsHome();
+    st::SyncTestClient annAgain{harness, annMail};
+    auto phone = liveDevice(ann);
+    auto laptop = liveDevice(annAgain);
+    for (LiveDevice* d : {phone.get(), laptop.get()}) {
+        d->sync();
+        blockOn(d->engine->startLiveUpdates(d->socket));
+    }
+
+    rename(*laptop, task, "Paint the shed");
+    phone->engine->tasks().updateTask(task, [](TaskRecord& t) { t.starred = true; });
+    auto laptopOut = probe(laptop->engine->sync(false));
+    auto phoneOut = probe(phone->engine->sync(false));
+    rename(*laptop, task, "Paint the shed red");
+    while (!laptopOut->done() || !phoneOut->done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    laptopOut->rethrow();
+    phoneOut->rethrow();
+    laptop->sync();
+    // A walk of each brings whatever live message is still on its way.
+    phone->sync(true);
+    laptop->sync(true);
+
+    for (LiveDevice* d : {phone.get(), laptop.get()}) {
+        const TaskRecord shown = *d->find<TaskRecord>(task);
+        EXPECT_EQ(shown.title, QStringLiteral("Paint the shed red"));
+        EXPECT_TRUE(shown.starred);
+        EXPECT_EQ(queued(*d), 0);
+    }
+    EXPECT_EQ(laptop->find<TaskRecord>(task)->revision, phone->find<TaskRecord>(task)->revision);
 }
 
 // The laptop's coordinator is the only one that talks for it: the test makes

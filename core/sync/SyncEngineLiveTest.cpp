@@ -156,6 +156,45 @@ TEST_F(SyncEngineLive, WhatCannotBeWrittenInPlaceIsMarkedStaleAndCountedNormalis
     }
 }
 
+// The server's echo of our own push, with the user's next edit of the same
+// to-do already queued: whether it lands while the push is out or after its
+// answer, the answer holds its revision, so it walks nothing and leaves the
+// next edit alone.
+TEST_F(SyncEngineLive, OurOwnEchoBesideANewerQueuedEditWalksNothing)
+{
+    for (bool whileOut : {true, false}) {
+        server = std::make_shared<FakeTransport>();
+        startOver();
+        seed();
+        handlerCalls = 0;
+        const auto edit = [this](const char* title) {
+            engine->tasks().updateTask(qs("t1"), [title](TaskRecord& t) { t.title = qs(title); });
+        };
+        edit("Pushed");
+        server->hold(qs("PUT"), qs("/tasks/t1"));
+        auto pass = probe(engine->pushPending());
+        edit("Next");
+        const auto echo = [this] { return live({taskAt(6, "Pushed")}, JSONValue(stepRevisions())); };
+        if (whileOut) {
+            EXPECT_FALSE(echo());
+        }
+        server->held(0).resolve(JSONValue::object({{"object", taskAt(6, "Pushed")}}));
+        ASSERT_TRUE(pass->done());
+        pass->value();
+        if (!whileOut) {
+            EXPECT_FALSE(echo());
+        }
+
+        EXPECT_EQ(engine->liveCounts(), (LiveCounts{1, 0})) << whileOut;
+        EXPECT_EQ(revision(EntityType::root, qs("r1")), 42) << whileOut;
+        EXPECT_EQ(revision(EntityType::list, qs("l1")), 8) << whileOut;
+        EXPECT_EQ(revision(EntityType::task, qs("t1")), 6) << whileOut;
+        EXPECT_EQ(storedTask().title, qs("Next")) << whileOut;
+        EXPECT_TRUE(store->pending(EntityType::task, qs("t1"))) << whileOut;
+        EXPECT_EQ(handlerCalls, 0) << whileOut;
+    }
+}
+
 TEST_F(SyncEngineLive, AFailingWriteRollsBackTheWholeUpdate)
 {
     // A to-do without its list cannot be decoded: the root's bump goes too.
