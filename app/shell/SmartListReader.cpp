@@ -18,7 +18,8 @@ namespace tf::app {
 namespace {
 
 std::shared_ptr<const SmartListWhole> wholeAt(const std::weak_ptr<Store>& handle,
-    const SmartListReader::WholeRead& read, SmartListReader::Shape shape, const QString& today, Grouping grouping)
+    const SmartListReader::WholeRead& read, SmartListReader::Shape shape, const QString& today, Grouping grouping,
+    const std::shared_ptr<const SmartListWhole>& before)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
@@ -29,7 +30,8 @@ std::shared_ptr<const SmartListWhole> wholeAt(const std::weak_ptr<Store>& handle
         if (!SmartListReader::shapeOf(shape.list, grouping)) {
             return std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}});
         }
-        return std::make_shared<const SmartListWhole>(SmartListWhole::make(*store, std::move(rows), shape.list, grouping, today));
+        return std::make_shared<const SmartListWhole>(
+            SmartListWhole::make(*store, std::move(rows), shape.list, grouping, today, before.get()));
     } catch (const std::exception& error) {
         // The head stays shown; the next change reads again.
         qWarning("a smart list could not be read whole: %s", error.what());
@@ -244,7 +246,10 @@ void SmartListReader::start(const Question& question)
         finished(question, watcher->result());
         DeferredWork::shared().finish();
     });
-    watcher->setFuture(QtConcurrent::run(wholeAt, store_, read_, question.shape, question.today, question.grouping));
+    // The held whole, for the new one to share the contents that stayed.
+    std::shared_ptr<const SmartListWhole> before = held_ ? held_->whole : nullptr;
+    watcher->setFuture(
+        QtConcurrent::run(wholeAt, store_, read_, question.shape, question.today, question.grouping, std::move(before)));
 }
 
 void SmartListReader::finished(const Question& question, std::shared_ptr<const SmartListWhole> whole)

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 using namespace tf;
 using namespace tf::testing;
@@ -433,7 +434,6 @@ TEST_F(SmartListReaderListsTest, TheWholeIsMadeApartInTheSectionsOfItsGroupingAn
         const std::optional<std::vector<present::TaskSection>> sections
             = present::sections(*store, tasks, c.grouping, kToday, QDateTime());
         QStringList expected;
-        QStringList made;
         for (const present::TaskSection& section : sections.value_or(std::vector<present::TaskSection>())) {
             expected.append(QStringLiteral("# ") + section.title);
             for (const TaskRecord& task : section.tasks) {
@@ -441,36 +441,57 @@ TEST_F(SmartListReaderListsTest, TheWholeIsMadeApartInTheSectionsOfItsGroupingAn
             }
         }
         ASSERT_EQ(whole.contents.size(), tasks.size());
+        QStringList sectioned;
         for (std::size_t i = 0; i < tasks.size(); ++i) {
-            const TaskRowContent& content = whole.contents[i];
+            const TaskRowContent& content = *whole.contents[i];
             EXPECT_EQ(content.task, tasks[i]);
             EXPECT_EQ(content.today, kToday);
             EXPECT_EQ(content.listDay, TaskRowContent::listDayOf(c.list, kToday));
             EXPECT_EQ(content.state, TaskRowState(tasks[i], PendingCompletions(), QDateTime()));
             if (const app::SmartListWhole::Section* section = whole.sectionOf(i)) {
-                if (made.isEmpty() || !made.contains(QStringLiteral("# ") + section->title)) {
-                    made.append(QStringLiteral("# ") + section->title);
+                if (sectioned.isEmpty() || !sectioned.contains(QStringLiteral("# ") + section->title)) {
+                    sectioned.append(QStringLiteral("# ") + section->title);
                 }
-                made.append(content.rowKey());
+                sectioned.append(content.rowKey());
             }
         }
-        EXPECT_EQ(made, expected);
+        EXPECT_EQ(sectioned, expected);
         EXPECT_EQ(reader.answer(c.list, kToday, c.grouping).whole, held.whole) << "an answer copied the whole";
 
-        // A commit: the fresh head over the same whole.
+        // A commit of one to-do added at the top and one retitled: the fresh
+        // head over the same whole, then a whole that shares the contents of
+        // the other to-dos.
         TaskRecord first = makeTask(QStringLiteral("s-first-%1").arg(static_cast<int>(c.list)), QStringLiteral("l-1"));
         first.position = QStringLiteral("0");
         first.starred = true;
         first.dueDate = yesterday;
         first.completed = c.list == SmartList::Completed;
-        store->write([&](sql::Handle& h) { RowCoding::insert(h, first); });
+        TaskRecord retitled = tasks[tasks.size() / 2];
+        retitled.title += QStringLiteral(" again");
+        store->write([&](sql::Handle& h) {
+            RowCoding::insert(h, first);
+            RowCoding::update(h, retitled);
+        });
         told();
         const SmartListReader::Answer over = reader.answer(c.list, kToday, c.grouping);
         EXPECT_EQ(over.whole, held.whole);
         ASSERT_TRUE(over.head);
         EXPECT_EQ(over.head->tasks.size(), static_cast<std::size_t>(SmartListReader::headRows));
         settle();
-        EXPECT_NE(reader.answer(c.list, kToday, c.grouping).whole, held.whole);
+        const std::shared_ptr<const app::SmartListWhole> after = reader.answer(c.list, kToday, c.grouping).whole;
+        ASSERT_NE(after, held.whole);
+        std::set<const TaskRowContent*> before;
+        for (const app::SmartListWhole::Content& content : whole.contents) {
+            before.insert(content.get());
+        }
+        QStringList made;
+        for (const app::SmartListWhole::Content& content : after->contents) {
+            if (!before.count(content.get())) {
+                made.append(content->task.title);
+            }
+        }
+        made.sort();
+        EXPECT_EQ(made, (QStringList{first.title, retitled.title})) << "made again, or kept though changed";
     }
     // Another grouping of the same list is made again for it.
     SmartListReader reader(store);

@@ -4,6 +4,7 @@
 #include "core/store/Store.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 #include <exception>
@@ -37,8 +38,8 @@ std::optional<std::vector<SmartListWhole::Section>> inReadOrder(
 
 } // namespace
 
-SmartListWhole SmartListWhole::make(
-    const Store& store, SmartListReads::Rows rows, SmartList list, Grouping grouping, const QString& today)
+SmartListWhole SmartListWhole::make(const Store& store, SmartListReads::Rows rows, SmartList list, Grouping grouping,
+    const QString& today, const SmartListWhole* before)
 {
     SmartListWhole whole{std::move(rows), std::nullopt, {}, {}};
     const std::vector<TaskRecord>& tasks = whole.rows.tasks;
@@ -60,16 +61,29 @@ SmartListWhole SmartListWhole::make(
     }
     const std::optional<QString> listDay = TaskRowContent::listDayOf(list, today);
     const PendingCompletions none;
+    QHash<QString, const Content*> held;
+    if (before && before->dressedFor == grouping) {
+        held.reserve(static_cast<qsizetype>(before->contents.size()));
+        for (const Content& content : before->contents) {
+            held.insert(content->task.id, &content);
+        }
+    }
     whole.contents.reserve(tasks.size());
     std::size_t section = 0;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         while (section < whole.sections.size() && whole.sections[section].end <= i) {
             ++section;
         }
-        whole.contents.emplace_back(tasks[i], TaskRowState(tasks[i], none, QDateTime()), std::nullopt, 0, 0, 0, 0,
-            today, std::nullopt, 0, std::nullopt, std::nullopt, listDay);
+        TaskRowContent content(tasks[i], TaskRowState(tasks[i], none, QDateTime()), std::nullopt, 0, 0, 0, 0, today,
+            std::nullopt, 0, std::nullopt, std::nullopt, listDay);
         if (section < whole.sections.size()) {
-            whole.contents.back().section = whole.sections[section].id;
+            content.section = whole.sections[section].id;
+        }
+        const auto found = held.constFind(content.task.id);
+        if (found != held.cend() && **found.value() == content) {
+            whole.contents.push_back(*found.value());
+        } else {
+            whole.contents.push_back(std::make_shared<const TaskRowContent>(std::move(content)));
         }
     }
     whole.dressedFor = grouping;

@@ -54,7 +54,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOverWhole(
     bool apart = false;
     const auto add = [&](const std::shared_ptr<const SmartListWhole>& block, std::size_t begin, const QSet<QString>& skipped) {
         for (std::size_t i = begin; i < block->contents.size(); ++i) {
-            const TaskRowContent& content = block->contents[i];
+            const TaskRowContent& content = *block->contents[i];
             if (skipped.contains(content.task.id)) {
                 continue;
             }
@@ -65,7 +65,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOverWhole(
                 sections.insert(under->id);
                 rows.push_back(Row::header(under->title));
             }
-            rows.push_back(Row::bareTask(std::shared_ptr<const TaskRowContent>(block, &content)));
+            rows.push_back(Row::bareTask(block->contents[i]));
         }
     };
     if (head) {
