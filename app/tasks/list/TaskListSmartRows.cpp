@@ -102,16 +102,26 @@ void TaskListViewController::takeDrawnFacts(std::vector<Row>& rows) const
             read.insert(from, &row);
         }
     }
-    if (read.isEmpty()) {
-        return;
-    }
-    for (Row& row : rows) {
-        const TaskRowContent* content = row.bare() ? row.content() : nullptr;
-        const auto found = content ? read.constFind(content) : read.cend();
-        if (found != read.cend() && !changed.contains(content->task.id)) {
-            row = **found;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TaskRowContent* content = rows[i].bare() ? rows[i].content() : nullptr;
+        if (!content || changed.contains(content->task.id)) {
+            continue;
+        }
+        if (const auto found = read.constFind(content); found != read.cend()) {
+            rows[i] = **found;
+        } else if (i < drawn_->size() && takesFactsOf((*drawn_)[i], *content)) {
+            // A whole row drawn in the same place, as the first screenful's
+            // are, made before its whole arrived.
+            rows[i] = (*drawn_)[i];
         }
     }
+}
+
+bool TaskListViewController::takesFactsOf(const Row& drawn, const TaskRowContent& bare)
+{
+    const TaskRowContent* made = drawn.bare() ? nullptr : drawn.content();
+    return made && made->task == bare.task && made->section == bare.section && made->today == bare.today
+        && made->listDay == bare.listDay;
 }
 
 void TaskListViewController::withPendingTicks(std::vector<Row>& rows) const

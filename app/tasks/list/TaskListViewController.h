@@ -414,6 +414,9 @@ private:
     // those rows, facts and all, but where the change answered may have
     // changed their facts.
     void takeDrawnFacts(std::vector<Row>& rows) const;
+    // Whether a drawn row is whole and of the same to-do, section and day
+    // as a bare content.
+    static bool takesFactsOf(const Row& drawn, const TaskRowContent& bare);
     // The rows of pending completions, and those drawn completing, with
     // their tick state of now.
     void withPendingTicks(std::vector<Row>& rows) const;
