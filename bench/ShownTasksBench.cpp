@@ -327,7 +327,9 @@ void CommitWhileShown(benchmark::State& state, SmartList list)
         std::vector<TaskRecord> changed(shown.open.empty() ? shown.done.begin() : shown.open.begin(),
             (shown.open.empty() ? shown.done.begin() : shown.open.begin()) + 3);
         ++round;
-        large.store->write([&](sql::Handle& h) {
+        // Through the window's own store, which tells its commits, as the
+        // program's edits are.
+        model->store().write([&](sql::Handle& h) {
             for (TaskRecord& task : changed) {
                 task.title = QStringLiteral("Changed %1 %2").arg(round).arg(task.id);
                 Store::saveRow(task, h);

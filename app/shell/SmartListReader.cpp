@@ -2,6 +2,7 @@
 
 #include "app/shell/DeferredWork.h"
 #include "core/store/Store.h"
+#include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
 
 #include <QFutureWatcher>
@@ -16,41 +17,40 @@ namespace tf::app {
 
 namespace {
 
-std::optional<SmartListReads::Rows> wholeAt(const std::weak_ptr<Store>& handle, const SmartListReader::WholeRead& read,
-    SmartListReader::Shape shape, const QString& today)
+std::shared_ptr<const SmartListWhole> wholeAt(const std::weak_ptr<Store>& handle,
+    const SmartListReader::WholeRead& read, SmartListReader::Shape shape, const QString& today, Grouping grouping,
+    const std::shared_ptr<const SmartListWhole>& before)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
-        return std::nullopt;
+        return nullptr;
     }
     try {
-        return read(*store, shape, today);
+        SmartListReads::Rows rows = read(*store, shape, today);
+        if (!SmartListReader::shapeOf(shape.list, grouping)) {
+            return std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}});
+        }
+        return std::make_shared<const SmartListWhole>(
+            SmartListWhole::make(*store, std::move(rows), shape.list, grouping, today, before.get()));
     } catch (const std::exception& error) {
         // The head stays shown; the next change reads again.
         qWarning("a smart list could not be read whole: %s", error.what());
-        return std::nullopt;
+        return nullptr;
     }
 }
 
-// The fresh head, then the rows of an older whole that come after it, none
-// twice: the screenful shows the change at once, and the rows below stay
-// where they were until the new whole replaces them. A whole in another
-// order (the sidebar's lists moved) cannot be cut by the head's last row.
-std::vector<TaskRecord> overHeld(SmartListReads::Rows head, const SmartListReads::Rows& held)
+// Where the rows of an older whole that come after the fresh head begin: the
+// screenful shows the change at once, and the rows below stay where they
+// were until the new whole replaces them. A whole in another order (the
+// sidebar's lists moved) cannot be cut by the head's last row: none.
+std::optional<std::size_t> restAfter(const SmartListReads::Rows& head, const SmartListReads::Rows& held)
 {
     if (!(head.order == held.order)) {
-        return std::move(head.tasks);
-    }
-    QSet<QString> ids;
-    for (const TaskRecord& task : head.tasks) {
-        ids.insert(task.id);
+        return std::nullopt;
     }
     const auto rest = std::upper_bound(held.tasks.begin(), held.tasks.end(), head.tasks.back(),
         [&](const TaskRecord& a, const TaskRecord& b) { return head.order.before(a, b); });
-    std::vector<TaskRecord> out = std::move(head.tasks);
-    out.reserve(out.size() + static_cast<std::size_t>(held.tasks.end() - rest));
-    std::copy_if(rest, held.tasks.end(), std::back_inserter(out), [&](const TaskRecord& task) { return !ids.contains(task.id); });
-    return out;
+    return static_cast<std::size_t>(rest - held.tasks.begin());
 }
 
 } // namespace
@@ -86,6 +86,23 @@ std::optional<SmartListReader::Shape> SmartListReader::shapeOf(SmartList list, G
     return std::nullopt;
 }
 
+std::vector<TaskRecord> SmartListReader::tasksOf(Answer answer)
+{
+    std::vector<TaskRecord> out = answer.head ? std::move(answer.head->tasks) : std::vector<TaskRecord>();
+    if (!answer.whole) {
+        return out;
+    }
+    const std::vector<TaskRecord>& held = answer.whole->rows.tasks;
+    QSet<QString> ids;
+    for (const TaskRecord& task : out) {
+        ids.insert(task.id);
+    }
+    out.reserve(out.size() + held.size() - answer.from);
+    std::copy_if(held.begin() + static_cast<std::ptrdiff_t>(answer.from), held.end(), std::back_inserter(out),
+        [&](const TaskRecord& task) { return !ids.contains(task.id); });
+    return out;
+}
+
 SmartListReader::SmartListReader(std::weak_ptr<Store> store, WholeRead read, QObject* parent)
     : QObject(parent), store_(std::move(store)), read_(std::move(read))
 {
@@ -104,9 +121,9 @@ SmartListReader::~SmartListReader()
     }
 }
 
-SmartListReader::Question SmartListReader::questionFor(Shape shape, const QString& today) const
+SmartListReader::Question SmartListReader::questionFor(Shape shape, const QString& today, Grouping grouping) const
 {
-    return {shape, today, commits_->load()};
+    return {shape, today, grouping, commits_->load()};
 }
 
 std::optional<SelectionContents::Shown> SmartListReader::shown(
@@ -116,10 +133,11 @@ std::optional<SelectionContents::Shown> SmartListReader::shown(
     const Shape shape = head.value_or(Shape{list, false, agents == AgentsList::Scope::everyone});
     // Taken before the head is read: a commit during the read leaves it out
     // of date, never the other way round.
-    const Question question = questionFor(shape, today);
+    const Question question = questionFor(shape, today, grouping);
     wanted_ = question;
     try {
-        std::optional<std::vector<TaskRecord>> tasks = head ? std::optional(shownNow(question)) : shownWhole(question);
+        std::optional<std::vector<TaskRecord>> tasks
+            = head ? std::optional(tasksOf(shownNow(question))) : shownWhole(question);
         if (!tasks) {
             return std::nullopt;
         }
@@ -130,6 +148,32 @@ std::optional<SelectionContents::Shown> SmartListReader::shown(
     } catch (const TfError&) {
         // As any read of the selection: nothing read.
         return SelectionContents::Shown{};
+    }
+}
+
+SmartListReader::Answer SmartListReader::answer(SmartList list, const QString& today, Grouping grouping)
+{
+    const Question question = questionFor(*shapeOf(list, grouping), today, grouping);
+    wanted_ = question;
+    try {
+        return shownNow(question);
+    } catch (const TfError&) {
+        return {};
+    }
+}
+
+void SmartListReader::hold(const Question& question, SmartListReads::Rows rows)
+{
+    hold(question, std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}}));
+}
+
+// The whole held before may be the last hold on many rows: they are freed
+// apart.
+void SmartListReader::hold(const Question& question, std::shared_ptr<const SmartListWhole> whole)
+{
+    std::optional<Held> old = std::exchange(held_, Held{question, std::move(whole)});
+    if (old) {
+        releaseOffThread(std::move(old->whole));
     }
 }
 
@@ -144,7 +188,7 @@ bool SmartListReader::holdsListOf(const Question& question) const
 std::optional<std::vector<TaskRecord>> SmartListReader::shownWhole(const Question& question)
 {
     if (held_ && held_->question == question) {
-        return held_->rows.tasks;
+        return held_->whole->rows.tasks;
     }
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
@@ -153,22 +197,22 @@ std::optional<std::vector<TaskRecord>> SmartListReader::shownWhole(const Questio
     std::optional<SmartListReads::Rows> small = store->read(
         [&](sql::Handle& h) { return SmartListReads::wholeIfShort(h, question.shape, question.today, headRows); });
     if (small) {
-        held_ = Held{question, std::move(*small)};
-        return held_->rows.tasks;
+        hold(question, std::move(*small));
+        return held_->whole->rows.tasks;
     }
     if (!reading_) {
         start(question);
     }
     if (holdsListOf(question)) {
-        return held_->rows.tasks;
+        return held_->whole->rows.tasks;
     }
     return std::nullopt;
 }
 
-std::vector<TaskRecord> SmartListReader::shownNow(const Question& question)
+SmartListReader::Answer SmartListReader::shownNow(const Question& question)
 {
     if (held_ && held_->question == question) {
-        return held_->rows.tasks;
+        return {std::nullopt, held_->whole, 0};
     }
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
@@ -177,33 +221,38 @@ std::vector<TaskRecord> SmartListReader::shownNow(const Question& question)
     SmartListReads::Rows head = store->read(
         [&](sql::Handle& h) { return SmartListReads::head(h, question.shape, question.today, headRows + 1); });
     if (head.tasks.size() <= static_cast<std::size_t>(headRows)) {
-        held_ = Held{question, head};
-        return head.tasks;
+        hold(question, head);
+        return {std::move(head), nullptr, 0};
     }
     head.tasks.pop_back();
     if (!reading_) {
         start(question);
     }
     if (holdsListOf(question)) {
-        return overHeld(std::move(head), held_->rows);
+        if (const std::optional<std::size_t> from = restAfter(head, held_->whole->rows)) {
+            return {std::move(head), held_->whole, *from};
+        }
     }
-    return std::move(head.tasks);
+    return {std::move(head), nullptr, 0};
 }
 
 void SmartListReader::start(const Question& question)
 {
     reading_ = question;
     DeferredWork::shared().begin();
-    auto* watcher = new QFutureWatcher<std::optional<SmartListReads::Rows>>(this);
+    auto* watcher = new QFutureWatcher<std::shared_ptr<const SmartListWhole>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, question] {
         watcher->deleteLater();
         finished(question, watcher->result());
         DeferredWork::shared().finish();
     });
-    watcher->setFuture(QtConcurrent::run(wholeAt, store_, read_, question.shape, question.today));
+    // The held whole, for the new one to share the contents that stayed.
+    std::shared_ptr<const SmartListWhole> before = held_ ? held_->whole : nullptr;
+    watcher->setFuture(
+        QtConcurrent::run(wholeAt, store_, read_, question.shape, question.today, question.grouping, std::move(before)));
 }
 
-void SmartListReader::finished(const Question& question, std::optional<SmartListReads::Rows> whole)
+void SmartListReader::finished(const Question& question, std::shared_ptr<const SmartListWhole> whole)
 {
     reading_.reset();
     if (wanted_ != question) {
@@ -218,7 +267,7 @@ void SmartListReader::finished(const Question& question, std::optional<SmartList
     if (question.commits != commits_->load() || !whole) {
         return;
     }
-    held_ = Held{question, std::move(*whole)};
+    hold(question, std::move(whole));
     emit wholeArrived(question.shape.list);
 }
 

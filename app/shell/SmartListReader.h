@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/SelectionContents.h"
+#include "app/shell/SmartListWhole.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/AgentsList.h"
 #include "core/model/values/SmartList.h"
@@ -36,7 +37,9 @@ namespace tf::app {
 // nothing new before its first whole. One read at a time: one asked for
 // while it runs leaves only the newest to read after it, and an answer that
 // a commit or a newer question superseded is never shown. A read under way
-// counts as deferred work. Main thread only.
+// counts as deferred work. The whole is made apart with the bare contents
+// of its rows (SmartListWhole) and then shared, never copied, by each answer
+// that shows it. Main thread only.
 class SmartListReader : public QObject {
     Q_OBJECT
 
@@ -53,6 +56,15 @@ public:
     // the head of an order the store reads; none otherwise.
     static std::optional<Shape> shapeOf(SmartList list, Grouping grouping);
 
+    // A list with a head, as it shows now: the fresh head, when the held
+    // whole is not the list as it stands (or none is held), then the held
+    // whole's to-dos from `from` on, but those of the head.
+    struct Answer {
+        std::optional<SmartListReads::Rows> head;
+        std::shared_ptr<const SmartListWhole> whole;
+        std::size_t from = 0;
+    };
+
     explicit SmartListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
         : SmartListReader(std::move(store), readApart, parent)
     {
@@ -67,6 +79,12 @@ public:
     std::optional<SelectionContents::Shown> shown(
         SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents = AgentsList::Scope::mine);
 
+    // The same for a list that has a head under the grouping (shapeOf), its
+    // held whole shared. A read that fails shows nothing.
+    Answer answer(SmartList list, const QString& today, Grouping grouping);
+    // The answer's to-dos in one list, none twice.
+    static std::vector<TaskRecord> tasksOf(Answer answer);
+
 signals:
     // The whole of the list last asked for is held: shown gives it.
     void wholeArrived(SmartList list);
@@ -75,21 +93,25 @@ private:
     struct Question {
         Shape shape;
         QString today;
+        // What the whole's rows are made for.
+        Grouping grouping = Grouping::ungrouped;
         // The commits seen when it was asked.
         std::uint64_t commits = 0;
         bool operator==(const Question&) const = default;
     };
     struct Held {
         Question question;
-        SmartListReads::Rows rows;
+        std::shared_ptr<const SmartListWhole> whole;
     };
 
-    Question questionFor(Shape shape, const QString& today) const;
-    std::vector<TaskRecord> shownNow(const Question& question);
+    Question questionFor(Shape shape, const QString& today, Grouping grouping) const;
+    Answer shownNow(const Question& question);
+    void hold(const Question& question, SmartListReads::Rows rows);
+    void hold(const Question& question, std::shared_ptr<const SmartListWhole> whole);
     std::optional<std::vector<TaskRecord>> shownWhole(const Question& question);
     bool holdsListOf(const Question& question) const;
     void start(const Question& question);
-    void finished(const Question& question, std::optional<SmartListReads::Rows> whole);
+    void finished(const Question& question, std::shared_ptr<const SmartListWhole> whole);
 
     std::weak_ptr<Store> store_;
     WholeRead read_;

@@ -2,6 +2,7 @@
 
 #include "app/shell/DeferredWork.h"
 #include "core/present/AgentsList.h"
+#include "core/present/GroupingStore.h"
 #include "core/store/SmartListReads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 using namespace tf;
 using namespace tf::testing;
@@ -395,4 +397,109 @@ TEST_F(SmartListReaderTest, AShortListWithoutAHeadIsWholeAtOnce)
     ASSERT_TRUE(tagged);
     EXPECT_EQ(idsOf(tagged->open), full());
     EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
+}
+
+// A long list's whole is made apart with its rows' bare contents, in the
+// sections a full reload groups it in; every answer shares that one whole,
+// also below the fresh head after a commit; a grouping it was not made for
+// reads it again.
+TEST_F(SmartListReaderListsTest, TheWholeIsMadeApartInTheSectionsOfItsGroupingAndShared)
+{
+    fill(300);
+    struct Case {
+        const char* what;
+        SmartList list;
+        Grouping grouping;
+    };
+    const Case cases[] = {
+        {"Starred by list", SmartList::Starred, Grouping::list},
+        {"Today by date", SmartList::Today, Grouping::date},
+        {"All ungrouped", SmartList::All, Grouping::ungrouped},
+        {"Completed", SmartList::Completed, Grouping::ungrouped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmartListReader reader(store);
+        reader.answer(c.list, kToday, c.grouping);
+        settle();
+        const SmartListReader::Answer held = reader.answer(c.list, kToday, c.grouping);
+        ASSERT_TRUE(held.whole);
+        EXPECT_FALSE(held.head);
+        const app::SmartListWhole& whole = *held.whole;
+        ASSERT_EQ(whole.dressedFor, c.grouping);
+        const std::vector<TaskRecord>& tasks = whole.rows.tasks;
+        EXPECT_EQ(idsOf(tasks), idsOf(reader.shown(c.list, kToday, c.grouping)->open)
+                + idsOf(reader.shown(c.list, kToday, c.grouping)->done));
+        // The sections a full reload of these to-dos draws, in order.
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(*store, tasks, c.grouping, kToday, QDateTime());
+        QStringList expected;
+        for (const present::TaskSection& section : sections.value_or(std::vector<present::TaskSection>())) {
+            expected.append(QStringLiteral("# ") + section.title);
+            for (const TaskRecord& task : section.tasks) {
+                expected.append(section.id + QStringLiteral("/") + task.id);
+            }
+        }
+        ASSERT_EQ(whole.contents.size(), tasks.size());
+        QStringList sectioned;
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+            const TaskRowContent& content = *whole.contents[i];
+            EXPECT_EQ(content.task, tasks[i]);
+            EXPECT_EQ(content.today, kToday);
+            EXPECT_EQ(content.listDay, TaskRowContent::listDayOf(c.list, kToday));
+            EXPECT_EQ(content.state, TaskRowState(tasks[i], PendingCompletions(), QDateTime()));
+            if (const app::SmartListWhole::Section* section = whole.sectionOf(i)) {
+                if (sectioned.isEmpty() || !sectioned.contains(QStringLiteral("# ") + section->title)) {
+                    sectioned.append(QStringLiteral("# ") + section->title);
+                }
+                sectioned.append(content.rowKey());
+            }
+        }
+        EXPECT_EQ(sectioned, expected);
+        EXPECT_EQ(reader.answer(c.list, kToday, c.grouping).whole, held.whole) << "an answer copied the whole";
+
+        // A commit of one to-do added at the top and one retitled: the fresh
+        // head over the same whole, then a whole that shares the contents of
+        // the other to-dos.
+        TaskRecord first = makeTask(QStringLiteral("s-first-%1").arg(static_cast<int>(c.list)), QStringLiteral("l-1"));
+        first.position = QStringLiteral("0");
+        first.starred = true;
+        first.dueDate = yesterday;
+        first.completed = c.list == SmartList::Completed;
+        TaskRecord retitled = tasks[tasks.size() / 2];
+        retitled.title += QStringLiteral(" again");
+        store->write([&](sql::Handle& h) {
+            RowCoding::insert(h, first);
+            RowCoding::update(h, retitled);
+        });
+        told();
+        const SmartListReader::Answer over = reader.answer(c.list, kToday, c.grouping);
+        EXPECT_EQ(over.whole, held.whole);
+        ASSERT_TRUE(over.head);
+        EXPECT_EQ(over.head->tasks.size(), static_cast<std::size_t>(SmartListReader::headRows));
+        settle();
+        const std::shared_ptr<const app::SmartListWhole> after = reader.answer(c.list, kToday, c.grouping).whole;
+        ASSERT_NE(after, held.whole);
+        std::set<const TaskRowContent*> before;
+        for (const app::SmartListWhole::Content& content : whole.contents) {
+            before.insert(content.get());
+        }
+        QStringList made;
+        for (const app::SmartListWhole::Content& content : after->contents) {
+            if (!before.count(content.get())) {
+                made.append(content->task.title);
+            }
+        }
+        made.sort();
+        EXPECT_EQ(made, (QStringList{first.title, retitled.title})) << "made again, or kept though changed";
+    }
+    // Another grouping of the same list is made again for it.
+    SmartListReader reader(store);
+    reader.answer(SmartList::Starred, kToday, Grouping::list);
+    settle();
+    EXPECT_EQ(reader.answer(SmartList::Starred, kToday, Grouping::ungrouped).whole->dressedFor, Grouping::list);
+    settle();
+    const SmartListReader::Answer ungrouped = reader.answer(SmartList::Starred, kToday, Grouping::ungrouped);
+    EXPECT_EQ(ungrouped.whole->dressedFor, Grouping::ungrouped);
+    EXPECT_TRUE(ungrouped.whole->sections.empty());
 }

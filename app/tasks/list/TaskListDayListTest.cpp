@@ -316,3 +316,67 @@ TEST_F(TaskListLongSmartList, ArrivalAndCommitsDrawWhatAFullReloadDraws)
         drainEvents();
     }
 }
+
+// A commit that moves to-dos across the first screenful while a long list
+// shows: at once the fresh head shows above the rows held before, no to-do
+// drawn twice and no section twice; once the whole arrives, the rows are
+// those a full reload makes, with the selection, the pending tick and the
+// scroll position kept.
+TEST_F(TaskListLongSmartList, ACommitAcrossTheFirstScreenfulShowsEachToDoOnce)
+{
+    spread(1200);
+    struct Case {
+        const char* what;
+        SmartList list;
+        Grouping grouping;
+        bool byList;
+    };
+    const Case cases[] = {
+        {"Starred, by list", SmartList::Starred, Grouping::list, true},
+        {"All, ungrouped", SmartList::All, Grouping::ungrouped, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->setGroupings({{QStringLiteral("smart:starred"), c.grouping}, {QStringLiteral("smart:all"), c.grouping}});
+        model->setSelection(Selection::smart(c.list));
+        settleReads();
+        const std::vector<TaskRecord> listed = model->store().smartList(c.list, today);
+        const TaskRecord& low = listed[listed.size() - 5];
+        const TaskRecord& high = listed[2];
+        const QString picked = listed[1].id;
+        model->setSelectedTaskIDs({picked});
+        const auto ticked = std::find_if(listed.begin() + 300, listed.end(), [](const TaskRecord& t) { return !t.completed; });
+        model->tapCompletion(*ticked, 60);
+        table().verticalScrollBar()->setValue(300);
+        const int scrolled = table().verticalScrollBar()->value();
+        drainEvents();
+
+        // The lowest to-do goes to the top of the first list, the head's
+        // third to the bottom of it.
+        model->store().write([&](sql::Handle& h) {
+            TaskRecord up = low;
+            up.listID = home;
+            up.position = QStringLiteral("0");
+            Store::saveRow(up, h);
+            TaskRecord down = high;
+            down.position = QStringLiteral("zz");
+            Store::saveRow(down, h);
+        });
+        model->noteStoreChange();
+        QCoreApplication::processEvents();
+        const QStringList expected = whole(c.list, c.byList);
+        const QStringList now = rows();
+        EXPECT_EQ(now.mid(0, 60), expected.mid(0, 60));
+        EXPECT_EQ(QSet<QString>(now.begin(), now.end()).size(), now.size());
+
+        settleReads();
+        EXPECT_EQ(rows(), expected);
+        expectRowsReadAfresh(c.list);
+        expectWidgetsReadAfresh(c.list);
+        EXPECT_EQ(model->selectedTaskIDs(), QStringList{picked});
+        EXPECT_EQ(table().verticalScrollBar()->value(), scrolled);
+        model->tapCompletion(*ticked, 60);
+        model->setSelection(std::nullopt);
+        drainEvents();
+    }
+}

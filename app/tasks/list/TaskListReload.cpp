@@ -157,12 +157,16 @@ std::optional<SelectionContents::Shown> TaskListViewController::shownTasks()
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
 {
+    const auto& selection = model_->selection();
+    const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
+    if (smart && SmartListReader::shapeOf(*smart, model_->grouping())) {
+        return smartListRows(*smart);
+    }
     std::optional<SelectionContents::Shown> read = shownTasks();
     if (!read) {
         return std::nullopt;
     }
     SelectionContents::Shown& shown = *read;
-    const auto& selection = model_->selection();
     if (shownList_) {
         releaseOffThread(*std::exchange(shownList_, std::nullopt));
     }
@@ -203,7 +207,13 @@ std::vector<TaskListRow> TaskListViewController::rowsOf(SelectionContents::Shown
             }
         }
     }
-    table_->setRuleGap(listed && done > 0 ? 24 : 0);
+    return finishedRows(std::move(rows), done);
+}
+
+std::vector<TaskListRow> TaskListViewController::finishedRows(std::vector<Row> rows, std::size_t done)
+{
+    const auto& selection = model_->selection();
+    table_->setRuleGap(showCompleted() && done > 0 ? 24 : 0);
     if (const std::optional<Invitation> invitation = pendingInvitation()) {
         rows = {Row::invitation(*invitation)};
     }

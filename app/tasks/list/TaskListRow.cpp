@@ -18,11 +18,16 @@ std::vector<TaskListRow> TaskListRow::bareTasks(std::vector<TaskRowContent> cont
     std::vector<TaskListRow> rows;
     rows.reserve(block->size());
     for (const TaskRowContent& content : *block) {
-        TaskListRow row(Content(block, &content));
-        row.bare_ = true;
-        rows.push_back(std::move(row));
+        rows.push_back(bareTask(Content(block, &content)));
     }
     return rows;
+}
+
+TaskListRow TaskListRow::bareTask(std::shared_ptr<const TaskRowContent> content)
+{
+    TaskListRow row(std::move(content));
+    row.bare_ = true;
+    return row;
 }
 
 TaskListRow TaskListRow::withState(const TaskRowState& state) const
@@ -31,6 +36,7 @@ TaskListRow TaskListRow::withState(const TaskRowState& state) const
     redrawn.state = state;
     TaskListRow row = task(std::move(redrawn));
     row.bare_ = bare_;
+    row.madeFrom_ = madeFrom_;
     return row;
 }
 
@@ -53,7 +59,9 @@ TaskListRow TaskListRow::withFacts(const TaskRowContent& read) const
     whole.detail = read.detail;
     whole.agentStatus = read.agentStatus;
     whole.agent = read.agent;
-    return task(std::move(whole));
+    TaskListRow row = task(std::move(whole));
+    row.madeFrom_ = bare_ ? std::get<Content>(value_) : madeFrom_;
+    return row;
 }
 
 QString TaskListRow::diffKey() const

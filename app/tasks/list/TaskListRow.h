@@ -45,6 +45,8 @@ public:
     // gives them). Their contents share one block: a long list's rows cost
     // one allocation, not one each.
     static std::vector<TaskListRow> bareTasks(std::vector<TaskRowContent> contents);
+    // A bare row of a content that others own too (a block made apart).
+    static TaskListRow bareTask(std::shared_ptr<const TaskRowContent> content);
     static TaskListRow completedToggle(int count, bool shown) { return TaskListRow(CompletedToggle{count, shown}); }
     static TaskListRow empty(QString text) { return TaskListRow(std::move(text)); }
     static TaskListRow header(QString title, std::optional<QString> owner = std::nullopt)
@@ -79,6 +81,9 @@ public:
     // A bare row with the facts of `read`, a row of the same to-do made
     // whole; all it took of its to-do alone stays its own.
     TaskListRow withFacts(const TaskRowContent& read) const;
+    // The bare content a row made whole by withFacts came from, held while
+    // the row lives; null for any other row.
+    const TaskRowContent* madeFrom() const { return madeFrom_.get(); }
 
     // Only to-do rows can be selected.
     bool selectable() const { return kind() == Kind::task; }
@@ -93,6 +98,7 @@ private:
 
     Value value_;
     bool bare_ = false;
+    Content madeFrom_;
 };
 
 } // namespace tf::app

@@ -65,6 +65,7 @@ class IconButton;
 class ListBackgroundView;
 class ListTitleField;
 class SmartListReader;
+struct SmartListWhole;
 class PresenceRow;
 struct RowCellColors;
 class SidewaysScrollView;
@@ -399,6 +400,28 @@ private:
     void reloadRows();
     // None while the drawn rows stay until a smart list's whole arrives.
     std::optional<std::vector<Row>> newRows();
+    // A smart list with a head under the grouping (TaskListSmartRows.cpp):
+    // a long one's rows point
+    // at the contents its whole was made with apart, below the fresh head
+    // made here the same way; else they are made from its to-dos.
+    std::vector<Row> smartListRows(SmartList list);
+    // The rows of the head made here, when there is one, then those of the
+    // whole from `from` on but the head's to-dos; none where a section would
+    // be drawn twice.
+    std::optional<std::vector<Row>> rowsOverWhole(const std::shared_ptr<const SmartListWhole>& head,
+        const std::shared_ptr<const SmartListWhole>& whole, std::size_t from) const;
+    // Bare rows of the contents that drawn rows were made whole from take
+    // those rows, facts and all, but where the change answered may have
+    // changed their facts.
+    void takeDrawnFacts(std::vector<Row>& rows) const;
+    // Whether a drawn row is whole and of the same to-do, section and day
+    // as a bare content.
+    static bool takesFactsOf(const Row& drawn, const TaskRowContent& bare);
+    // The rows of pending completions, and those drawn completing, with
+    // their tick state of now.
+    void withPendingTicks(std::vector<Row>& rows) const;
+    // The rule gap, and the invitation or the empty text in place of rows.
+    std::vector<Row> finishedRows(std::vector<Row> rows, std::size_t done);
     // What the selection shows: the list the tally read in this reload,
     // else read afresh; none while a smart list is still being read.
     std::optional<SelectionContents::Shown> shownTasks();

@@ -1,0 +1,100 @@
+#include "app/shell/SmartListWhole.h"
+
+#include "core/present/GroupingStore.h"
+#include "core/store/Store.h"
+
+#include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
+#include <exception>
+
+namespace tf::app {
+
+namespace {
+
+// The sections in the order of the to-dos, each ending where the next
+// begins; none when a section does not follow the one before in the read
+// order.
+std::optional<std::vector<SmartListWhole::Section>> inReadOrder(
+    const std::vector<present::TaskSection>& sections, const std::vector<TaskRecord>& tasks)
+{
+    std::vector<SmartListWhole::Section> out;
+    std::size_t at = 0;
+    for (const present::TaskSection& section : sections) {
+        for (const TaskRecord& task : section.tasks) {
+            if (at >= tasks.size() || tasks[at].id != task.id) {
+                return std::nullopt;
+            }
+            ++at;
+        }
+        out.push_back({section.id, section.title, at});
+    }
+    if (at != tasks.size()) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace
+
+SmartListWhole SmartListWhole::make(const Store& store, SmartListReads::Rows rows, SmartList list, Grouping grouping,
+    const QString& today, const SmartListWhole* before)
+{
+    SmartListWhole whole{std::move(rows), std::nullopt, {}, {}};
+    const std::vector<TaskRecord>& tasks = whole.rows.tasks;
+    if (grouping != Grouping::ungrouped) {
+        try {
+            // Only an agents' status grouping reads the time; these read the day.
+            const std::optional<std::vector<present::TaskSection>> sections
+                = present::sections(store, tasks, grouping, today, QDateTime());
+            std::optional<std::vector<Section>> ordered = sections ? inReadOrder(*sections, tasks) : std::nullopt;
+            if (!ordered) {
+                return whole;
+            }
+            whole.sections = std::move(*ordered);
+        } catch (const std::exception& error) {
+            // The window makes the rows from the to-dos, reading again.
+            qWarning("a smart list's sections could not be read apart: %s", error.what());
+            return whole;
+        }
+    }
+    const std::optional<QString> listDay = TaskRowContent::listDayOf(list, today);
+    const PendingCompletions none;
+    QHash<QString, const Content*> held;
+    if (before && before->dressedFor == grouping) {
+        held.reserve(static_cast<qsizetype>(before->contents.size()));
+        for (const Content& content : before->contents) {
+            held.insert(content->task.id, &content);
+        }
+    }
+    whole.contents.reserve(tasks.size());
+    std::size_t section = 0;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        while (section < whole.sections.size() && whole.sections[section].end <= i) {
+            ++section;
+        }
+        TaskRowContent content(tasks[i], TaskRowState(tasks[i], none, QDateTime()), std::nullopt, 0, 0, 0, 0, today,
+            std::nullopt, 0, std::nullopt, std::nullopt, listDay);
+        if (section < whole.sections.size()) {
+            content.section = whole.sections[section].id;
+        }
+        const auto found = held.constFind(content.task.id);
+        if (found != held.cend() && **found.value() == content) {
+            whole.contents.push_back(*found.value());
+        } else {
+            whole.contents.push_back(std::make_shared<const TaskRowContent>(std::move(content)));
+        }
+    }
+    whole.dressedFor = grouping;
+    return whole;
+}
+
+const SmartListWhole::Section* SmartListWhole::sectionOf(std::size_t at) const
+{
+    const auto found = std::upper_bound(
+        sections.begin(), sections.end(), at, [](std::size_t place, const Section& section) { return place < section.end; });
+    return found == sections.end() ? nullptr : &*found;
+}
+
+} // namespace tf::app

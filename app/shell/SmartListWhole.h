@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/present/Grouping.h"
+#include "core/present/TaskRowContent.h"
+#include "core/store/SmartListReads.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tf {
+class Store;
+}
+
+namespace tf::app {
+
+// A long smart list's whole as read apart, and the bare contents of its
+// rows made there too: each to-do with the tick state of its record alone,
+// the day and its section under the grouping it was read for. The window's
+// thread then only points its rows at them, and a commit's rows that come
+// from the same whole, or from a whole read after it, point at the same
+// contents, so that they compare equal at once. Never changed once made: it
+// is shared, never copied.
+struct SmartListWhole {
+    struct Section {
+        QString id;
+        QString title;
+        // The first content of the next section.
+        std::size_t end = 0;
+    };
+
+    using Content = std::shared_ptr<const TaskRowContent>;
+
+    SmartListReads::Rows rows;
+    // Under this grouping, when it keeps the read order: the contents, one
+    // per to-do in the order of rows, and the sections over them (none when
+    // ungrouped). None otherwise: the rows are made from the to-dos.
+    std::optional<Grouping> dressedFor;
+    std::vector<Content> contents;
+    std::vector<Section> sections;
+
+    // Reads the sections from the store (on the caller's thread); a
+    // grouping whose sections would reorder the rows, or a failed read,
+    // leaves the whole undressed. A content equal to one of `before` is
+    // that one, shared: rows of to-dos a commit left alone stay the same.
+    static SmartListWhole make(const Store& store, SmartListReads::Rows rows, SmartList list, Grouping grouping,
+        const QString& today, const SmartListWhole* before = nullptr);
+    // The section of the content at `at`; none when ungrouped.
+    const Section* sectionOf(std::size_t at) const;
+};
+
+} // namespace tf::app
