@@ -34,11 +34,20 @@
 #include <algorithm>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace tf::testing {
 namespace {
 
 using Controller = app::SettingsWindowController;
+
+// A permission that answers a little later, telling when it has.
+QCoro::Task<PushSetting::Permission> allowedLater(std::shared_ptr<bool> answered)
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+    *answered = true;
+    co_return PushSetting::Permission::allowed;
+}
 
 // The settings of a model over a temporary store, with this computer's
 // parts as the launch gives them (the hot key on the test's defaults and
@@ -431,17 +440,16 @@ TEST_F(SettingsWindow, ThePushRowShowsTheStateAndHidesTheButtonWithoutAnAction)
 // touches nothing of theirs.
 TEST_F(SettingsWindow, APushReadEndingAfterSignOutTouchesNoFreedView)
 {
-    bool answered = false;
-    Controller::machine().permission = [&answered]() -> QCoro::Task<PushSetting::Permission> {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(30));
-        answered = true;
-        co_return PushSetting::Permission::allowed;
-    };
+    const auto answered = std::make_shared<bool>(false);
+    // The flag goes in as an argument, which the coroutine's frame keeps: a
+    // lambda's captures live in the lambda, which the next test replaces
+    // while a read of this one may still be asleep.
+    Controller::machine().permission = [answered] { return allowedLater(answered); };
     open();
     Controller::signOut();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Controller::current(), nullptr);
-    EXPECT_TRUE(runUntil([&] { return answered; }));
+    EXPECT_TRUE(runUntil([&] { return *answered; }));
     drainEvents();
 }
 
