@@ -18,16 +18,22 @@
 namespace tf::server {
 namespace {
 
+// The database as it was before the named step of the migrations.
+void migrateUpTo(sql::Database& db, const QString& step)
+{
+    const sql::Migrator all = ServerSchema::migrator();
+    const qsizetype before = all.identifiers().indexOf(step);
+    ASSERT_GT(before, 0) << step.toStdString();
+    all.prefix(before).run(db);
+}
+
 // A data folder made before accounts had several addresses keeps every
 // account reachable by its address.
 TEST(ServerSchema, AccountsOfAnOlderDatabaseKeepTheirAddressAsMain)
 {
     QTemporaryDir dir;
     sql::Database db(dir.filePath(QStringLiteral("server.sqlite")));
-    const sql::Migrator all = ServerSchema::migrator();
-    const qsizetype before = all.identifiers().indexOf(QStringLiteral("v7 account emails"));
-    ASSERT_GT(before, 0);
-    all.prefix(before).run(db);
+    ASSERT_NO_FATAL_FAILURE(migrateUpTo(db, QStringLiteral("v7 account emails")));
     db.write([](sql::Handle& h) {
         h.execute(QStringLiteral("INSERT INTO users (id, revision, content_revision, name, email) VALUES"
                                  " ('u1', 1, 1, 'Ann', 'ann@example.org'), ('u2', 1, 1, 'Bo', 'bo@example.org')"));
@@ -74,10 +80,7 @@ TEST(ServerSchema, RowsRebuiltForFewerPagesKeepWhatTheyHeld)
 {
     QTemporaryDir dir;
     sql::Database db(dir.filePath(QStringLiteral("server.sqlite")));
-    const sql::Migrator all = ServerSchema::migrator();
-    const qsizetype before = all.identifiers().indexOf(QStringLiteral("v14 fewer pages a write"));
-    ASSERT_GT(before, 0);
-    all.prefix(before).run(db);
+    ASSERT_NO_FATAL_FAILURE(migrateUpTo(db, QStringLiteral("v14 fewer pages a write")));
     db.write([](sql::Handle& h) {
         for (int i = 0; i < 6; ++i) {
             h.execute(QStringLiteral("INSERT INTO list_memberships (id, revision, content_revision, user_id, list_id, role, can_invite,"
@@ -137,10 +140,7 @@ TEST(ServerSchema, MembershipsOfAnOlderDatabaseRiseOnFromTheirRevisions)
 {
     QTemporaryDir dir;
     sql::Database db(dir.filePath(QStringLiteral("server.sqlite")));
-    const sql::Migrator all = ServerSchema::migrator();
-    const qsizetype before = all.identifiers().indexOf(QStringLiteral("v15 memberships rise with their list"));
-    ASSERT_GT(before, 0);
-    all.prefix(before).run(db);
+    ASSERT_NO_FATAL_FAILURE(migrateUpTo(db, QStringLiteral("v15 memberships rise with their list")));
     db.write([](sql::Handle& h) {
         h.execute(QStringLiteral("INSERT INTO lists (id, revision, content_revision, title, position, is_inbox) VALUES"
                                  " ('A', 7, 2, 'Home', 'a0', 0), ('B', 3, 3, 'Work', 'a1', 0)"));
