@@ -3,6 +3,7 @@
 #include "core/present/TaskRowContent.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
 
 #include <QScrollBar>
@@ -378,5 +379,26 @@ TEST_F(TaskListLongSmartList, ACommitAcrossTheFirstScreenfulShowsEachToDoOnce)
         model->tapCompletion(*ticked, 60);
         model->setSelection(std::nullopt);
         drainEvents();
+    }
+}
+
+// Pictures for review, light and dark: a long smart list in sections by
+// list, far down its rows once its whole has arrived, in
+// gallery/task-list-long under the build folder.
+TEST_F(TaskListLongSmartList, ReviewPicturesFarDownALongList)
+{
+    const Gallery gallery(QStringLiteral("task-list-long"));
+    spread(1200);
+    window.resize(560, 640);
+    model->setSelection(Selection::smart(SmartList::Starred));
+    drainEvents();
+    settleReads();
+    table().verticalScrollBar()->setValue(table().verticalScrollBar()->maximum() / 2);
+    for (const char* mode : {"light", "dark"}) {
+        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
+        clock.advance(std::chrono::seconds(1));
+        drainEvents();
+        expectWidgetsReadAfresh(SmartList::Starred);
+        EXPECT_TRUE(gallery.save(window, QStringLiteral("starred-by-list-far-down-") + QString::fromLatin1(mode))) << mode;
     }
 }
