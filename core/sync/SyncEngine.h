@@ -545,15 +545,30 @@ private:
     QCoro::Task<void> pushUpdate(Pending change, const RecordPush& record);
     QCoro::Task<void> pushDelete(Pending change, const RecordPush& record);
     // The create the pass sends after the answered change, when that is
-    // the pass's change in flight; recorded as sent inside the write of
-    // that answer, so a step costs one commit and a kill never splits the
-    // two.
+    // the pass's change in flight, and the create after that one; recorded
+    // as sent inside the write of that answer, so a step costs one commit
+    // and every create is marked sent before it goes out.
     std::optional<Pending> nextSendAfter(const Pending& answered) const;
-    void recordNextSend(const Pending& next, sql::Handle& h);
-    // The sent record the last answer's write made for this create, taken;
-    // none when it made none for it.
+    std::vector<Pending> sendsToRecordAfter(const Pending& answered) const;
+    // `fresh` when its push follows the write with no wait between.
+    void recordNextSend(const Pending& next, bool fresh, sql::Handle& h);
+    // The sent records answers' writes made for this create, taken; none
+    // when they made none for it.
     bool recordedSendFor(const Pending& change) const;
     std::optional<SentCreate> takeRecordedSend(const Pending& change);
+    // Sends the pass's next create as soon as the answer before it is in,
+    // before that answer's write, when the next was recorded as sent,
+    // what it names is handled and it is still a queued create with a row.
+    // True when it went out.
+    bool sendNextAhead(const Pending& answered);
+    bool createStillQueued(const Pending& create) const;
+    // The request sent ahead for this create, taken.
+    std::optional<QCoro::Task<JSONValue>> takeSentAhead(const Pending& change);
+    // A request sent ahead that the pass no longer waits for: its answer is
+    // logged and dropped, and its create, marked sent, goes again as a
+    // resend. The engine lives until the answer is in.
+    static QCoro::Task<void> dropAnswerAhead(std::shared_ptr<SyncEngine> self, QString key,
+                                             QCoro::Task<JSONValue> request);
     // The queued creates the change names: for the create that write
     // recorded, those it found then, else the store's answer now.
     std::vector<Pending> namedCreatesOf(const Pending& change) const;
@@ -599,19 +614,26 @@ private:
     Subscribers<const WalkProgress&> progressHandler_;
     WalkProgress walkProgress_;
     std::set<QString> deleting_;
-    // The pass's change in flight (its queue key) and the one it sends
-    // after it, and the sent record an answer's write made for that one.
+    // The pass's change in flight (its queue key), the first unhandled one
+    // after it other than the one skipped, what the pass has handled, and
+    // the sent records answers' writes made for the next ones.
     std::optional<QString> passCurrent_;
-    std::function<std::optional<Pending>()> passNext_;
+    std::function<std::optional<Pending>(const std::optional<QString>& skipped)> passNext_;
+    std::shared_ptr<const std::set<QString>> passHandled_;
     struct RecordedSend {
         QString key;
         SentCreate sent;
         std::vector<Pending> named;
-        // Cleared once the push waits (for the creates it names) before it
-        // sends: the row may have changed meanwhile.
+        // Cleared once the push waits (for the creates it names, or for the
+        // answer before it) before it sends: the row may have changed meanwhile.
         bool rowFresh = true;
     };
-    std::optional<RecordedSend> recordedSend_;
+    std::vector<RecordedSend> recordedSends_;
+    struct SentAhead {
+        QString key;
+        QCoro::Task<JSONValue> request;
+    };
+    std::optional<SentAhead> sentAhead_;
     AcceptedDeletions acceptedDeletions_;
     std::shared_ptr<NetworkTurn> turn_ = std::make_shared<NetworkTurn>();
     std::deque<LiveUpdate> queuedLive_;

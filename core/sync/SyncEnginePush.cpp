@@ -1,11 +1,15 @@
 #include "core/sync/SyncEngine.h"
 
+#include "core/net/ApiError.h"
+#include "core/net/RequestPath.h"
 #include "core/store/Store.h"
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace tf {
 
@@ -27,12 +31,23 @@ QString queueKey(const Pending& change)
 }
 
 std::optional<Pending> nextUnhandled(const std::vector<Pending>& queue, std::size_t from,
-                                     const std::set<QString>& handled)
+                                     const std::set<QString>& handled, const std::optional<QString>& skipped)
 {
-    for (std::size_t at = from; at < queue.size(); ++at)
-        if (!handled.count(queueKey(queue[at])))
+    for (std::size_t at = from; at < queue.size(); ++at) {
+        const QString key = queueKey(queue[at]);
+        if (!handled.count(key) && key != skipped)
             return queue[at];
+    }
     return std::nullopt;
+}
+
+// The sent record made for this create in this pass, if any.
+template <class Records>
+auto findRecorded(Records& records, const Pending& change)
+{
+    return std::find_if(records.begin(), records.end(), [&](const auto& recorded) {
+        return recorded.key == queueKey(change) && recorded.sent.generation == change.generation;
+    });
 }
 
 } // namespace
@@ -47,10 +62,14 @@ QCoro::Task<void> SyncEngine::pushQueued()
     const auto handled = std::make_shared<std::set<QString>>();
     // A record made for a send that never happens (the pass stopped) only
     // makes that create's first send count as a resend.
-    const auto done = qScopeGuard([this] {
+    passHandled_ = handled;
+    const auto done = qScopeGuard([this, self] {
         passCurrent_.reset();
         passNext_ = nullptr;
-        recordedSend_.reset();
+        passHandled_.reset();
+        recordedSends_.clear();
+        if (std::optional<SentAhead> ahead = std::exchange(sentAhead_, std::nullopt))
+            dropAnswerAhead(self, ahead->key, std::move(ahead->request));
     });
     for (std::size_t at = 0; at < queue->size(); ++at) {
         const Pending& change = (*queue)[at];
@@ -59,7 +78,9 @@ QCoro::Task<void> SyncEngine::pushQueued()
         if (handled->count(queueKey(change)))
             continue;
         passCurrent_ = queueKey(change);
-        passNext_ = [queue, at, handled]() { return nextUnhandled(*queue, at + 1, *handled); };
+        passNext_ = [queue, at, handled](const std::optional<QString>& skipped) {
+            return nextUnhandled(*queue, at + 1, *handled, skipped);
+        };
         QCoro::Task<void> pushed = pushAfterWhatItNames(change, handled);
         co_await std::move(pushed);
     }
@@ -69,13 +90,28 @@ std::optional<Pending> SyncEngine::nextSendAfter(const Pending& answered) const
 {
     if (!passNext_ || passCurrent_ != queueKey(answered))
         return std::nullopt;
-    std::optional<Pending> next = passNext_();
+    std::optional<Pending> next = passNext_(std::nullopt);
     if (!next || next->kind != PendingKind::create)
         return std::nullopt;
     return next;
 }
 
-void SyncEngine::recordNextSend(const Pending& next, sql::Handle& h)
+std::vector<Pending> SyncEngine::sendsToRecordAfter(const Pending& answered) const
+{
+    const std::optional<Pending> next = nextSendAfter(answered);
+    if (!next)
+        return {};
+    std::vector<Pending> sends;
+    if (!recordedSendFor(*next))
+        sends.push_back(*next);
+    // Recorded now so that it can go out the moment the next is answered.
+    const std::optional<Pending> after = passNext_(queueKey(*next));
+    if (after && after->kind == PendingKind::create && !recordedSendFor(*after))
+        sends.push_back(*after);
+    return sends;
+}
+
+void SyncEngine::recordNextSend(const Pending& next, bool fresh, sql::Handle& h)
 {
     std::optional<SentCreate> sent = recordSentIn(next, h);
     if (!sent)
@@ -83,34 +119,78 @@ void SyncEngine::recordNextSend(const Pending& next, sql::Handle& h)
     // Read in the same write as the send's record, from the body it holds:
     // what the push would read right after the commit.
     std::vector<Pending> named = Store::queuedCreatesNamedBy(next, sent->json, h);
-    recordedSend_ = RecordedSend{queueKey(next), std::move(*sent), std::move(named)};
+    recordedSends_.push_back(RecordedSend{queueKey(next), std::move(*sent), std::move(named), fresh});
 }
 
 bool SyncEngine::recordedSendFor(const Pending& change) const
 {
-    return recordedSend_ && recordedSend_->key == queueKey(change)
-        && recordedSend_->sent.generation == change.generation;
+    return findRecorded(recordedSends_, change) != recordedSends_.end();
 }
 
 std::optional<SentCreate> SyncEngine::takeRecordedSend(const Pending& change)
 {
-    if (!recordedSendFor(change))
+    const auto found = findRecorded(recordedSends_, change);
+    if (found == recordedSends_.end())
         return std::nullopt;
-    std::optional<SentCreate> sent = std::move(recordedSend_->sent);
-    recordedSend_.reset();
+    std::optional<SentCreate> sent = std::move(found->sent);
+    recordedSends_.erase(found);
     return sent;
 }
 
 std::vector<Pending> SyncEngine::namedCreatesOf(const Pending& change) const
 {
-    if (recordedSendFor(change))
-        return recordedSend_->named;
+    if (const auto found = findRecorded(recordedSends_, change); found != recordedSends_.end())
+        return found->named;
     return store_->queuedCreatesNamedBy(change);
 }
 
 bool SyncEngine::rowReadForSend(const Pending& change) const
 {
-    return recordedSendFor(change) && recordedSend_->rowFresh;
+    const auto found = findRecorded(recordedSends_, change);
+    return found != recordedSends_.end() && found->rowFresh;
+}
+
+bool SyncEngine::sendNextAhead(const Pending& answered)
+{
+    const std::optional<Pending> next = nextSendAfter(answered);
+    if (!next || isOffline_ || !passHandled_)
+        return false;
+    const auto found = findRecorded(recordedSends_, *next);
+    if (found == recordedSends_.end())
+        return false;
+    const bool namedHandled = std::all_of(found->named.begin(), found->named.end(),
+                                          [this](const Pending& named) { return passHandled_->count(queueKey(named)); });
+    // Edited meanwhile it still goes with the body recorded, as any create
+    // edited after its send; deleted meanwhile it never goes.
+    if (!namedHandled || !createStillQueued(*next))
+        return false;
+    sentAhead_ = SentAhead{queueKey(*next), transport_->request(QStringLiteral("POST"),
+                                                                RequestPath::make({next->type.table()}),
+                                                                JSONValue(found->sent.json))};
+    return true;
+}
+
+std::optional<QCoro::Task<JSONValue>> SyncEngine::takeSentAhead(const Pending& change)
+{
+    if (!sentAhead_ || sentAhead_->key != queueKey(change))
+        return std::nullopt;
+    std::optional<QCoro::Task<JSONValue>> request = std::move(sentAhead_->request);
+    sentAhead_.reset();
+    return request;
+}
+
+QCoro::Task<void> SyncEngine::dropAnswerAhead(std::shared_ptr<SyncEngine> self, QString key,
+                                              QCoro::Task<JSONValue> request)
+{
+    try {
+        co_await std::move(request);
+        self->log([&] { return QStringLiteral("push %1: answer dropped, the pass ended before it").arg(key); });
+    } catch (const ApiError& error) {
+        self->log([&] {
+            return QStringLiteral("push %1: answer dropped, the pass ended before it: HTTP %2")
+                .arg(key, QString::number(error.status()));
+        });
+    }
 }
 
 QCoro::Task<void> SyncEngine::pushAfterWhatItNames(Pending change, std::shared_ptr<std::set<QString>> handled)
@@ -124,8 +204,8 @@ QCoro::Task<void> SyncEngine::pushAfterWhatItNames(Pending change, std::shared_p
             co_return;
         if (handled->count(queueKey(named)))
             continue;
-        if (recordedSendFor(change))
-            recordedSend_->rowFresh = false;
+        if (const auto found = findRecorded(recordedSends_, change); found != recordedSends_.end())
+            found->rowFresh = false;
         QCoro::Task<void> first = pushAfterWhatItNames(named, handled);
         co_await std::move(first);
     }

@@ -1,7 +1,8 @@
 // The commits of a pass draining queued creates: a step stores its answer
-// and records the next create as sent in one commit, so a kill at any
-// commit finds no create marked sent while a change before it still waits
-// for its answer.
+// and records a create further on as sent in one commit, and the next
+// create goes out before that commit when it can. A kill right after any
+// request finds its create marked sent, and at any commit no create
+// further than the second in the queue.
 
 #include "core/sync/SyncEngine.h"
 
@@ -92,7 +93,7 @@ protected:
     }
 };
 
-TEST_F(SyncEnginePushCommitsTest, NoCommitOfADrainMarksACreateSentAheadOfAnUnansweredChange)
+TEST_F(SyncEnginePushCommitsTest, EveryCreateOfADrainIsMarkedSentBeforeItGoesAndNoneFurtherAhead)
 {
     struct Case {
         const char* name;
@@ -120,9 +121,12 @@ TEST_F(SyncEnginePushCommitsTest, NoCommitOfADrainMarksACreateSentAheadOfAnUnans
         c.queue(*engine);
         server->requests.clear();
         std::vector<Committed> states;
-        std::vector<std::size_t> commitsAtRequest;
+        QStringList postedUnmarked;
         server->fallback = [&](const FakeTransport::Request& request) {
-            commitsAtRequest.push_back(states.size());
+            const QString id =
+                request.body[QStringLiteral("id")].value_or(JSONValue()).stringValue().value_or(QString());
+            if (request.method == QLatin1String("POST") && !committed().sent.contains(id))
+                postedUnmarked << id;
             return echo(request);
         };
         {
@@ -133,15 +137,14 @@ TEST_F(SyncEnginePushCommitsTest, NoCommitOfADrainMarksACreateSentAheadOfAnUnans
         for (std::size_t at = 0; at < states.size(); ++at) {
             SCOPED_TRACE(at);
             const Committed& state = states[at];
-            if (!state.sent.isEmpty()) {
-                EXPECT_EQ(state.sent.join(QLatin1Char(' ')).toStdString(), state.queue.value(0).toStdString());
-            }
+            for (const QString& sent : state.sent)
+                EXPECT_TRUE(state.queue.mid(0, 2).contains(sent)) << sent.toStdString();
         }
+        EXPECT_EQ(postedUnmarked.join(QLatin1Char(' ')).toStdString(), "");
         EXPECT_TRUE(states.back().queue.isEmpty());
         EXPECT_TRUE(states.back().sent.isEmpty());
-        // From the second request on, one commit lies between a request and the next.
-        for (std::size_t at = 2; at < commitsAtRequest.size(); ++at)
-            EXPECT_EQ(commitsAtRequest[at] - commitsAtRequest[at - 1], 1u) << "before request " << at;
+        // The first create's own record, then one commit an answer.
+        EXPECT_EQ(states.size(), server->requests.size() + 1);
         server->fallback = echo;
     }
 }

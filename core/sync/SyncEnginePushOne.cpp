@@ -5,6 +5,7 @@
 #include "core/store/Store.h"
 #include "core/sync/ServerObject.h"
 #include "core/sync/SyncEngineMerge.h"
+#include "platform/async/NextTurn.h"
 
 #include <QScopeGuard>
 
@@ -120,6 +121,7 @@ struct RecordPush {
     bool (*revert)(const SyncEngine&, const std::optional<Pending>& expected, const QString& id, sql::Handle& h);
     // What a refusal of the stored row names.
     std::map<QString, QString> (*refusedSettings)(const QString& id, sql::Handle& h);
+    bool (*exists)(const QString& id, sql::Handle& h);
 };
 
 namespace {
@@ -169,6 +171,7 @@ const RecordPush& recordPush()
             const std::optional<R> row = Store::find<R>(id, h);
             return row ? refusedSettings(*row) : std::map<QString, QString>{};
         },
+        .exists = [](const QString& id, sql::Handle& h) { return Store::find<R>(id, h).has_value(); },
     };
     return record;
 }
@@ -254,9 +257,11 @@ QCoro::Task<void> SyncEngine::push(Pending change)
 
 QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& record)
 {
-    // The answer's write that recorded this send read the row, and nothing
-    // ran since: a record of such a type names no setting.
-    const bool rowRead = rowReadForSend(change);
+    // Sent ahead, it went out with the body recorded; otherwise the answer's
+    // write that recorded this send read the row, and nothing ran since: a
+    // record of such a type names no setting.
+    std::optional<QCoro::Task<JSONValue>> ahead = takeSentAhead(change);
+    const bool rowRead = ahead || rowReadForSend(change);
     const auto created = rowRead ? std::optional(std::pair(JSONValue::Object{}, std::map<QString, QString>{}))
                                  : record.createBody(*this, change.id);
     if (!created) {
@@ -267,12 +272,20 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& recor
     const Store::Sent sent = recorded
         ? std::move(*recorded)
         : store_->recordSentCreate(change.type, change.id, created->first, change.generation);
-    QCoro::Task<JSONValue> request = transport_->request(QStringLiteral("POST"), collectionPath(change.type),
-                                                         JSONValue(sent.json));
+    QCoro::Task<JSONValue> request = ahead ? std::move(*ahead)
+                                           : transport_->request(QStringLiteral("POST"), collectionPath(change.type),
+                                                                 JSONValue(sent.json));
     Pending answered = change;
     answered.generation = sent.generation;
     try {
         const JSONValue reply = co_await std::move(request);
+        // The server works on the next create while this answer is written.
+        // A socket writes what it was given only in a later turn of the
+        // event loop than the one that gave it, so two turns pass first.
+        if (sendNextAhead(answered)) {
+            co_await nextTurn();
+            co_await nextTurn();
+        }
         applyReply(reply, answered, sent.again, record.createMergeStep(*this, change.id, sent.json));
     } catch (const ApiError& error) {
         if (mustWait(error))
@@ -286,6 +299,15 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& recor
         if (removed && refusalHandler_)
             refusalHandler_(Refusal(change.type, created->second, Refusal::reason(error), error.status(), change.id));
     }
+}
+
+bool SyncEngine::createStillQueued(const Pending& create) const
+{
+    const RecordPush* record = plainCreatePush(create.type);
+    return record && store_->read([&](sql::Handle& h) {
+        const std::optional<Pending> queued = Store::pending(create.type, create.id, h);
+        return queued && queued->kind == PendingKind::create && record->exists(create.id, h);
+    });
 }
 
 std::optional<SentCreate> SyncEngine::recordSentIn(const Pending& create, sql::Handle& h) const

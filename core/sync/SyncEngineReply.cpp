@@ -130,15 +130,16 @@ void SyncEngine::applyReply(const JSONValue& reply, const Pending& change, bool 
     const std::vector<JSONValue> objects = replyObjects(reply, change);
     for (const JSONValue& object : objects)
         log([&] { return replyLine(object, change.generation); });
-    // The pass's next create is recorded as sent in this same commit; that
-    // record is the queue's own state, so the commit is synced.
+    // The pass's next creates are recorded as sent in this same commit;
+    // that record is the queue's own state, so the commit is synced.
+    const std::vector<Pending> sends = sendsToRecordAfter(change);
     const std::optional<Pending> next = nextSendAfter(change);
     const auto write = [&](sql::Handle& h) {
         applyReplyChanges(*this, objects, change, again, merge, h);
-        if (next)
-            recordNextSend(*next, h);
+        for (const Pending& send : sends)
+            recordNextSend(send, next && send.id == next->id && send.type == next->type, h);
     };
-    if (next)
+    if (!sends.empty())
         store_->writeFromServerThenFlush(write);
     else if (!objects.empty())
         store_->writeFromServer(write);
