@@ -280,12 +280,8 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& recor
     try {
         const JSONValue reply = co_await std::move(request);
         // The server works on the next create while this answer is written.
-        // A socket writes what it was given only in a later turn of the
-        // event loop than the one that gave it, so two turns pass first.
-        if (sendNextAhead(answered)) {
-            co_await nextTurn();
-            co_await nextTurn();
-        }
+        if (sendNextAhead(answered))
+            co_await requestsLeft();
         applyReply(reply, answered, sent.again, record.createMergeStep(*this, change.id, sent.json));
     } catch (const ApiError& error) {
         if (mustWait(error))

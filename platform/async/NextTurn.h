@@ -7,6 +7,7 @@
 //
 //   co_await nextTurn();
 
+#include <QCoro/QCoroTask>
 #include <QTimer>
 
 #include <coroutine>
@@ -40,6 +41,15 @@ private:
 inline NextTurn nextTurn()
 {
     return {};
+}
+
+// A Qt socket writes what it was handed only in a later turn of the loop,
+// and one on its own thread is handed it by a posted call first: after two
+// turns a request just made has left, before long work holds the loop.
+inline QCoro::Task<void> requestsLeft()
+{
+    co_await nextTurn();
+    co_await nextTurn();
 }
 
 } // namespace tf
