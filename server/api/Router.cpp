@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 namespace tf::server {
 
 namespace {
@@ -86,6 +88,17 @@ std::optional<QStringList> Router::segments(const QString& encodedPath)
         out.append(QUrl::fromPercentEncoding(part.toUtf8()));
     if (out.size() == 1 && out.front().isEmpty())
         out.clear();
+    return out;
+}
+
+std::optional<QStringList> Router::segments(const QString& encodedPath, qsizetype count)
+{
+    // Encoded, a segment holds no slash: each one follows one ("/" has none).
+    if (encodedPath.count(QLatin1Char('/')) != std::max<qsizetype>(count, 1))
+        return std::nullopt;
+    auto out = segments(encodedPath);
+    if (!out || out->size() != count)
+        return std::nullopt;
     return out;
 }
 

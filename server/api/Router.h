@@ -64,6 +64,10 @@ public:
     // Splits an encoded path ("/a/b%2Fc") into decoded segments
     // (["a", "b/c"]); nullopt when it does not start with "/".
     static std::optional<QStringList> segments(const QString& encodedPath);
+    // The same, only for a path of `count` segments (nullopt for any
+    // other): most requests pass routes that want another count, and are
+    // not split for them.
+    static std::optional<QStringList> segments(const QString& encodedPath, qsizetype count);
 
 private:
     struct Entry {

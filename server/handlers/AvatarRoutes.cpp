@@ -142,7 +142,7 @@ void add(Router& v1)
 
 std::optional<HttpStart> begin(ServerContext& context, const HttpRequest& head)
 {
-    auto segments = Router::segments(head.path);
+    auto segments = Router::segments(head.path, 2);
     if (!segments || segments->size() != 2 || segments->at(1).isEmpty())
         return std::nullopt;
     const QString secret = segments->at(1);

@@ -133,7 +133,7 @@ void add(Router& v1)
 
 std::optional<HttpStart> page(ServerContext& context, const HttpRequest& head)
 {
-    auto segments = Router::segments(head.path);
+    auto segments = Router::segments(head.path, 2);
     if (head.method != QLatin1String("GET") || !segments || segments->size() != 2 || segments->at(0) != feedPath
         || !segments->at(1).endsWith(feedSuffix))
         return std::nullopt;

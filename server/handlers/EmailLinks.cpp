@@ -76,7 +76,7 @@ QString send(ApiCall& call, const QString& email)
 
 std::optional<HttpStart> page(ServerContext& context, ApiService& api, const HttpRequest& head)
 {
-    auto segments = Router::segments(head.path);
+    auto segments = Router::segments(head.path, 2);
     if (head.method != QLatin1String("GET") || !segments || segments->size() != 2
         || segments->at(0) != QLatin1String("email_links"))
         return std::nullopt;

@@ -162,7 +162,7 @@ void add(Router& v1, TopicCloser close)
 
 std::optional<HttpStart> begin(ServerContext& context, const HttpRequest& head)
 {
-    auto segments = Router::segments(head.path);
+    auto segments = Router::segments(head.path, 2);
     if (!segments || segments->size() != 2 || segments->at(1).isEmpty())
         return std::nullopt;
     if (head.method == QLatin1String("PUT") && segments->at(0) == QLatin1String("uploads"))

@@ -262,7 +262,7 @@ void add(Router& v1, TopicCloser close)
 
 std::optional<HttpStart> page(ServerContext& context, const HttpRequest& head)
 {
-    auto segments = Router::segments(head.path);
+    auto segments = Router::segments(head.path, 2);
     if (head.method != QLatin1String("GET") || !segments || segments->size() != 2 || segments->at(0) != QLatin1String("join"))
         return std::nullopt;
     const QString token = segments->at(1);

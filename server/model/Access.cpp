@@ -40,7 +40,7 @@ UserSet readersOfList(AccessData& data, const QString& listId)
     if (!facts.exists)
         return out;
     if (facts.sharedFolderId.isEmpty()) {
-        addMembers(out, facts.members, true);
+        out = facts.acceptedIds;
     } else if (const auto* members = data.folder(facts.sharedFolderId)) {
         addMembers(out, *members, true);
     }

@@ -4,6 +4,8 @@
 #include "platform/sql/LiveRow.h"
 #include "server/model/AccessCache.h"
 
+#include <algorithm>
+
 namespace tf::server {
 
 namespace {
@@ -39,8 +41,24 @@ std::shared_ptr<const AccessData::ListFacts> AccessData::readList(sql::Handle& h
         facts->sharedFolderId = row->optionalText(QStringLiteral("shared_folder_id")).value_or(QString());
         static const QString sql = membersOf(QStringLiteral("list_memberships"), QStringLiteral("list_id"));
         facts->members = readMembers(h, sql, listId);
+        facts->memberIds = userIdsOf(facts->members);
+        for (const Member& m : facts->members) {
+            if (m.accepted && !m.hidden)
+                facts->acceptedIds.insert(m.userId);
+        }
     }
     return facts;
+}
+
+std::vector<QString> AccessData::userIdsOf(const Members& members)
+{
+    std::vector<QString> users;
+    users.reserve(members.size());
+    for (const Member& m : members)
+        users.push_back(m.userId);
+    std::sort(users.begin(), users.end());
+    users.erase(std::unique(users.begin(), users.end()), users.end());
+    return users;
 }
 
 std::shared_ptr<const AccessData::Members> AccessData::readFolder(sql::Handle& h, const QString& folderId)

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace tf::sql {
@@ -41,12 +42,20 @@ public:
         bool exists = false;
         QString sharedFolderId; // empty outside a folder
         std::vector<Member> members;
+        // Worked out once a read rather than once a write: the users of
+        // `members`, each once and in order, and those of them who read the
+        // list's rows (accepted, not hidden).
+        std::vector<QString> memberIds;
+        std::set<QString> acceptedIds;
     };
     using Members = std::vector<Member>;
 
     const ListFacts& list(const QString& listId);
     // nullptr when the folder does not exist.
     const Members* folder(const QString& folderId);
+
+    // The users of `members`, each once and in order.
+    static std::vector<QString> userIdsOf(const Members& members);
 
     // The facts as stored now (a folder's: null when it does not exist).
     static std::shared_ptr<const ListFacts> readList(sql::Handle& h, const QString& listId);

@@ -130,6 +130,7 @@ Change::Touch& Change::touch(const RecordKind& kind, const QString& id, const st
     if (Touch* t = find(kind.type, id)) {
         formedStale_ = formedStale_ || t->formed;
         t->formed = false;
+        t->wired = false;
         return *t;
     }
     Touch t{&kind, id, current, std::nullopt, {}, {}, {}, {}, false};
@@ -237,9 +238,23 @@ void Change::formWritten(std::size_t first)
 
 void Change::form(Touch& t)
 {
-    t.wire = t.after ? t.after->toWire() : JSONValue();
+    wire(t);
     t.gone = t.before ? t.before->toGone() : JSONValue();
     t.formed = true;
+}
+
+const JSONValue& Change::wire(Touch& t)
+{
+    if (!t.wired) {
+        t.wire = t.after ? t.after->toWire() : JSONValue();
+        t.wired = true;
+    }
+    return t.wire;
+}
+
+const JSONValue& Change::wireOf(std::size_t i)
+{
+    return wire(touched_[i]);
 }
 
 void Change::setPrimary(const RecordKind& kind, const QString& id)
@@ -357,21 +372,15 @@ std::optional<Change::MembersOf> Change::audienceMembers(const Containers& c, co
     if (movesAccess())
         return std::nullopt;
     // The facts from before the writes still hold: none of them moved.
-    auto exactly = [&audience](const std::vector<Member>& members) {
-        std::vector<QString> users;
-        users.reserve(members.size());
-        for (const Member& m : members)
-            users.push_back(m.userId);
-        std::sort(users.begin(), users.end());
-        users.erase(std::unique(users.begin(), users.end()), users.end());
+    auto exactly = [&audience](const std::vector<QString>& users) {
         return std::equal(users.begin(), users.end(), audience.begin(), audience.end());
     };
     for (const QString& listId : c.lists) {
-        if (exactly(before_.list(listId).members))
+        if (exactly(before_.list(listId).memberIds))
             return MembersOf{&RecordKinds::listMembership(), kListId, listId};
     }
     for (const QString& folderId : c.folders) {
-        if (const std::vector<Member>* members = before_.folder(folderId); members && exactly(*members))
+        if (const std::vector<Member>* members = before_.folder(folderId); members && exactly(AccessData::userIdsOf(*members)))
             return MembersOf{&RecordKinds::folderMembership(), kFolderId, folderId};
     }
     return std::nullopt;
@@ -586,6 +595,7 @@ ChangeResult Change::commit(const Listening& listening)
             continue;
         const bool isPrimary = primary_ && primary_->first == t.kind->type && primary_->second == t.id;
         JSONValue form = t.after ? std::move(t.wire) : std::move(t.gone);
+        t.wired = false;
         if (isPrimary)
             result.object = std::move(form);
         else if (t.beforeViewers.count(actorId_) || t.afterViewers.count(actorId_))

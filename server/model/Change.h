@@ -97,6 +97,10 @@ public:
         return t.after ? &*t.after : t.before ? &*t.before : nullptr;
     }
 
+    // The i-th written row's wire form as it is now (null for one gone),
+    // written once for the history, the messages and the reply.
+    const JSONValue& wireOf(std::size_t i);
+
     // Works out, for the rows from the `first` on, who sees them after the
     // change and their wire forms now, so that commit() need not: for a
     // change made in parts whose caller's other requests wait for it, each
@@ -129,11 +133,14 @@ private:
         JSONValue gone;
         // Both written already, and the row not written again since.
         bool formed = false;
+        // The same for `wire` alone.
+        bool wired = false;
     };
     using Key = std::pair<QString, QString>; // type, id
 
     Touch& touch(const RecordKind& kind, const QString& id, const std::optional<StoredRow>& current);
     static void form(Touch& t);
+    static const JSONValue& wire(Touch& t);
     void pinContainers(const StoredRow& row);
     Touch* find(const QString& type, const QString& id);
     // The ids of the rows of a kind written so far.

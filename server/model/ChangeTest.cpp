@@ -406,6 +406,41 @@ TEST_F(ChangeTest, PushReplyCarriesOnlyWrittenRows)
     EXPECT_EQ(group, QStringLiteral("one"));
 }
 
+TEST_F(ChangeTest, AWireFormTakenBeforeTheRowIsWrittenAgainIsNotTheOneSent)
+{
+    const QString inbox = db.read([&](sql::Handle& h) {
+        return *h.scalar(QStringLiteral("SELECT list_id FROM list_memberships WHERE user_id = ?"), {ann})->text();
+    });
+    struct Case {
+        const char* name;
+        std::function<void(Change&, const QString&)> writeAgain;
+        JSONValue title;
+        JSONValue gone;
+    };
+    const Case cases[] = {
+        {"written again",
+            [](Change& c, const QString& id) { c.update(RecordKinds::task(), id, {{QStringLiteral("title"), QStringLiteral("Bread")}}); },
+            JSONValue(QStringLiteral("Bread")), JSONValue()},
+        {"deleted", [](Change& c, const QString& id) { c.remove(RecordKinds::task(), id); }, JSONValue(QStringLiteral("Milk")),
+            JSONValue(true)},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        const QString existing = newId();
+        run(ann, [&](Change& c) { c.create(RecordKinds::task(), existing, task(inbox, "Milk"), ann); });
+        const ChangeResult result = run(ann, [&](Change& c) {
+            c.update(RecordKinds::task(), existing, {{QStringLiteral("starred"), true}});
+            c.setPrimary(RecordKinds::task(), existing);
+            // As the history entry takes it, before the change is done.
+            EXPECT_EQ(at(c.wireOf(c.writtenCount() - 1), "title"), JSONValue(QStringLiteral("Milk")));
+            cs.writeAgain(c, existing);
+        });
+        EXPECT_EQ(at(result.object, "title"), cs.title);
+        EXPECT_EQ(at(result.object, "gone"), cs.gone);
+        EXPECT_EQ(at(result.object, "revision"), JSONValue(2));
+    }
+}
+
 TEST_F(ChangeTest, UserLevelRowsCountIntoThePersonalFingerprintOnly)
 {
     auto personal = [&] {

@@ -282,7 +282,7 @@ void Recorder::recordNew(sql::Handle& h, Change& change)
     const QString& via = via_;
     const QString actor = around.text(RecordKinds::user(), change.actorId(), QStringLiteral("name"));
     const QString at = WireTime::format(change.now());
-    change.eachWrittenFrom(first, [&](std::size_t, const RecordKind& kind, const std::optional<StoredRow>& before,
+    change.eachWrittenFrom(first, [&](std::size_t i, const RecordKind& kind, const std::optional<StoredRow>& before,
                                       const std::optional<StoredRow>& after) {
         if (!isLogged(kind.type) || (!before && !after))
             return;
@@ -335,7 +335,8 @@ void Recorder::recordNew(sql::Handle& h, Change& change)
             {id, kind.type, row.id, action, taskId, listId,
                 fromListId.isEmpty() || fromListId == listId ? sql::Value() : sql::Value(fromListId),
                 static_cast<long long>(change.now().toMSecsSinceEpoch()),
-                QString::fromUtf8(entry.serialize()), jsonOrNull(before), jsonOrNull(after)});
+                QString::fromUtf8(entry.serialize()), jsonOrNull(before),
+                after ? sql::Value(QString::fromUtf8(change.wireOf(i).serialize())) : sql::Value()});
     });
 }
 
