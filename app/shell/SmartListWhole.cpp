@@ -38,16 +38,16 @@ std::optional<std::vector<SmartListWhole::Section>> inReadOrder(
 
 } // namespace
 
-SmartListWhole SmartListWhole::make(const Store& store, SmartListReads::Rows rows, SmartList list, Grouping grouping,
-    const QString& today, const SmartListWhole* before)
+SmartListWhole SmartListWhole::make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list,
+    Grouping grouping, const QString& today, const SmartListWhole* before)
 {
     SmartListWhole whole{std::move(rows), std::nullopt, {}, {}};
     const std::vector<TaskRecord>& tasks = whole.rows.tasks;
     if (grouping != Grouping::ungrouped) {
         try {
-            // Only an agents' status grouping reads the time; these read the day.
+            const auto read = [&](sql::Handle& h) { return present::sections(h, tasks, grouping, today); };
             const std::optional<std::vector<present::TaskSection>> sections
-                = present::sections(store, tasks, grouping, today, QDateTime());
+                = reading == Reading::apart ? store.readApart(read) : store.read(read);
             std::optional<std::vector<Section>> ordered = sections ? inReadOrder(*sections, tasks) : std::nullopt;
             if (!ordered) {
                 return whole;

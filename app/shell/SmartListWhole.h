@@ -33,6 +33,10 @@ struct SmartListWhole {
     };
 
     using Content = std::shared_ptr<const TaskRowContent>;
+    // Where the sections are read: through the window's connection, or
+    // (on a worker) through the store's connection apart, so that the
+    // window never waits for a worker's read.
+    enum class Reading { here, apart };
 
     SmartListReads::Rows rows;
     // Under this grouping, when it keeps the read order: the contents, one
@@ -42,11 +46,11 @@ struct SmartListWhole {
     std::vector<Content> contents;
     std::vector<Section> sections;
 
-    // Reads the sections from the store (on the caller's thread); a
-    // grouping whose sections would reorder the rows, or a failed read,
+    // Reads the sections from the store, in one read; a grouping whose
+    // sections would reorder the rows, or by status, or a failed read,
     // leaves the whole undressed. A content equal to one of `before` is
     // that one, shared: rows of to-dos a commit left alone stay the same.
-    static SmartListWhole make(const Store& store, SmartListReads::Rows rows, SmartList list, Grouping grouping,
+    static SmartListWhole make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list, Grouping grouping,
         const QString& today, const SmartListWhole* before = nullptr);
     // The section of the content at `at`; none when ungrouped.
     const Section* sectionOf(std::size_t at) const;

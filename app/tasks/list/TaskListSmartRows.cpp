@@ -24,7 +24,8 @@ std::vector<TaskListRow> TaskListViewController::smartListRows(SmartList list)
         // The fresh head is made as the whole was, here: it is short.
         const std::shared_ptr<const SmartListWhole> head = answer.head
             ? std::make_shared<const SmartListWhole>(
-                  SmartListWhole::make(model_->store(), std::move(*answer.head), list, grouping, today))
+                  SmartListWhole::make(
+                      model_->store(), SmartListWhole::Reading::here, std::move(*answer.head), list, grouping, today))
             : nullptr;
         if (std::optional<std::vector<Row>> rows
             = !head || head->dressedFor == grouping ? rowsOverWhole(head, answer.whole, answer.from) : std::nullopt) {
