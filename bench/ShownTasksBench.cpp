@@ -215,21 +215,6 @@ void RawHead(benchmark::State& state, SmartList list, bool overdueFirst)
         large.raw->smartListHead(list, overdueFirst, testing::LargeAccount::today.toStdString(), rows);
 }
 
-// Waits, idle, for the whole read apart to land and be drawn; the window
-// thread's CPU time meanwhile is what the whole's arrival cost it.
-double arrivalCpuMs(QWidget& window)
-{
-    const double start = tf::bench::threadCpuMs();
-    if (app::DeferredWork::shared().pending() > 0) {
-        QEventLoop arrival;
-        QObject::connect(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish, &arrival, &QEventLoop::quit);
-        arrival.exec();
-    }
-    bench::settleEvents();
-    window.repaint();
-    return tf::bench::threadCpuMs() - start;
-}
-
 // Waits for the pane's whole read apart to land, and times the window thread
 // from the turn of the loop that takes it in until drawn: the frames of a
 // fade that runs meanwhile are frames of their own.
@@ -264,11 +249,12 @@ void WholeArrivalDrawn(benchmark::State& state, SmartList list)
     std::size_t rows = 0;
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
-        bench::showPane(*model, *window, QSize(900, 1200));
+        app::SmartListReader& reader
+            = *bench::showPane(*model, *window, QSize(900, 1200))->findChild<app::SmartListReader*>();
         bench::settleDeferred();
         model->setSelection(app::Selection::smart(list));
         window->repaint();
-        state.SetIterationTime(arrivalCpuMs(*window) / 1e3);
+        state.SetIterationTime(landingCpuMs(*window, reader) / 1e3);
         rows = model->shownTasks().open.size() + model->shownTasks().done.size();
         model->setSelection(std::nullopt);
         bench::settleDeferred();
