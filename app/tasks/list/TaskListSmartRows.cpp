@@ -47,7 +47,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOverWhole(
     const std::shared_ptr<const SmartListWhole>& head, const std::shared_ptr<const SmartListWhole>& whole, std::size_t from) const
 {
     std::vector<Row> rows;
-    rows.reserve(whole->contents.size() - from + whole->sections.size());
+    // Sized at once: a growing vector would move every row again.
+    rows.reserve((head ? head->contents.size() + head->sections.size() : 0) + whole->contents.size() - from
+        + whole->sections.size());
     std::optional<QString> section;
     const SmartListWhole::Section* last = nullptr;
     QSet<QString> sections;
