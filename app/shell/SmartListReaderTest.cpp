@@ -260,6 +260,15 @@ protected:
     }
     static inline const QString agentID = QStringLiteral("ag-1");
 
+    // The whole a reader holds once its read apart has ended.
+    static std::shared_ptr<const app::SmartListWhole> heldWhole(
+        SmartListReader& reader, SmartList list, Grouping grouping)
+    {
+        reader.answer(list, kToday, grouping);
+        settle();
+        return reader.answer(list, kToday, grouping).whole;
+    }
+
     QStringList full(SmartList list) const
     {
         return list == SmartList::Agents ? idsOf(store->agentsList(Store::AgentScope::mine))
@@ -512,24 +521,17 @@ TEST_F(SmartListReaderListsTest, TheWholeIsMadeApartInTheSectionsOfItsGroupingAn
 // it moves by its new time).
 TEST_F(SmartListReaderListsTest, AWholeAfterACommitSharesTheContentsOfTheToDosLeftAlone)
 {
-    struct Case {
-        const char* what;
-        SmartList list;
-        Grouping grouping;
+    const std::pair<SmartList, Grouping> cases[] = {
+        {SmartList::Starred, Grouping::list},
+        {SmartList::All, Grouping::ungrouped},
+        {SmartList::Completed, Grouping::ungrouped},
     };
-    const Case cases[] = {
-        {"Starred by list", SmartList::Starred, Grouping::list},
-        {"All ungrouped", SmartList::All, Grouping::ungrouped},
-        {"Completed", SmartList::Completed, Grouping::ungrouped},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [list, grouping] : cases) {
+        SCOPED_TRACE(static_cast<int>(list));
         SmartListReader reader(store);
-        reader.answer(c.list, kToday, c.grouping);
-        settle();
-        const std::shared_ptr<const app::SmartListWhole> held = reader.answer(c.list, kToday, c.grouping).whole;
+        const std::shared_ptr<const app::SmartListWhole> held = heldWhole(reader, list, grouping);
         ASSERT_TRUE(held);
-        ASSERT_EQ(held->dressedFor, c.grouping);
+        ASSERT_EQ(held->dressedFor, grouping);
         const std::vector<TaskRecord>& tasks = held->rows.tasks;
         ASSERT_GT(tasks.size(), static_cast<std::size_t>(SmartListReader::headRows) + 3);
         // Below the first screenful, where only the new whole shows them.
@@ -546,9 +548,7 @@ TEST_F(SmartListReaderListsTest, AWholeAfterACommitSharesTheContentsOfTheToDosLe
             }
         });
         told();
-        reader.answer(c.list, kToday, c.grouping);
-        settle();
-        const std::shared_ptr<const app::SmartListWhole> after = reader.answer(c.list, kToday, c.grouping).whole;
+        const std::shared_ptr<const app::SmartListWhole> after = heldWhole(reader, list, grouping);
         ASSERT_TRUE(after);
         ASSERT_NE(after, held);
         QHash<QString, const TaskRowContent*> before;
@@ -568,7 +568,7 @@ TEST_F(SmartListReaderListsTest, AWholeAfterACommitSharesTheContentsOfTheToDosLe
         }
         fresh.sort();
         QStringList shownChanged{retitled.id, moved.id};
-        if (c.list == SmartList::Completed) {
+        if (list == SmartList::Completed) {
             shownChanged.append(ticked.id);
         }
         shownChanged.sort();
