@@ -30,8 +30,8 @@ std::shared_ptr<const SmartListWhole> wholeAt(const std::weak_ptr<Store>& handle
         if (!SmartListReader::shapeOf(shape.list, grouping)) {
             return std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}, {}});
         }
-        return std::make_shared<const SmartListWhole>(
-            SmartListWhole::make(*store, SmartListWhole::Reading::apart, std::move(rows), shape.list, grouping, today, before.get()));
+        return std::make_shared<const SmartListWhole>(SmartListWhole::make(
+            *store, SmartListWhole::Reading::apart, std::move(rows), shape.list, grouping, today, before.get()));
     } catch (const std::exception& error) {
         // The head stays shown; the next change reads again.
         qWarning("a smart list could not be read whole: %s", error.what());

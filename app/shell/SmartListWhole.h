@@ -54,8 +54,8 @@ struct SmartListWhole {
     // sections would reorder the rows, or by status, or a failed read,
     // leaves the whole undressed. A content equal to one of `before` is
     // that one, shared: rows of to-dos a commit left alone stay the same.
-    static SmartListWhole make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list, Grouping grouping,
-        const QString& today, const SmartListWhole* before = nullptr);
+    static SmartListWhole make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list,
+        Grouping grouping, const QString& today, const SmartListWhole* before = nullptr);
     // Where the to-do's content is; none when not made.
     std::optional<std::size_t> placeOf(const QString& id) const;
     // The section of the content at `at`; none when ungrouped.
