@@ -19,7 +19,7 @@
 // before. And the sidebar's fresh count: read there as before, beside what
 // the window's thread does now (the count read apart and waited for outside
 // the timing), beside the same counts read raw. And a commit of a few
-// to-dos while such a list shows whole.
+// to-dos while such a list shows whole, and the whole read after it landing.
 
 #include "app/shell/DeferredWork.h"
 #include "app/shell/Selection.h"
@@ -215,19 +215,25 @@ void RawHead(benchmark::State& state, SmartList list, bool overdueFirst)
         large.raw->smartListHead(list, overdueFirst, testing::LargeAccount::today.toStdString(), rows);
 }
 
-// Waits, idle, for the whole read apart to land and be drawn; the window
-// thread's CPU time meanwhile is what the whole's arrival cost it.
-double arrivalCpuMs(QWidget& window)
+// Waits for the pane's whole read apart to land, and times the window thread
+// from the turn of the loop that takes it in until drawn: the frames of a
+// fade that runs meanwhile are frames of their own.
+double landingCpuMs(QWidget& window, app::SmartListReader& reader)
 {
-    const double start = tf::bench::threadCpuMs();
-    if (app::DeferredWork::shared().pending() > 0) {
-        QEventLoop arrival;
-        QObject::connect(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish, &arrival, &QEventLoop::quit);
-        arrival.exec();
+    bool landed = false;
+    const QMetaObject::Connection arrival
+        = QObject::connect(&reader, &app::SmartListReader::wholeArrived, [&] { landed = true; });
+    double turn = 0;
+    while (!landed) {
+        const double start = tf::bench::threadCpuMs();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        turn = tf::bench::threadCpuMs() - start;
     }
+    QObject::disconnect(arrival);
+    const double start = tf::bench::threadCpuMs();
     bench::settleEvents();
     window.repaint();
-    return tf::bench::threadCpuMs() - start;
+    return turn + tf::bench::threadCpuMs() - start;
 }
 
 // The pane showing a smart list of the large account, drawn in a window:
@@ -243,11 +249,12 @@ void WholeArrivalDrawn(benchmark::State& state, SmartList list)
     std::size_t rows = 0;
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
-        bench::showPane(*model, *window, QSize(900, 1200));
+        app::SmartListReader& reader
+            = *bench::showPane(*model, *window, QSize(900, 1200))->findChild<app::SmartListReader*>();
         bench::settleDeferred();
         model->setSelection(app::Selection::smart(list));
         window->repaint();
-        state.SetIterationTime(arrivalCpuMs(*window) / 1e3);
+        state.SetIterationTime(landingCpuMs(*window, reader) / 1e3);
         rows = model->shownTasks().open.size() + model->shownTasks().done.size();
         model->setSelection(std::nullopt);
         bench::settleDeferred();
@@ -305,24 +312,28 @@ void PlainListDrawn(benchmark::State& state, SmartList list)
     }
 }
 
+// What a commit while a smart list shows costs the window thread: its post
+// until drawn, or the whole read apart after it, from its landing until drawn.
+enum class AfterCommit { post, wholeLanding };
+
 // The pane showing a smart list of the large account whole, drawn in a
 // window, as a commit changes the titles of three of its to-dos in its
-// first screenful: the window thread's CPU time from the commit's post until
-// it is drawn. The whole read apart after it lands outside the timing.
-void CommitWhileShown(benchmark::State& state, SmartList list)
+// first screenful: the window thread's CPU time of the part timed, the
+// other outside the timing.
+void CommitWhileShown(benchmark::State& state, SmartList list, AfterCommit timed)
 {
     Large& large = largeAccount();
     QSettings settings(large.dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     const std::unique_ptr<app::AppModel> model = bench::offlineModel(large.dir, &settings, testing::LargeAccount::me);
     QWidget window;
-    bench::showPane(*model, window, QSize(900, 1200));
+    app::SmartListReader& reader
+        = *bench::showPane(*model, window, QSize(900, 1200))->findChild<app::SmartListReader*>();
     bench::settleDeferred();
     model->setSelection(app::Selection::smart(list));
     bench::settleDeferred();
     window.repaint();
     int round = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const app::SelectionContents::Shown& shown = model->shownTasks();
         std::vector<TaskRecord> changed(shown.open.empty() ? shown.done.begin() : shown.open.begin(),
             (shown.open.empty() ? shown.done.begin() : shown.open.begin()) + 3);
@@ -335,15 +346,14 @@ void CommitWhileShown(benchmark::State& state, SmartList list)
                 Store::saveRow(task, h);
             }
         });
-        state.ResumeTiming();
         const double start = tf::bench::threadCpuMs();
         model->noteStoreChange();
         bench::settleEvents();
         window.repaint();
-        state.SetIterationTime((tf::bench::threadCpuMs() - start) / 1e3);
-        state.PauseTiming();
+        const double posted = tf::bench::threadCpuMs() - start;
+        const double landed = landingCpuMs(window, reader);
+        state.SetIterationTime((timed == AfterCommit::post ? posted : landed) / 1e3);
         bench::settleDeferred();
-        state.ResumeTiming();
     }
 }
 
@@ -452,10 +462,16 @@ BENCHMARK_CAPTURE(WholeArrivalDrawn, starred, SmartList::Starred)->Unit(benchmar
 BENCHMARK_CAPTURE(PlainListDrawn, starred, SmartList::Starred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(WholeArrivalDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK_CAPTURE(CommitWhileShown, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(CommitWhileShown, today, SmartList::Today, AfterCommit::post)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListChanged, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK_CAPTURE(CommitWhileShown, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(CommitWhileShown, completed, SmartList::Completed, AfterCommit::post)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListChanged, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(CommitWhileShown, todayWholeAfter, SmartList::Today, AfterCommit::wholeLanding)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(CommitWhileShown, completedWholeAfter, SmartList::Completed, AfterCommit::wholeLanding)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 // Each run waits for the whole read apart, outside the timing.
 BENCHMARK_CAPTURE(FirstFrame, today, SmartList::Today, Grouping::ungrouped)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_CAPTURE(RawHead, today, SmartList::Today, false)->Unit(benchmark::kMillisecond);
@@ -512,6 +528,9 @@ int main(int argc, char** argv)
             {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
             {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"},
             {"A commit while Today shows, drawn", "CommitWhileShown/today", "PlainListChanged/today"},
-            {"A commit while Completed shows, drawn", "CommitWhileShown/completed", "PlainListChanged/completed"}});
+            {"A commit while Completed shows, drawn", "CommitWhileShown/completed", "PlainListChanged/completed"},
+            {"Today's whole after a commit, drawn", "CommitWhileShown/todayWholeAfter", "PlainListDrawn/today"},
+            {"Completed's whole after a commit, drawn", "CommitWhileShown/completedWholeAfter",
+                "PlainListDrawn/completed"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -28,10 +28,10 @@ std::shared_ptr<const SmartListWhole> wholeAt(const std::weak_ptr<Store>& handle
     try {
         SmartListReads::Rows rows = read(*store, shape, today);
         if (!SmartListReader::shapeOf(shape.list, grouping)) {
-            return std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}});
+            return std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}, {}});
         }
-        return std::make_shared<const SmartListWhole>(
-            SmartListWhole::make(*store, std::move(rows), shape.list, grouping, today, before.get()));
+        return std::make_shared<const SmartListWhole>(SmartListWhole::make(
+            *store, SmartListWhole::Reading::apart, std::move(rows), shape.list, grouping, today, before.get()));
     } catch (const std::exception& error) {
         // The head stays shown; the next change reads again.
         qWarning("a smart list could not be read whole: %s", error.what());
@@ -164,7 +164,7 @@ SmartListReader::Answer SmartListReader::answer(SmartList list, const QString& t
 
 void SmartListReader::hold(const Question& question, SmartListReads::Rows rows)
 {
-    hold(question, std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}}));
+    hold(question, std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}, {}}));
 }
 
 // The whole held before may be the last hold on many rows: they are freed

@@ -10,6 +10,7 @@
 #include "testing/store/StoreReadFixture.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -257,6 +259,15 @@ protected:
         told();
     }
     static inline const QString agentID = QStringLiteral("ag-1");
+
+    // The whole a reader holds once its read apart has ended.
+    static std::shared_ptr<const app::SmartListWhole> heldWhole(
+        SmartListReader& reader, SmartList list, Grouping grouping)
+    {
+        reader.answer(list, kToday, grouping);
+        settle();
+        return reader.answer(list, kToday, grouping).whole;
+    }
 
     QStringList full(SmartList list) const
     {
@@ -502,4 +513,86 @@ TEST_F(SmartListReaderListsTest, TheWholeIsMadeApartInTheSectionsOfItsGroupingAn
     const SmartListReader::Answer ungrouped = reader.answer(SmartList::Starred, kToday, Grouping::ungrouped);
     EXPECT_EQ(ungrouped.whole->dressedFor, Grouping::ungrouped);
     EXPECT_TRUE(ungrouped.whole->sections.empty());
+}
+
+// The whole read after a commit shares the content of every to-do the
+// commit left as it was, and makes the changed ones afresh: retitled, moved
+// to the other list, or completed (which leaves an open list; in Completed
+// it moves by its new time).
+TEST_F(SmartListReaderListsTest, AWholeAfterACommitSharesTheContentsOfTheToDosLeftAlone)
+{
+    const std::pair<SmartList, Grouping> cases[] = {
+        {SmartList::Starred, Grouping::list},
+        {SmartList::All, Grouping::ungrouped},
+        {SmartList::Completed, Grouping::ungrouped},
+    };
+    for (const auto& [list, grouping] : cases) {
+        SCOPED_TRACE(static_cast<int>(list));
+        SmartListReader reader(store);
+        const std::shared_ptr<const app::SmartListWhole> held = heldWhole(reader, list, grouping);
+        ASSERT_TRUE(held);
+        ASSERT_EQ(held->dressedFor, grouping);
+        const std::vector<TaskRecord>& tasks = held->rows.tasks;
+        ASSERT_GT(tasks.size(), static_cast<std::size_t>(SmartListReader::headRows) + 3);
+        // Below the first screenful, where only the new whole shows them.
+        TaskRecord retitled = tasks[tasks.size() - 3];
+        retitled.title += QStringLiteral(" again");
+        TaskRecord moved = tasks[tasks.size() - 2];
+        moved.listID = moved.listID == QStringLiteral("l-1") ? QStringLiteral("l-2") : QStringLiteral("l-1");
+        TaskRecord ticked = tasks[tasks.size() - 1];
+        ticked.completed = true;
+        ticked.completedAt = QStringLiteral("2024-03-09T09:00:00Z");
+        store->write([&](sql::Handle& h) {
+            for (const TaskRecord& task : {retitled, moved, ticked}) {
+                RowCoding::update(h, task);
+            }
+        });
+        told();
+        const std::shared_ptr<const app::SmartListWhole> after = heldWhole(reader, list, grouping);
+        ASSERT_TRUE(after);
+        ASSERT_NE(after, held);
+        QHash<QString, const TaskRowContent*> before;
+        for (const app::SmartListWhole::Content& content : held->contents) {
+            before.insert(content->task.id, content.get());
+        }
+        const QSet<QString> changed{retitled.id, moved.id, ticked.id};
+        QStringList fresh;
+        for (const app::SmartListWhole::Content& content : after->contents) {
+            const QString& id = content->task.id;
+            if (changed.contains(id)) {
+                EXPECT_FALSE(before.values().contains(content.get())) << id.toStdString() << " kept though changed";
+                fresh.append(id);
+            } else {
+                EXPECT_EQ(content.get(), before.value(id)) << id.toStdString() << " made again";
+            }
+        }
+        fresh.sort();
+        QStringList shownChanged{retitled.id, moved.id};
+        if (list == SmartList::Completed) {
+            shownChanged.append(ticked.id);
+        }
+        shownChanged.sort();
+        EXPECT_EQ(fresh, shownChanged);
+    }
+}
+
+// A worker dresses a whole through the store's connection apart: a window
+// busy on its own connection meanwhile does not hold it up.
+TEST_F(SmartListReaderListsTest, AWholeIsDressedApartWhileTheWindowsConnectionIsBusy)
+{
+    const SmartListReads::Rows rows = SmartListReader::readApart(*store, {SmartList::Starred}, kToday);
+    std::future<app::SmartListWhole> dressed;
+    std::future_status status = std::future_status::deferred;
+    store->write([&](sql::Handle&) {
+        dressed = std::async(std::launch::async, [&] {
+            return app::SmartListWhole::make(
+                *store, app::SmartListWhole::Reading::apart, rows, SmartList::Starred, Grouping::list, kToday);
+        });
+        status = dressed.wait_for(std::chrono::seconds(5));
+    });
+    EXPECT_EQ(status, std::future_status::ready) << "the worker waited for the window's connection";
+    const app::SmartListWhole whole = dressed.get();
+    EXPECT_EQ(whole.dressedFor, Grouping::list);
+    EXPECT_EQ(whole.sections.size(), 2u);
+    EXPECT_EQ(whole.contents.size(), rows.tasks.size());
 }

@@ -38,16 +38,16 @@ std::optional<std::vector<SmartListWhole::Section>> inReadOrder(
 
 } // namespace
 
-SmartListWhole SmartListWhole::make(const Store& store, SmartListReads::Rows rows, SmartList list, Grouping grouping,
-    const QString& today, const SmartListWhole* before)
+SmartListWhole SmartListWhole::make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list,
+    Grouping grouping, const QString& today, const SmartListWhole* before)
 {
-    SmartListWhole whole{std::move(rows), std::nullopt, {}, {}};
+    SmartListWhole whole{std::move(rows), std::nullopt, {}, {}, {}};
     const std::vector<TaskRecord>& tasks = whole.rows.tasks;
     if (grouping != Grouping::ungrouped) {
         try {
-            // Only an agents' status grouping reads the time; these read the day.
+            const auto read = [&](sql::Handle& h) { return present::sections(h, tasks, grouping, today); };
             const std::optional<std::vector<present::TaskSection>> sections
-                = present::sections(store, tasks, grouping, today, QDateTime());
+                = reading == Reading::apart ? store.readApart(read) : store.read(read);
             std::optional<std::vector<Section>> ordered = sections ? inReadOrder(*sections, tasks) : std::nullopt;
             if (!ordered) {
                 return whole;
@@ -61,14 +61,9 @@ SmartListWhole SmartListWhole::make(const Store& store, SmartListReads::Rows row
     }
     const std::optional<QString> listDay = TaskRowContent::listDayOf(list, today);
     const PendingCompletions none;
-    QHash<QString, const Content*> held;
-    if (before && before->dressedFor == grouping) {
-        held.reserve(static_cast<qsizetype>(before->contents.size()));
-        for (const Content& content : before->contents) {
-            held.insert(content->task.id, &content);
-        }
-    }
+    const bool reuses = before && before->dressedFor == grouping;
     whole.contents.reserve(tasks.size());
+    whole.places.reserve(static_cast<qsizetype>(tasks.size()));
     std::size_t section = 0;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         while (section < whole.sections.size() && whole.sections[section].end <= i) {
@@ -79,15 +74,22 @@ SmartListWhole SmartListWhole::make(const Store& store, SmartListReads::Rows row
         if (section < whole.sections.size()) {
             content.section = whole.sections[section].id;
         }
-        const auto found = held.constFind(content.task.id);
-        if (found != held.cend() && **found.value() == content) {
-            whole.contents.push_back(*found.value());
+        whole.places.insert(content.task.id, i);
+        const std::optional<std::size_t> was = reuses ? before->placeOf(content.task.id) : std::nullopt;
+        if (was && *before->contents[*was] == content) {
+            whole.contents.push_back(before->contents[*was]);
         } else {
             whole.contents.push_back(std::make_shared<const TaskRowContent>(std::move(content)));
         }
     }
     whole.dressedFor = grouping;
     return whole;
+}
+
+std::optional<std::size_t> SmartListWhole::placeOf(const QString& id) const
+{
+    const auto found = places.constFind(id);
+    return found == places.cend() ? std::nullopt : std::optional(*found);
 }
 
 const SmartListWhole::Section* SmartListWhole::sectionOf(std::size_t at) const

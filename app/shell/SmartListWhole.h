@@ -4,6 +4,7 @@
 #include "core/present/TaskRowContent.h"
 #include "core/store/SmartListReads.h"
 
+#include <QHash>
 #include <QString>
 
 #include <cstddef>
@@ -33,6 +34,10 @@ struct SmartListWhole {
     };
 
     using Content = std::shared_ptr<const TaskRowContent>;
+    // Where the sections are read: through the window's connection, or
+    // (on a worker) through the store's connection apart, so that the
+    // window never waits for a worker's read.
+    enum class Reading { here, apart };
 
     SmartListReads::Rows rows;
     // Under this grouping, when it keeps the read order: the contents, one
@@ -41,13 +46,18 @@ struct SmartListWhole {
     std::optional<Grouping> dressedFor;
     std::vector<Content> contents;
     std::vector<Section> sections;
+    // Where each to-do's content is, made apart too: the window's thread
+    // finds the few to-dos it asks for without hashing every row's id.
+    QHash<QString, std::size_t> places;
 
-    // Reads the sections from the store (on the caller's thread); a
-    // grouping whose sections would reorder the rows, or a failed read,
+    // Reads the sections from the store, in one read; a grouping whose
+    // sections would reorder the rows, or by status, or a failed read,
     // leaves the whole undressed. A content equal to one of `before` is
     // that one, shared: rows of to-dos a commit left alone stay the same.
-    static SmartListWhole make(const Store& store, SmartListReads::Rows rows, SmartList list, Grouping grouping,
-        const QString& today, const SmartListWhole* before = nullptr);
+    static SmartListWhole make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list,
+        Grouping grouping, const QString& today, const SmartListWhole* before = nullptr);
+    // Where the to-do's content is; none when not made.
+    std::optional<std::size_t> placeOf(const QString& id) const;
     // The section of the content at `at`; none when ungrouped.
     const Section* sectionOf(std::size_t at) const;
 };

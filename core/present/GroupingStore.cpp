@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 namespace tf::present {
 
 namespace {
@@ -17,24 +19,22 @@ struct ListPlace {
     std::int64_t rank = 0;
 };
 
-QHash<QString, ListPlace> listPlaces(const Store& store)
+using UserRead = std::function<std::optional<UserRecord>(const QString& id)>;
+
+// The items and the assignees they named, each read once.
+struct Named {
+    std::vector<Grouping::Item> items;
+    QHash<QString, std::optional<UserRecord>> users;
+};
+
+Named named(const std::vector<ListRecord>& lists, const std::vector<TaskRecord>& tasks, const UserRead& userOf)
 {
     QHash<QString, ListPlace> places;
     std::int64_t rank = 0;
-    for (const ListRecord& list : store.lists())
+    for (const ListRecord& list : lists)
         places.insert(list.id, ListPlace{list.displayName(), rank++});
-    return places;
-}
-
-} // namespace
-
-std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
-    const QDateTime& now)
-{
-    const QHash<QString, ListPlace> places = listPlaces(store);
-    QHash<QString, std::optional<UserRecord>> users;
-    std::vector<Grouping::Item> items;
-    items.reserve(tasks.size());
+    Named out;
+    out.items.reserve(tasks.size());
     for (const TaskRecord& task : tasks) {
         Grouping::Item item;
         item.id = task.id;
@@ -45,37 +45,28 @@ std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<
         item.listTitle = place == places.cend() ? QString() : place->title;
         item.listRank = place == places.cend() ? Grouping::notListed : place->rank;
         if (task.assigneeID) {
-            auto user = users.find(*task.assigneeID);
-            if (user == users.end())
-                user = users.insert(*task.assigneeID, store.fetch<UserRecord>(*task.assigneeID));
+            auto user = out.users.find(*task.assigneeID);
+            if (user == out.users.end())
+                user = out.users.insert(*task.assigneeID, userOf(*task.assigneeID));
             item.assigneeID = task.assigneeID;
             item.assigneeName = *user ? Text::trimmed((*user)->name) : QString();
             item.assigneeIsAgent = *user && (*user)->isAgent();
         }
-        if (statuses && item.assigneeIsAgent) {
-            const UserRecord& agent = **users.constFind(*task.assigneeID);
-            if (const std::optional<AgentWorkState> work = agentWorkState(store, task, agent))
-                item.agentStatus = AgentsList::section(work->status, agentLastActivity(store, task), now);
-        }
-        items.push_back(std::move(item));
+        out.items.push_back(std::move(item));
     }
-    return items;
+    return out;
 }
 
-std::optional<std::vector<TaskSection>> sections(const Store& store, const std::vector<TaskRecord>& tasks,
-    Grouping by, const QString& today, const QDateTime& now)
+std::vector<TaskSection> sectionsOf(
+    const std::vector<Grouping::Section>& built, const std::vector<TaskRecord>& tasks)
 {
-    if (by == Grouping::ungrouped)
-        return std::nullopt;
-    const std::optional<std::vector<Grouping::Section>> built =
-        by.sections(groupingItems(store, tasks, by == Grouping::status, now), today);
     QHash<QString, const TaskRecord*> byID;
     byID.reserve(static_cast<qsizetype>(tasks.size()));
     for (const TaskRecord& task : tasks)
         byID.insert(task.id, &task);
     std::vector<TaskSection> out;
-    out.reserve(built->size());
-    for (const Grouping::Section& section : *built) {
+    out.reserve(built.size());
+    for (const Grouping::Section& section : built) {
         TaskSection shown{section.id, section.title, {}};
         // Sized at once: a growing vector of to-dos would move every one of
         // them again at each step.
@@ -87,6 +78,46 @@ std::optional<std::vector<TaskSection>> sections(const Store& store, const std::
         out.push_back(std::move(shown));
     }
     return out;
+}
+
+} // namespace
+
+std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
+    const QDateTime& now)
+{
+    Named read = named(store.lists(), tasks, [&](const QString& id) { return store.fetch<UserRecord>(id); });
+    if (!statuses)
+        return std::move(read.items);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        Grouping::Item& item = read.items[i];
+        if (!item.assigneeIsAgent)
+            continue;
+        const UserRecord& agent = **read.users.constFind(*item.assigneeID);
+        if (const std::optional<AgentWorkState> work = agentWorkState(store, tasks[i], agent))
+            item.agentStatus = AgentsList::section(work->status, agentLastActivity(store, tasks[i]), now);
+    }
+    return std::move(read.items);
+}
+
+std::vector<Grouping::Item> groupingItems(sql::Handle& h, const std::vector<TaskRecord>& tasks)
+{
+    return named(Store::lists(h), tasks, [&](const QString& id) { return Store::fetch<UserRecord>(id, h); }).items;
+}
+
+std::optional<std::vector<TaskSection>> sections(const Store& store, const std::vector<TaskRecord>& tasks,
+    Grouping by, const QString& today, const QDateTime& now)
+{
+    if (by == Grouping::ungrouped)
+        return std::nullopt;
+    return sectionsOf(*by.sections(groupingItems(store, tasks, by == Grouping::status, now), today), tasks);
+}
+
+std::optional<std::vector<TaskSection>> sections(
+    sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today)
+{
+    if (by == Grouping::ungrouped || by == Grouping::status)
+        return std::nullopt;
+    return sectionsOf(*by.sections(groupingItems(h, tasks), today), tasks);
 }
 
 } // namespace tf::present

@@ -12,6 +12,9 @@
 namespace tf {
 
 class Store;
+namespace sql {
+class Handle;
+}
 
 namespace present {
 
@@ -28,11 +31,18 @@ struct TaskSection {
 // The first failed read is thrown; nothing partial is returned.
 std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
     const QDateTime& now);
+// The same without statuses, read in a read already under way: a worker's
+// read apart reads through its own connection.
+std::vector<Grouping::Item> groupingItems(sql::Handle& h, const std::vector<TaskRecord>& tasks);
 
 // The to-dos in the grouping's sections; none when ungrouped. Statuses are
 // read only to group by them. Throws as groupingItems does.
 std::optional<std::vector<TaskSection>> sections(const Store& store, const std::vector<TaskRecord>& tasks,
     Grouping by, const QString& today, const QDateTime& now);
+// The same in a read under way; none by status either, whose statuses are
+// read through the store.
+std::optional<std::vector<TaskSection>> sections(
+    sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today);
 
 } // namespace present
 } // namespace tf

@@ -90,6 +90,11 @@ TEST_F(GroupingTest, EachGroupingOfTheAccountsItems)
                 ids.push_back(t.id);
             EXPECT_EQ(ids, c.sections[i].ids);
         }
+        // Read in a read under way, as a worker reads apart: the same, but
+        // by status, whose statuses it does not read.
+        const auto apart
+            = store.read([&](sql::Handle& h) { return present::sections(h, tasks, c.grouping, kDay); });
+        EXPECT_EQ(apart, c.grouping == Grouping::status ? std::nullopt : shown);
     }
     EXPECT_FALSE(Grouping(Grouping::ungrouped).sections(present::groupingItems(store, tasks, false, kNow), kDay));
     EXPECT_FALSE(present::sections(store, tasks, Grouping::ungrouped, kDay, kNow));
@@ -118,6 +123,7 @@ TEST_F(GroupingTest, ItemsCarryTrimmedNamesAndStatusesOnlyWhenAsked)
     EXPECT_NO_THROW(present::sections(store, tasks, Grouping::date, kDay, kNow));
     breakTable("users");
     EXPECT_THROW(present::sections(store, tasks, Grouping::date, kDay, kNow), TfError);
+    EXPECT_THROW(store.read([&](sql::Handle& h) { return present::groupingItems(h, tasks); }), TfError);
 }
 
 Grouping::Item person(const char* id, const char* userID, const char* name, bool agent = false)

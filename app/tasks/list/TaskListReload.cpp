@@ -116,7 +116,8 @@ void TaskListViewController::reloadRows()
         drawn_ = std::move(rows);
         drawnCompleting_.clear();
         for (const Row& row : *drawn_) {
-            if (const TaskRowContent* content = row.content()) {
+            // Cleared: only the completing are noted.
+            if (const TaskRowContent* content = row.content(); content && content->state.completing) {
                 noteCompleting(*content);
             }
         }

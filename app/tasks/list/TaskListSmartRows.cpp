@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/SmartListReader.h"
 #include "app/shell/SmartListWhole.h"
+#include "app/tasks/list/TaskIDSet.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 
@@ -24,7 +25,8 @@ std::vector<TaskListRow> TaskListViewController::smartListRows(SmartList list)
         // The fresh head is made as the whole was, here: it is short.
         const std::shared_ptr<const SmartListWhole> head = answer.head
             ? std::make_shared<const SmartListWhole>(
-                  SmartListWhole::make(model_->store(), std::move(*answer.head), list, grouping, today))
+                  SmartListWhole::make(
+                      model_->store(), SmartListWhole::Reading::here, std::move(*answer.head), list, grouping, today))
             : nullptr;
         if (std::optional<std::vector<Row>> rows
             = !head || head->dressedFor == grouping ? rowsOverWhole(head, answer.whole, answer.from) : std::nullopt) {
@@ -44,37 +46,39 @@ std::vector<TaskListRow> TaskListViewController::smartListRows(SmartList list)
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOverWhole(
     const std::shared_ptr<const SmartListWhole>& head, const std::shared_ptr<const SmartListWhole>& whole, std::size_t from) const
 {
-    QSet<QString> headIDs;
     std::vector<Row> rows;
-    rows.reserve(whole->contents.size() - from + whole->sections.size());
+    // Sized at once: a growing vector would move every row again.
+    rows.reserve((head ? head->contents.size() + head->sections.size() : 0) + whole->contents.size() - from
+        + whole->sections.size());
     std::optional<QString> section;
+    const SmartListWhole::Section* last = nullptr;
     QSet<QString> sections;
     // A section met again, as one of stale rows below the head can be, is
     // drawn as the whole list's sections are: by its to-dos made afresh.
     bool apart = false;
-    const auto add = [&](const std::shared_ptr<const SmartListWhole>& block, std::size_t begin, const QSet<QString>& skipped) {
-        for (std::size_t i = begin; i < block->contents.size(); ++i) {
-            const TaskRowContent& content = *block->contents[i];
-            if (skipped.contains(content.task.id)) {
+    const auto add = [&](const SmartListWhole& block, std::size_t begin, const std::vector<bool>& skipped) {
+        for (std::size_t i = begin; i < block.contents.size(); ++i) {
+            if (!skipped.empty() && skipped[i]) {
                 continue;
             }
-            const SmartListWhole::Section* under = block->sectionOf(i);
-            if (under && content.section != section) {
-                section = content.section;
+            // Its section's id is compared only where the section changes.
+            const SmartListWhole::Section* under = block.sectionOf(i);
+            if (under && under != last && under->id != section) {
+                section = under->id;
                 apart = apart || sections.contains(under->id);
                 sections.insert(under->id);
                 rows.push_back(Row::header(under->title));
             }
-            rows.push_back(Row::bareTask(block->contents[i]));
+            last = under;
+            rows.push_back(Row::bareTask(block.contents[i]));
         }
     };
+    std::vector<bool> headsInWhole;
     if (head) {
-        for (const TaskRecord& task : head->rows.tasks) {
-            headIDs.insert(task.id);
-        }
-        add(head, 0, {});
+        add(*head, 0, {});
+        headsInWhole = inWholeFrom(*head, *whole, from);
     }
-    add(whole, from, headIDs);
+    add(*whole, from, headsInWhole);
     if (apart) {
         return std::nullopt;
     }
@@ -83,19 +87,33 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOverWhole(
     return rows;
 }
 
+// Found through the whole's places, so that only the head's ids are hashed.
+std::vector<bool> TaskListViewController::inWholeFrom(
+    const SmartListWhole& head, const SmartListWhole& whole, std::size_t from)
+{
+    std::vector<bool> found(whole.contents.size(), false);
+    for (const TaskRecord& task : head.rows.tasks) {
+        if (const std::optional<std::size_t> at = whole.placeOf(task.id); at && *at >= from) {
+            found[*at] = true;
+        }
+    }
+    return found;
+}
+
 void TaskListViewController::takeDrawnFacts(std::vector<Row>& rows) const
 {
     if (!drawn_) {
         return;
     }
-    QSet<QString> changed;
+    TaskIDSet changed;
     if (answeringStoreChange_) {
         const StoreChange& change = answeredChange();
         if (!AppModel::changesToDosAlone(change)) {
             return;
         }
-        changed = changedToDos(change);
+        changed = TaskIDSet(changedToDos(change));
     }
+    // Only the rows drawn whole, a few screenfuls at most.
     QHash<const TaskRowContent*, const Row*> read;
     for (const Row& row : *drawn_) {
         if (const TaskRowContent* from = row.madeFrom()) {
@@ -104,15 +122,17 @@ void TaskListViewController::takeDrawnFacts(std::vector<Row>& rows) const
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TaskRowContent* content = rows[i].bare() ? rows[i].content() : nullptr;
-        if (!content || changed.contains(content->task.id)) {
+        if (!content) {
             continue;
         }
-        if (const auto found = read.constFind(content); found != read.cend()) {
-            rows[i] = **found;
-        } else if (i < drawn_->size() && takesFactsOf((*drawn_)[i], *content)) {
-            // A whole row drawn in the same place, as the first screenful's
-            // are, made before its whole arrived.
-            rows[i] = (*drawn_)[i];
+        const auto found = read.constFind(content);
+        // Else a whole row drawn in the same place, as the first
+        // screenful's are, made before its whole arrived.
+        const Row* drawn = found != read.cend() ? *found
+            : i < drawn_->size() && takesFactsOf((*drawn_)[i], *content) ? &(*drawn_)[i]
+                                                                          : nullptr;
+        if (drawn && !changed.contains(content->task.id)) {
+            rows[i] = *drawn;
         }
     }
 }
@@ -129,6 +149,10 @@ void TaskListViewController::withPendingTicks(std::vector<Row>& rows) const
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
     for (Row& row : rows) {
+        // A bare row points at a content made with no tick pending.
+        if (row.bare() && pending.entries.empty()) {
+            continue;
+        }
         const TaskRowContent* content = row.content();
         if (!content || (!content->state.completing && !pending.entries.count(content->task.id))) {
             continue;

@@ -410,6 +410,8 @@ private:
     // be drawn twice.
     std::optional<std::vector<Row>> rowsOverWhole(const std::shared_ptr<const SmartListWhole>& head,
         const std::shared_ptr<const SmartListWhole>& whole, std::size_t from) const;
+    // Which of the whole's contents from `from` on are of the head's to-dos.
+    static std::vector<bool> inWholeFrom(const SmartListWhole& head, const SmartListWhole& whole, std::size_t from);
     // Bare rows of the contents that drawn rows were made whole from take
     // those rows, facts and all, but where the change answered may have
     // changed their facts.
