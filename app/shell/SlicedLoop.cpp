@@ -9,10 +9,11 @@ namespace tf::app {
 namespace {
 
 // A run of writes leaves room in its frame for what it makes the panes do
-// next: each amends the rows the run wrote before the loop turns again, and
-// that amend shares its turn with the next run's writes, so the budget is
-// well under half a frame.
-constexpr int writeSliceMilliseconds = 3;
+// next: the change it posts is answered before the loop gets to anything
+// else, so the run and the panes' amend of the rows it wrote share a slice
+// of the loop. A busy machine stretches both; the budget keeps the two well
+// under half a frame there too.
+constexpr int writeSliceMilliseconds = 2;
 
 QCoro::Task<void> turn()
 {

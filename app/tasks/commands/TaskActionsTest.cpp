@@ -607,4 +607,48 @@ TEST_F(TaskCommands, CompleteOnManyTicksTheRowsInViewAtOnceAndThoseScrolledIn)
     EXPECT_TRUE(amended == pane->drawnRows());
 }
 
+// Complete on hundreds of a long list's to-dos writes them in runs, each
+// amending the drawn rows; what lands between two runs (a change from
+// elsewhere, another command, pending ticks of other to-dos) is drawn too,
+// and at the end the rows are those a full reload draws.
+TEST_F(TaskCommands, CompleteInALongListDrawsWhatLandsBetweenItsRunsAsAFullReloadDoes)
+{
+    for (int i = 0; i < 900; ++i) {
+        ids.append(task(groceries, QStringLiteral("To-do %1").arg(i)));
+    }
+    changed();
+    struct Case {
+        const char* what;
+        std::function<void(const QStringList& picked)> land;
+    };
+    const Case cases[] = {
+        {"another to-do renamed",
+            [&](const QStringList&) {
+                model->engine().tasks().updateTask(ids[4], [](TaskRecord& t) { t.title = QStringLiteral("Renamed"); });
+            }},
+        {"a waiting one deleted", [&](const QStringList& picked) { model->engine().tasks().deleteTask(picked.back()); }},
+        {"other to-dos ticked and waiting", [&](const QStringList&) { model->complete({ids[5], ids[8]}, 60); }},
+    };
+    int offset = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList picked;
+        for (qsizetype i = offset; i < ids.size(); i += 3) {
+            picked.append(ids[i]);
+        }
+        ++offset;
+        select(picked);
+        actions().perform(QStringLiteral("toggleCompleted:"), nullptr);
+        settle();
+        ASSERT_TRUE(runUntil([&] { return model->store().fetch<TaskRecord>(picked.front())->completed; }));
+        ASSERT_FALSE(model->store().fetch<TaskRecord>(picked[picked.size() - 2])->completed) << "the runs have begun, not ended";
+        c.land(picked);
+        ASSERT_TRUE(runUntil([&] { return model->store().fetch<TaskRecord>(picked[picked.size() - 2])->completed; }));
+        drainEvents();
+        const std::vector<app::TaskListRow> amended = pane->drawnRows();
+        pane->reload();
+        EXPECT_TRUE(amended == pane->drawnRows());
+    }
+}
+
 } // namespace

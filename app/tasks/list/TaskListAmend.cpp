@@ -15,7 +15,7 @@ namespace {
 
 // Finding a row by its place searches the list; looking at a row costs
 // about this many times less.
-constexpr std::size_t ticksFoundByPlace = 16;
+constexpr std::size_t ticksFoundByPlace = 8;
 
 // Rows of a plain list: its open to-dos, then the toggle when some are
 // done, then the done ones when they are listed.
@@ -35,6 +35,44 @@ std::optional<qsizetype> plainRowOf(qsizetype place, qsizetype open, bool listed
         return std::nullopt;
     }
     return open + 1 + (place - open);
+}
+
+// Whether the selected rows of a plain list, where each to-do has one row,
+// are those of the wanted to-dos: no set of a thousand selected ids is made
+// for the comparison.
+bool selectsJust(const std::vector<int>& selectedRows, const std::vector<TaskListRow>& rows, const QSet<QString>& wanted)
+{
+    qsizetype met = 0;
+    for (const int row : selectedRows) {
+        const TaskRowContent* content
+            = row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[static_cast<std::size_t>(row)].content() : nullptr;
+        if (!content) {
+            continue;
+        }
+        if (!wanted.contains(content->task.id)) {
+            return false;
+        }
+        ++met;
+    }
+    return met == wanted.size();
+}
+
+// When the first of the completions pending at `now` stops counting as
+// active; none when none is active.
+std::optional<QDateTime> firstLapse(const PendingCompletions& pending, const QDateTime& now)
+{
+    const auto lifetime = static_cast<qint64>(PendingCompletions::lifetime * 1000);
+    std::optional<QDateTime> first;
+    for (const auto& [id, entry] : pending.entries) {
+        if (!entry.started.isValid()) {
+            continue;
+        }
+        const QDateTime lapse = entry.started.addMSecs(lifetime);
+        if (lapse > now && (!first || lapse < *first)) {
+            first = lapse;
+        }
+    }
+    return first;
 }
 
 } // namespace
@@ -186,8 +224,7 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
     // The table's selection stands for the model's: it follows the edit.
     const QStringList wanted = model_->selectedTaskIDs();
     const QSet<QString> wantedIDs(wanted.begin(), wanted.end());
-    const QStringList selected = tableSelectedTaskIDs();
-    if (QSet<QString>(selected.begin(), selected.end()) != wantedIDs) {
+    if (!selectsJust(table_->selectedRows(), rowsAsMade(), wantedIDs)) {
         return false;
     }
     std::vector<qsizetype> removals;
@@ -247,7 +284,7 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
             changed.push_back(static_cast<int>(openAfter));
         }
     }
-    const std::vector<int> ticks = redrawTicksByPlace(TaskIDSet::ofKeys(changes));
+    const std::vector<int> ticks = ticksStillDrawn(pending, now) ? std::vector<int>() : redrawTicksByPlace(TaskIDSet::ofKeys(changes));
     changed.insert(changed.end(), ticks.begin(), ticks.end());
     std::sort(changed.begin(), changed.end());
 
@@ -273,8 +310,7 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
             table_->reloadRows(changed);
         }
     } else if (onScreen) {
-        // The rows that stay keep their widgets under the fading picture.
-        table_->crossfade(kit::RowTable::crossfadeDuration, edit);
+        editUnderFade(edit);
     } else {
         edit();
     }
@@ -293,12 +329,28 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
     return true;
 }
 
+void TaskListViewController::editUnderFade(const std::function<void()>& edit)
+{
+    // The rows that stay keep their widgets under the fading picture. The
+    // runs of a command on many to-dos amend the rows a frame apart: one
+    // that lands while an earlier picture still fades goes under it, rather
+    // than copying the window's frame for a picture of its own every frame.
+    const QDateTime now = model_->clock().now();
+    if (rowsFadeStarted_ && rowsFadeStarted_->msecsTo(now) < kit::RowTable::crossfadeDuration.count()) {
+        edit();
+        return;
+    }
+    rowsFadeStarted_ = now;
+    table_->crossfade(kit::RowTable::crossfadeDuration, edit);
+}
+
 std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& skipped)
 {
     // Only a row drawn completing or one of a pending to-do can draw
     // otherwise now.
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
+    ticksDrawn_ = TicksDrawn{pending, now, firstLapse(pending, now)};
     QStringList asked;
     const auto ask = [&](const QString& id) {
         if (!skipped.contains(id) && !keepsItsTick(id, pending, now)) {
@@ -350,6 +402,15 @@ std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& ski
         gone(id);
     }
     return changed;
+}
+
+// Until the pending completions change or one of them lapses, no row draws
+// its tick otherwise: the runs of Complete on a thousand to-dos amend the
+// rows they wrote, not every one of the thousand pending ticks each time.
+bool TaskListViewController::ticksStillDrawn(const PendingCompletions& pending, const QDateTime& now) const
+{
+    return ticksDrawn_ && ticksDrawn_->at <= now && (!ticksDrawn_->lapse || now < *ticksDrawn_->lapse)
+        && ticksDrawn_->pending == pending;
 }
 
 // An open to-do draws its tick from its pending completion alone, and a

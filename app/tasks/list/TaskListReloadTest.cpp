@@ -178,6 +178,48 @@ TEST_F(TaskListReload, AChangeInALongListCrossFadesAndKeepsTheWidgetsOfRowsThatS
     }
 }
 
+// The runs of a command on many to-dos amend a long list a frame apart: one
+// fading picture at a time lies over the rows, each edit landing under the
+// one still fading, and a change after it has faded fades anew.
+TEST_F(TaskListReload, ChangesInALongListWhileItsRowsFadeGoUnderTheFadingPicture)
+{
+    fill(420);
+    show(Selection::list(groceries));
+    settle();
+    const auto pictures = [&] {
+        int shown = 0;
+        for (QLabel* label : table().viewport()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            shown += label->isVisible() && !label->pixmap().isNull() ? 1 : 0;
+        }
+        return shown;
+    };
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds after;
+        int deleted;
+    };
+    const Case cases[] = {
+        {"the first change", 0ms, 0},
+        {"a frame later", 16ms, 5},
+        {"two frames later", 16ms, 9},
+        {"once the picture has faded", 200ms, 12},
+    };
+    for (const Case& c : cases) {
+        clock.advance(c.after);
+        drainEvents();
+        model->engine().tasks().deleteTask(ids[c.deleted]);
+        drainEvents();
+        EXPECT_EQ(pictures(), 1) << c.what;
+        EXPECT_FALSE(rows().contains(QStringLiteral("To-do %1").arg(c.deleted))) << c.what;
+    }
+    settle();
+    EXPECT_EQ(pictures(), 0);
+    EXPECT_EQ(widgetsShow(), rows().mid(0, static_cast<qsizetype>(widgetsShow().size())));
+    const std::vector<app::TaskListRow> drawn = pane->drawnRows();
+    pane->reload();
+    EXPECT_TRUE(drawn == pane->drawnRows());
+}
+
 TEST_F(TaskListReload, AReloadDuringAnAnimationEndsItWithTheNewRows)
 {
     fill(3);

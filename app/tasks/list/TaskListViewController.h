@@ -450,6 +450,10 @@ private:
     // their places (but for the skipped to-dos) or by looking at each row;
     // answers the rows redrawn.
     std::vector<int> redrawTicksByPlace(const TaskIDSet& skipped);
+    // Whether every drawn row's tick still draws as ticksDrawn_ says.
+    bool ticksStillDrawn(const PendingCompletions& pending, const QDateTime& now) const;
+    // Runs an edit of the rows under a fading picture of them as they were.
+    void editUnderFade(const std::function<void()>& edit);
     std::vector<int> redrawTicksOfEveryRow();
     // Whether a to-do's row draws its tick as it was drawn, judged without
     // finding the row.
@@ -559,6 +563,16 @@ private:
     std::optional<QString> drawnDay_;
     // The to-dos whose rows are drawn completing.
     QSet<QString> drawnCompleting_;
+    // The pending completions every drawn row's tick was last drawn for, when,
+    // and until when that drawing holds: the first lapse of one of them.
+    struct TicksDrawn {
+        PendingCompletions pending;
+        QDateTime at;
+        std::optional<QDateTime> lapse;
+    };
+    std::optional<TicksDrawn> ticksDrawn_;
+    // When the rows' last fading picture began, on the table's clock.
+    std::optional<QDateTime> rowsFadeStarted_;
     // The filter bar's counts and the list they count, for the next store
     // change of to-dos alone to amend.
     ItemTally filterTally_;
