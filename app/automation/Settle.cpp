@@ -21,6 +21,7 @@ Settle::Settle(AppModel& model, Sources sources) : model_(&model), sources_(std:
     }
     lastChange_ = sources_.clock->now();
     observers_.push_back(connect(&model, &AppModel::storeDidChange, this, &Settle::noteChange));
+    observers_.push_back(connect(&model, &AppModel::revisionsDidMove, this, &Settle::noteChange));
     observers_.push_back(connect(&model, &AppModel::syncStatusDidChange, this, &Settle::noteChange));
     observers_.push_back(connect(&model, &QObject::destroyed, this, &Settle::resumeAll));
     observers_.push_back(connect(sources_.deferred, &DeferredWork::deferredDidFinish, this, &Settle::resumeAll));

@@ -3,8 +3,11 @@
 #include "app/automation/RunRecords.h"
 #include "app/automation/SnapshotLog.h"
 #include "app/shell/DeferredWork.h"
+#include "core/model/records/RootRecord.h"
+#include "core/store/Store.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/store/RecordMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +174,32 @@ TEST_F(SettleTest, TheQuietWaitNeedsTheRootAtItsRevision)
     EXPECT_FALSE(wait.isReady()) << "no root row: not ready";
     clock.advance(1ms);
     EXPECT_TRUE(wait.isReady());
+}
+
+// The server's answer to a push often moves the root's revision and nothing
+// a pane draws: a probe waiting for it is asked again all the same.
+TEST_F(SettleTest, AProbeHearsARevisionThatMovedAlone)
+{
+    model->store().writeFromServer([](sql::Handle& h) {
+        Store::saveRow(RootRecord(qs("root-1"), 3), h);
+        Store::saveRow(makeList(qs("l1")), h);
+        Store::saveRow(makeTask(qs("t1"), qs("l1")), h);
+    });
+    drainEvents();
+    auto settle = makeSettle();
+    QCoro::Task<std::optional<std::int64_t>> found = settle->until<std::int64_t>(5.0, [&] {
+        const std::optional<std::int64_t> revision = model->store().revision(EntityType::root, qs("root-1"));
+        return revision == 4 ? revision : std::nullopt;
+    });
+    ModelSignals heard(*model);
+    model->store().writeFromServer([](sql::Handle& h) {
+        Store::setRevision(EntityType::root, qs("root-1"), 4, h);
+        Store::setRevision(EntityType::task, qs("t1"), 6, h);
+    });
+    drainEvents();
+    EXPECT_EQ(heard.storeChanges, 0) << "nothing a pane draws moved";
+    ASSERT_TRUE(found.isReady());
+    EXPECT_EQ(blockOn(std::move(found)), std::optional<std::int64_t>(4));
 }
 
 TEST_F(SettleTest, AProbeIsAskedOnceWithAZeroLimitAndAgainAfterEachChange)

@@ -41,6 +41,8 @@ HistoryPanel::HistoryPanel(AppModel& model, HistorySubject subject, bool paintsG
     setObjectName(QStringLiteral("HistoryPanel"));
     buildViews(paintsGround);
     connect(&model, &AppModel::storeDidChange, this, &HistoryPanel::storeChanged);
+    // A newer revision is a newer entry of the history, however alike.
+    connect(&model, &AppModel::revisionsDidMove, this, &HistoryPanel::storeChanged);
 }
 
 HistoryPanel::~HistoryPanel() = default;

@@ -178,7 +178,7 @@ void AppModel::observeStore(bool required)
         storeSubscription_ = store_->onChange([self](const StoreChange& change) {
             if (self) {
                 merge(self->pendingChange_, change);
-                self->noteStoreChange();
+                self->noteCommit();
             }
         });
     } catch (...) {
@@ -231,6 +231,12 @@ void AppModel::applyAppearance()
 
 void AppModel::noteStoreChange()
 {
+    notedBare_ = true;
+    noteCommit();
+}
+
+void AppModel::noteCommit()
+{
     notedChange_ = true;
     schedulePost();
 }
@@ -267,13 +273,25 @@ void AppModel::postStoreChange()
 {
     changePosted_ = false;
     const bool minuteTick = std::exchange(minuteTickPending_, false);
-    const bool noted = std::exchange(notedChange_, false);
+    bool noted = std::exchange(notedChange_, false);
+    const bool bare = std::exchange(notedBare_, false);
     StoreChange change = std::exchange(pendingChange_, StoreChange{});
     const bool wholeAsked = std::exchange(wholeChangePending_, false);
     if (wholeAsked) {
         change.ids.clear();
     }
     const bool endedPending = takePendingEnds(change, wholeAsked);
+    // The server's answer to a push gives records back as they were sent,
+    // newer: the panes skip a post of such records alone.
+    if (noted && onlyRevisionsMoved(change) && !bare && !endedPending) {
+        emit revisionsDidMove();
+        if (!minuteTick) {
+            return;
+        }
+        // The clock's post, as if nothing else had come.
+        change.ids.clear();
+        noted = false;
+    }
     // A post asked for without a change named reads everything afresh.
     const bool whole = noted && change.ids.empty();
     // Settings are records too: a change of to-dos alone leaves the look as
@@ -302,6 +320,26 @@ void AppModel::postStoreChange()
     if (endedPending) {
         emit pendingCompletionsDidChange();
     }
+}
+
+// Compared with what the panes read after the last post that named the
+// same records; noted afresh whenever the panes read.
+bool AppModel::onlyRevisionsMoved(const StoreChange& change)
+{
+    qsizetype named = 0;
+    for (const auto& [type, ids] : change.ids) {
+        named += ids.size();
+    }
+    if (named > mostComparedRecords) {
+        seenByPanes_.forget();
+        return false;
+    }
+    const QString today = Store::localDate(sources_.clock->now(), 0);
+    if (seenByPanes_.unchanged(change, *store_, today)) {
+        return true;
+    }
+    seenByPanes_.note(change, *store_, today);
+    return false;
 }
 
 bool AppModel::changesToDosAlone(const StoreChange& change)

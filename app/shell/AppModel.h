@@ -11,6 +11,7 @@
 #include "core/present/AgentAnnouncements.h"
 #include "core/present/PendingCompletions.h"
 #include "core/present/QuickAdd.h"
+#include "core/present/SeenRecords.h"
 #include "core/present/TaskRowState.h"
 #include "core/net/ListPresence.h"
 #include "core/net/SyncStatus.h"
@@ -188,6 +189,9 @@ public:
     // One storeDidChange at the next turn of the event loop, however often
     // it is asked for meanwhile.
     void noteStoreChange();
+    // A post naming more records than this is not compared with what the
+    // panes read: the next one reads too.
+    static constexpr qsizetype mostComparedRecords = 16;
 
     // Told just before and just after each store-change post is signalled,
     // to time how long the panes take to redraw.
@@ -322,6 +326,9 @@ signals:
     // before the last sync round pushes the queue.
     void aboutToQuit();
     void storeDidChange();
+    // Commits gave records a newer revision and nothing a pane draws: told
+    // instead of storeDidChange, to whoever follows the server's versions.
+    void revisionsDidMove();
     void selectionDidChange();
     void taskSelectionDidChange();
     void pendingCompletionsDidChange();
@@ -356,6 +363,10 @@ private:
     void applyAppearance();
     void watchAppearance();
     void postStoreChange();
+    // A post for the store's own commits, which name what they changed.
+    void noteCommit();
+    // Whether the post's change only moved revisions, which the panes skip.
+    bool onlyRevisionsMoved(const StoreChange& change);
     void noteWholeChange();
     void noteMinuteTick();
     void schedulePost();
@@ -399,9 +410,13 @@ private:
     bool wholeChangePending_ = false;
     // Whether noteStoreChange, or the minute clock, asked for the coming post.
     bool notedChange_ = false;
+    // Asked for without naming a change: the panes read, whatever moved.
+    bool notedBare_ = false;
     bool minuteTickPending_ = false;
     bool answeringMinuteTick_ = false;
     StoreChange pendingChange_;
+    // The records the panes last read after a post that named them.
+    present::SeenRecords seenByPanes_;
     StoreChange lastChange_;
     std::optional<StoreChange> changeApartFromClock_;
     std::optional<Palette> paletteCache_;

@@ -31,6 +31,7 @@ namespace tf::testing {
 // change and selection signals came.
 struct ModelSignals {
     int storeChanges = 0;
+    int revisionMoves = 0;
     int selections = 0;
     int taskSelections = 0;
     int syncStatuses = 0;
@@ -45,6 +46,7 @@ struct ModelSignals {
             ++storeChanges;
             order.push_back(QStringLiteral("store"));
         });
+        QObject::connect(&model, &app::AppModel::revisionsDidMove, &scope, [this] { ++revisionMoves; });
         QObject::connect(&model, &app::AppModel::selectionDidChange, &scope, [this] {
             ++selections;
             order.push_back(QStringLiteral("selection"));
