@@ -1,5 +1,7 @@
 #include "core/store/SearchMerge.h"
 
+#include <algorithm>
+
 namespace tf {
 
 namespace {
@@ -10,7 +12,8 @@ const QString indexPages = QStringLiteral("search_data");
 
 } // namespace
 
-SearchMerge::SearchMerge(sql::Handle& h) : h_(h), writesBefore_(h.writeCount(indexPages))
+SearchMerge::SearchMerge(sql::Handle& h)
+    : h_(h), writesBefore_(h.writeCount(indexPages)), writeStart_(std::chrono::steady_clock::now())
 {
 }
 
@@ -19,6 +22,7 @@ void SearchMerge::afterWrite()
     if (h_.writeCount(indexPages) == writesBefore_)
         return;
     const auto start = std::chrono::steady_clock::now();
+    const auto budget = std::max<std::chrono::steady_clock::duration>(leastBudget, (start - writeStart_) / 4);
     while (step(h_) && std::chrono::steady_clock::now() - start < budget) {
     }
 }

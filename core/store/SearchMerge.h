@@ -15,10 +15,12 @@ namespace tf {
 // to the index ends with a few steps of a few pages each, until none is
 // due or the budget is spent, so segments never pile up and no statement
 // carries a level's merge. The work left over goes into the next writes.
+// The budget is a millisecond, or a quarter of the write's own time when
+// that is longer: a large import leaves no more behind than it can merge.
 class SearchMerge {
 public:
-    // How much a write may spend on its steps, and one step's output.
-    static constexpr std::chrono::microseconds budget{1000};
+    // The least a write may spend on its steps, and one step's output.
+    static constexpr std::chrono::microseconds leastBudget{1000};
     static constexpr int pagesPerStep = 8;
 
     // Notes the index's writes so far: made before a write's own statements.
@@ -35,6 +37,7 @@ public:
 private:
     sql::Handle& h_;
     std::uint64_t writesBefore_;
+    std::chrono::steady_clock::time_point writeStart_;
 };
 
 } // namespace tf
