@@ -16,7 +16,8 @@ namespace tf {
 // due or the budget is spent, so segments never pile up and no statement
 // carries a level's merge. The work left over goes into the next writes.
 // The budget is a millisecond, or a quarter of the write's own time when
-// that is longer: a large import leaves no more behind than it can merge.
+// that is longer, so that a large import merges most of what it added
+// before it commits instead of leaving it to the small writes after it.
 class SearchMerge {
 public:
     // The least a write may spend on its steps, and one step's output.
@@ -30,8 +31,9 @@ public:
     // merges step by step until no step is due or the budget is spent.
     void afterWrite();
 
-    // One step of at most about `pages` pages of merged output; false when
-    // no level of the index holds enough segments to merge.
+    // One step of about `pages` pages of merged output (a word's entries are
+    // never split, so a common word may take a few more); false when no
+    // level of the index holds enough segments to merge.
     static bool step(sql::Handle& h, int pages = pagesPerStep);
 
 private:
