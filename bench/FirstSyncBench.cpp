@@ -227,6 +227,9 @@ struct Round {
     int slicesOverFrame = 0;
     qint64 tasks = 0;
     qint64 pending = 0;
+    // The search index as the round left it: its segments, and its pages' bytes.
+    qint64 searchSegments = 0;
+    qint64 searchBytes = 0;
 };
 
 // The loads beside the first sync; none when both are zero.
@@ -360,6 +363,8 @@ Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QS
     device.wait();
     round.tasks = counted(*store, QStringLiteral("SELECT COUNT(*) FROM tasks"));
     round.pending = counted(*store, QStringLiteral("SELECT COUNT(*) FROM pending"));
+    round.searchSegments = counted(*store, QStringLiteral("SELECT COUNT(DISTINCT segid) FROM search_idx"));
+    round.searchBytes = counted(*store, QStringLiteral("SELECT SUM(LENGTH(block)) FROM search_data"));
     return round;
 }
 
@@ -399,6 +404,8 @@ int main(int argc, char** argv)
         std::printf("first round %d: %8.1f ms, longest stall %6.1f ms, %d stalls over 16 ms; window thread's CPU in its"
                     " longest slice %6.1f ms, %d slices over 16 ms\n",
             r + 1, round.ms, round.stallMs, round.stallsOverFrame, round.sliceCpuMs, round.slicesOverFrame);
+        std::printf("  search index after it: %lld segments, %.0f KB\n", static_cast<long long>(round.searchSegments),
+                    static_cast<double>(round.searchBytes) / 1024);
         done.push_back(round);
     }
     const std::vector<TableRows> rows = rowsOf(dir.filePath(QStringLiteral("store-0.sqlite")));

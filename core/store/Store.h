@@ -15,6 +15,7 @@
 #include "core/store/QueueMembers.h"
 #include "core/store/ReminderTarget.h"
 #include "core/store/RowCoding.h"
+#include "core/store/SearchMerge.h"
 #include "core/store/SentCreate.h"
 #include "core/store/ServerChildren.h"
 #include "core/store/SidebarItem.h"
@@ -40,6 +41,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -88,7 +90,7 @@ public:
     {
         return db_.writeThenFlush([&](sql::Handle& h) {
             serverWrite_ = false;
-            return fn(h);
+            return thenMergeSearch(fn, h);
         });
     }
 
@@ -353,6 +355,21 @@ private:
     friend struct testing::StoreTestAccess;
 
     static sql::Database open(const std::optional<QString>& path);
+    // Runs a write's closure, then the search index's merge steps that its
+    // statements made due (SearchMerge), inside the same transaction.
+    template <typename F>
+    static std::invoke_result_t<F&, sql::Handle&> thenMergeSearch(F& fn, sql::Handle& h)
+    {
+        SearchMerge merge(h);
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, sql::Handle&>>) {
+            fn(h);
+            merge.afterWrite();
+        } else {
+            std::invoke_result_t<F&, sql::Handle&> result = fn(h);
+            merge.afterWrite();
+            return result;
+        }
+    }
     std::map<SmartList, std::int64_t> smartListCounts(const QString& today) const;
 
     // Made before the database, gone after it: the log's thread may tell
@@ -379,7 +396,7 @@ public:
     {
         return db_.write([&](sql::Handle& h) {
             serverWrite_ = true;
-            return fn(h);
+            return thenMergeSearch(fn, h);
         });
     }
     // As writeFromServer(), for one that also writes the queue's own state:
@@ -389,7 +406,7 @@ public:
     {
         return db_.writeThenFlush([&](sql::Handle& h) {
             serverWrite_ = true;
-            return fn(h);
+            return thenMergeSearch(fn, h);
         });
     }
     // Adds a subscriber beside the others: after each commit that changed a

@@ -437,6 +437,19 @@ void v35CompletionOrderIndex(Handle& h)
                              "WHERE completed = 1"));
 }
 
+// The search index merges its segments in small steps at the end of each
+// write that added to it (SearchMerge), not in bursts of its own: its
+// automatic merge is off, and a level is merged at once only from 64
+// segments on, which a write reaches only when its own statements add that
+// many before its steps run.
+void v36SearchMergesInSteps(Handle& h)
+{
+    run(h, {
+        QStringLiteral("INSERT INTO search (search, rank) VALUES ('automerge', 0)"),
+        QStringLiteral("INSERT INTO search (search, rank) VALUES ('crisismerge', 64)"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -477,6 +490,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v33 accepted deletions"), v33AcceptedDeletions);
     m.add(QStringLiteral("v34 day order index"), v34DayOrderIndex);
     m.add(QStringLiteral("v35 completion order index"), v35CompletionOrderIndex);
+    m.add(QStringLiteral("v36 search merges in steps"), v36SearchMergesInSteps);
     return m;
 }
 

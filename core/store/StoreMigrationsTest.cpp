@@ -54,6 +54,7 @@ const QStringList allSteps{
     "v33 accepted deletions",
     "v34 day order index",
     "v35 completion order index",
+    "v36 search merges in steps",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -508,6 +509,37 @@ TEST_F(StoreMigrationsTest, SearchStepsIndexTheRowsAlreadyThere)
         EXPECT_EQ(searchEntries(store, QString::fromLatin1(c.kind)), QStringList{QString::fromLatin1(c.entry)});
         EXPECT_EQ(count(store, "SELECT count(*) FROM search"), 1);
     }
+}
+
+// An index that merged in bursts of its own, its last entries in segments
+// not merged yet, comes through with every entry; from then on it merges
+// only in the writes' steps, and the first write that adds to it merges
+// what was left.
+TEST_F(StoreMigrationsTest, TheSearchIndexMergingInStepsKeepsEveryEntry)
+{
+    constexpr int tasks = 40;
+    makeOlderDatabase(QStringLiteral("v35 completion order index"), [](Handle& h) {
+        for (int n = 0; n < tasks; ++n)
+            h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                     "VALUES (?, 0, 'l1', ?, 'a0', 0, 0)"),
+                      {QStringLiteral("t%1").arg(n), QStringLiteral("chore %1").arg(n)});
+    });
+    const auto segments = [](Store& s) { return count(s, "SELECT count(DISTINCT segid) FROM search_idx"); };
+    Store store(path());
+    const std::int64_t left = segments(store);
+    EXPECT_GT(left, 4);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM tasks"), tasks);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM search WHERE search MATCH 'chore'"), tasks);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM search WHERE search MATCH '\"chore 17\"'"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM search_config WHERE k = 'automerge' AND v = 0"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM search_config WHERE k = 'crisismerge' AND v = 64"), 1);
+
+    store.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                 "VALUES ('t-new', 0, 'l1', 'chore new', 'a0', 0, 0)"));
+    });
+    EXPECT_LT(segments(store), left);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM search WHERE search MATCH 'chore'"), tasks + 1);
 }
 
 TEST_F(StoreMigrationsTest, AFailingStepIsUndoneAndStopsTheOpen)

@@ -3,6 +3,7 @@
 
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "testing/store/RecordMakers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using Member = SharingMember;
 
-const QString kMe = QStringLiteral("u-me");
+using testing::kMe;
 
 // A trip list with the user, a pending invitee, a never-synced invitee and
 // three agents; the user also shares Groceries, Work and the House folder
