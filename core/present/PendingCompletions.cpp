@@ -33,6 +33,20 @@ bool PendingCompletions::contains(const QString& taskID, const QDateTime& at) co
     return activeEntry(taskID, at) != nullptr;
 }
 
+std::optional<QDateTime> PendingCompletions::firstLapse(const QDateTime& at) const
+{
+    const auto lifetimeMs = static_cast<qint64>(lifetime * 1000);
+    std::optional<QDateTime> first;
+    for (const auto& [id, entry] : entries) {
+        if (!entry.started.isValid())
+            continue;
+        const QDateTime lapse = entry.started.addMSecs(lifetimeMs);
+        if (lapse > at && (!first || lapse < *first))
+            first = lapse;
+    }
+    return first;
+}
+
 void PendingCompletions::end(const QString& taskID)
 {
     entries.erase(taskID);

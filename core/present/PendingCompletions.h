@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace tf {
 
@@ -34,6 +35,9 @@ struct PendingCompletions {
     // Whether this token's completion is still the to-do's and still active.
     bool isCurrent(const QString& taskID, std::int64_t token, const QDateTime& at) const;
     bool contains(const QString& taskID, const QDateTime& at) const;
+    // When the first of the entries active at `at` stops being active; none
+    // when none is.
+    std::optional<QDateTime> firstLapse(const QDateTime& at) const;
     void end(const QString& taskID);
 
     bool operator==(const PendingCompletions&) const = default;

@@ -57,24 +57,6 @@ bool selectsJust(const std::vector<int>& selectedRows, const std::vector<TaskLis
     return met == wanted.size();
 }
 
-// When the first of the completions pending at `now` stops counting as
-// active; none when none is active.
-std::optional<QDateTime> firstLapse(const PendingCompletions& pending, const QDateTime& now)
-{
-    const auto lifetime = static_cast<qint64>(PendingCompletions::lifetime * 1000);
-    std::optional<QDateTime> first;
-    for (const auto& [id, entry] : pending.entries) {
-        if (!entry.started.isValid()) {
-            continue;
-        }
-        const QDateTime lapse = entry.started.addMSecs(lifetime);
-        if (lapse > now && (!first || lapse < *first)) {
-            first = lapse;
-        }
-    }
-    return first;
-}
-
 } // namespace
 
 std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
@@ -350,7 +332,7 @@ std::vector<int> TaskListViewController::redrawTicksByPlace(const TaskIDSet& ski
     // otherwise now.
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
-    ticksDrawn_ = TicksDrawn{pending, now, firstLapse(pending, now)};
+    ticksDrawn_ = TicksDrawn{pending, now, pending.firstLapse(now)};
     QStringList asked;
     const auto ask = [&](const QString& id) {
         if (!skipped.contains(id) && !keepsItsTick(id, pending, now)) {
