@@ -64,6 +64,18 @@ struct LongWork {
     {
         return spinUntil(partly, 60000) && longRequest.pending().isEmpty();
     }
+    // Whether Bo's write of `taskId` committed between two parts of the work
+    // on `listId`: the history has entries of that work before and after
+    // its own. Unlike the long request still being unanswered once Bo's
+    // reply is read, this does not race the work's last parts.
+    bool landedBetweenParts(const QString& taskId, const QString& listId)
+    {
+        return rows(entriesBefore, {listId, taskId}) > 0 && rows(entriesAfter, {listId, taskId}) > 0;
+    }
+    static constexpr const char* entriesBefore = "SELECT count(*) FROM history WHERE list_id = ? AND seq <"
+                                                 " (SELECT seq FROM history WHERE entity_id = ? AND action = 'created')";
+    static constexpr const char* entriesAfter = "SELECT count(*) FROM history WHERE list_id = ? AND seq >"
+                                                " (SELECT seq FROM history WHERE entity_id = ? AND action = 'created')";
 };
 
 // While Ann's restore and then her deletion of the restored list run in
@@ -76,9 +88,8 @@ TEST(LongWork, OthersWriteBetweenThePartsAndTheCallersOwnRequestsWaitForTheEnd)
     RawHttp restore(w.h.server().port());
     w.sendRestore(restore);
     ASSERT_TRUE(w.midway(restore, [&] { return w.annsTasks() > 0; }));
-    EXPECT_EQ(w.bo.createTask(newId(), w.boList, QStringLiteral("Between")).status, 200);
-    EXPECT_TRUE(restore.pending().isEmpty());
-    EXPECT_LT(w.annsTasks(), seededTasks);
+    const QString duringRestore = newId();
+    EXPECT_EQ(w.bo.createTask(duringRestore, w.boList, QStringLiteral("Between")).status, 200);
     RawHttp own(w.h.server().port());
     own.send("GET /api/v1/list_memberships HTTP/1.1\r\nAuthorization: Bearer " + w.ann.token + "\r\n\r\n");
     const auto restored = restore.next();
@@ -89,11 +100,12 @@ TEST(LongWork, OthersWriteBetweenThePartsAndTheCallersOwnRequestsWaitForTheEnd)
     EXPECT_EQ(items(memberships->json, "objects").size(), 2u) << "the inbox and the restored list, all of it";
 
     const auto [listId, revision] = w.restoredList();
+    EXPECT_TRUE(w.landedBetweenParts(duringRestore, listId));
     RawHttp removal(w.h.server().port());
     w.sendDelete(removal, listId, revision);
     ASSERT_TRUE(w.midway(removal, [&] { return w.annsTasks() < seededTasks; }));
-    EXPECT_EQ(w.bo.createTask(newId(), w.boList, QStringLiteral("Between")).status, 200);
-    EXPECT_TRUE(removal.pending().isEmpty());
+    const QString duringRemoval = newId();
+    EXPECT_EQ(w.bo.createTask(duringRemoval, w.boList, QStringLiteral("Between")).status, 200);
     const auto removed = removal.next();
     ASSERT_TRUE(removed);
     ASSERT_EQ(removed->status, 200);
@@ -107,6 +119,7 @@ TEST(LongWork, OthersWriteBetweenThePartsAndTheCallersOwnRequestsWaitForTheEnd)
     EXPECT_EQ(gone, expected);
     EXPECT_EQ(textAt(at(removed->json, "object"), "id"), listId);
     EXPECT_EQ(w.annsTasks(), 0);
+    EXPECT_TRUE(w.landedBetweenParts(duringRemoval, listId));
 }
 
 // The server stopped in the middle of the parts and started again: a
