@@ -116,12 +116,15 @@ protected:
     }
 
     // Runs `script` to its end, over the selection `select` when given, with
-    // its picture beside the report `facts`; the run must end cleanly. The
-    // report as written, empty when there is none.
-    QJsonObject runToReport(const QString& facts, const QString& script, const QString& select = {}) const
+    // its picture beside the report `facts` and the variables of `run`
+    // besides; the run must end cleanly. The report as written, empty when
+    // there is none.
+    QJsonObject runToReport(const QString& facts, const QString& script, const QString& select = {},
+        QMap<QString, QString> run = {}) const
     {
-        QMap<QString, QString> run{{QStringLiteral("TF_SNAPSHOT"), path(QStringLiteral("run.png"))},
-            {QStringLiteral("TF_SNAPSHOT_REPORT"), facts}, {QStringLiteral("TF_SNAPSHOT_ACTIONS"), script}};
+        run.insert(QStringLiteral("TF_SNAPSHOT"), path(QStringLiteral("run.png")));
+        run.insert(QStringLiteral("TF_SNAPSHOT_REPORT"), facts);
+        run.insert(QStringLiteral("TF_SNAPSHOT_ACTIONS"), script);
         if (!select.isEmpty()) {
             run.insert(QStringLiteral("TF_SNAPSHOT_SELECT"), select);
         }

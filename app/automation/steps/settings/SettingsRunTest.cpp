@@ -4,7 +4,9 @@
 // build folder.
 #include "core/themes/Theme.h"
 #include "testing/app/Gallery.h"
+#include "testing/ToolRequired.h"
 #include "testing/app/SnapshotRunFixture.h"
+#include "testing/keychain/PrivateSecretService.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -112,9 +114,17 @@ TEST_F(SettingsRun, AgentsAreMadeChosenByPathGivenATokenAndDeletedAndThePaneIsPi
 
 TEST_F(SettingsRun, AGuestAddsAnAddressThroughTheSettingsAndTheRunWaitsUntilItIsTheirs)
 {
+    // With a keyring, so that no notice of a sign-in kept for this session
+    // only is up when the answers are queued: on a slow turn it took the
+    // first of them.
+    const PrivateSecretService secrets;
+    if (!secrets.ready()) {
+        TF_SKIP_WITHOUT_TOOL("a Secret Service (gnome-keyring)");
+    }
     email = QStringLiteral("guest");
     const QString facts = path(QStringLiteral("report.json"));
-    const QJsonObject out = runToReport(facts, QStringLiteral("answer:OK|OK;addEmail:gina@example.org"));
+    const QJsonObject out = runToReport(facts, QStringLiteral("answer:OK|OK;addEmail:gina@example.org"), {},
+        {{QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), secrets.busAddress()}});
     ASSERT_FALSE(out.isEmpty());
     EXPECT_EQ(out.value("unhandled_steps").toArray(), QJsonArray());
     const QJsonArray dialogs = out.value("dialogs").toArray();
