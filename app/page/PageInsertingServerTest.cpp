@@ -40,6 +40,18 @@ protected:
         return m.store().read([&](sql::Handle& h) { return PageReads::blocks(id, h); });
     }
 
+    // Neither device has a change left to send and both hold the page at
+    // the same revision: a save of one that the other has not merged yet
+    // still leaves a revision to come.
+    bool settled() const
+    {
+        const auto revision = [&](app::AppModel& m) {
+            const std::optional<PageRecord> page = PageReads::page(m.store(), task);
+            return page ? page->revision : -1;
+        };
+        return anns->store().pendingCount() == 0 && bobs->store().pendingCount() == 0 && revision(*anns) == revision(*bobs);
+    }
+
     static void type(app::PageEditor& editor, const QString& text)
     {
         for (const QChar c : text) {
@@ -99,7 +111,7 @@ TEST_F(PageInsertingAcrossDevices, PastedTextFilesAndALinkReachTheSecondDeviceRe
     drainEvents();
     ASSERT_TRUE(syncUntil([&] {
         return bobs->store().files(task).size() == 3 && !annsPage->hasUnsavedText() && !bobsPage->hasUnsavedText()
-            && stored(*bobs, task) == stored(*anns, task)
+            && settled() && stored(*bobs, task) == stored(*anns, task)
             && annsPage->storage().text().startsWith(QStringLiteral("Before all we paint"));
     })) << annsPage->storage().text().toStdString() << " / " << bobsPage->storage().text().toStdString();
 
