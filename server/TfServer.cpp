@@ -67,6 +67,11 @@ constexpr int bodyPreparers = 2;
 // The log starts over once it holds some restartPages pages of 4 KiB, or
 // later when a round cannot make it: its file stays at twice that.
 constexpr int logBoundBytes = 2 * sql::BackgroundCheckpoint::restartPages * 4096;
+// Least time between two rounds that hold the writer to start the log over.
+// Steady writes pass a round that copies everything: at the default second
+// the log held a second of them, tens of megabytes, and its file grew to
+// hold them in syncs that writes waited for.
+constexpr std::chrono::milliseconds startOverEvery{100};
 
 QByteArray readFile(const QString& path)
 {
@@ -163,6 +168,7 @@ void TfServer::openStorage()
         // Long work fills the log to its bound between two starts over: its
         // file keeps that size, so that each sync of it writes the log alone.
         sql::BackgroundCheckpoint::keepLogBytes(logBoundBytes);
+        sql::BackgroundCheckpoint::startOverEvery(startOverEvery);
         sql::Database::Options dbOptions;
         dbOptions.changedRows = false;
         // A commit never copies the log back for everyone else's writes,

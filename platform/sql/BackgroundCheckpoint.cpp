@@ -120,7 +120,7 @@ bool BackgroundCheckpoint::mustStartOver(int logPages, std::chrono::steady_clock
 {
     if (logPages >= restartPages)
         return true;
-    const bool rested = lastStartOver_ == std::chrono::steady_clock::time_point() || now - lastStartOver_ >= startOverPause;
+    const bool rested = lastStartOver_ == std::chrono::steady_clock::time_point() || now - lastStartOver_ >= startOverPause_;
     return rested && last_.copiedAll && logPages >= last_.logPages;
 }
 

@@ -54,8 +54,14 @@ public:
     // file system's journal, and that waits for other files' data too.
     static void keepLogBytes(int bytes) { keptLogBytes_ = bytes; }
     static int keptLogBytes() { return keptLogBytes_; }
+    // The least time between two rounds that hold the writer for a log not
+    // yet past restartPages, for every database of the process opened from
+    // now on. A process of steady writes, each waiting for the disk, keeps
+    // its log short with a shorter one: a log that starts over once a
+    // second holds a second of writes, and its file grows to hold them.
+    static void startOverEvery(std::chrono::milliseconds pause) { startOverMs_ = static_cast<int>(pause.count()); }
 
-    explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
+    explicit BackgroundCheckpoint(QString path) : path_(std::move(path)), startOverPause_(startOverMs_.load()) {}
     // Waits for a checkpoint still running, then closes the connection.
     ~BackgroundCheckpoint();
     BackgroundCheckpoint(const BackgroundCheckpoint&) = delete;
@@ -81,6 +87,7 @@ private:
     bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
 
     QString path_;
+    const std::chrono::milliseconds startOverPause_;
     // The rounds' connection, used by one round at a time and kept between
     // them: opening one reads the whole schema, which on a busy file took
     // the cores its writer needs as often as rounds start.
@@ -92,6 +99,7 @@ private:
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
     static inline std::atomic<int> keptLogBytes_ = 4 * 1024 * 1024;
+    static inline std::atomic<int> startOverMs_ = static_cast<int>(startOverPause.count());
     // Connections the rounds opened, in the whole process.
     static inline std::atomic<int> connectionsOpened_ = 0;
     // Rounds of the process that held the writer to start the log over.

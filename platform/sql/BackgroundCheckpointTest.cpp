@@ -356,5 +356,32 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
     EXPECT_GT(BackgroundCheckpointTesting::writerHeld(), heldBefore);
 }
 
+// A process of steady writes asks for a shorter pause between the rounds
+// that hold the writer to start a log over: the databases it opens after
+// take it, whatever the setting is later.
+TEST(BackgroundCheckpoint, TheProcesssPauseBetweenStartsOverReachesDatabasesOpenedAfter)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds every;
+        std::chrono::milliseconds since;
+        bool startsOver;
+    };
+    const Case cases[] = {
+        {"the default pause, not yet over", BackgroundCheckpoint::startOverPause, 200ms, false},
+        {"the default pause, over", BackgroundCheckpoint::startOverPause, BackgroundCheckpoint::startOverPause, true},
+        {"a shorter pause, over", 100ms, 200ms, true},
+        {"a shorter pause, not yet over", 100ms, 50ms, false},
+    };
+    for (const Case& c : cases) {
+        BackgroundCheckpoint::startOverEvery(c.every);
+        BackgroundCheckpoint checkpoint(QStringLiteral("never-opened.sqlite"));
+        BackgroundCheckpoint::startOverEvery(BackgroundCheckpoint::startOverPause);
+        EXPECT_EQ(BackgroundCheckpointTesting::startsOverAfter(checkpoint, c.since, BackgroundCheckpoint::pages), c.startsOver)
+            << c.name;
+    }
+}
+
 } // namespace
 } // namespace tf::sql

@@ -2,6 +2,8 @@
 
 #include "platform/sql/BackgroundCheckpoint.h"
 
+#include <chrono>
+
 namespace tf::sql {
 
 // The tests' side of the background checkpoint.
@@ -17,6 +19,16 @@ public:
     static BackgroundCheckpoint::Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver)
     {
         return BackgroundCheckpoint::runRound(db, path, startOver, false);
+    }
+    // Whether the next round of `checkpoint` makes its log of `logPages`
+    // start over, `since` after the last round that did, the round before
+    // having copied that log whole (so a reader or a newer commit kept it).
+    static bool startsOverAfter(BackgroundCheckpoint& checkpoint, std::chrono::milliseconds since, int logPages)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        checkpoint.last_ = BackgroundCheckpoint::Outcome{logPages, logPages, true};
+        checkpoint.lastStartOver_ = now - since;
+        return checkpoint.mustStartOver(logPages, now);
     }
 };
 
