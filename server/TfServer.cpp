@@ -64,8 +64,15 @@ const QString socketPath = QStringLiteral("/socket/websocket");
 // Large bodies parsed at once, each beside the body budget: the memory
 // the budget leaves unbounded is that of this many parsed bodies.
 constexpr int bodyPreparers = 2;
-// The log starts over once it holds some restartPages pages of 4 KiB, or
-// later when a round cannot make it: its file stays at twice that.
+// The log starts over once it holds startOverPages pages of 4 KiB, or
+// after a round that copied it whole, at most every startOverEvery. Under
+// steady writes a passive pass seldom copies it whole: at the defaults the
+// log held tens of megabytes between two starts over, and its file grew to
+// hold them in syncs that writes waited for. A round that cannot make it
+// start over (a reader holds the log) leaves it to grow: its file keeps
+// room for ten times as much.
+constexpr int startOverPages = 2 * sql::BackgroundCheckpoint::pages;
+constexpr std::chrono::milliseconds startOverEvery{100};
 constexpr int logBoundBytes = 2 * sql::BackgroundCheckpoint::restartPages * 4096;
 
 QByteArray readFile(const QString& path)
@@ -163,6 +170,8 @@ void TfServer::openStorage()
         // Long work fills the log to its bound between two starts over: its
         // file keeps that size, so that each sync of it writes the log alone.
         sql::BackgroundCheckpoint::keepLogBytes(logBoundBytes);
+        sql::BackgroundCheckpoint::startOverEvery(startOverEvery);
+        sql::BackgroundCheckpoint::startOverPast(startOverPages);
         sql::Database::Options dbOptions;
         dbOptions.changedRows = false;
         // A commit never copies the log back for everyone else's writes,

@@ -106,7 +106,12 @@ void BackgroundCheckpoint::logGrew(int logPages)
     if (startOver)
         lastStartOver_ = now;
     ++roundsStarted_;
-    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, logPages >= pressedPages);
+    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, pressed(logPages));
+}
+
+bool BackgroundCheckpoint::pressed(int logPages) const
+{
+    return logPages >= restartMark_ + restartMark_ / 8;
 }
 
 bool BackgroundCheckpoint::running() const
@@ -118,9 +123,9 @@ bool BackgroundCheckpoint::running() const
 // over since: a reader or a newer commit kept it.
 bool BackgroundCheckpoint::mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const
 {
-    if (logPages >= restartPages)
+    if (logPages >= restartMark_)
         return true;
-    const bool rested = lastStartOver_ == std::chrono::steady_clock::time_point() || now - lastStartOver_ >= startOverPause;
+    const bool rested = lastStartOver_ == std::chrono::steady_clock::time_point() || now - lastStartOver_ >= startOverPause_;
     return rested && last_.copiedAll && logPages >= last_.logPages;
 }
 

@@ -54,8 +54,23 @@ public:
     // file system's journal, and that waits for other files' data too.
     static void keepLogBytes(int bytes) { keptLogBytes_ = bytes; }
     static int keptLogBytes() { return keptLogBytes_; }
+    // The least time between two rounds that hold the writer for a log not
+    // yet past restartPages, for every database of the process opened from
+    // now on. A process of steady writes, each waiting for the disk, keeps
+    // its log short with a shorter one: a log that starts over once a
+    // second holds a second of writes, and its file grows to hold them.
+    static void startOverEvery(std::chrono::milliseconds pause) { startOverMs_ = static_cast<int>(pause.count()); }
+    // Pages past which a round makes the log start over (restartPages,
+    // and an eighth more for pressedPages), for every database of the
+    // process opened from now on. Under steady writes a passive pass seldom
+    // copies the whole log, so the log reaches this mark between two starts
+    // over.
+    static void startOverPast(int logPages) { startOverPages_ = logPages; }
 
-    explicit BackgroundCheckpoint(QString path) : path_(std::move(path)) {}
+    explicit BackgroundCheckpoint(QString path)
+        : path_(std::move(path)), startOverPause_(startOverMs_.load()), restartMark_(startOverPages_.load())
+    {
+    }
     // Waits for a checkpoint still running, then closes the connection.
     ~BackgroundCheckpoint();
     BackgroundCheckpoint(const BackgroundCheckpoint&) = delete;
@@ -75,12 +90,15 @@ public:
 private:
     friend class BackgroundCheckpointTesting;
 
-    // `pressed`: the log is past pressedPages.
+    // `pressed`: the log is an eighth past its mark (pressedPages).
     static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed);
     bool running() const;
+    bool pressed(int logPages) const;
     bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
 
     QString path_;
+    const std::chrono::milliseconds startOverPause_;
+    const int restartMark_;
     // The rounds' connection, used by one round at a time and kept between
     // them: opening one reads the whole schema, which on a busy file took
     // the cores its writer needs as often as rounds start.
@@ -92,6 +110,8 @@ private:
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
     static inline std::atomic<int> keptLogBytes_ = 4 * 1024 * 1024;
+    static inline std::atomic<int> startOverMs_ = static_cast<int>(startOverPause.count());
+    static inline std::atomic<int> startOverPages_ = restartPages;
     // Connections the rounds opened, in the whole process.
     static inline std::atomic<int> connectionsOpened_ = 0;
     // Rounds of the process that held the writer to start the log over.

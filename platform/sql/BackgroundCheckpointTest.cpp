@@ -356,5 +356,70 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
     EXPECT_GT(BackgroundCheckpointTesting::writerHeld(), heldBefore);
 }
 
+// A process of steady writes asks for a shorter pause between the rounds
+// that hold the writer to start a log over, and for a lower mark past
+// which a round does so even when no pass copied the whole log: the
+// databases it opens after take them, whatever the settings are later.
+TEST(BackgroundCheckpoint, TheProcesssStartsOverReachDatabasesOpenedAfter)
+{
+    using namespace std::chrono_literals;
+    constexpr auto every = BackgroundCheckpoint::startOverPause;
+    constexpr int mark = BackgroundCheckpoint::restartPages;
+    constexpr int lower = 2 * BackgroundCheckpoint::pages;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds every;
+        int mark;
+        std::chrono::milliseconds since;
+        int logPages;
+        bool copiedWhole;
+        bool startsOver;
+    };
+    const Case cases[] = {
+        {"the default pause, not yet over", every, mark, 200ms, lower, true, false},
+        {"the default pause, over", every, mark, every, lower, true, true},
+        {"a shorter pause, over", 100ms, mark, 200ms, lower, true, true},
+        {"a shorter pause, not yet over", 100ms, mark, 50ms, lower, true, false},
+        {"a shorter pause, nothing copied whole", 100ms, mark, 200ms, lower, false, false},
+        {"the default mark, not reached", every, mark, 0ms, lower, false, false},
+        {"the default mark, reached", every, mark, 0ms, mark, false, true},
+        {"a lower mark, reached", every, lower, 0ms, lower, false, true},
+        {"a lower mark, not yet reached", every, lower, 0ms, lower - 1, false, false},
+    };
+    for (const Case& c : cases) {
+        BackgroundCheckpoint::startOverEvery(c.every);
+        BackgroundCheckpoint::startOverPast(c.mark);
+        BackgroundCheckpoint checkpoint(QStringLiteral("never-opened.sqlite"));
+        BackgroundCheckpoint::startOverEvery(every);
+        BackgroundCheckpoint::startOverPast(mark);
+        EXPECT_EQ(BackgroundCheckpointTesting::startsOverAfter(checkpoint, c.since, c.logPages, c.copiedWhole), c.startsOver)
+            << c.name;
+    }
+}
+
+// A round presses (holds the writer with a few pages left to copy) an
+// eighth past the mark the database was opened with.
+TEST(BackgroundCheckpoint, ARoundPressesAnEighthPastItsOwnMark)
+{
+    constexpr int lower = 2 * BackgroundCheckpoint::pages;
+    struct Case {
+        int mark;
+        int logPages;
+        bool pressed;
+    };
+    const Case cases[] = {
+        {BackgroundCheckpoint::restartPages, BackgroundCheckpoint::pressedPages - 1, false},
+        {BackgroundCheckpoint::restartPages, BackgroundCheckpoint::pressedPages, true},
+        {lower, lower + lower / 8 - 1, false},
+        {lower, lower + lower / 8, true},
+    };
+    for (const Case& c : cases) {
+        BackgroundCheckpoint::startOverPast(c.mark);
+        const BackgroundCheckpoint checkpoint(QStringLiteral("never-opened.sqlite"));
+        BackgroundCheckpoint::startOverPast(BackgroundCheckpoint::restartPages);
+        EXPECT_EQ(BackgroundCheckpointTesting::pressed(checkpoint, c.logPages), c.pressed) << c.mark << " " << c.logPages;
+    }
+}
+
 } // namespace
 } // namespace tf::sql

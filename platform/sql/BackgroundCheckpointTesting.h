@@ -2,6 +2,8 @@
 
 #include "platform/sql/BackgroundCheckpoint.h"
 
+#include <chrono>
+
 namespace tf::sql {
 
 // The tests' side of the background checkpoint.
@@ -18,6 +20,20 @@ public:
     {
         return BackgroundCheckpoint::runRound(db, path, startOver, false);
     }
+    // Whether the next round of `checkpoint` makes its log of `logPages`
+    // start over, `since` after the last round that did, the round before
+    // having copied that log whole or not (either way, a reader or a newer
+    // commit kept the log from starting over).
+    static bool startsOverAfter(BackgroundCheckpoint& checkpoint, std::chrono::milliseconds since, int logPages, bool copiedWhole)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        checkpoint.last_ = BackgroundCheckpoint::Outcome{logPages, copiedWhole ? logPages : logPages / 2, copiedWhole};
+        checkpoint.lastStartOver_ = now - since;
+        return checkpoint.mustStartOver(logPages, now);
+    }
+    // Whether a round of `checkpoint` on a log of `logPages` may hold the
+    // writer with a few pages still to copy.
+    static bool pressed(const BackgroundCheckpoint& checkpoint, int logPages) { return checkpoint.pressed(logPages); }
 };
 
 } // namespace tf::sql
