@@ -1,6 +1,7 @@
 #include "core/store/Store.h"
 
 #include "core/store/RowCoding.h"
+#include "platform/sql/LiveRow.h"
 
 #include <algorithm>
 #include <set>
@@ -64,6 +65,25 @@ namespace {
 
 const QString queueTable = QStringLiteral("pending");
 
+// The list's children of the kind that the listing lacks and that wait for
+// no queued change. The list's ids are read in place and only the few
+// unlisted ones looked up in the queue: a long list has thousands, and this
+// runs inside a walk's write when the read beside it went stale.
+QStringList unlistedIDs(EntityType type, const QString& listID, const std::map<QString, std::int64_t>& listed,
+                        sql::Handle& h)
+{
+    QStringList unlisted;
+    // The table name comes from the closed set of entity types, never from input.
+    h.eachInPlace(QStringLiteral("SELECT id FROM ") + type.table() + QStringLiteral(" WHERE list_id = ?"), {listID},
+        [&](const sql::LiveRow& row) {
+            QString id = row.text(0);
+            if (!listed.contains(id))
+                unlisted.append(std::move(id));
+        });
+    unlisted.removeIf([&](const QString& id) { return Store::pending(type, id, h).has_value(); });
+    return unlisted;
+}
+
 } // namespace
 
 UnlistedChildren Store::unlistedChildren(EntityType type, const QString& listID,
@@ -72,10 +92,7 @@ UnlistedChildren Store::unlistedChildren(EntityType type, const QString& listID,
     UnlistedChildren unlisted;
     unlisted.rows = h.writeCount(type.table());
     unlisted.queue = h.writeCount(queueTable);
-    for (const QString& id : idsInList(type, listID, h)) {
-        if (!listed.contains(id) && !pending(type, id, h))
-            unlisted.ids.append(id);
-    }
+    unlisted.ids = unlistedIDs(type, listID, listed, h);
     return unlisted;
 }
 
@@ -85,18 +102,10 @@ void Store::dropUnlistedChildren(const ServerChildren<R>& children, const QStrin
     // Nothing written to the kind's rows or to the queue since they were
     // read: the list still holds them, and nothing else to drop.
     const std::optional<UnlistedChildren>& read = children.unlisted;
-    if (read && h.writeCount(EntityType(R::entityType).table()) == read->rows && h.writeCount(queueTable) == read->queue) {
-        for (const QString& id : read->ids)
-            deleteRow(R::entityType, id, h);
-        return;
-    }
-    for (const QString& id : idsInList(R::entityType, listID, h)) {
-        if (children.serverRevisions.contains(id))
-            continue;
-        if (pending(R::entityType, id, h))
-            continue;
+    const bool standing = read && h.writeCount(EntityType(R::entityType).table()) == read->rows
+        && h.writeCount(queueTable) == read->queue;
+    for (const QString& id : standing ? read->ids : unlistedIDs(R::entityType, listID, children.serverRevisions, h))
         deleteRow(R::entityType, id, h);
-    }
 }
 
 namespace {

@@ -44,6 +44,15 @@ std::size_t rowsOf(ListChildren& children)
     return rows;
 }
 
+// Frees saved records in the step that saved them, inside its budget:
+// thousands freed at once when the list leaves the queue took a long turn
+// of their own.
+template <class R>
+void release(std::vector<R>& fetched, std::size_t first, std::size_t count)
+{
+    std::fill_n(fetched.begin() + static_cast<std::ptrdiff_t>(first), count, R{});
+}
+
 } // namespace
 
 ListWalkSaver::ListWalkSaver(std::shared_ptr<Store> store, FinishList finish, ListsSaved saved, Limits limits)
@@ -108,13 +117,19 @@ void ListWalkSaver::writeOne()
             ListChildren& children = w.walked.children;
             if (!w.pruned) {
                 for (int k = 0; k < kindCount; ++k)
-                    withKind(children, k, [&](const auto& kind) { Store::dropUnlistedChildren(kind, w.walked.list.id, h); });
+                    withKind(children, k, [&](auto& kind) {
+                        Store::dropUnlistedChildren(kind, w.walked.list.id, h);
+                        // Only the drop reads the listing: freed here, inside the budget.
+                        kind.serverRevisions = {};
+                        kind.unlisted.reset();
+                    });
                 w.pruned = true;
             }
             while (w.kind < kindCount && room > 0) {
-                withKind(children, w.kind, [&](const auto& kind) {
+                withKind(children, w.kind, [&](auto& kind) {
                     const std::size_t n = std::min({room, kind.fetched.size() - w.next, rowsPerStep});
                     Store::saveFetchedChildren(kind.fetched, w.next, n, h);
+                    release(kind.fetched, w.next, n);
                     w.next += n;
                     room -= n;
                     rows += n;
