@@ -705,6 +705,9 @@ public:
     // A create the server answered while a later change was queued goes on
     // as an update.
     static void requeueAsUpdate(EntityType type, const QString& id, sql::Handle& h);
+    // The record's row is there and its queued change is still a create:
+    // one statement, as the push asks it between an answer and the next send.
+    static bool createStillQueued(EntityType type, const QString& id, sql::Handle& h);
     // After a successful delete: the entry, its base and sent create go,
     // and undo entries forget the change queued before the delete.
     static void settlePending(EntityType type, const QString& id, sql::Handle& h);

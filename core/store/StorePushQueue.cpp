@@ -51,6 +51,16 @@ void Store::requeueAsUpdate(EntityType type, const QString& id, sql::Handle& h)
               {PendingKinds::rawValue(PendingKind::update), type.rawValue(), id});
 }
 
+bool Store::createStillQueued(EntityType type, const QString& id, sql::Handle& h)
+{
+    const auto found = h.scalar(
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE id = ?) AND EXISTS (SELECT 1 FROM pending "
+                       "WHERE entity_type = ? AND entity_id = ? AND kind = ?)")
+            .arg(type.table()),
+        {id, type.rawValue(), id, PendingKinds::rawValue(PendingKind::create)});
+    return found && found->integer() && *found->integer() != 0;
+}
+
 void Store::settlePending(EntityType type, const QString& id, sql::Handle& h)
 {
     dropPending(type, id, h);

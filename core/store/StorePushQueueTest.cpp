@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace tf::testing {
 namespace {
 
@@ -48,6 +51,44 @@ TEST_F(StorePushQueueTest, ACreateGoesOnAsAnUpdateAndASettledDeleteClearsTheUndo
     store->write([](Handle& h) { Store::settlePending(EntityType::task, qs("t2"), h); });
     EXPECT_EQ(store->pending(EntityType::task, qs("t2")), std::nullopt);
     EXPECT_EQ(undoPriorPending(*store, qs("t2")), sql::Value());
+}
+
+TEST_F(StorePushQueueTest, ACreateIsStillQueuedOnlyWhileItsRowAndItsQueuedCreateBothStand)
+{
+    struct Case {
+        const char* name;
+        EntityType type;
+        // The row put under the id, if any, and the change queued for it.
+        std::optional<EntityType> row;
+        std::optional<std::pair<EntityType, PendingKind>> queued;
+        bool stillQueued;
+    };
+    const Case cases[] = {
+        {"a to-do's create", EntityType::task, EntityType::task, std::pair(EntityType::task, PendingKind::create), true},
+        {"a list's create", EntityType::list, EntityType::list, std::pair(EntityType::list, PendingKind::create), true},
+        {"edited after it went", EntityType::task, EntityType::task, std::pair(EntityType::task, PendingKind::update),
+         false},
+        {"deleted: no row", EntityType::task, std::nullopt, std::pair(EntityType::task, PendingKind::create), false},
+        {"deleted: a delete queued", EntityType::task, EntityType::task,
+         std::pair(EntityType::task, PendingKind::delete_), false},
+        {"nothing queued", EntityType::task, EntityType::task, std::nullopt, false},
+        {"another type's create under the id", EntityType::task, EntityType::task,
+         std::pair(EntityType::note, PendingKind::create), false},
+        {"the row of another type under the id", EntityType::list, EntityType::task,
+         std::pair(EntityType::list, PendingKind::create), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        const QString id = qs("x1");
+        if (c.row == EntityType::task)
+            put(makeTask(id, qs("L")));
+        else if (c.row == EntityType::list)
+            put(makeList(id));
+        if (c.queued)
+            seedPending(c.queued->first, id, c.queued->second);
+        EXPECT_EQ(store->read([&](Handle& h) { return Store::createStillQueued(c.type, id, h); }), c.stillQueued);
+    }
 }
 
 TEST_F(StorePushQueueTest, ARefusedFileOrSettingCreateGoesUnlessChangedSinceTheSend)

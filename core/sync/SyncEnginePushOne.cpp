@@ -121,7 +121,6 @@ struct RecordPush {
     bool (*revert)(const SyncEngine&, const std::optional<Pending>& expected, const QString& id, sql::Handle& h);
     // What a refusal of the stored row names.
     std::map<QString, QString> (*refusedSettings)(const QString& id, sql::Handle& h);
-    bool (*exists)(const QString& id, sql::Handle& h);
 };
 
 namespace {
@@ -171,7 +170,6 @@ const RecordPush& recordPush()
             const std::optional<R> row = Store::find<R>(id, h);
             return row ? refusedSettings(*row) : std::map<QString, QString>{};
         },
-        .exists = [](const QString& id, sql::Handle& h) { return Store::find<R>(id, h).has_value(); },
     };
     return record;
 }
@@ -299,11 +297,8 @@ QCoro::Task<void> SyncEngine::pushCreate(Pending change, const RecordPush& recor
 
 bool SyncEngine::createStillQueued(const Pending& create) const
 {
-    const RecordPush* record = plainCreatePush(create.type);
-    return record && store_->read([&](sql::Handle& h) {
-        const std::optional<Pending> queued = Store::pending(create.type, create.id, h);
-        return queued && queued->kind == PendingKind::create && record->exists(create.id, h);
-    });
+    return plainCreatePush(create.type)
+        && store_->read([&](sql::Handle& h) { return Store::createStillQueued(create.type, create.id, h); });
 }
 
 std::optional<SentCreate> SyncEngine::recordSentIn(const Pending& create, sql::Handle& h) const
