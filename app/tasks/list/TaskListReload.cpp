@@ -20,6 +20,7 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace tf::app {
@@ -73,6 +74,7 @@ void TaskListViewController::reload()
 {
     // What this reload reads is kept for its own steps alone: the next one
     // reads the store afresh.
+    ++reloads_;
     listRead_.reset();
     invitationRead_.reset();
     const bool outer = std::exchange(reloading_, true);
@@ -446,6 +448,12 @@ void TaskListViewController::applyRows(const std::vector<Row>& oldRows, const st
             table_->crossfade(kit::RowTable::crossfadeDuration);
             return;
         }
+        if (edit->removals.empty() && edit->insertions.empty()) {
+            // Rows that stay in their places redraw there, as a few rows of
+            // a short list do.
+            table_->reloadRows(edit->changed);
+            return;
+        }
         // The rows that stay keep their widgets under the fading picture.
         table_->crossfade(kit::RowTable::crossfadeDuration, [&] {
             table_->beginUpdates();
@@ -514,8 +522,7 @@ void TaskListViewController::holdStarredRow(std::vector<Row>& rows)
         deferred_->run(std::make_shared<DeferredItem>(
                            [self, held] {
                                if (self && self->heldStarStart_ == held) {
-                                   self->heldStarStart_.reset();
-                                   self->reload();
+                                   self->endStarHold();
                                }
                            },
                            this),
@@ -524,6 +531,58 @@ void TaskListViewController::holdStarredRow(std::vector<Row>& rows)
     Row moved = *starred;
     rows.erase(starred);
     rows.insert(rows.begin() + i, std::move(moved));
+    heldStar_ = HeldStar{key, i, j, reloads_};
+}
+
+void TaskListViewController::endStarHold()
+{
+    heldStarStart_.reset();
+    if (!landHeldStar()) {
+        reload();
+    }
+}
+
+bool TaskListViewController::landHeldStar()
+{
+    const std::optional<HeldStar> held = std::exchange(heldStar_, std::nullopt);
+    // Rows read after the held ones, or drawn for another day, are read again.
+    if (!held || held->reload != reloads_ || draggingFromList_ || !drawn_
+        || drawnDay_ != Store::localDate(model_->clock().now(), 0) || held->from >= static_cast<qsizetype>(drawn_->size())
+        || (*drawn_)[static_cast<std::size_t>(held->from)].diffKey() != held->key) {
+        return false;
+    }
+    applyingSelection_ = true;
+    landMovedRow(held->from, held->to);
+    selectRowsQuietly(rowIndexes(model_->selectedTaskIDs()));
+    applyingSelection_ = false;
+    // A tick that lapsed while the row was held draws as a reload would.
+    redrawTickStates();
+    settleAfterRows();
+    return true;
+}
+
+void TaskListViewController::landMovedRow(qsizetype from, qsizetype to)
+{
+    std::vector<Row>& rows = *drawn_;
+    const bool onScreen = table_->window() && table_->isVisible() && windowIsKey();
+    const bool many = 2 * rows.size() > static_cast<std::size_t>(kit::RowTable::animatedLimit);
+    const QStringList oldKeys = onScreen && !many ? keysOf(rows) : QStringList();
+    std::rotate(rows.begin() + to, rows.begin() + from, rows.begin() + from + 1);
+    if (repaintNeeded() || !onScreen) {
+        table_->reloadData();
+        return;
+    }
+    if (!many) {
+        table_->applyKeyChange(oldKeys, keysOf(rows), [](int, int) { return false; });
+        return;
+    }
+    // The rows that stay keep their widgets under the fading picture.
+    editUnderFade([&] {
+        table_->beginUpdates();
+        table_->removeRows({static_cast<int>(from)}, kit::RowTable::Animation::none);
+        table_->insertRows({static_cast<int>(to)}, kit::RowTable::Animation::none);
+        table_->endUpdates();
+    });
 }
 
 void TaskListViewController::selectRowsQuietly(const std::vector<int>& rows)

@@ -757,3 +757,82 @@ TEST_F(TaskListReload, TheMinuteClockRereadsAListOnlyWhenItsDayIsOver)
     StoreTestAccess::setStatementTimer(model->store(), {});
 }
 
+
+// A just-starred row held in a long list moves up once its star has drawn:
+// the rows, the selection and the header then are those a full read draws,
+// whatever happened to the list while the row was held.
+TEST_F(TaskListReload, AStarHeldInALongListLandsAsAFullReadDrawsIt)
+{
+    fill(420);
+    const QString other = ids[30];
+    show(Selection::list(groceries));
+    settle();
+    const auto tasks = [&] { return &model->engine().tasks(); };
+    const auto position = [&](const QString& id) { return model->store().fetch<TaskRecord>(id)->position; };
+    const auto rowOf = [&](int todo) { return rows().indexOf(QStringLiteral("To-do %1").arg(todo)); };
+    struct Case {
+        const char* what;
+        int starred;
+        // Before the star, and while the row is held.
+        std::function<void()> before;
+        std::function<void(const QString& starred, const QString& was)> during;
+        bool movesUp;
+    };
+    const Case cases[] = {
+        {"nothing else happens", 5, [] {}, [](const QString&, const QString&) {}, true},
+        {"another to-do renamed while held", 6, [] {},
+            [&](const QString&, const QString&) {
+                tasks()->updateTask(other, [](TaskRecord& t) { t.title += QStringLiteral(" (renamed)"); });
+            },
+            true},
+        {"the star taken back while held", 7, [] {},
+            [&](const QString& id, const QString& was) {
+                tasks()->updateTask(id, [](TaskRecord& t) { t.starred = false; });
+                tasks()->updateTask(id, [&](TaskRecord& t) { t.position = was; });
+            },
+            false},
+        // Its tick has passed when the hold ends, before the pane's redraw
+        // of the ticks after it.
+        {"a tick pending, passing while held", 8,
+            [&] {
+                model->complete({ids[9]}, 10.0);
+                drainEvents();
+                clock.advance(2850ms);
+                drainEvents();
+            },
+            [](const QString&, const QString&) {}, true},
+    };
+    for (const Case& c : cases) {
+        const QString id = ids[c.starred];
+        model->setSelectedTaskIDs({id, ids[2]});
+        drainEvents();
+        c.before();
+        const QString was = position(id);
+        const qsizetype heldAt = rowOf(c.starred);
+        model->setStarred({id}, true);
+        drainEvents();
+        ASSERT_TRUE(pane->heldStarStart().has_value()) << c.what;
+        EXPECT_EQ(rowOf(c.starred), heldAt) << c.what << ": held";
+        c.during(id, was);
+        drainEvents();
+        // Past the hold, short of the ticks' redraw.
+        clock.advance(195ms);
+        drainEvents();
+        EXPECT_FALSE(pane->heldStarStart().has_value()) << c.what;
+        EXPECT_EQ(rowOf(c.starred) < heldAt, c.movesUp) << c.what;
+        const std::vector<app::TaskListRow> landed = pane->drawnRows();
+        const QStringList selected = pane->tableSelectedTaskIDs();
+        const QJsonObject header = pane->filterBarFacts();
+        EXPECT_EQ(model->selectedTaskIDs(), selected) << c.what;
+        settle();
+        EXPECT_EQ(table().numberOfRows(), static_cast<int>(landed.size())) << c.what;
+        EXPECT_EQ(widgetsShow(), rows().mid(0, static_cast<qsizetype>(widgetsShow().size()))) << c.what;
+        pane->reload();
+        EXPECT_TRUE(landed == pane->drawnRows()) << c.what;
+        EXPECT_EQ(pane->tableSelectedTaskIDs(), selected) << c.what;
+        EXPECT_EQ(QSet<QString>(selected.begin(), selected.end()), (QSet<QString>{id, ids[2]})) << c.what;
+        EXPECT_EQ(pane->filterBarFacts(), header) << c.what;
+        clock.advance(5s);
+        drainEvents();
+    }
+}

@@ -484,6 +484,13 @@ private:
     void redrawTickStates();
     void applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows);
     void holdStarredRow(std::vector<Row>& rows);
+    // The hold's end: the held row lands in its place, or the rows are read
+    // again when some were read since the hold kept them.
+    void endStarHold();
+    bool landHeldStar();
+    // Moves the drawn row `from` up to `to` on the table, as a reload
+    // drawing that move would.
+    void landMovedRow(qsizetype from, qsizetype to);
     void selectRowsQuietly(const std::vector<int>& rows);
     void setBottomInset(int inset);
     bool repaintNeeded();
@@ -549,6 +556,18 @@ private:
     std::function<void(const QString&)> detailOpener_;
     ListHistoryOpener listHistoryOpener_;
     std::optional<QDateTime> heldStarStart_;
+    // The last read a hold kept the starred row's old place for: it differs
+    // from the drawn rows only by that row, from `from` up to `to`.
+    struct HeldStar {
+        QString key;
+        qsizetype from = 0;
+        qsizetype to = 0;
+        quint64 reload = 0;
+    };
+    std::optional<HeldStar> heldStar_;
+    // Counts the reloads, so that a hold's end knows whether rows were read
+    // after the held ones.
+    quint64 reloads_ = 0;
     QSet<QString> pickedRowKeys_;
     // Set while a reload answers a store change, whose changed records the
     // model tells.
