@@ -360,7 +360,7 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
 // that hold the writer to start a log over, and for a lower mark past
 // which a round does so even when no pass copied the whole log: the
 // databases it opens after take them, whatever the settings are later.
-TEST(BackgroundCheckpoint, TheProcesssStartsOverReachDatabasesOpenedAfter)
+TEST(BackgroundCheckpoint, TheProcessWideStartsOverReachDatabasesOpenedAfter)
 {
     using namespace std::chrono_literals;
     constexpr auto every = BackgroundCheckpoint::startOverPause;
