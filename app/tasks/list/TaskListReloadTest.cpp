@@ -801,8 +801,17 @@ TEST_F(TaskListReload, AStarHeldInALongListLandsAsAFullReadDrawsIt)
                 drainEvents();
             },
             [](const QString&, const QString&) {}, true},
+        // Its rows are read afresh and compared with the drawn ones.
+        {"the list grouped by date", 9,
+            [&] {
+                model->setGroupings({{QStringLiteral("list:") + groceries, Grouping::date}});
+                drainEvents();
+            },
+            [](const QString&, const QString&) {}, true},
     };
     for (const Case& c : cases) {
+        model->setGroupings({});
+        drainEvents();
         const QString id = ids[c.starred];
         model->setSelectedTaskIDs({id, ids[2]});
         drainEvents();
