@@ -610,12 +610,14 @@ void TaskListViewController::landMovedRow(qsizetype from, qsizetype to)
         table_->applyKeyChange(oldKeys, keysOf(rows), [](int, int) { return false; });
         return;
     }
-    // One row's move, drawn once: the rows that stay keep their widgets,
-    // and no picture of the whole view fades over them for frames on end.
-    table_->beginUpdates();
-    table_->removeRows({static_cast<int>(from)}, kit::RowTable::Animation::none);
-    table_->insertRows({static_cast<int>(to)}, kit::RowTable::Animation::none);
-    table_->endUpdates();
+    // A long list's reload fades; the rows that stay keep their widgets
+    // under the fading picture.
+    editUnderFade([&] {
+        table_->beginUpdates();
+        table_->removeRows({static_cast<int>(from)}, kit::RowTable::Animation::none);
+        table_->insertRows({static_cast<int>(to)}, kit::RowTable::Animation::none);
+        table_->endUpdates();
+    });
 }
 
 void TaskListViewController::selectRowsQuietly(const std::vector<int>& rows)

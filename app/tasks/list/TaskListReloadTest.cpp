@@ -829,6 +829,8 @@ TEST_F(TaskListReload, AStarHeldInALongListLandsAsAFullReadDrawsIt)
         drainEvents();
         EXPECT_FALSE(pane->heldStarStart().has_value()) << c.what;
         EXPECT_EQ(rowOf(c.starred) < heldAt, c.movesUp) << c.what;
+        // A long list's move lands under the fade its reload would draw.
+        EXPECT_EQ(crossfading(), c.movesUp) << c.what;
         const std::vector<app::TaskListRow> landed = pane->drawnRows();
         const QStringList selected = pane->tableSelectedTaskIDs();
         const QJsonObject header = pane->filterBarFacts();
