@@ -44,6 +44,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -197,6 +198,8 @@ struct Settles {
     bench::Spread wall;
     std::map<std::string, bench::Spread> bySync;
     bench::Spread plainCpu;
+    // The first star of the run moves its row to the top of the list.
+    std::optional<double> firstCpu;
 };
 
 Settles& settles()
@@ -257,6 +260,9 @@ void SettleAfterStep(benchmark::State& state)
         blockOn(r.settle->step(stepLimit));
         state.PauseTiming();
         const double spent = bench::threadCpuMs() - cpu;
+        if (!seen.firstCpu) {
+            seen.firstCpu = spent;
+        }
         seen.cpu.add(spent);
         seen.wall.add(static_cast<double>(wall.nsecsElapsed()) / 1e6);
         seen.bySync[r.syncDid()].add(spent);
@@ -351,6 +357,7 @@ int main(int argc, char** argv)
         std::printf("\nEach settle after a step (a frame is %.0f ms):\n", frameMs);
         seen.cpu.print("window thread CPU", frameMs);
         seen.wall.print("wall, the server's answer included", frameMs);
+        std::printf("  the first settle (a row moved to the top): window thread CPU %.2f ms\n", *seen.firstCpu);
         for (const auto& [did, spread] : seen.bySync) {
             spread.print(("  CPU, " + did).c_str(), frameMs);
         }

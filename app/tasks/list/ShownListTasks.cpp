@@ -99,8 +99,9 @@ qsizetype upperBoundWithout(const std::vector<TaskRecord>& items, qsizetype skip
 
 // Puts `task` in place of the item at `from` and moves it to where taking
 // it out and inserting it again puts it: only the items in between shift.
+// Answers its new place.
 template <class Less>
-void moveItem(std::vector<TaskRecord>& items, qsizetype from, TaskRecord task, Less less)
+qsizetype moveItem(std::vector<TaskRecord>& items, qsizetype from, TaskRecord task, Less less)
 {
     const qsizetype to = upperBoundWithout(items, from, task, less);
     const auto at = items.begin() + from;
@@ -110,6 +111,7 @@ void moveItem(std::vector<TaskRecord>& items, qsizetype from, TaskRecord task, L
     } else if (to > from) {
         std::rotate(at, at + 1, items.begin() + to + 1);
     }
+    return to;
 }
 
 } // namespace
@@ -245,19 +247,33 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
 
 std::optional<ShownListTasks::Changes> ShownListTasks::moveOne(const TaskRecord& changed)
 {
-    const std::optional<qsizetype> place = placeOf(changed.id);
+    const std::optional<qsizetype> place = indexed_ ? placeOf(changed.id) : scannedPlaceOf(changed.id);
     if (!place || changed.completed != (*place >= openBefore_)) {
         return std::nullopt;
     }
-    byID().insert(changed.id, changed);
-    if (changed.completed) {
-        moveItem(shown_.done, *place - openBefore_, changed, &completedFirst);
-    } else {
-        moveItem(shown_.open, *place, changed, [this](const TaskRecord& a, const TaskRecord& b) { return before(a, b); });
+    if (indexed_) {
+        byID_.insert(changed.id, changed);
     }
+    const qsizetype now = changed.completed
+        ? openBefore_ + moveItem(shown_.done, *place - openBefore_, changed, &completedFirst)
+        : moveItem(shown_.open, *place, changed, [this](const TaskRecord& a, const TaskRecord& b) { return before(a, b); });
     Changes changes;
-    changes[changed.id] = Change{place, changed, placeOf(changed.id)};
+    changes[changed.id] = Change{place, changed, now};
     return changes;
+}
+
+std::optional<qsizetype> ShownListTasks::scannedPlaceOf(const QString& taskID) const
+{
+    const auto shows = [&](const TaskRecord& task) { return task.id == taskID; };
+    const auto open = std::find_if(shown_.open.begin(), shown_.open.end(), shows);
+    if (open != shown_.open.end()) {
+        return open - shown_.open.begin();
+    }
+    const auto done = std::find_if(shown_.done.begin(), shown_.done.end(), shows);
+    if (done != shown_.done.end()) {
+        return static_cast<qsizetype>(shown_.open.size()) + (done - shown_.done.begin());
+    }
+    return std::nullopt;
 }
 
 bool ShownListTasks::keepsItsPlace(

@@ -22,7 +22,9 @@ namespace tf::app {
 // sort word orders the to-dos by their own fields alone (the manual order
 // by the preference's ids), so a changed to-do is put back where a full
 // read would put it, and a shown one is found by a binary search, not by
-// looking at every to-do of the list.
+// looking at every to-do of the list. The search's index is made when a
+// search first needs it: a change of one to-do alone looks at the to-dos
+// instead, which costs a long list far less than making the index.
 class ShownListTasks {
 public:
     struct Change {
@@ -69,6 +71,9 @@ private:
     // a long list's other records stay where they are; none where the list
     // did not show it or it changed sides.
     std::optional<Changes> moveOne(const TaskRecord& changed);
+    // A to-do's place found by looking at each shown one: for one to-do,
+    // far cheaper than indexing a long list.
+    std::optional<qsizetype> scannedPlaceOf(const QString& taskID) const;
     // Whether `a` comes before `b` among the open to-dos.
     bool before(const TaskRecord& a, const TaskRecord& b) const;
 

@@ -105,8 +105,18 @@ TEST_F(ShownListTasksTest, AppliedChangesMatchAFullRead)
         for (const Change& c : changes) {
             const QStringList before = placed(shown.shown());
             const auto openWas = static_cast<qsizetype>(shown.shown().open.size());
+            // Never searched before the change, unlike `shown`.
+            app::ShownListTasks unsearched(groceries, model->shownTasks(), model->store().preference(groceries));
             const QStringList touched = c.change();
             const app::ShownListTasks::Changes told = shown.apply(QSet<QString>(touched.begin(), touched.end()), model->store());
+            const app::ShownListTasks::Changes toldUnsearched
+                = unsearched.apply(QSet<QString>(touched.begin(), touched.end()), model->store());
+            EXPECT_TRUE(unsearched.shown() == shown.shown()) << sort << ": " << c.what;
+            ASSERT_EQ(toldUnsearched.size(), told.size()) << sort << ": " << c.what;
+            for (const auto& [id, change] : told) {
+                EXPECT_EQ(toldUnsearched.at(id).was, change.was) << sort << ": " << c.what;
+                EXPECT_EQ(toldUnsearched.at(id).now, change.now) << sort << ": " << c.what;
+            }
             const app::SelectionContents::Shown read = model->shownTasks();
             EXPECT_EQ(titles(shown.shown().open), titles(read.open)) << sort << ": " << c.what;
             EXPECT_EQ(titles(shown.shown().done), titles(read.done)) << sort << ": " << c.what;

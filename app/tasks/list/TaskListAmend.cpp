@@ -183,6 +183,66 @@ bool TaskListViewController::redrawInPlace(const ShownListTasks::Changes& change
     return true;
 }
 
+bool TaskListViewController::tableSelectsJust(const QStringList& taskIDs) const
+{
+    return model_->grouping() == Grouping::ungrouped
+        && selectsJust(table_->selectedRows(), rowsAsMade(), QSet<QString>(taskIDs.begin(), taskIDs.end()));
+}
+
+bool TaskListViewController::holdStarInLongList(const ShownListTasks::Changes& changes)
+{
+    const std::optional<QString> star = model_->singleStarID();
+    if (!star || changes.size() != 1 || changes.begin()->first != *star || heldStarStart_ || !mayHoldStar()) {
+        return false;
+    }
+    const ShownListTasks::Change& change = changes.begin()->second;
+    const SelectionContents::Shown& shown = shownList_->shown();
+    const qsizetype open = shownList_->openBefore();
+    const qsizetype done = shownList_->doneBefore();
+    const bool listed = showCompleted();
+    const QDateTime now = model_->clock().now();
+    const qsizetype rows = plainRowCount(open, done, listed);
+    if (model_->grouping() != Grouping::ungrouped || drawnDay_ != Store::localDate(now, 0) || !change.task
+        || !change.task->starred || !change.was || !change.now || open != static_cast<qsizetype>(shown.open.size())
+        || done != static_cast<qsizetype>(shown.done.size()) || static_cast<qsizetype>(drawn_->size()) != rows
+        || 2 * rows <= kit::RowTable::animatedLimit) {
+        return false;
+    }
+    const std::optional<qsizetype> from = plainRowOf(*change.was, open, listed);
+    const std::optional<qsizetype> to = plainRowOf(*change.now, open, listed);
+    const auto [first, end] = table_->visibleRows();
+    if (!from || !to || *to >= *from || *from < first || *from >= end) {
+        return false;
+    }
+    const TaskRowContent* drawn = (*drawn_)[static_cast<std::size_t>(*from)].content();
+    const QStringList wanted = model_->selectedTaskIDs();
+    if (!drawn || drawn->task.id != *star || !tableSelectsJust(wanted)) {
+        return false;
+    }
+    const std::optional<QDateTime> start = model_->starMotion(*star);
+    if (!start || !holdStar(*start, drawn->task.starred)) {
+        return false;
+    }
+    const PendingCompletions& pending = model_->pendingCompletions();
+    std::vector<int> changed = ticksStillDrawn(pending, now) ? std::vector<int>() : redrawTicksByPlace(TaskIDSet::ofKeys(changes));
+    TaskRowContent content = TaskRowContent::make(*change.task, model_->store(), pending, false, std::nullopt, now);
+    noteCompleting(content);
+    Row& held = (*drawn_)[static_cast<std::size_t>(*from)];
+    held = Row::task(std::move(content));
+    heldStar_ = HeldStar{held.diffKey(), *from, *to, reloads_};
+    changed.push_back(static_cast<int>(*from));
+    if (repaintNeeded()) {
+        applyingSelection_ = true;
+        table_->reloadData();
+        selectRowsQuietly(rowIndexes(wanted));
+        applyingSelection_ = false;
+    } else {
+        table_->reloadRows(changed);
+    }
+    settleAfterRows();
+    return true;
+}
+
 bool TaskListViewController::amendLongList(const ShownListTasks::Changes& changes)
 {
     // A long plain list takes the change as an edit of its drawn rows at

@@ -2,24 +2,6 @@
 
 namespace tf::app {
 
-namespace {
-
-// The same key as diffKey gives, without building it for every row.
-bool sameKey(const TaskListRow& a, const TaskListRow& b)
-{
-    if (a.kind() != b.kind()) {
-        return false;
-    }
-    const TaskRowContent* x = a.content();
-    const TaskRowContent* y = b.content();
-    if (x && y) {
-        return x == y || (x->task.id == y->task.id && x->task.completed == y->task.completed && x->section == y->section);
-    }
-    return a.diffKey() == b.diffKey();
-}
-
-} // namespace
-
 std::optional<TaskListEdit> TaskListEdit::between(const std::vector<TaskListRow>& old, const std::vector<TaskListRow>& now)
 {
     TaskListEdit edit;
@@ -28,7 +10,7 @@ std::optional<TaskListEdit> TaskListEdit::between(const std::vector<TaskListRow>
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < n || j < m) {
-        if (i < n && j < m && sameKey(old[i], now[j])) {
+        if (i < n && j < m && old[i].sameKey(now[j])) {
             if (!(old[i] == now[j])) {
                 edit.changed.push_back(static_cast<int>(j));
             }
@@ -38,8 +20,8 @@ std::optional<TaskListEdit> TaskListEdit::between(const std::vector<TaskListRow>
         }
         // One row ahead tells a row that came from one that went; where it
         // tells neither, the old row goes and the new one comes.
-        const bool comes = j < m && (i == n || (j + 1 < m && sameKey(old[i], now[j + 1])));
-        const bool goes = i < n && (j == m || (i + 1 < n && sameKey(old[i + 1], now[j])));
+        const bool comes = j < m && (i == n || (j + 1 < m && old[i].sameKey(now[j + 1])));
+        const bool goes = i < n && (j == m || (i + 1 < n && old[i + 1].sameKey(now[j])));
         if (comes) {
             edit.insertions.push_back(static_cast<int>(j++));
         } else if (goes) {

@@ -37,6 +37,19 @@ QStringList keysOf(const std::vector<TaskListRow>& rows)
     return keys;
 }
 
+// Where rows are once the row `from` moved up to `to`.
+std::vector<int> movedUp(std::vector<int> rows, qsizetype from, qsizetype to)
+{
+    for (int& row : rows) {
+        if (row == from) {
+            row = static_cast<int>(to);
+        } else if (row >= to && row < from) {
+            ++row;
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 void TaskListViewController::storeChanged()
@@ -91,7 +104,7 @@ void TaskListViewController::reloadRows()
         return;
     }
     const std::optional<ShownListTasks::Changes> changes = answeringStoreChange_ ? amendShownList() : std::nullopt;
-    if (changes && (redrawInPlace(*changes) || amendLongList(*changes))) {
+    if (changes && (redrawInPlace(*changes) || holdStarInLongList(*changes) || amendLongList(*changes))) {
         return;
     }
     // Every to-do row is drawn for this day from here on.
@@ -474,10 +487,15 @@ void TaskListViewController::applyRows(const std::vector<Row>& oldRows, const st
     }
 }
 
+bool TaskListViewController::mayHoldStar() const
+{
+    return !model_->reduceMotion() && table_->window() && table_->isVisible() && windowIsKey() && drawn_;
+}
+
 void TaskListViewController::holdStarredRow(std::vector<Row>& rows)
 {
     const std::optional<QString> starID = model_->singleStarID();
-    if (!starID || model_->reduceMotion() || !table_->window() || !table_->isVisible() || !windowIsKey() || !drawn_) {
+    if (!starID || !mayHoldStar()) {
         return;
     }
     const auto starred = std::find_if(rows.begin(), rows.end(), [&](const Row& row) {
@@ -486,52 +504,64 @@ void TaskListViewController::holdStarredRow(std::vector<Row>& rows)
     if (starred == rows.end()) {
         return;
     }
-    const qsizetype j = starred - rows.begin();
-    const QString key = starred->diffKey();
-    const QStringList oldKeys = keysOf(*drawn_);
-    const QStringList newKeys = keysOf(rows);
-    const qsizetype i = oldKeys.indexOf(key);
-    if (oldKeys.size() != newKeys.size() || i <= j) {
-        return;
-    }
-    // Apart from this one row moving up from i to j the keys are the same.
-    if (oldKeys.mid(0, j) != newKeys.mid(0, j) || newKeys.mid(j + 1, i - j) != oldKeys.mid(j, i - j)
-        || oldKeys.mid(i + 1) != newKeys.mid(i + 1)) {
+    const std::vector<Row>& drawn = *drawn_;
+    const auto j = static_cast<std::size_t>(starred - rows.begin());
+    const auto was = std::find_if(drawn.begin(), drawn.end(), [&](const Row& row) { return row.sameKey(*starred); });
+    const auto i = static_cast<std::size_t>(was - drawn.begin());
+    if (drawn.size() != rows.size() || was == drawn.end() || i <= j || !movedUpAlone(drawn, rows, i, j)) {
         return;
     }
     const auto [first, end] = table_->visibleRows();
-    const Row& old = (*drawn_)[static_cast<std::size_t>(i)];
-    if (i < first || i >= end || !old.content()) {
-        return;
-    }
+    const auto at = static_cast<qsizetype>(i);
     const std::optional<QDateTime> start = model_->starMotion(*starID);
-    if (!start) {
+    if (at < first || at >= end || !was->content() || !start || !holdStar(*start, was->content()->task.starred)) {
         return;
     }
-    const double remaining = heldStarSeconds - start->msecsTo(model_->clock().now()) / 1000.0;
-    if (remaining <= 0) {
-        return;
-    }
-    if (heldStarStart_ != start) {
-        if (old.content()->task.starred) {
-            return;
-        }
-        heldStarStart_ = start;
-        QPointer<TaskListViewController> self(this);
-        const QDateTime held = *start;
-        deferred_->run(std::make_shared<DeferredItem>(
-                           [self, held] {
-                               if (self && self->heldStarStart_ == held) {
-                                   self->endStarHold();
-                               }
-                           },
-                           this),
-            remaining);
-    }
+    const QString key = starred->diffKey();
     Row moved = *starred;
     rows.erase(starred);
-    rows.insert(rows.begin() + i, std::move(moved));
-    heldStar_ = HeldStar{key, i, j, reloads_};
+    rows.insert(rows.begin() + at, std::move(moved));
+    heldStar_ = HeldStar{key, at, static_cast<qsizetype>(j), reloads_};
+}
+
+bool TaskListViewController::movedUpAlone(
+    const std::vector<Row>& old, const std::vector<Row>& rows, std::size_t from, std::size_t to)
+{
+    // Rows of the same content have the same key: most are compared by
+    // their pointers alone.
+    const auto same = [&](std::size_t oldRow, std::size_t newRow) { return old[oldRow].sameKey(rows[newRow]); };
+    for (std::size_t k = 0; k < old.size(); ++k) {
+        const bool kept = k < to || k > from ? same(k, k) : k == from || same(k, k + 1);
+        if (!kept) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TaskListViewController::holdStar(const QDateTime& start, bool drawnStarred)
+{
+    const double remaining = heldStarSeconds - start.msecsTo(model_->clock().now()) / 1000.0;
+    if (remaining <= 0) {
+        return false;
+    }
+    if (heldStarStart_ == start) {
+        return true;
+    }
+    if (drawnStarred) {
+        return false;
+    }
+    heldStarStart_ = start;
+    QPointer<TaskListViewController> self(this);
+    deferred_->run(std::make_shared<DeferredItem>(
+                       [self, start] {
+                           if (self && self->heldStarStart_ == start) {
+                               self->endStarHold();
+                           }
+                       },
+                       this),
+        remaining);
+    return true;
 }
 
 void TaskListViewController::endStarHold()
@@ -552,8 +582,12 @@ bool TaskListViewController::landHeldStar()
         return false;
     }
     applyingSelection_ = true;
+    // A selection that is the model's follows the move; another is found again.
+    const QStringList wanted = model_->selectedTaskIDs();
+    const std::optional<std::vector<int>> selected
+        = tableSelectsJust(wanted) ? std::optional(table_->selectedRows()) : std::nullopt;
     landMovedRow(held->from, held->to);
-    selectRowsQuietly(rowIndexes(model_->selectedTaskIDs()));
+    selectRowsQuietly(selected ? movedUp(*selected, held->from, held->to) : rowIndexes(wanted));
     applyingSelection_ = false;
     // A tick that lapsed while the row was held draws as a reload would.
     redrawTickStates();
@@ -576,7 +610,8 @@ void TaskListViewController::landMovedRow(qsizetype from, qsizetype to)
         table_->applyKeyChange(oldKeys, keysOf(rows), [](int, int) { return false; });
         return;
     }
-    // The rows that stay keep their widgets under the fading picture.
+    // A long list's reload fades; the rows that stay keep their widgets
+    // under the fading picture.
     editUnderFade([&] {
         table_->beginUpdates();
         table_->removeRows({static_cast<int>(from)}, kit::RowTable::Animation::none);

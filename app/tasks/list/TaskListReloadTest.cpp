@@ -801,8 +801,17 @@ TEST_F(TaskListReload, AStarHeldInALongListLandsAsAFullReadDrawsIt)
                 drainEvents();
             },
             [](const QString&, const QString&) {}, true},
+        // Its rows are read afresh and compared with the drawn ones.
+        {"the list grouped by date", 9,
+            [&] {
+                model->setGroupings({{QStringLiteral("list:") + groceries, Grouping::date}});
+                drainEvents();
+            },
+            [](const QString&, const QString&) {}, true},
     };
     for (const Case& c : cases) {
+        model->setGroupings({});
+        drainEvents();
         const QString id = ids[c.starred];
         model->setSelectedTaskIDs({id, ids[2]});
         drainEvents();
@@ -820,6 +829,8 @@ TEST_F(TaskListReload, AStarHeldInALongListLandsAsAFullReadDrawsIt)
         drainEvents();
         EXPECT_FALSE(pane->heldStarStart().has_value()) << c.what;
         EXPECT_EQ(rowOf(c.starred) < heldAt, c.movesUp) << c.what;
+        // A long list's move lands under the fade its reload would draw.
+        EXPECT_EQ(crossfading(), c.movesUp) << c.what;
         const std::vector<app::TaskListRow> landed = pane->drawnRows();
         const QStringList selected = pane->tableSelectedTaskIDs();
         const QJsonObject header = pane->filterBarFacts();

@@ -82,6 +82,21 @@ QString TaskListRow::diffKey() const
     return {};
 }
 
+bool TaskListRow::sameKey(const TaskListRow& other) const
+{
+    if (kind() != other.kind()) {
+        return false;
+    }
+    const TaskRowContent* mine = content();
+    const TaskRowContent* theirs = other.content();
+    if (mine && theirs) {
+        return mine == theirs
+            || (mine->task.id == theirs->task.id && mine->task.completed == theirs->task.completed
+                && mine->section == theirs->section);
+    }
+    return diffKey() == other.diffKey();
+}
+
 int TaskListRow::height(Kind kind)
 {
     switch (kind) {

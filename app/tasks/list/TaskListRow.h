@@ -70,6 +70,8 @@ public:
     // The row's identity across reloads. A to-do's key holds its section
     // and its completed flag, so ticking it makes a new row.
     QString diffKey() const;
+    // Whether the two rows' diffKeys are the same, without building them.
+    bool sameKey(const TaskListRow& other) const;
     // Pixels, by kind.
     int height() const;
     static int height(Kind kind);

@@ -484,6 +484,19 @@ private:
     void redrawTickStates();
     void applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows);
     void holdStarredRow(std::vector<Row>& rows);
+    // Whether the rows are the old ones but for the row `from` moved up to `to`.
+    static bool movedUpAlone(const std::vector<Row>& old, const std::vector<Row>& rows, std::size_t from, std::size_t to);
+    // Whether a just-starred row may be held where it was drawn.
+    bool mayHoldStar() const;
+    // Whether the star begun at `start` holds its row: while it draws, from
+    // its first reload, which found the row drawn unstarred, on.
+    bool holdStar(const QDateTime& start, bool drawnStarred);
+    // A long plain list holds the just-starred row where it was drawn, as
+    // a redraw of that row: no other row is read or compared.
+    bool holdStarInLongList(const ShownListTasks::Changes& changes);
+    // Whether the table selects the rows of these to-dos alone, in a list
+    // where each to-do has one row.
+    bool tableSelectsJust(const QStringList& taskIDs) const;
     // The hold's end: the held row lands in its place, or the rows are read
     // again when some were read since the hold kept them.
     void endStarHold();
