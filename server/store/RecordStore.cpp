@@ -3,6 +3,7 @@
 #include "platform/sql/LiveRow.h"
 #include "platform/sql/SqlError.h"
 #include "server/store/MembershipRises.h"
+#include "server/store/RootRises.h"
 
 #include <QHash>
 #include <QStringList>
@@ -70,10 +71,18 @@ bool risesWithList(const RecordKind& kind)
     return &kind == &RecordKinds::listMembership();
 }
 
+// A root takes in the rises of its owner's lists (RootRises).
+bool risesWithLists(const RecordKind& kind)
+{
+    return &kind == &RecordKinds::root();
+}
+
 // The revision as read: for most kinds its column.
 QString revisionOf(const RecordKind& kind)
 {
-    return risesWithList(kind) ? MembershipRises::revision() : QStringLiteral("revision");
+    if (risesWithList(kind))
+        return MembershipRises::revision();
+    return risesWithLists(kind) ? RootRises::revision() : QStringLiteral("revision");
 }
 
 // The columns as read, in the order of columnNames.
@@ -97,7 +106,9 @@ struct KindTexts {
 KindTexts buildTexts(const RecordKind& kind)
 {
     QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
-    QStringList sets{QStringLiteral("revision = ?"), QStringLiteral("content_revision = ?")};
+    // A root written keeps in its column only what its lists' rises do not add.
+    QStringList sets{risesWithLists(kind) ? QStringLiteral("revision = ? - ") + RootRises::pending() : QStringLiteral("revision = ?"),
+        QStringLiteral("content_revision = ?")};
     for (const FieldSpec& f : kind.fields) {
         marks << QStringLiteral("?");
         sets << f.name + QStringLiteral(" = ?");
@@ -301,15 +312,21 @@ std::vector<RecordStore::Owned> RecordStore::bumpOwnedByMembers(const RecordKind
     const QString owner = QStringLiteral("user_id");
     if (!kind.field(owner) || !members.field(owner) || !members.field(column))
         throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2 or %3").arg(column, kind.table, members.table));
-    const QString bump = QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE user_id IN (SELECT user_id FROM %2 WHERE %3 = ?)")
-                             .arg(kind.table, members.table, column);
+    const QString owners = QStringLiteral("user_id IN (SELECT user_id FROM %1 WHERE %2 = ?)").arg(members.table, column);
     std::vector<Owned> out;
+    auto note = [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); };
+    if (risesWithLists(kind) && risesWithList(members) && column == QLatin1String("list_id") && RootRises::raiseAll(h_, value)) {
+        if (tell)
+            h_.eachInPlace(QStringLiteral("SELECT id, user_id, %1 FROM %2 WHERE %3").arg(revisionOf(kind), kind.table, owners), {value},
+                note);
+        return out;
+    }
+    const QString bump = QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2").arg(kind.table, owners);
     if (!tell) {
         h_.execute(bump, {value});
         return out;
     }
-    h_.eachInPlace(bump + QStringLiteral(" RETURNING id, user_id, revision"), {value},
-        [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
+    h_.eachInPlace(bump + QStringLiteral(" RETURNING id, user_id, ") + revisionOf(kind), {value}, note);
     return out;
 }
 
