@@ -51,6 +51,9 @@ void createColumns(sql::Handle& h)
     h.executeScript(
         QStringLiteral("ALTER TABLE lists ADD COLUMN root_rises INTEGER NOT NULL DEFAULT 0;"
                        "ALTER TABLE list_memberships ADD COLUMN root_rises_seen INTEGER NOT NULL DEFAULT 0;"
+                       // A root read sums over its owner's memberships from this index alone.
+                       "DROP INDEX list_memberships_user;"
+                       "CREATE INDEX list_memberships_user ON list_memberships (user_id, root_rises_seen);"
                        "CREATE TRIGGER list_memberships_root_rises_made AFTER INSERT ON list_memberships BEGIN %1 END;"
                        "CREATE TRIGGER list_memberships_root_rises_gone BEFORE DELETE ON list_memberships BEGIN %2 END;"
                        "CREATE TRIGGER list_memberships_root_rises_moved AFTER UPDATE OF list_id, user_id ON list_memberships"
