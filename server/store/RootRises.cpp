@@ -43,7 +43,9 @@ bool raiseAll(sql::Handle& h, const QString& listId)
 void createColumns(sql::Handle& h)
 {
     // What a membership held goes into its owner's root before it goes or
-    // moves; a root made takes its revision as given.
+    // moves; a root made takes its revision as given. A trigger with
+    // nothing to move writes no row: a list's deletion takes each of its
+    // memberships away.
     const QString settleOld = QStringLiteral("UPDATE roots SET revision = revision + %1 - OLD.root_rises_seen WHERE user_id = OLD.user_id;")
                                   .arg(countOf(QStringLiteral("OLD.list_id")));
     const QString startNew = QStringLiteral("UPDATE list_memberships SET root_rises_seen = %1 WHERE list_id = NEW.list_id AND id = NEW.id;")
@@ -54,16 +56,18 @@ void createColumns(sql::Handle& h)
                        // A root read sums over its owner's memberships from this index alone.
                        "DROP INDEX list_memberships_user;"
                        "CREATE INDEX list_memberships_user ON list_memberships (user_id, root_rises_seen);"
-                       "CREATE TRIGGER list_memberships_root_rises_made AFTER INSERT ON list_memberships BEGIN %1 END;"
-                       "CREATE TRIGGER list_memberships_root_rises_gone BEFORE DELETE ON list_memberships BEGIN %2 END;"
+                       "CREATE TRIGGER list_memberships_root_rises_made AFTER INSERT ON list_memberships WHEN %4 <> 0 BEGIN %1 END;"
+                       "CREATE TRIGGER list_memberships_root_rises_gone BEFORE DELETE ON list_memberships"
+                       " WHEN %5 <> OLD.root_rises_seen BEGIN %2 END;"
                        "CREATE TRIGGER list_memberships_root_rises_moved AFTER UPDATE OF list_id, user_id ON list_memberships"
                        " WHEN OLD.list_id IS NOT NEW.list_id OR OLD.user_id IS NOT NEW.user_id BEGIN %2 %1 END;"
-                       "CREATE TRIGGER lists_root_rises_gone BEFORE DELETE ON lists BEGIN"
+                       "CREATE TRIGGER lists_root_rises_gone BEFORE DELETE ON lists WHEN OLD.root_rises <> 0 BEGIN"
                        " UPDATE list_memberships SET root_rises_seen = root_rises_seen - OLD.root_rises WHERE list_id = OLD.id; END;"
                        "CREATE TRIGGER roots_root_rises_made AFTER INSERT ON roots"
                        " WHEN EXISTS (SELECT 1 FROM list_memberships WHERE user_id = NEW.user_id) BEGIN"
                        " UPDATE roots SET revision = NEW.revision - %3 WHERE id = NEW.id; END;")
-            .arg(startNew, settleOld, pendingOf(QStringLiteral("NEW.user_id"))));
+            .arg(startNew, settleOld, pendingOf(QStringLiteral("NEW.user_id")), countOf(QStringLiteral("NEW.list_id")),
+                countOf(QStringLiteral("OLD.list_id"))));
 }
 
 } // namespace tf::server::RootRises
