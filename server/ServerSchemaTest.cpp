@@ -214,7 +214,7 @@ TEST(ServerSchema, RootsOfAnOlderDatabaseRiseOnFromTheirRevisions)
         };
         EXPECT_EQ(revisions(), (QStringList{"r0@5", "r1@6", "r2@7"}));
         ASSERT_EQ(store.where(RecordKinds::listMembership(), QStringLiteral("user_id"), QStringLiteral("u1")).size(), 1u);
-        store.bumpOwnedByMembers(kind, RecordKinds::listMembership(), QStringLiteral("list_id"), QStringLiteral("A"), false);
+        store.bumpOwnedByMembers(kind, RecordKinds::listMembership(), QStringLiteral("list_id"), QStringLiteral("A"), {});
         EXPECT_EQ(revisions(), (QStringList{"r0@6", "r1@7", "r2@7"}));
         store.remove(RecordKinds::listMembership(), QStringLiteral("m1"));
         EXPECT_EQ(revisions(), (QStringList{"r0@6", "r1@7", "r2@7"}));

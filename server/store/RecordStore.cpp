@@ -307,7 +307,7 @@ void RecordStore::bumpOwnedQuietly(const RecordKind& kind, const QString& column
 }
 
 std::vector<RecordStore::Owned> RecordStore::bumpOwnedByMembers(const RecordKind& kind, const RecordKind& members,
-    const QString& column, const QString& value, bool tell)
+    const QString& column, const QString& value, const QStringList& told)
 {
     const QString owner = QStringLiteral("user_id");
     if (!kind.field(owner) || !members.field(owner) || !members.field(column))
@@ -316,13 +316,15 @@ std::vector<RecordStore::Owned> RecordStore::bumpOwnedByMembers(const RecordKind
     std::vector<Owned> out;
     auto note = [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); };
     if (risesWithLists(kind) && risesWithList(members) && column == QLatin1String("list_id") && RootRises::raiseAll(h_, value)) {
-        if (tell)
-            h_.eachInPlace(QStringLiteral("SELECT id, user_id, %1 FROM %2 WHERE %3").arg(revisionOf(kind), kind.table, owners), {value},
-                note);
+        // Each root read sums its owner's lists' rises: only those told are read.
+        if (!told.isEmpty())
+            h_.eachInPlace(QStringLiteral("SELECT id, user_id, %1 FROM %2 WHERE user_id IN (SELECT value FROM json_each(?)) AND %3")
+                               .arg(revisionOf(kind), kind.table, owners),
+                {jsonList(told), value}, note);
         return out;
     }
     const QString bump = QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2").arg(kind.table, owners);
-    if (!tell) {
+    if (told.isEmpty()) {
         h_.execute(bump, {value});
         return out;
     }

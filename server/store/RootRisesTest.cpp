@@ -3,6 +3,7 @@
 #include "platform/sql/Database.h"
 #include "server/ServerSchema.h"
 #include "server/store/RecordStore.h"
+#include "server/store/TestRows.h"
 
 #include <QTemporaryDir>
 
@@ -14,41 +15,22 @@
 namespace tf::server {
 namespace {
 
+using testing::listRow;
+using testing::storedRow;
 using Revisions = std::map<QString, std::int64_t>;
-
-StoredRow stored(const RecordKind& kind, const QString& id, std::int64_t revision, JSONValue::Object fields)
-{
-    StoredRow out;
-    out.kind = &kind;
-    out.id = id;
-    out.revision = revision;
-    out.contentRevision = revision;
-    for (const FieldSpec& f : kind.fields) {
-        const auto given = fields.find(f.name);
-        out.fields.emplace(f.name, given == fields.end() ? JSONValue() : given->second);
-    }
-    return out;
-}
 
 // The root of user `user` is "root-<user>".
 StoredRow rootOf(const QString& user, std::int64_t revision)
 {
-    return stored(RecordKinds::root(), QStringLiteral("root-") + user, revision, {{QStringLiteral("user_id"), user}});
+    return storedRow(RecordKinds::root(), QStringLiteral("root-") + user, revision, {{QStringLiteral("user_id"), user}});
 }
 
 StoredRow memberOf(const QString& id, const QString& listId, const QString& user)
 {
-    return stored(RecordKinds::listMembership(), id, 1,
+    return storedRow(RecordKinds::listMembership(), id, 1,
         {{QStringLiteral("user_id"), user}, {QStringLiteral("list_id"), listId}, {QStringLiteral("role"), QStringLiteral("editor")},
             {QStringLiteral("can_invite"), false}, {QStringLiteral("status"), QStringLiteral("accepted")},
             {QStringLiteral("sidebar_position"), QStringLiteral("a0")}});
-}
-
-StoredRow listNamed(const QString& id)
-{
-    return stored(RecordKinds::list(), id, 1,
-        {{QStringLiteral("title"), QStringLiteral("Home")}, {QStringLiteral("position"), QStringLiteral("a0")},
-            {QStringLiteral("is_inbox"), false}});
 }
 
 // Whatever way the roots of a list's members rise (all through the list,
@@ -69,8 +51,8 @@ TEST(RootRises, EveryWayOfRisingReadsAsTheRowsRevision)
     Revisions expected{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 1}, {QStringLiteral("c"), 3}, {QStringLiteral("x"), 4}};
     db.write([&](sql::Handle& h) {
         RecordStore store(h);
-        store.insert(listNamed(home));
-        store.insert(listNamed(other));
+        store.insert(listRow(home));
+        store.insert(listRow(other));
         for (const auto& [user, revision] : expected)
             store.insert(rootOf(user, revision));
         store.insert(memberOf(QStringLiteral("ma"), home, QStringLiteral("a")));
@@ -79,8 +61,8 @@ TEST(RootRises, EveryWayOfRisingReadsAsTheRowsRevision)
     });
 
     using Step = std::function<void(RecordStore&, Revisions&)>;
-    auto raise = [](RecordStore& s, const QString& listId, bool tell) {
-        const auto bumped = s.bumpOwnedByMembers(RecordKinds::root(), RecordKinds::listMembership(), QStringLiteral("list_id"), listId, tell);
+    auto raise = [](RecordStore& s, const QString& listId, const QStringList& told) {
+        const auto bumped = s.bumpOwnedByMembers(RecordKinds::root(), RecordKinds::listMembership(), QStringLiteral("list_id"), listId, told);
         for (const RecordStore::Owned& own : bumped)
             EXPECT_EQ(own.revision, s.fetch(RecordKinds::root(), own.id)->revision) << own.id.toStdString();
         return bumped.size();
@@ -92,14 +74,15 @@ TEST(RootRises, EveryWayOfRisingReadsAsTheRowsRevision)
     const std::vector<std::pair<const char*, Step>> steps = {
         {"all, twice, through the list",
             [&](RecordStore& s, Revisions& e) {
-                raise(s, home, false);
-                raise(s, home, false);
+                raise(s, home, {});
+                raise(s, home, {});
                 rise(e, {"a", "a", "b", "b"});
             }},
-        {"all, told",
+        {"all, each told or one",
             [&](RecordStore& s, Revisions& e) {
-                EXPECT_EQ(raise(s, home, true), 2u);
-                rise(e, {"a", "b"});
+                EXPECT_EQ(raise(s, home, {QStringLiteral("a"), QStringLiteral("b")}), 2u);
+                EXPECT_EQ(raise(s, home, {QStringLiteral("b"), QStringLiteral("x")}), 1u);
+                rise(e, {"a", "b", "a", "b"});
             }},
         {"one by its owner",
             [&](RecordStore& s, Revisions& e) {
@@ -112,52 +95,52 @@ TEST(RootRises, EveryWayOfRisingReadsAsTheRowsRevision)
             [&](RecordStore& s, Revisions& e) {
                 s.update(rootOf(QStringLiteral("a"), 20));
                 e[QStringLiteral("a")] = 20;
-                raise(s, home, false);
+                raise(s, home, {});
                 rise(e, {"a", "b"});
             }},
         {"a membership made after the rises, then all",
             [&](RecordStore& s, Revisions& e) {
                 s.insert(memberOf(QStringLiteral("mc"), home, QStringLiteral("c")));
-                raise(s, home, false);
+                raise(s, home, {});
                 rise(e, {"a", "b", "c"});
             }},
         {"a membership gone, then all",
             [&](RecordStore& s, Revisions& e) {
                 s.remove(RecordKinds::listMembership(), QStringLiteral("mb"));
-                raise(s, home, false);
+                raise(s, home, {});
                 rise(e, {"a", "c"});
             }},
         {"a member of two lists",
             [&](RecordStore& s, Revisions& e) {
                 s.insert(memberOf(QStringLiteral("ma2"), other, QStringLiteral("a")));
-                raise(s, other, false);
-                raise(s, home, false);
+                raise(s, other, {});
+                raise(s, home, {});
                 rise(e, {"a", "x", "a", "c"});
             }},
         {"a membership moved to the other list, then both",
             [&](RecordStore& s, Revisions& e) {
                 s.update(memberOf(QStringLiteral("mc"), other, QStringLiteral("c")));
-                raise(s, home, false);
-                raise(s, other, false);
+                raise(s, home, {});
+                raise(s, other, {});
                 rise(e, {"a", "a", "x", "c"});
             }},
         {"the list gone, back, and all",
             [&](RecordStore& s, Revisions& e) {
                 s.remove(RecordKinds::list(), home);
-                EXPECT_EQ(s.bumpOwnedByMembers(kind, RecordKinds::listMembership(), QStringLiteral("list_id"), home, true).size(), 1u);
+                EXPECT_EQ(s.bumpOwnedByMembers(kind, RecordKinds::listMembership(), QStringLiteral("list_id"), home, {QStringLiteral("a")}).size(), 1u);
                 rise(e, {"a"});
-                s.insert(listNamed(home));
-                raise(s, home, false);
+                s.insert(listRow(home));
+                raise(s, home, {});
                 rise(e, {"a"});
             }},
         {"a root made for a member of risen lists",
             [&](RecordStore& s, Revisions& e) {
                 s.insert(memberOf(QStringLiteral("md"), other, QStringLiteral("d")));
-                raise(s, other, false);
+                raise(s, other, {});
                 rise(e, {"a", "x", "c"});
                 s.insert(rootOf(QStringLiteral("d"), 7));
                 e[QStringLiteral("d")] = 7;
-                raise(s, other, false);
+                raise(s, other, {});
                 rise(e, {"a", "x", "c", "d"});
             }},
     };
