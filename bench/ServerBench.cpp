@@ -609,9 +609,9 @@ private:
 // Raw SQLite on a copy of the server's own database as it is after our
 // writes (its tables, indexes and rows): each to-do one commit of the rows
 // the server wrote for the last one, under new ids (the to-do, its id and
-// its history entry), and the list, the list's memberships (as the server
-// stores them: the list's count of their rises) and their owners' roots
-// one revision up, by hand-written statements.
+// its history entry), and the list, the list's memberships and their
+// owners' roots one revision up (as the server stores them: the list's
+// counts of their rises), by hand-written statements.
 class RawSameRows {
 public:
     RawSameRows(const QString& dir, const QString& listId)
@@ -638,7 +638,7 @@ public:
         entry_ = std::make_unique<RowCopy>(db_, "history", "entity_id = ?1", last);
         const char* bumpSql[] = {"UPDATE lists SET revision = revision + 1 WHERE id = ?1",
             "UPDATE lists SET member_rises = member_rises + 1 WHERE id = ?1",
-            "UPDATE roots SET revision = revision + 1 WHERE user_id IN (SELECT user_id FROM list_memberships WHERE list_id = ?1)"};
+            "UPDATE lists SET root_rises = root_rises + 1 WHERE id = ?1"};
         for (int i = 0; i < 3; ++i) {
             sqlite3_prepare_v2(db_, bumpSql[i], -1, &bumps_[i], nullptr);
             sqlite3_bind_text(bumps_[i], 1, list.constData(), static_cast<int>(list.size()), SQLITE_TRANSIENT);

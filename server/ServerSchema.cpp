@@ -24,6 +24,7 @@
 #include "server/records/UnfinishedWork.h"
 #include "server/store/MembershipRises.h"
 #include "server/store/RecordStore.h"
+#include "server/store/RootRises.h"
 
 #include <vector>
 
@@ -68,6 +69,7 @@ sql::Migrator migrator()
     migrator.add(QStringLiteral("v14 fewer pages a write"),
         together({IdRegistry::keyById, HistoryLog::keepFewerPages, RecordStore::keepMembershipsByList}));
     migrator.add(QStringLiteral("v15 memberships rise with their list"), MembershipRises::createColumns);
+    migrator.add(QStringLiteral("v16 roots rise with their lists"), RootRises::createColumns);
     return migrator;
 }
 

@@ -176,5 +176,51 @@ TEST(ServerSchema, MembershipsOfAnOlderDatabaseRiseOnFromTheirRevisions)
     });
 }
 
+// A database from before roots rose with their lists keeps each root's
+// revision and lookups, and the first rise through a list moves each of
+// its members' roots by one from there; a membership that goes leaves its
+// owner's root as it reads.
+TEST(ServerSchema, RootsOfAnOlderDatabaseRiseOnFromTheirRevisions)
+{
+    QTemporaryDir dir;
+    sql::Database db(dir.filePath(QStringLiteral("server.sqlite")));
+    ASSERT_NO_FATAL_FAILURE(migrateUpTo(db, QStringLiteral("v16 roots rise with their lists")));
+    db.write([](sql::Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO lists (id, revision, content_revision, title, position, is_inbox) VALUES"
+                                 " ('A', 7, 2, 'Home', 'a0', 0), ('B', 3, 3, 'Work', 'a1', 0)"));
+        for (int i = 0; i < 3; ++i)
+            h.execute(QStringLiteral("INSERT INTO roots (id, revision, content_revision, user_id, personal) VALUES (?, ?, 1, ?, ?)"),
+                {QStringLiteral("r%1").arg(i), static_cast<long long>(5 + i), QStringLiteral("u%1").arg(i), static_cast<long long>(i)});
+        for (int i = 0; i < 3; ++i)
+            h.execute(QStringLiteral("INSERT INTO list_memberships (id, revision, content_revision, user_id, list_id, role, can_invite,"
+                                     " status, sidebar_position) VALUES (?, 1, 1, ?, ?, 'editor', 0, 'accepted', 'a1')"),
+                {QStringLiteral("m%1").arg(i), QStringLiteral("u%1").arg(i), i < 2 ? QStringLiteral("A") : QStringLiteral("B")});
+    });
+    const QString rootColumns = QStringLiteral("id, revision, content_revision, user_id, personal");
+    const QStringList roots = rowsOf(db, QStringLiteral("roots"), rootColumns, QStringLiteral("id"));
+
+    ServerSchema::migrate(db);
+    EXPECT_EQ(rowsOf(db, QStringLiteral("roots"), rootColumns, QStringLiteral("id")), roots);
+    db.write([](sql::Handle& h) {
+        RecordStore store(h);
+        const RecordKind& kind = RecordKinds::root();
+        auto revisions = [&] {
+            QStringList out;
+            for (const char* user : {"u0", "u1", "u2"}) {
+                for (const StoredRow& r : store.where(kind, QStringLiteral("user_id"), QString::fromLatin1(user)))
+                    out << QStringLiteral("%1@%2").arg(r.id).arg(store.fetch(kind, r.id)->revision == r.revision ? r.revision : -1);
+            }
+            return out;
+        };
+        EXPECT_EQ(revisions(), (QStringList{"r0@5", "r1@6", "r2@7"}));
+        ASSERT_EQ(store.where(RecordKinds::listMembership(), QStringLiteral("user_id"), QStringLiteral("u1")).size(), 1u);
+        store.bumpOwnedByMembers(kind, RecordKinds::listMembership(), QStringLiteral("list_id"), QStringLiteral("A"), {});
+        EXPECT_EQ(revisions(), (QStringList{"r0@6", "r1@7", "r2@7"}));
+        store.remove(RecordKinds::listMembership(), QStringLiteral("m1"));
+        EXPECT_EQ(revisions(), (QStringList{"r0@6", "r1@7", "r2@7"}));
+        EXPECT_EQ(store.fetch(RecordKinds::list(), QStringLiteral("A"))->revision, 7);
+    });
+}
+
 } // namespace
 } // namespace tf::server

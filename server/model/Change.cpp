@@ -405,7 +405,7 @@ std::map<QString, Change::Bumped> Change::bumpRootsAndPersonal(const Containers&
     // found through its memberships, with no list of users to pass.
     const std::optional<MembersOf> members = written.isEmpty() ? audienceMembers(c, audience) : std::nullopt;
     if (members) {
-        note(store_.bumpOwnedByMembers(RecordKinds::root(), *members->kind, members->column, members->containerId, !told.empty()));
+        note(store_.bumpOwnedByMembers(RecordKinds::root(), *members->kind, members->column, members->containerId, userList(told)));
     } else {
         const QStringList users = userList(audience);
         if (told.empty())

@@ -6,6 +6,8 @@
 #include "server/ServerSchema.h"
 #include "server/model/Accounts.h"
 #include "server/store/MembershipRises.h"
+#include "server/store/RecordStore.h"
+#include "server/store/RootRises.h"
 
 #include <QUuid>
 
@@ -259,7 +261,8 @@ TEST_F(ChangeTest, RowsRiseTheSameWhenNobodyListens)
         return db.read([&](sql::Handle& h) {
             std::map<QString, std::int64_t> out;
             const QString memberships = QStringLiteral("SELECT id, %1 FROM list_memberships").arg(MembershipRises::revision());
-            for (const QString& sql : {QStringLiteral("SELECT id, revision FROM roots"), memberships,
+            const QString roots = QStringLiteral("SELECT id, %1 FROM roots").arg(RootRises::revision());
+            for (const QString& sql : {roots, memberships,
                      QStringLiteral("SELECT id, revision FROM lists")}) {
                 for (const sql::Row& row : h.query(sql))
                     out[row.text(0)] = row.integer(1);
@@ -497,9 +500,10 @@ TEST_F(ChangeTest, ARootRisesOnceExactlyForThoseWhoSeeTheChange)
     });
     auto roots = [&] {
         return db.read([&](sql::Handle& h) {
+            RecordStore store(h);
             std::map<QString, std::int64_t> out;
             for (const QString& user : {ann, ben, carl})
-                out[user] = *h.scalar(QStringLiteral("SELECT revision FROM roots WHERE user_id = ?"), {user})->integer();
+                out[user] = store.where(RecordKinds::root(), QStringLiteral("user_id"), user).at(0).revision;
             return out;
         });
     };

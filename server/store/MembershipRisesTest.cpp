@@ -3,6 +3,7 @@
 #include "platform/sql/Database.h"
 #include "server/ServerSchema.h"
 #include "server/store/RecordStore.h"
+#include "server/store/TestRows.h"
 
 #include <QTemporaryDir>
 
@@ -14,35 +15,16 @@
 namespace tf::server {
 namespace {
 
+using testing::listRow;
+using testing::storedRow;
 using Revisions = std::map<QString, std::int64_t>;
-
-StoredRow row(const RecordKind& kind, const QString& id, std::int64_t revision, JSONValue::Object fields)
-{
-    StoredRow out;
-    out.kind = &kind;
-    out.id = id;
-    out.revision = revision;
-    out.contentRevision = revision;
-    for (const FieldSpec& f : kind.fields) {
-        const auto given = fields.find(f.name);
-        out.fields.emplace(f.name, given == fields.end() ? JSONValue() : given->second);
-    }
-    return out;
-}
 
 StoredRow membership(const QString& id, const QString& listId, std::int64_t revision)
 {
-    return row(RecordKinds::listMembership(), id, revision,
+    return storedRow(RecordKinds::listMembership(), id, revision,
         {{QStringLiteral("user_id"), QStringLiteral("user-") + id}, {QStringLiteral("list_id"), listId},
             {QStringLiteral("role"), QStringLiteral("editor")}, {QStringLiteral("can_invite"), false},
             {QStringLiteral("status"), QStringLiteral("accepted")}, {QStringLiteral("sidebar_position"), QStringLiteral("a0")}});
-}
-
-StoredRow list(const QString& id)
-{
-    return row(RecordKinds::list(), id, 1,
-        {{QStringLiteral("title"), QStringLiteral("Home")}, {QStringLiteral("position"), QStringLiteral("a0")},
-            {QStringLiteral("is_inbox"), false}});
 }
 
 // Whatever way a list's memberships rise (all of them through the list,
@@ -61,8 +43,8 @@ TEST(MembershipRises, EveryWayOfRisingReadsAsTheRowsRevision)
     Revisions expected{{QStringLiteral("a"), 1}, {QStringLiteral("b"), 1}, {QStringLiteral("c"), 1}, {QStringLiteral("x"), 4}};
     db.write([&](sql::Handle& h) {
         RecordStore store(h);
-        store.insert(list(home));
-        store.insert(list(other));
+        store.insert(listRow(home));
+        store.insert(listRow(other));
         for (const char* id : {"a", "b", "c"})
             store.insert(membership(QString::fromLatin1(id), home, 1));
         store.insert(membership(QStringLiteral("x"), other, 4));
@@ -115,7 +97,7 @@ TEST(MembershipRises, EveryWayOfRisingReadsAsTheRowsRevision)
         {"the list gone, back, and all",
             [&](RecordStore& s, Revisions& e) {
                 s.remove(RecordKinds::list(), home);
-                s.insert(list(home));
+                s.insert(listRow(home));
                 s.bumpWhere(kind, QStringLiteral("list_id"), home);
                 raiseAll(e);
             }},

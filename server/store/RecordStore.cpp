@@ -3,6 +3,7 @@
 #include "platform/sql/LiveRow.h"
 #include "platform/sql/SqlError.h"
 #include "server/store/MembershipRises.h"
+#include "server/store/RootRises.h"
 
 #include <QHash>
 #include <QStringList>
@@ -70,10 +71,18 @@ bool risesWithList(const RecordKind& kind)
     return &kind == &RecordKinds::listMembership();
 }
 
+// A root takes in the rises of its owner's lists (RootRises).
+bool risesWithLists(const RecordKind& kind)
+{
+    return &kind == &RecordKinds::root();
+}
+
 // The revision as read: for most kinds its column.
 QString revisionOf(const RecordKind& kind)
 {
-    return risesWithList(kind) ? MembershipRises::revision() : QStringLiteral("revision");
+    if (risesWithList(kind))
+        return MembershipRises::revision();
+    return risesWithLists(kind) ? RootRises::revision() : QStringLiteral("revision");
 }
 
 // The columns as read, in the order of columnNames.
@@ -97,7 +106,9 @@ struct KindTexts {
 KindTexts buildTexts(const RecordKind& kind)
 {
     QStringList marks{QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
-    QStringList sets{QStringLiteral("revision = ?"), QStringLiteral("content_revision = ?")};
+    // A root written keeps in its column only what its lists' rises do not add.
+    QStringList sets{risesWithLists(kind) ? QStringLiteral("revision = ? - ") + RootRises::pending() : QStringLiteral("revision = ?"),
+        QStringLiteral("content_revision = ?")};
     for (const FieldSpec& f : kind.fields) {
         marks << QStringLiteral("?");
         sets << f.name + QStringLiteral(" = ?");
@@ -296,20 +307,28 @@ void RecordStore::bumpOwnedQuietly(const RecordKind& kind, const QString& column
 }
 
 std::vector<RecordStore::Owned> RecordStore::bumpOwnedByMembers(const RecordKind& kind, const RecordKind& members,
-    const QString& column, const QString& value, bool tell)
+    const QString& column, const QString& value, const QStringList& told)
 {
     const QString owner = QStringLiteral("user_id");
     if (!kind.field(owner) || !members.field(owner) || !members.field(column))
         throw sql::SqlError(21, QStringLiteral("no column %1 or user_id in %2 or %3").arg(column, kind.table, members.table));
-    const QString bump = QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE user_id IN (SELECT user_id FROM %2 WHERE %3 = ?)")
-                             .arg(kind.table, members.table, column);
+    const QString owners = QStringLiteral("user_id IN (SELECT user_id FROM %1 WHERE %2 = ?)").arg(members.table, column);
     std::vector<Owned> out;
-    if (!tell) {
+    auto note = [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); };
+    if (risesWithLists(kind) && risesWithList(members) && column == QLatin1String("list_id") && RootRises::raiseAll(h_, value)) {
+        // Each root read sums its owner's lists' rises: only those told are read.
+        if (!told.isEmpty())
+            h_.eachInPlace(QStringLiteral("SELECT id, user_id, %1 FROM %2 WHERE user_id IN (SELECT value FROM json_each(?)) AND %3")
+                               .arg(revisionOf(kind), kind.table, owners),
+                {jsonList(told), value}, note);
+        return out;
+    }
+    const QString bump = QStringLiteral("UPDATE %1 SET revision = revision + 1 WHERE %2").arg(kind.table, owners);
+    if (told.isEmpty()) {
         h_.execute(bump, {value});
         return out;
     }
-    h_.eachInPlace(bump + QStringLiteral(" RETURNING id, user_id, revision"), {value},
-        [&out](const sql::LiveRow& row) { out.push_back(Owned{row.text(0), row.text(1), row.integer(2)}); });
+    h_.eachInPlace(bump + QStringLiteral(" RETURNING id, user_id, ") + revisionOf(kind), {value}, note);
     return out;
 }
 

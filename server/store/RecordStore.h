@@ -51,9 +51,11 @@ public:
     // A container bump of the rows of a kind with an owner whose owner
     // holds a row of `members` whose `column` is `value` (the users of a
     // container's memberships): one statement, with no list of users to
-    // build and bind. Each bumped row handed back only when `tell`.
+    // build and bind; the roots of a list's members rise through the list's
+    // count alone (RootRises). The bumped rows of the owners in `told` are
+    // handed back (others' may come along); none when it is empty.
     std::vector<Owned> bumpOwnedByMembers(const RecordKind& kind, const RecordKind& members, const QString& column,
-        const QString& value, bool tell);
+        const QString& value, const QStringList& told);
 
     sql::Handle& handle() { return h_; }
 
