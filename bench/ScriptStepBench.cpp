@@ -9,8 +9,9 @@
 // inside a 16 ms frame; the settle after a step waits for the server. Every
 // settle after a step, not only their mean, should cost the window's thread
 // less than a frame: their spread is printed at the end, each settle also
-// under what the sync did in it (no walk, the root alone, a list walked),
-// beside the plain list's spread.
+// under what the sync did in it (no walk, the root alone, a list walked)
+// and under what the step did (starring, which plays the ribbon's motion,
+// or unstarring), beside the plain list's spread.
 //
 //   build/release/bench/ScriptStepBench
 
@@ -172,6 +173,13 @@ struct Run {
         blockOn(commands->runScriptCommand(name, QString()));
     }
 
+    // What the last toggle did to the selected to-do.
+    std::string toggled() const
+    {
+        const std::optional<TaskRecord> task = model->task(model->selectedTaskIDs().value(0));
+        return task && task->starred ? "starring" : "unstarring";
+    }
+
     // What the sync did since the lines were last cleared, and why a live
     // message asked for a walk.
     std::string syncDid() const
@@ -197,6 +205,8 @@ struct Settles {
     bench::Spread cpu;
     bench::Spread wall;
     std::map<std::string, bench::Spread> bySync;
+    // Starring plays the ribbon's motion in the row and the detail pane.
+    std::map<std::string, bench::Spread> byStep;
     bench::Spread plainCpu;
     // The first star of the run moves its row to the top of the list.
     std::optional<double> firstCpu;
@@ -266,6 +276,7 @@ void SettleAfterStep(benchmark::State& state)
         seen.cpu.add(spent);
         seen.wall.add(static_cast<double>(wall.nsecsElapsed()) / 1e6);
         seen.bySync[r.syncDid()].add(spent);
+        seen.byStep[r.toggled()].add(spent);
         state.ResumeTiming();
     }
     if (!app::RunRecords::unsettledSteps().isEmpty()) {
@@ -360,6 +371,9 @@ int main(int argc, char** argv)
         std::printf("  the first settle (a row moved to the top): window thread CPU %.2f ms\n", *seen.firstCpu);
         for (const auto& [did, spread] : seen.bySync) {
             spread.print(("  CPU, " + did).c_str(), frameMs);
+        }
+        for (const auto& [step, spread] : seen.byStep) {
+            spread.print(("  CPU, " + step).c_str(), frameMs);
         }
         if (seen.plainCpu.size() > 0) {
             seen.plainCpu.print("plain QListView change, CPU", frameMs);

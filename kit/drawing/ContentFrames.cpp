@@ -1,6 +1,9 @@
 #include "kit/drawing/ContentFrames.h"
 
+#include "kit/drawing/FrameBackdrop.h"
+
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -12,6 +15,15 @@ ContentFrames::ContentFrames(QWidget* view, const QString& key, std::vector<QIma
     : QObject(view), view_(view), frames_(std::move(frames)), duration_(duration)
 {
     setObjectName(objectNameFor(key));
+    // Two sets on one view would each take the other's kept backdrop for
+    // what lies under the view.
+    const QList<ContentFrames*> sets = view->findChildren<ContentFrames*>(Qt::FindDirectChildrenOnly);
+    for (ContentFrames* other : sets) {
+        other->dropBackdrop();
+    }
+    if (sets.size() == 1) {
+        backdrop_ = new FrameBackdrop(view, this);
+    }
     view->installEventFilter(this);
 }
 
@@ -57,6 +69,9 @@ bool ContentFrames::eventFilter(QObject* watched, QEvent* event)
     // answering true keeps the widget's own drawing out, as a layer's
     // contents replace what the view drew.
     QPainter painter(view_);
+    if (backdrop_) {
+        backdrop_->paintUnder(painter, static_cast<QPaintEvent*>(event)->region());
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(view_->rect()), frames_[shown_]);
     return true;
@@ -93,8 +108,21 @@ QCoro::Task<void> ContentFrames::run(Clock& clock)
     }
 }
 
+void ContentFrames::dropBackdrop()
+{
+    if (backdrop_) {
+        backdrop_->release();
+        delete backdrop_;
+        backdrop_ = nullptr;
+        if (view_) {
+            view_->update();
+        }
+    }
+}
+
 void ContentFrames::finish()
 {
+    dropBackdrop();
     if (view_) {
         view_->removeEventFilter(this);
         view_->update();

@@ -14,6 +14,8 @@ class QWidget;
 
 namespace tf::kit {
 
+class FrameBackdrop;
+
 // Pictures that stand in for a widget's own drawing for a while, one after
 // the other, as a layer's contents animation with discrete steps does: of n
 // frames over a duration d, frame i shows from i·d/n to (i+1)·d/n, each
@@ -21,6 +23,9 @@ namespace tf::kit {
 // Child widgets still draw over them. A widget runs at most one set per key:
 // a new set under the same key replaces the running one. The set belongs to
 // the widget and ends with it. Time comes from `clock`. Main thread only.
+// While the only set on a see-through widget runs, what lies under the
+// widget is kept (FrameBackdrop), so that a new frame repaints the widget
+// alone.
 class ContentFrames : public QObject {
     Q_OBJECT
 
@@ -46,8 +51,11 @@ private:
     QCoro::Task<void> run(Clock& clock);
     // Deletes the set.
     void finish();
+    // The widgets under the view draw under every frame again.
+    void dropBackdrop();
 
     QPointer<QWidget> view_;
+    FrameBackdrop* backdrop_ = nullptr;
     std::vector<QImage> frames_;
     Clock::Duration duration_;
     std::size_t shown_ = 0;

@@ -102,7 +102,7 @@ void playStarRibbonInDetail(const std::optional<QDateTime>& since, const QDateTi
 {
     playStarRibbon(since, now, button, palette, [](const Palette& p, double progress) {
         return detailStarImage(p, ActionMotion(progress));
-    }, motion);
+    }, motion, QStringLiteral("detail"));
 }
 
 } // namespace tf::app::detail

@@ -13,6 +13,7 @@
 #include <QTransform>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tf::app {
@@ -44,6 +45,52 @@ qreal frameScale(const QWidget& view)
         return screen->devicePixelRatio();
     }
     return 2;
+}
+
+// The moments a play shows: `count` frames over the `remaining` seconds
+// from `first`, at a pixel ratio.
+struct Moments {
+    double first;
+    double remaining;
+    int count;
+    qreal scale;
+};
+
+std::vector<QImage> drawFrames(const Palette& palette, const RibbonImageMaker& draw, const Moments& moments)
+{
+    std::vector<QImage> frames;
+    frames.reserve(std::size_t(moments.count));
+    for (int i = 0; i < moments.count; ++i) {
+        const double t = (i * moments.remaining / moments.count + moments.first) * 1000;
+        QImage frame = draw(palette, drawnTime(t)).render(moments.scale);
+        if (!frame.isNull()) {
+            frames.push_back(std::move(frame));
+        }
+    }
+    return frames;
+}
+
+// A star begun as long ago as the last one, to the millisecond, in the same
+// look, colours and pixel ratio shows the same pictures: they are drawn once
+// and shared. A few sets are kept, the latest first.
+std::vector<QImage> keptFrames(const QString& look, const Palette& palette, const RibbonImageMaker& draw,
+                               const Moments& moments)
+{
+    static std::vector<std::pair<QString, std::vector<QImage>>> kept;
+    const QString key = QStringList{look, palette.colors.ribbon, palette.colors.onRibbon,
+                                    QString::number(moments.scale, 'g', 17), QString::number(moments.first, 'g', 17),
+                                    QString::number(moments.remaining, 'g', 17), QString::number(moments.count)}
+                            .join(QLatin1Char('/'));
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& entry) { return entry.first == key; });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return kept.front().second;
+    }
+    kept.insert(kept.begin(), {key, drawFrames(palette, draw, moments)});
+    if (kept.size() > 6) {
+        kept.pop_back();
+    }
+    return kept.front().second;
 }
 
 } // namespace
@@ -107,7 +154,8 @@ kit::DrawnImage starRibbonImage(const QColor& color, const QColor& background, d
 }
 
 void playStarRibbon(const std::optional<QDateTime>& since, const QDateTime& now, QWidget* view,
-                    const Palette& palette, const RibbonImageMaker& draw, const MotionContext& motion)
+                    const Palette& palette, const RibbonImageMaker& draw, const MotionContext& motion,
+                    const QString& look)
 {
     if (!view) {
         return;
@@ -126,17 +174,9 @@ void playStarRibbon(const std::optional<QDateTime>& since, const QDateTime& now,
             return;
         }
     }
-    const qreal scale = frameScale(*view);
-    const int count = int(std::ceil(60 * remaining));
-    std::vector<QImage> frames;
-    frames.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const double t = (i * remaining / count + first) * 1000;
-        QImage frame = draw(palette, drawnTime(t)).render(scale);
-        if (!frame.isNull()) {
-            frames.push_back(std::move(frame));
-        }
-    }
+    const Moments moments{first, remaining, int(std::ceil(60 * remaining)), frameScale(*view)};
+    std::vector<QImage> frames = look.isEmpty() ? drawFrames(palette, draw, moments)
+                                                : keptFrames(look, palette, draw, moments);
     kit::ContentFrames::play(view, ribbonKey, std::move(frames), Clock::Duration(std::llround(remaining * 1000)),
                              *motion.clock);
 }
@@ -146,7 +186,7 @@ void playStarRibbonInRow(const std::optional<QDateTime>& since, const QDateTime&
 {
     playStarRibbon(since, now, view, palette, [](const Palette& p, double progress) {
         return starRibbonImage(themeColor(p.colors.ribbon), themeColor(p.colors.onRibbon), progress);
-    }, motion);
+    }, motion, QStringLiteral("row"));
 }
 
 } // namespace tf::app

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QPainterPath>
 #include <QRectF>
+#include <QString>
 
 #include <functional>
 #include <optional>
@@ -52,9 +53,12 @@ using RibbonImageMaker = std::function<kit::DrawnImage(const Palette& palette, d
 // running there), the first 110 ms eased in from 25 ms. Plays nothing with
 // no start, with reduced motion or with less than a frame left; a start in
 // the future plays the whole motion. Afterwards the view draws itself (its
-// settled image) again.
+// settled image) again. With a `look`, naming what `draw` draws from the
+// palette's ribbon colours alone, the pictures of a play are kept and shown
+// again by a play of the same look, colours, pixel ratio and moments.
 void playStarRibbon(const std::optional<QDateTime>& since, const QDateTime& now, QWidget* view,
-                    const Palette& palette, const RibbonImageMaker& draw, const MotionContext& motion);
+                    const Palette& palette, const RibbonImageMaker& draw, const MotionContext& motion,
+                    const QString& look = QString());
 
 // The task row's ribbon: starRibbonImage with the palette's ribbon and
 // star colours.

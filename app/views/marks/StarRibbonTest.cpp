@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -123,6 +124,47 @@ TEST_F(RibbonFixture, ANewPlayReplacesTheRunningRibbonAndReducedMotionOnlyRemove
     playStarRibbon(std::nullopt, clock.now(), &view, palette, recorder(), motion());
     EXPECT_EQ(running(), nullptr);
     EXPECT_TRUE(drawnTimes.empty());
+}
+
+TEST_F(RibbonFixture, APlayOfTheSameLookColoursAndMomentsShowsTheKeptPictures)
+{
+    Palette recoloured = palette;
+    recoloured.colors.ribbon = QStringLiteral("#1E90FF");
+    struct Case {
+        const char* what;
+        const Palette* palette;
+        qint64 startedAgo;
+        QString look;
+        std::size_t drawn;
+    };
+    const QString look = QStringLiteral("kept-test");
+    const std::vector<Case> cases = {
+        {"the first star", &palette, 0, look, 20},
+        {"a star begun as long ago", &palette, 0, look, 0},
+        {"a star begun in the future", &palette, -50, look, 0},
+        {"other ribbon colours", &recoloured, 0, look, 20},
+        {"another moment of the motion", &palette, 100, look, 14},
+        {"another look", &palette, 0, QStringLiteral("kept-test-other"), 20},
+        {"no look", &palette, 0, QString(), 20},
+        {"the first look again", &palette, 0, look, 0},
+    };
+    std::optional<qint64> firstStar;
+    for (const Case& c : cases) {
+        drawnTimes.clear();
+        const QDateTime now = clock.now();
+        playStarRibbon(now.addMSecs(-c.startedAgo), now, &view, *c.palette, recorder(), motion(), c.look);
+        EXPECT_EQ(drawnTimes.size(), c.drawn) << c.what;
+        ASSERT_NE(running(), nullptr) << c.what;
+        const std::vector<QImage>& frames = running()->frames();
+        EXPECT_EQ(frames.front(), starRibbonImage(Qt::red, Qt::blue, 25 + 85 * std::pow(c.startedAgo > 0 ? double(c.startedAgo) / 110 : 0, 2))
+                                      .render(view.devicePixelRatioF()))
+            << c.what;
+        if (!firstStar) {
+            firstStar = frames.front().cacheKey();
+        } else if (c.drawn == 0) {
+            EXPECT_EQ(frames.front().cacheKey(), *firstStar) << c.what << ": shared, not copied";
+        }
+    }
 }
 
 TEST_F(RibbonFixture, TheRowPlayerDrawsWithThePalettesRibbonColours)
