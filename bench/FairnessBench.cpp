@@ -10,11 +10,15 @@
 //   - during the restore of a backup of one list of 10,000 to-dos, each
 //     with a subtask and a comment;
 //   - during the deletion of that list.
+// Beside each: the log's checkpoint rounds meanwhile, and how many of them
+// tried to hold the writer to make the log start over (each such round that
+// gets the writer makes the writes wait for its copy and its syncs).
 //   FairnessBench [to-dos, default 10000]
 // TF_BENCH_DIR names the folder of the data (default: the temporary one).
 
 #include "bench/ServerOnThread.h"
 #include "platform/process/SmallBlocks.h"
+#include "platform/sql/BackgroundCheckpointTesting.h"
 #include "platform/sql/PageCaches.h"
 #include "testing/server/BackupClient.h"
 #include "testing/server/SeedArchive.h"
@@ -41,6 +45,8 @@ struct Spread {
     double slowest = -1;
     double median = -1;
     std::size_t writes = 0;
+    int rounds = 0;
+    int heldRounds = 0;
 };
 
 Spread spread(std::vector<double> ms)
@@ -58,11 +64,17 @@ Spread spread(std::vector<double> ms)
 // The writes of `who` while `work` runs (it returns once done).
 Spread writesDuring(quint16 port, const Account& who, int padBytes, const std::function<void()>& work)
 {
+    using tf::sql::BackgroundCheckpointTesting;
+    const int rounds = BackgroundCheckpointTesting::roundsStarted();
+    const int held = BackgroundCheckpointTesting::writerHeld();
     SmallWrites writes(port, who, padBytes);
     writes.start();
     QThread::msleep(100);
     work();
-    return spread(writes.stop());
+    Spread s = spread(writes.stop());
+    s.rounds = BackgroundCheckpointTesting::roundsStarted() - rounds;
+    s.heldRounds = BackgroundCheckpointTesting::writerHeld() - held;
+    return s;
 }
 
 void idleFor(int ms)
@@ -73,8 +85,8 @@ void idleFor(int ms)
 void print(const char* during, const Spread& busy, const Spread& idle, const char* extra = "")
 {
     std::printf("fairness  during %-44s another user's slowest small write %8.1f ms (p50 %6.1f, %4zu writes)  "
-                "idle %6.1f ms (p50 %6.1f)  %s\n",
-        during, busy.slowest, busy.median, busy.writes, idle.slowest, idle.median, extra);
+                "idle %6.1f ms (p50 %6.1f)  checkpoints %4d (%3d tried a start over)  %s\n",
+        during, busy.slowest, busy.median, busy.writes, idle.slowest, idle.median, busy.rounds, busy.heldRounds, extra);
     std::fflush(stdout);
 }
 
