@@ -3,7 +3,6 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -60,18 +59,6 @@ void dropCachedTail(const QByteArray& path, int keptBytes)
     ::close(fd);
 }
 
-// Cuts the log's file back to `keptBytes`, as the writer that starts the log
-// over would.
-void cutLog(const QByteArray& path, int keptBytes)
-{
-    const QByteArray log = path + "-wal";
-    struct stat status {};
-    if (::stat(log.constData(), &status) != 0 || status.st_size <= keptBytes)
-        return;
-    // When the cut fails, the writer that starts the log over cuts it.
-    [[maybe_unused]] const int cut = ::truncate(log.constData(), keptBytes);
-}
-
 } // namespace
 
 BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver,
@@ -85,7 +72,7 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
         ++connectionsOpened_;
     outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
     if (startOver && writers)
-        startOverOnTurn(db, path, *writers, outcome);
+        startOverOnTurn(db, *writers, outcome);
     else if (startOver)
         startOverAfterPasses(db, pressed, outcome);
     if (outcome.copiedAll)
@@ -111,17 +98,17 @@ void BackgroundCheckpoint::startOverAfterPasses(sqlite3* db, bool pressed, Outco
 // call nothing to copy: the passes are spread out, so that one of them
 // falls after the last commit of a run of them, which may start no round
 // of its own.
-void BackgroundCheckpoint::startOverOnTurn(sqlite3* db, const QByteArray& path, Turns& writers, Outcome& outcome)
+void BackgroundCheckpoint::startOverOnTurn(sqlite3* db, Turns& writers, Outcome& outcome)
 {
-    bool startedOver = outcome.copiedAll && startOverUnsynced(db, path, writers, outcome);
+    bool startedOver = outcome.copiedAll && startOverUnsynced(db, writers, outcome);
     for (int pass = 1; pass < passesBeforeRestart && !startedOver; ++pass) {
         std::this_thread::sleep_for(pause);
         outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        startedOver = outcome.copiedAll && startOverUnsynced(db, path, writers, outcome);
+        startedOver = outcome.copiedAll && startOverUnsynced(db, writers, outcome);
     }
 }
 
-bool BackgroundCheckpoint::startOverUnsynced(sqlite3* db, const QByteArray& path, Turns& writers, Outcome& outcome)
+bool BackgroundCheckpoint::startOverUnsynced(sqlite3* db, Turns& writers, Outcome& outcome)
 {
     const std::lock_guard turn(writers.turn);
     if (writers.logPages.load() != outcome.logPages)
@@ -129,13 +116,14 @@ bool BackgroundCheckpoint::startOverUnsynced(sqlite3* db, const QByteArray& path
     ++writerHeld_;
     int logPages = -1;
     int copied = -1;
-    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, &logPages, &copied);
-    outcome = {logPages, copied, logPages > 0 && copied == logPages};
-    // No reader reads the log any more, and no writer writes it until the
-    // turn ends: the file is cut back here rather than in the commit that
-    // starts the log over, which would free its blocks on the window's thread.
-    if (rc == SQLITE_OK && outcome.copiedAll)
-        cutLog(path, keptLogBytes_);
+    // The log is emptied here rather than cut back in the commit that starts
+    // it over, which would free its blocks on the window's thread. SQLite
+    // empties it only once its header no longer names the copied frames: a
+    // log cut short under its old header would, after a kill, be read again
+    // up to the cut, and the database would read as of an earlier commit.
+    // Emptied, the log holds no frame, so the round leaves the pass's figures.
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logPages, &copied) != SQLITE_OK)
+        outcome = {logPages, copied, logPages > 0 && copied == logPages};
     return true;
 }
 

@@ -119,11 +119,11 @@ private:
     // After the round's first pass, in `outcome`: for writers that wait
     // for the disk anyway, and for those that skip it.
     static void startOverAfterPasses(sqlite3* db, bool pressed, Outcome& outcome);
-    static void startOverOnTurn(sqlite3* db, const QByteArray& path, Turns& writers, Outcome& outcome);
+    static void startOverOnTurn(sqlite3* db, Turns& writers, Outcome& outcome);
     // Holds the writer under its turn when no commit came since `outcome`'s
-    // pass, so the held call copies and syncs nothing, and cuts the log's
-    // file back; false when a commit came.
-    static bool startOverUnsynced(sqlite3* db, const QByteArray& path, Turns& writers, Outcome& outcome);
+    // pass, so the held call copies and syncs nothing, and empties the log;
+    // false when a commit came.
+    static bool startOverUnsynced(sqlite3* db, Turns& writers, Outcome& outcome);
     // Holds the writer with what is left to copy.
     static void startOverHeld(sqlite3* db, Outcome& outcome);
     bool running() const;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 #include <utility>
@@ -144,6 +145,26 @@ quint32 logSequence(const QString& path)
         return 0;
     const auto* b = reinterpret_cast<const uchar*>(head.constData()) + 12;
     return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+// The rows of `path` as a kill would leave its files: a copy without the
+// shared index, so that opening it reads the log again.
+int rowsAfterAKill(const QString& path)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("killed.sqlite"));
+    if (!QFile::copy(path, copy) || !QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))
+        return -1;
+    sqlite3* db = nullptr;
+    int rows = -1;
+    if (sqlite3_open(QFile::encodeName(copy).constData(), &db) == SQLITE_OK) {
+        sqlite3_exec(db, "SELECT count(*) FROM t", [](void* to, int, char** values, char**) {
+            *static_cast<int*>(to) = std::atoi(values[0]);
+            return 0;
+        }, &rows, nullptr);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 // Once the log starts over, its file is cut back to what the process keeps
@@ -411,10 +432,15 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
         EXPECT_TRUE(outcome.copiedAll);
         EXPECT_EQ(watch.heldSyncs > 0, c.heldSyncs) << watch.heldSyncs << " syncs while the writer was held";
         EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size() <= kept, c.cutByTheRound);
+        // Killed before the next commit, the database reads as it was.
+        EXPECT_EQ(rowsAfterAKill(path), 21);
 
+        // The next commit starts the log over: under a new header, or in a
+        // log emptied by the round.
         const quint32 sequence = logSequence(path);
         write();
-        EXPECT_NE(logSequence(path), sequence);
+        const qint64 afresh = 32 + 4 * (4096 + 24);
+        EXPECT_TRUE(logSequence(path) != sequence || QFileInfo(path + QStringLiteral("-wal")).size() <= afresh);
         sqlite3_close(writer);
     }
 }
