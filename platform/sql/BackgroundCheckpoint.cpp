@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <thread>
 
 namespace tf::sql {
 
@@ -29,12 +30,12 @@ bool nearlyCopied(const BackgroundCheckpoint::Outcome& outcome)
 
 // Opens `db` when it is not open yet; false when it cannot be (a later
 // round tries again).
-bool opened(sqlite3*& db, const QByteArray& path)
+bool opened(sqlite3*& db, const QByteArray& path, const char* fileLayer)
 {
     if (db)
         return true;
     // A new connection learns that the file keeps a log only once it reads.
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, fileLayer) == SQLITE_OK &&
         sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, static_cast<int>(BackgroundCheckpoint::restartWait.count()));
         return true;
@@ -60,29 +61,76 @@ void dropCachedTail(const QByteArray& path, int keptBytes)
 
 } // namespace
 
-BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed)
+BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver,
+                                                            bool pressed, Turns* writers)
 {
     Outcome outcome;
     const bool wasOpen = db != nullptr;
-    if (opened(db, path)) {
-        if (!wasOpen)
-            ++connectionsOpened_;
-        outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        // Passive passes first, each shorter than the last, until none is
-        // left to copy while the writer is held off: with commits between
-        // them, the held round copied and synced what came last, and another
-        // user's commit waited for those syncs.
-        const auto holdNow = [&] { return outcome.copiedAll || (pressed && nearlyCopied(outcome)); };
-        for (int pass = 1; startOver && pass < passesBeforeRestart && !holdNow(); ++pass)
-            outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        if (startOver && holdNow()) {
-            ++writerHeld_;
-            outcome = copyLog(db, SQLITE_CHECKPOINT_RESTART);
-        }
-        if (outcome.copiedAll)
-            dropCachedTail(path, keptLogBytes_);
-    }
+    if (!opened(db, path, fileLayer_.load()))
+        return outcome;
+    if (!wasOpen)
+        ++connectionsOpened_;
+    outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
+    if (startOver && writers)
+        startOverOnTurn(db, *writers, outcome);
+    else if (startOver)
+        startOverAfterPasses(db, pressed, outcome);
+    if (outcome.copiedAll)
+        dropCachedTail(path, keptLogBytes_);
     return outcome;
+}
+
+// Passive passes first, each shorter than the last, until none is left to
+// copy while the writer is held off: with commits between them, the held
+// round copied and synced what came last, and another user's commit waited
+// for those syncs.
+void BackgroundCheckpoint::startOverAfterPasses(sqlite3* db, bool pressed, Outcome& outcome)
+{
+    const auto holdNow = [&] { return outcome.copiedAll || (pressed && nearlyCopied(outcome)); };
+    for (int pass = 1; pass < passesBeforeRestart && !holdNow(); ++pass)
+        outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
+    if (holdNow())
+        startOverHeld(db, outcome);
+}
+
+// A pass copies what was committed before it began; commits during its syncs
+// are left for the next. Only a pass that no commit followed leaves the held
+// call nothing to copy: the passes are spread out, so that one of them
+// falls after the last commit of a run of them, which may start no round
+// of its own.
+void BackgroundCheckpoint::startOverOnTurn(sqlite3* db, Turns& writers, Outcome& outcome)
+{
+    bool startedOver = outcome.copiedAll && startOverUnsynced(db, writers, outcome);
+    for (int pass = 1; pass < passesBeforeRestart && !startedOver; ++pass) {
+        std::this_thread::sleep_for(pause);
+        outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
+        startedOver = outcome.copiedAll && startOverUnsynced(db, writers, outcome);
+    }
+}
+
+bool BackgroundCheckpoint::startOverUnsynced(sqlite3* db, Turns& writers, Outcome& outcome)
+{
+    const std::lock_guard turn(writers.turn);
+    if (writers.logPages.load() != outcome.logPages)
+        return false;
+    ++writerHeld_;
+    int logPages = -1;
+    int copied = -1;
+    // The log is emptied here rather than cut back in the commit that starts
+    // it over, which would free its blocks on the window's thread. SQLite
+    // empties it only once its header no longer names the copied frames: a
+    // log cut short under its old header would, after a kill, be read again
+    // up to the cut, and the database would read as of an earlier commit.
+    // Emptied, the log holds no frame, so the round leaves the pass's figures.
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logPages, &copied) != SQLITE_OK)
+        outcome = {logPages, copied, logPages > 0 && copied == logPages};
+    return true;
+}
+
+void BackgroundCheckpoint::startOverHeld(sqlite3* db, Outcome& outcome)
+{
+    ++writerHeld_;
+    outcome = copyLog(db, SQLITE_CHECKPOINT_RESTART);
 }
 
 BackgroundCheckpoint::~BackgroundCheckpoint()
@@ -92,8 +140,15 @@ BackgroundCheckpoint::~BackgroundCheckpoint()
     sqlite3_close_v2(db_);
 }
 
+std::unique_lock<std::mutex> BackgroundCheckpoint::writerTurn()
+{
+    return writers_ ? std::unique_lock(writers_->turn) : std::unique_lock<std::mutex>();
+}
+
 void BackgroundCheckpoint::logGrew(int logPages)
 {
+    if (writers_)
+        writers_->logPages = logPages;
     if (logPages < pages || running())
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -106,7 +161,10 @@ void BackgroundCheckpoint::logGrew(int logPages)
     if (startOver)
         lastStartOver_ = now;
     ++roundsStarted_;
-    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, pressed(logPages));
+    // Past its mark the log must start over, even at the cost of a wait.
+    Turns* writers = logPages < restartMark_ ? writers_.get() : nullptr;
+    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, pressed(logPages),
+                          writers);
 }
 
 bool BackgroundCheckpoint::pressed(int logPages) const

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
+#include <mutex>
 
 struct sqlite3;
 
@@ -24,8 +26,18 @@ namespace tf::sql {
 // everything but the log did not start over, or the log grew far past its
 // mark, one round may hold the writer and wait for the readers, briefly,
 // to make it start over; if it cannot, it gives up and a later one tries.
+//
+// The held call copies and syncs whatever was committed since the pass
+// before it, and the writer waits for those syncs. A writer whose commits
+// skip the disk (Writers::skipTheDisk) must not wait for it: its write
+// transactions take a turn (writerTurn), and a round holds the writer only
+// under that turn and only when no commit came since a pass copied the
+// whole log, so the held call has nothing to copy or sync. A log past its
+// mark must start over all the same: a round then holds them as any other.
 class BackgroundCheckpoint {
 public:
+    enum class Writers { waitForTheDisk, skipTheDisk };
+
     // Pages in the log past which a checkpoint starts (SQLite's own default).
     static constexpr int pages = 1000;
     // Pages past which a round makes the log start over.
@@ -67,8 +79,9 @@ public:
     // over.
     static void startOverPast(int logPages) { startOverPages_ = logPages; }
 
-    explicit BackgroundCheckpoint(QString path)
-        : path_(std::move(path)), startOverPause_(startOverMs_.load()), restartMark_(startOverPages_.load())
+    explicit BackgroundCheckpoint(QString path, Writers writers = Writers::waitForTheDisk)
+        : path_(std::move(path)), startOverPause_(startOverMs_.load()), restartMark_(startOverPages_.load()),
+          writers_(writers == Writers::skipTheDisk ? std::make_unique<Turns>() : nullptr)
     {
     }
     // Waits for a checkpoint still running, then closes the connection.
@@ -78,6 +91,9 @@ public:
 
     // After each commit, with the pages the log now holds.
     void logGrew(int logPages);
+    // Held by a write transaction from its begin until after its commit, for
+    // a checkpoint of writers that skip the disk; empty for the others.
+    std::unique_lock<std::mutex> writerTurn();
 
     // What one round left: the pages the log held and those copied, and
     // whether it copied them all.
@@ -90,8 +106,26 @@ public:
 private:
     friend class BackgroundCheckpointTesting;
 
+    // The writers' turn, and the pages the log held after their last commit.
+    struct Turns {
+        std::mutex turn;
+        std::atomic<int> logPages = 0;
+    };
+
     // `pressed`: the log is an eighth past its mark (pressedPages).
-    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed);
+    // `writers`: the turns of writers that skip the disk, for a log not yet
+    // past its mark; null otherwise.
+    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed, Turns* writers);
+    // After the round's first pass, in `outcome`: for writers that wait
+    // for the disk anyway, and for those that skip it.
+    static void startOverAfterPasses(sqlite3* db, bool pressed, Outcome& outcome);
+    static void startOverOnTurn(sqlite3* db, Turns& writers, Outcome& outcome);
+    // Holds the writer under its turn when no commit came since `outcome`'s
+    // pass, so the held call copies and syncs nothing, and empties the log;
+    // false when a commit came.
+    static bool startOverUnsynced(sqlite3* db, Turns& writers, Outcome& outcome);
+    // Holds the writer with what is left to copy.
+    static void startOverHeld(sqlite3* db, Outcome& outcome);
     bool running() const;
     bool pressed(int logPages) const;
     bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
@@ -107,6 +141,7 @@ private:
     Outcome last_;
     std::chrono::steady_clock::time_point lastStart_;
     std::chrono::steady_clock::time_point lastStartOver_;
+    const std::unique_ptr<Turns> writers_;
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
     static inline std::atomic<int> keptLogBytes_ = 4 * 1024 * 1024;
@@ -116,6 +151,9 @@ private:
     static inline std::atomic<int> connectionsOpened_ = 0;
     // Rounds of the process that held the writer to start the log over.
     static inline std::atomic<int> writerHeld_ = 0;
+    // The SQLite file layer the rounds open their connections through; null
+    // for SQLite's default.
+    static inline std::atomic<const char*> fileLayer_ = nullptr;
 };
 
 } // namespace tf::sql

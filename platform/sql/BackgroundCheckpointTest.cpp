@@ -2,6 +2,7 @@
 #include "platform/sql/BackgroundCheckpointTesting.h"
 #include "platform/sql/Database.h"
 #include "platform/sql/SqlError.h"
+#include "platform/sql/SyncWatch.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +20,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tf::sql {
@@ -141,6 +145,26 @@ quint32 logSequence(const QString& path)
         return 0;
     const auto* b = reinterpret_cast<const uchar*>(head.constData()) + 12;
     return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+// The rows of `path` as a kill would leave its files: a copy without the
+// shared index, so that opening it reads the log again.
+int rowsAfterAKill(const QString& path)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("killed.sqlite"));
+    if (!QFile::copy(path, copy) || !QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal")))
+        return -1;
+    sqlite3* db = nullptr;
+    int rows = -1;
+    if (sqlite3_open(QFile::encodeName(copy).constData(), &db) == SQLITE_OK) {
+        sqlite3_exec(db, "SELECT count(*) FROM t", [](void* to, int, char** values, char**) {
+            *static_cast<int*>(to) = std::atoi(values[0]);
+            return 0;
+        }, &rows, nullptr);
+    }
+    sqlite3_close(db);
+    return rows;
 }
 
 // Once the log starts over, its file is cut back to what the process keeps
@@ -354,6 +378,71 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
     }
     EXPECT_NE(logSequence(path), sequence);
     EXPECT_GT(BackgroundCheckpointTesting::writerHeld(), heldBefore);
+}
+
+// A round that starts the log over holds the writer; a commit that came
+// during the round's pass is left for the held call, which copies it and
+// syncs both files while the writer waits. A writer whose commits skip the
+// disk must not wait so: the round holds it only once a pass left nothing,
+// its held call syncs nothing, and the round cuts the log's file back, not
+// the writer's next commit. A writer whose commits wait anyway keeps the
+// short round. Either way the log starts over at the next commit.
+TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs)
+{
+    using Writers = BackgroundCheckpoint::Writers;
+    struct Case {
+        const char* name;
+        Writers writers;
+        bool heldSyncs;
+        bool cutByTheRound;
+    };
+    constexpr int kept = 16 * 1024;
+    for (const Case c : {Case{"writers that skip the disk", Writers::skipTheDisk, false, true},
+                         Case{"writers that wait for it", Writers::waitForTheDisk, true, false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("turns.sqlite"));
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                       "PRAGMA synchronous = NORMAL; CREATE TABLE t (x)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        BackgroundCheckpoint checkpoint(path, c.writers);
+        sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+            static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
+            return SQLITE_OK;
+        }, &checkpoint);
+        const auto write = [&] {
+            const auto turn = checkpoint.writerTurn();
+            EXPECT_EQ(sqlite3_exec(writer, "INSERT INTO t VALUES (randomblob(4000))", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        for (int i = 0; i < 20; ++i)
+            write();
+
+        SyncWatch& watch = SyncWatch::instance();
+        watch.heldSyncs = 0;
+        watch.atSync = write;
+        const int keptBefore = BackgroundCheckpoint::keptLogBytes();
+        BackgroundCheckpoint::keepLogBytes(kept);
+        BackgroundCheckpointTesting::openRoundsThrough(SyncWatch::name);
+        const BackgroundCheckpoint::Outcome outcome = BackgroundCheckpointTesting::startOver(checkpoint);
+        BackgroundCheckpointTesting::openRoundsThrough(nullptr);
+        BackgroundCheckpoint::keepLogBytes(keptBefore);
+        ASSERT_FALSE(watch.atSync) << "no commit came during a pass";
+        EXPECT_TRUE(outcome.copiedAll);
+        EXPECT_EQ(watch.heldSyncs > 0, c.heldSyncs) << watch.heldSyncs << " syncs while the writer was held";
+        EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size() <= kept, c.cutByTheRound);
+        // Killed before the next commit, the database reads as it was.
+        EXPECT_EQ(rowsAfterAKill(path), 21);
+
+        // The next commit starts the log over: under a new header, or in a
+        // log emptied by the round.
+        const quint32 sequence = logSequence(path);
+        write();
+        const qint64 afresh = 32 + 4 * (4096 + 24);
+        EXPECT_TRUE(logSequence(path) != sequence || QFileInfo(path + QStringLiteral("-wal")).size() <= afresh);
+        sqlite3_close(writer);
+    }
 }
 
 // A process of steady writes asks for a shorter pause between the rounds

@@ -18,8 +18,18 @@ public:
     // One round on this thread, with the connection it opens or reuses.
     static BackgroundCheckpoint::Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver)
     {
-        return BackgroundCheckpoint::runRound(db, path, startOver, false);
+        return BackgroundCheckpoint::runRound(db, path, startOver, false, nullptr);
     }
+    // One round of `checkpoint` on this thread that makes its log start over,
+    // with the connection it opens or reuses.
+    static BackgroundCheckpoint::Outcome startOver(BackgroundCheckpoint& checkpoint)
+    {
+        return BackgroundCheckpoint::runRound(checkpoint.db_, checkpoint.path_.toUtf8(), true, false,
+                                              checkpoint.writers_.get());
+    }
+    // The SQLite file layer that rounds open their connections through from
+    // now on (registered by that name); null for SQLite's default.
+    static void openRoundsThrough(const char* fileLayer) { BackgroundCheckpoint::fileLayer_ = fileLayer; }
     // Whether the next round of `checkpoint` makes its log of `logPages`
     // start over, `since` after the last round that did, the round before
     // having copied that log whole or not (either way, a reader or a newer

@@ -118,7 +118,8 @@ void DatabaseCore::open(const Database::Options& options)
             syncCommit(false);
         if (!options.syncEachCommit || options.checkpointApart) {
             // Replaces SQLite's own checkpoint, which runs inside a commit.
-            checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_);
+            checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_, options.syncEachCommit
+                ? BackgroundCheckpoint::Writers::waitForTheDisk : BackgroundCheckpoint::Writers::skipTheDisk);
             sqlite3_wal_hook(db_, &DatabaseCore::onLogCommit, this);
             // A log that grew under steady writes shrinks back when it starts over.
             Statement limit(db_, QStringLiteral("PRAGMA journal_size_limit = %1").arg(BackgroundCheckpoint::keptLogBytes()), false);
@@ -394,6 +395,8 @@ void DatabaseCore::transactWith(Statement& begin, bool readOnly, const std::func
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(db_);
     changed_ = false;
     changedRows_.firstColumns.clear();
+    // The checkpoint holds the writer only between two writes' turns.
+    const std::unique_lock turn = !readOnly && checkpoint_ ? checkpoint_->writerTurn() : std::unique_lock<std::mutex>();
     runInternal(begin);
     activeHandle_ = &handle;
     try {
