@@ -24,8 +24,8 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
-#include "platform/sql/BackgroundCheckpoint.h"
 #include "platform/async/OneShot.h"
+#include "platform/sql/BackgroundCheckpoint.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -404,7 +404,7 @@ int main(int argc, char** argv)
     const quint16 port = server.waitForPort();
     // The server's settings of the log hold for every database the process
     // opens after it: the engines' stores take the app's own, as in the app.
-    tf::sql::BackgroundCheckpoint::keepLogBytes(4 * 1024 * 1024);
+    tf::sql::BackgroundCheckpoint::keepLogBytes(tf::sql::BackgroundCheckpoint::keptBytes);
     tf::sql::BackgroundCheckpoint::startOverEvery(tf::sql::BackgroundCheckpoint::startOverPause);
     tf::sql::BackgroundCheckpoint::startOverPast(tf::sql::BackgroundCheckpoint::restartPages);
     const QUrl base(QStringLiteral("http://127.0.0.1:%1").arg(port));

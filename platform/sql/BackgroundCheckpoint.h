@@ -59,6 +59,9 @@ public:
     // Least time between two rounds that hold the writer for a log that
     // is not yet past restartPages: each makes a commit or two wait.
     static constexpr std::chrono::milliseconds startOverPause{1000};
+    // Bytes a log's file keeps when it starts over, unless the process asks
+    // for more (keepLogBytes).
+    static constexpr int keptBytes = 4 * 1024 * 1024;
 
     // Bytes a log's file is cut back to when the log starts over, for every
     // database of the process opened from now on. A process whose logs grow
@@ -144,7 +147,7 @@ private:
     const std::unique_ptr<Turns> writers_;
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
-    static inline std::atomic<int> keptLogBytes_ = 4 * 1024 * 1024;
+    static inline std::atomic<int> keptLogBytes_ = keptBytes;
     static inline std::atomic<int> startOverMs_ = static_cast<int>(startOverPause.count());
     static inline std::atomic<int> startOverPages_ = restartPages;
     // Connections the rounds opened, in the whole process.
