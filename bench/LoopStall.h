@@ -1,9 +1,9 @@
 #pragma once
 
 // The longest time the event loop went without turning while it ran: a
-// timer asks to fire every millisecond and keeps the longest gap between two
-// of its firings, less the millisecond it asked for. A window that turns
-// within one frame (16 ms) never shows a freeze. Beside the wall gaps, the
+// timer asks to fire every millisecond (or its interval) and keeps the
+// longest gap between two of its firings, less the interval it asked for.
+// A window that turns within one frame (16 ms) never shows a freeze. Beside the wall gaps, the
 // CPU time the loop's thread spent between two firings (a slice of its
 // work): a busy machine lengthens the gaps, not the thread's own CPU time.
 
@@ -20,10 +20,12 @@ namespace tf::bench {
 
 class LoopStall {
 public:
-    LoopStall()
+    // A longer interval costs the loop fewer wakes; its slices then also
+    // hold the short work between turns, so they are never shorter.
+    explicit LoopStall(int intervalMs = 1) : intervalMs_(intervalMs)
     {
         timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
+        timer_.setInterval(intervalMs);
         QObject::connect(&timer_, &QTimer::timeout, [this] { endSlice(); });
     }
 
@@ -48,7 +50,7 @@ public:
     {
         timer_.stop();
         endSlice();
-        return std::max(0.0, static_cast<double>(longest_) / 1e6 - 1.0);
+        return std::max(0.0, static_cast<double>(longest_) / 1e6 - intervalMs_);
     }
 
     // Milliseconds of CPU time of the loop's thread in its longest slice,
@@ -83,7 +85,7 @@ private:
     {
         const qint64 now = clock_.nsecsElapsed();
         longest_ = std::max(longest_, now - last_);
-        if (now - last_ > frameNs)
+        if (now - last_ > frameNs + qint64(intervalMs_ - 1) * 1'000'000)
             ++overFrame_;
         last_ = now;
         const qint64 cpu = threadCpuNs();
@@ -106,6 +108,7 @@ private:
         return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
     }
 
+    const int intervalMs_;
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;

@@ -6,15 +6,18 @@
 // checks), and "rowsNow", which reads every row's label; against a plain
 // QListView showing the same titles, changing one row until painted and
 // reading every row's text. The settle's own work and "rowsNow" should stay
-// inside a 16 ms frame; the settle after a step waits for the server. Every
-// settle after a step, not only their mean, should cost the window's thread
-// less than a frame: their spread is printed at the end, each settle also
-// under what the sync did in it (no walk, the root alone, a list walked)
-// and under what the step did (starring, which plays the ribbon's motion,
-// or unstarring), beside the plain list's spread.
+// inside a 16 ms frame; the settle after a step waits for the server. From
+// the step's click to the settle's end, no slice of the window thread's
+// work should pass a frame, in any settle: the longest slices are printed at
+// the end, beside the CPU of each whole settle (its 0.4 s span the server's
+// answer and the ribbon's frames), also under what the sync did in it (no
+// walk, the root alone, a list walked) and under what the step did
+// (starring, which plays the ribbon's motion, or unstarring), and beside
+// the plain list's spread.
 //
 //   build/release/bench/ScriptStepBench
 
+#include "LoopStall.h"
 #include "PaintCount.h"
 #include "RatioReporter.h"
 #include "ServerOnThread.h"
@@ -210,6 +213,12 @@ struct Settles {
     bench::Spread plainCpu;
     // The first star of the run moves its row to the top of the list.
     std::optional<double> firstCpu;
+    // The longest slice of the window thread's CPU between two turns of its
+    // loop, from the step's click to the settle's end: a person sees a
+    // frame held only when one slice passes a frame. The click is one slice.
+    bench::Spread slice;
+    std::optional<double> firstSlice;
+    bench::Spread click;
 };
 
 Settles& settles()
@@ -259,9 +268,15 @@ void SettleAfterStep(benchmark::State& state)
 {
     Run& r = run();
     Settles& seen = settles();
+    // Every 4 ms: a wake each millisecond doubled the settle's CPU.
+    bench::LoopStall stall(4);
     for (auto _ : state) {
         state.PauseTiming();
+        const double clickStart = bench::threadCpuMs();
         r.step(QStringLiteral("toggleStarred"));
+        const double clickCpu = bench::threadCpuMs() - clickStart;
+        seen.click.add(clickCpu);
+        stall.start();
         r.syncLines.clear();
         QElapsedTimer wall;
         wall.start();
@@ -270,9 +285,13 @@ void SettleAfterStep(benchmark::State& state)
         blockOn(r.settle->step(stepLimit));
         state.PauseTiming();
         const double spent = bench::threadCpuMs() - cpu;
+        stall.stop();
+        const double longest = std::max(clickCpu, stall.longestCpuSlice());
         if (!seen.firstCpu) {
             seen.firstCpu = spent;
+            seen.firstSlice = longest;
         }
+        seen.slice.add(longest);
         seen.cpu.add(spent);
         seen.wall.add(static_cast<double>(wall.nsecsElapsed()) / 1e6);
         seen.bySync[r.syncDid()].add(spent);
@@ -369,6 +388,9 @@ int main(int argc, char** argv)
         seen.cpu.print("window thread CPU", frameMs);
         seen.wall.print("wall, the server's answer included", frameMs);
         std::printf("  the first settle (a row moved to the top): window thread CPU %.2f ms\n", *seen.firstCpu);
+        seen.slice.print("longest slice, click to rest", frameMs);
+        std::printf("  the first settle's longest slice: %.2f ms\n", *seen.firstSlice);
+        seen.click.print("the step's click", frameMs);
         for (const auto& [did, spread] : seen.bySync) {
             spread.print(("  CPU, " + did).c_str(), frameMs);
         }

@@ -355,6 +355,9 @@ private:
     friend struct testing::StoreTestAccess;
 
     static sql::Database open(const std::optional<QString>& path);
+    // The list's open to-dos in their order, the first `limit` or all.
+    static std::vector<StarPlacement::Item> openTasksInOrder(const QString& listID, std::optional<std::int64_t> limit,
+                                                             sql::Handle& h);
     // Runs a write's closure, then the search index's merge steps that its
     // statements made due (SearchMerge), inside the same transaction.
     template <typename F>
@@ -585,6 +588,10 @@ public:
     static std::optional<QString> lastTaskPosition(const QString& listID, sql::Handle& h);
     // The list's open to-dos by key, then id.
     static std::vector<StarPlacement::Item> openTaskOrder(const QString& listID, sql::Handle& h);
+    // The head of that order up to the first unstarred to-do other than
+    // `taskID`, or all of it: what a change of that to-do's star is placed by.
+    static std::vector<StarPlacement::Item> openTaskOrderHead(const QString& listID, const QString& taskID,
+                                                              sql::Handle& h);
     // The largest key of the shared folder's lists.
     static std::optional<QString> lastListPosition(const QString& sharedFolderID, sql::Handle& h);
     static std::int64_t taskCount(const QString& listID, sql::Handle& h);

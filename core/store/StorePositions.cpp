@@ -1,5 +1,7 @@
 #include "core/store/Store.h"
 
+#include <algorithm>
+
 namespace tf {
 
 namespace {
@@ -32,10 +34,34 @@ std::optional<QString> Store::lastTaskPosition(const QString& listID, sql::Handl
 
 std::vector<StarPlacement::Item> Store::openTaskOrder(const QString& listID, sql::Handle& h)
 {
+    return openTasksInOrder(listID, std::nullopt, h);
+}
+
+// The starred run at the top is short, so its head is read a few rows first
+// and more only when they all belong to it: a star in a list of 10,000
+// to-dos reads a handful of rows.
+std::vector<StarPlacement::Item> Store::openTaskOrderHead(const QString& listID, const QString& taskID, sql::Handle& h)
+{
+    const auto endsTheHead = [&](const StarPlacement::Item& item) { return !item.starred && item.id != taskID; };
+    for (std::int64_t limit = 32;; limit *= 4) {
+        std::vector<StarPlacement::Item> open = openTasksInOrder(listID, limit, h);
+        const auto end = std::find_if(open.begin(), open.end(), endsTheHead);
+        if (end != open.end()) {
+            open.erase(end + 1, open.end());
+            return open;
+        }
+        if (static_cast<std::int64_t>(open.size()) < limit)
+            return open;
+    }
+}
+
+std::vector<StarPlacement::Item> Store::openTasksInOrder(const QString& listID, std::optional<std::int64_t> limit,
+                                                         sql::Handle& h)
+{
     std::vector<StarPlacement::Item> open;
     for (const sql::Row& row : h.query(QStringLiteral("SELECT id, position, starred FROM tasks WHERE list_id = ? "
-                                                      "AND completed = 0 ORDER BY position, id"),
-                                       {listID}))
+                                                      "AND completed = 0 ORDER BY position, id LIMIT ?"),
+                                       {listID, limit.value_or(-1)}))
         open.push_back({row.text(QStringLiteral("id")), row.text(QStringLiteral("position")),
                         row.boolean(QStringLiteral("starred"))});
     return open;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tf::testing {
 namespace {
 
@@ -31,6 +33,54 @@ TEST_F(StorePositionsTest, TaskKeysCountCompletedToDosAndTheOpenOrderLeavesThemO
         EXPECT_EQ(Store::taskCount(qs("L"), h), 4);
         EXPECT_EQ(Store::taskCount(qs("empty"), h), 0);
     });
+}
+
+// A star change placed by the head of the open order lands where the whole
+// order would put it, for every to-do of every list and either star, also
+// when the starred run is longer than the head's first read.
+TEST_F(StorePositionsTest, AStarChangeReadsOnlyTheHeadAndLandsAsTheWholeOrderWouldPut)
+{
+    struct Case {
+        const char* name;
+        // One to-do a letter, in key order: s starred, p plain, d completed.
+        std::string marks;
+    };
+    const Case cases[] = {
+        {"one plain", "p"},
+        {"one starred", "s"},
+        {"starred run then plain", "sssppp"},
+        {"starred below a plain one", "spsps"},
+        {"completed among them", "dsdpdsp"},
+        {"no starred", "pppp"},
+        {"all starred", "ssss"},
+        {"a starred run past the first read", std::string(40, 's') + "pp" + std::string(3, 's')},
+        {"a starred run past two reads", std::string(140, 's') + "p"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString list = QString::fromLatin1(c.name);
+        QStringList ids;
+        for (std::size_t i = 0; i < c.marks.size(); ++i) {
+            const QString id = list + QStringLiteral("-%1").arg(i, 3, 10, QLatin1Char('0'));
+            // Each pair shares a key: the order then goes by id.
+            const QString key = QStringLiteral("a0%1V").arg((i / 2) * 2 + 10, 3, 10, QLatin1Char('0'));
+            putTask(id, list, key, c.marks[i] == 's', c.marks[i] == 'd');
+            if (c.marks[i] != 'd')
+                ids << id;
+        }
+        store->read([&](Handle& h) {
+            const std::vector<StarPlacement::Item> whole = Store::openTaskOrder(list, h);
+            for (const QString& id : ids) {
+                const std::vector<StarPlacement::Item> head = Store::openTaskOrderHead(list, id, h);
+                const auto plain = std::find_if(whole.begin(), whole.end(),
+                    [&](const StarPlacement::Item& item) { return !item.starred && item.id != id; });
+                EXPECT_EQ(head, std::vector(whole.begin(), plain == whole.end() ? plain : plain + 1)) << qPrintable(id);
+                for (const bool starred : {true, false})
+                    EXPECT_EQ(StarPlacement::position(id, starred, head), StarPlacement::position(id, starred, whole))
+                        << qPrintable(id) << (starred ? " starred" : " unstarred");
+            }
+        });
+    }
 }
 
 TEST_F(StorePositionsTest, AFoldersLastListKeyAndTheUsersAcceptedListsCountOnlyTheirOwn)

@@ -276,11 +276,10 @@ std::optional<QString> OrderEdits::positionForStarChange(const TaskRecord& task,
 {
     if (task.completed)
         return std::nullopt; // completed to-dos keep their key
-    std::vector<StarPlacement::Item> open;
-    for (const TaskRecord& other : context_.store->tasks(task.listID)) {
-        if (!other.completed)
-            open.push_back({other.id, other.position, other.starred});
-    }
+    // Only the head of the open to-dos that the star is placed by: a star in
+    // a long list should not read all of it on the window's thread.
+    const std::vector<StarPlacement::Item> open =
+        context_.store->read([&](sql::Handle& h) { return Store::openTaskOrderHead(task.listID, task.id, h); });
     return StarPlacement::position(task.id, starred, open);
 }
 
