@@ -74,9 +74,9 @@ int userVersion(sqlite3* db)
 // writes the log's new header and syncs it, and this one does so on the
 // round's thread rather than the writer's. The commit rewrites the user
 // version to what it is, inside the same transaction, so no one reads a
-// difference. At the lower level the commit itself skips the disk; the
-// header's sync is SQLite's own and keeps the log's order after a power
-// loss. A failed attempt leaves the log empty: the writer's next commit
+// difference. At synchronous = NORMAL the commit itself skips the disk;
+// the header's sync is SQLite's own and keeps the log's order after a
+// power loss. A failed attempt leaves the log empty: the writer's next commit
 // begins it then, as it would without this.
 void beginTheLog(sqlite3* db)
 {

@@ -65,9 +65,9 @@ struct SyncWatch {
         if (w.holdingWriter) {
             ++w.heldSyncs;
             w.heldLogSyncs += reinterpret_cast<File*>(file)->log ? 1 : 0;
-        }
-        else if (w.atSync)
+        } else if (w.atSync) {
             std::exchange(w.atSync, nullptr)();
+        }
         return realOf(file)->pMethods->xSync(realOf(file), flags);
     }
     static int shmLock(sqlite3_file* file, int offset, int n, int flags)
