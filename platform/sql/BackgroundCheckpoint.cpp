@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -57,6 +58,36 @@ void dropCachedTail(const QByteArray& path, int keptBytes)
         return;
     ::posix_fadvise(fd, keptBytes, 0, POSIX_FADV_DONTNEED);
     ::close(fd);
+}
+
+int userVersion(sqlite3* db)
+{
+    int version = -1;
+    sqlite3_exec(db, "PRAGMA user_version", [](void* to, int, char** values, char**) {
+        *static_cast<int*>(to) = values[0] ? std::atoi(values[0]) : -1;
+        return 0;
+    }, &version, nullptr);
+    return version;
+}
+
+// Begins an emptied log with a commit that changes nothing: its first commit
+// writes the log's new header and syncs it, and this one does so on the
+// round's thread rather than the writer's. The commit rewrites the user
+// version to what it is, inside the same transaction, so no one reads a
+// difference. At synchronous = NORMAL the commit itself skips the disk;
+// the header's sync is SQLite's own and keeps the log's order after a
+// power loss. A failed attempt leaves the log empty: the writer's next commit
+// begins it then, as it would without this.
+void beginTheLog(sqlite3* db)
+{
+    if (sqlite3_exec(db, "PRAGMA synchronous = NORMAL; BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    const int version = userVersion(db);
+    const QByteArray rewrite = "PRAGMA user_version = " + QByteArray::number(version) + "; COMMIT";
+    if (version < 0 || sqlite3_exec(db, rewrite.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -124,6 +155,8 @@ bool BackgroundCheckpoint::startOverUnsynced(sqlite3* db, Turns& writers, Outcom
     // Emptied, the log holds no frame, so the round leaves the pass's figures.
     if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logPages, &copied) != SQLITE_OK)
         outcome = {logPages, copied, logPages > 0 && copied == logPages};
+    else
+        beginTheLog(db);
     return true;
 }
 

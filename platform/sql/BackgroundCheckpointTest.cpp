@@ -384,9 +384,10 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
 // during the round's pass is left for the held call, which copies it and
 // syncs both files while the writer waits. A writer whose commits skip the
 // disk must not wait so: the round holds it only once a pass left nothing,
-// its held call syncs nothing, and the round cuts the log's file back, not
-// the writer's next commit. A writer whose commits wait anyway keeps the
-// short round. Either way the log starts over at the next commit.
+// its held call copies and syncs nothing, and the round cuts the log's file
+// back and begins it again, not the writer's next commit. A writer whose
+// commits wait anyway keeps the short round. Either way the log starts over
+// at the next commit.
 TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs)
 {
     using Writers = BackgroundCheckpoint::Writers;
@@ -421,6 +422,7 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
 
         SyncWatch& watch = SyncWatch::instance();
         watch.heldSyncs = 0;
+        watch.heldLogSyncs = 0;
         watch.atSync = write;
         const int keptBefore = BackgroundCheckpoint::keptLogBytes();
         BackgroundCheckpoint::keepLogBytes(kept);
@@ -430,7 +432,13 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
         BackgroundCheckpoint::keepLogBytes(keptBefore);
         ASSERT_FALSE(watch.atSync) << "no commit came during a pass";
         EXPECT_TRUE(outcome.copiedAll);
-        EXPECT_EQ(watch.heldSyncs > 0, c.heldSyncs) << watch.heldSyncs << " syncs while the writer was held";
+        // Held, a round that begins the emptied log syncs its new header, as
+        // the writer's next commit would have: nothing else.
+        const int heldDatabaseSyncs = watch.heldSyncs - watch.heldLogSyncs;
+        EXPECT_EQ(heldDatabaseSyncs > 0, c.heldSyncs) << heldDatabaseSyncs << " syncs of the database file, held";
+        if (!c.heldSyncs) {
+            EXPECT_LE(watch.heldLogSyncs, 1) << watch.heldLogSyncs << " syncs of the log, held";
+        }
         EXPECT_EQ(QFileInfo(path + QStringLiteral("-wal")).size() <= kept, c.cutByTheRound);
         // Killed before the next commit, the database reads as it was.
         EXPECT_EQ(rowsAfterAKill(path), 21);
@@ -443,6 +451,54 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
         EXPECT_TRUE(logSequence(path) != sequence || QFileInfo(path + QStringLiteral("-wal")).size() <= afresh);
         sqlite3_close(writer);
     }
+}
+
+// The first commit to a log that starts afresh writes its header and syncs
+// it, even at the lower level. A round that empties the log begins it
+// again itself, so that the writer's next commit syncs nothing, and its
+// commit leaves what is read as it was, before and after a kill.
+TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskDoesNotSyncTheHeaderOfALogARoundEmptied)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("header.sqlite"));
+    SyncWatch& watch = SyncWatch::instance();
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, SyncWatch::name),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; PRAGMA synchronous = NORMAL; "
+                                   "PRAGMA user_version = 7; CREATE TABLE t (x)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::skipTheDisk);
+    sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+        static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
+        return SQLITE_OK;
+    }, &checkpoint);
+    const auto write = [&] {
+        const auto turn = checkpoint.writerTurn();
+        EXPECT_EQ(sqlite3_exec(writer, "INSERT INTO t VALUES (randomblob(4000))", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    for (int i = 0; i < 20; ++i)
+        write();
+    const auto read = [&](const char* sql) {
+        QByteArray value;
+        sqlite3_exec(writer, sql, [](void* to, int, char** values, char**) {
+            *static_cast<QByteArray*>(to) += values[0];
+            return 0;
+        }, &value, nullptr);
+        return value;
+    };
+    const QByteArray schema = read("SELECT group_concat(sql) FROM sqlite_master");
+
+    ASSERT_TRUE(BackgroundCheckpointTesting::startOver(checkpoint).copiedAll);
+    EXPECT_EQ(rowsAfterAKill(path), 20);
+    watch.syncs = 0;
+    write();
+    EXPECT_EQ(watch.syncs, 0) << "syncs in the writer's first commit after the log started over";
+    EXPECT_EQ(rowsAfterAKill(path), 21);
+    EXPECT_EQ(read("PRAGMA user_version"), "7");
+    EXPECT_EQ(read("SELECT group_concat(sql) FROM sqlite_master"), schema);
+    EXPECT_EQ(read("SELECT count(*) FROM t"), "21");
+    sqlite3_close(writer);
 }
 
 // A process of steady writes asks for a shorter pause between the rounds

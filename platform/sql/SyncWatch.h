@@ -10,12 +10,14 @@ namespace tf::sql {
 // For tests: a file layer over SQLite's default for one connection at a
 // time. It counts the syncs made while the connection holds the log's
 // writer lock (the lock at the first byte of the shared index), and runs
-// `atSync` at the first sync made without it.
+// `atSync` at the first sync made without it. It counts every sync too, for
+// a connection of its own that syncs nothing when it should not.
 struct SyncWatch {
     static constexpr const char* name = "sync-watch";
     struct File {
         sqlite3_file base;
         sqlite3_file* real;
+        bool log;
     };
 
     sqlite3_vfs vfs{};
@@ -23,6 +25,9 @@ struct SyncWatch {
     sqlite3_io_methods methods{};
     bool holdingWriter = false;
     int heldSyncs = 0;
+    // Of heldSyncs, those of the log's file.
+    int heldLogSyncs = 0;
+    int syncs = 0;
     std::function<void()> atSync;
 
     static SyncWatch& instance()
@@ -47,6 +52,7 @@ struct SyncWatch {
     {
         auto* watched = reinterpret_cast<File*>(file);
         watched->real = reinterpret_cast<sqlite3_file*>(watched + 1);
+        watched->log = (flags & SQLITE_OPEN_WAL) != 0;
         sqlite3_vfs* real = instance().real;
         const int rc = real->xOpen(real, path, watched->real, flags, outFlags);
         watched->base.pMethods = rc == SQLITE_OK && watched->real->pMethods ? &instance().methods : nullptr;
@@ -55,10 +61,13 @@ struct SyncWatch {
     static int sync(sqlite3_file* file, int flags)
     {
         SyncWatch& w = instance();
-        if (w.holdingWriter)
+        ++w.syncs;
+        if (w.holdingWriter) {
             ++w.heldSyncs;
-        else if (w.atSync)
+            w.heldLogSyncs += reinterpret_cast<File*>(file)->log ? 1 : 0;
+        } else if (w.atSync) {
             std::exchange(w.atSync, nullptr)();
+        }
         return realOf(file)->pMethods->xSync(realOf(file), flags);
     }
     static int shmLock(sqlite3_file* file, int offset, int n, int flags)
