@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -381,12 +382,12 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
 }
 
 // A round that starts the log over holds the writer; a commit that came
-// during the round's pass is left for the held call, which copies it and
-// syncs both files while the writer waits. A writer whose commits skip the
-// disk must not wait so: the round holds it only once a pass left nothing,
-// its held call syncs nothing, and the round cuts the log's file back, not
-// the writer's next commit. A writer whose commits wait anyway keeps the
-// short round. Either way the log starts over at the next commit.
+// during the round's pass would be left for the held call, which would copy
+// it and sync both files while the writer waits. Neither writer waits so:
+// the round holds it under its turn only once a pass left nothing, and its
+// held call syncs nothing. For a writer whose commits skip the disk the
+// round cuts the log's file back, not the writer's next commit. Either way
+// the log starts over at the next commit.
 TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs)
 {
     using Writers = BackgroundCheckpoint::Writers;
@@ -398,7 +399,7 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
     };
     constexpr int kept = 16 * 1024;
     for (const Case c : {Case{"writers that skip the disk", Writers::skipTheDisk, false, true},
-                         Case{"writers that wait for it", Writers::waitForTheDisk, true, false}}) {
+                         Case{"writers that wait for it", Writers::waitForTheDisk, false, false}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("turns.sqlite"));
@@ -443,6 +444,55 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
         EXPECT_TRUE(logSequence(path) != sequence || QFileInfo(path + QStringLiteral("-wal")).size() <= afresh);
         sqlite3_close(writer);
     }
+}
+
+// A round that would start the log over while a synced write is in
+// progress waits for that write's turn to end, not for the writer's lock,
+// which it gives up on after restartWait: long work keeps that lock longer,
+// and the log grew without end. The next commit starts the log over.
+TEST(BackgroundCheckpoint, ARoundWaitsForTheTurnOfASyncedWriteInProgress)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in-progress.sqlite"));
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t (x)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::waitForTheDisk);
+    sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+        static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
+        return SQLITE_OK;
+    }, &checkpoint);
+    const auto insert = [&] {
+        EXPECT_EQ(sqlite3_exec(writer, "INSERT INTO t VALUES (randomblob(4000))", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    for (int i = 0; i < 20; ++i) {
+        const auto turn = checkpoint.writerTurn();
+        insert();
+    }
+
+    std::promise<void> begun;
+    std::thread inProgress([&] {
+        const auto turn = checkpoint.writerTurn();
+        EXPECT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        insert();
+        begun.set_value();
+        std::this_thread::sleep_for(BackgroundCheckpoint::restartWait * 4);
+        EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    });
+    begun.get_future().wait();
+    BackgroundCheckpointTesting::startOver(checkpoint);
+    inProgress.join();
+
+    const quint32 sequence = logSequence(path);
+    {
+        const auto turn = checkpoint.writerTurn();
+        insert();
+    }
+    EXPECT_NE(logSequence(path), sequence);
+    EXPECT_EQ(rowsAfterAKill(path), 22);
+    sqlite3_close(writer);
 }
 
 // A process of steady writes asks for a shorter pause between the rounds

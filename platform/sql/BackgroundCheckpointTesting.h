@@ -25,7 +25,7 @@ public:
     static BackgroundCheckpoint::Outcome startOver(BackgroundCheckpoint& checkpoint)
     {
         return BackgroundCheckpoint::runRound(checkpoint.db_, checkpoint.path_.toUtf8(), true, false,
-                                              checkpoint.writers_.get());
+                                              checkpoint.writers_.get(), checkpoint.syncedWriters_.get());
     }
     // The SQLite file layer that rounds open their connections through from
     // now on (registered by that name); null for SQLite's default.
