@@ -131,25 +131,24 @@ bool BackgroundCheckpoint::startOverUnsynced(sqlite3* db, Turns& writers, Outcom
 
 // Each pass copies what came during the last; one that no commit followed
 // leaves the held call nothing. Pressed past its mark, the log starts over
-// after one pass with what came during it: under long work every pass
-// leaves as much, and more passes only let the log grow.
+// with at most a pass's worth of pages left: after a slow pass, a held call
+// that copied what came during it kept the writer for tens of milliseconds.
 void BackgroundCheckpoint::startOverBetweenTurns(sqlite3* db, Turns& writers, bool pressed, Outcome& outcome)
 {
-    bool startedOver = outcome.copiedAll && startOverAllCopied(db, writers, outcome);
-    for (int pass = 1; pass < passesBeforeRestart && !startedOver && !pressed; ++pass) {
+    const int leftover = pressed ? pages : 0;
+    bool startedOver = startOverOnTheirTurn(db, writers, leftover, outcome);
+    for (int pass = 1; pass < passesBeforeRestart && !startedOver; ++pass) {
         outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        startedOver = outcome.copiedAll && startOverAllCopied(db, writers, outcome);
+        startedOver = startOverOnTheirTurn(db, writers, leftover, outcome);
     }
-    if (startedOver || !pressed)
-        return;
-    const std::lock_guard turn(writers.turn);
-    startOverHeld(db, outcome);
 }
 
-bool BackgroundCheckpoint::startOverAllCopied(sqlite3* db, Turns& writers, Outcome& outcome)
+bool BackgroundCheckpoint::startOverOnTheirTurn(sqlite3* db, Turns& writers, int leftover, Outcome& outcome)
 {
+    if (outcome.copiedPages < 0)
+        return false;
     const std::lock_guard turn(writers.turn);
-    if (writers.logPages.load() != outcome.logPages)
+    if (writers.logPages.load() - outcome.copiedPages > leftover)
         return false;
     startOverHeld(db, outcome);
     return true;

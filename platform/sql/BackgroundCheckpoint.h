@@ -38,8 +38,8 @@ namespace tf::sql {
 // Writers that wait for the disk take a turn too: a round that held them
 // without it waited for a write in progress and mostly gave up, and under
 // long work the log grew past a hundred megabytes. Under the turn a round
-// holds them only when no commit came since its pass; a log pressed past
-// its mark is held at once with what its pass left, so that it stays short.
+// holds them only when no commit came since its pass, and a log pressed
+// past its mark with at most a pass's worth left, so that it stays short.
 class BackgroundCheckpoint {
 public:
     enum class Writers { waitForTheDisk, skipTheDisk };
@@ -138,9 +138,10 @@ private:
     static bool startOverUnsynced(sqlite3* db, Turns& writers, Outcome& outcome);
     // After the round's first pass, for writers that wait for the disk.
     static void startOverBetweenTurns(sqlite3* db, Turns& writers, bool pressed, Outcome& outcome);
-    // Holds the writer under its turn when no commit came since `outcome`'s
-    // pass, so the held call copies and syncs nothing; false when one came.
-    static bool startOverAllCopied(sqlite3* db, Turns& writers, Outcome& outcome);
+    // Holds the writer under its turn when at most `leftover` pages are
+    // left to copy after `outcome`'s pass (none: the held call copies and
+    // syncs nothing); false when more are.
+    static bool startOverOnTheirTurn(sqlite3* db, Turns& writers, int leftover, Outcome& outcome);
     // Holds the writer with what is left to copy.
     static void startOverHeld(sqlite3* db, Outcome& outcome);
     bool running() const;

@@ -495,6 +495,60 @@ TEST(BackgroundCheckpoint, ARoundWaitsForTheTurnOfASyncedWriteInProgress)
     sqlite3_close(writer);
 }
 
+// A round holds a writer that waits for the disk with pages left to copy
+// only when the log is pressed past its mark, and only with as many as a
+// pass leaves under steady writes: more came during a slow pass, and the
+// held call that copied them kept the writer for as long. Those the round
+// copies in another pass first, and then holds it with none left.
+TEST(BackgroundCheckpoint, APressedRoundHoldsASyncedWriterWithAtMostAPassLeft)
+{
+    struct Case {
+        const char* name;
+        bool pressed;
+        int pagesDuringThePass;
+        bool heldSyncs;
+    };
+    const Case cases[] = {
+        {"pressed, a few pages came", true, 100, true},
+        {"pressed, more than a pass's worth came", true, BackgroundCheckpoint::pages + 100, false},
+        {"not pressed, a few pages came", false, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pressed.sqlite"));
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t (x)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::waitForTheDisk);
+        sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+            static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
+            return SQLITE_OK;
+        }, &checkpoint);
+        const auto write = [&](int pages) {
+            const auto turn = checkpoint.writerTurn();
+            const QByteArray insert = "INSERT INTO t VALUES (randomblob(" + QByteArray::number(pages * 4000) + "))";
+            EXPECT_EQ(sqlite3_exec(writer, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        for (int i = 0; i < 20; ++i)
+            write(1);
+
+        SyncWatch& watch = SyncWatch::instance();
+        watch.heldSyncs = 0;
+        watch.atSync = [&] { write(c.pagesDuringThePass); };
+        BackgroundCheckpointTesting::openRoundsThrough(SyncWatch::name);
+        const BackgroundCheckpoint::Outcome outcome = BackgroundCheckpointTesting::startOver(checkpoint, c.pressed);
+        BackgroundCheckpointTesting::openRoundsThrough(nullptr);
+        ASSERT_FALSE(watch.atSync) << "no commit came during a pass";
+        EXPECT_TRUE(outcome.copiedAll);
+        EXPECT_EQ(watch.heldSyncs > 0, c.heldSyncs) << watch.heldSyncs << " syncs while the writer was held";
+        EXPECT_EQ(rowsAfterAKill(path), 21);
+        sqlite3_close(writer);
+    }
+}
+
 // A process of steady writes asks for a shorter pause between the rounds
 // that hold the writer to start a log over, and for a lower mark past
 // which a round does so even when no pass copied the whole log: the
