@@ -93,7 +93,7 @@ void beginTheLog(sqlite3* db)
 } // namespace
 
 BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver,
-                                                            bool pressed, Turns* writers)
+                                                            bool pressed, Turns* writers, Turns* synced)
 {
     Outcome outcome;
     const bool wasOpen = db != nullptr;
@@ -104,6 +104,8 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
     outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
     if (startOver && writers)
         startOverOnTurn(db, *writers, outcome);
+    else if (startOver && synced)
+        startOverBetweenTurns(db, *synced, pressed, outcome);
     else if (startOver)
         startOverAfterPasses(db, pressed, outcome);
     if (outcome.copiedAll)
@@ -160,6 +162,31 @@ bool BackgroundCheckpoint::startOverUnsynced(sqlite3* db, Turns& writers, Outcom
     return true;
 }
 
+// Each pass copies what came during the last; one that no commit followed
+// leaves the held call nothing. Pressed past its mark, the log starts over
+// with at most a pass's worth of pages left: after a slow pass, a held call
+// that copied what came during it kept the writer for tens of milliseconds.
+void BackgroundCheckpoint::startOverBetweenTurns(sqlite3* db, Turns& writers, bool pressed, Outcome& outcome)
+{
+    const int leftover = pressed ? pages : 0;
+    bool startedOver = startOverOnTheirTurn(db, writers, leftover, outcome);
+    for (int pass = 1; pass < passesBeforeRestart && !startedOver; ++pass) {
+        outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
+        startedOver = startOverOnTheirTurn(db, writers, leftover, outcome);
+    }
+}
+
+bool BackgroundCheckpoint::startOverOnTheirTurn(sqlite3* db, Turns& writers, int leftover, Outcome& outcome)
+{
+    if (outcome.copiedPages < 0)
+        return false;
+    const std::lock_guard turn(writers.turn);
+    if (writers.logPages.load() - outcome.copiedPages > leftover)
+        return false;
+    startOverHeld(db, outcome);
+    return true;
+}
+
 void BackgroundCheckpoint::startOverHeld(sqlite3* db, Outcome& outcome)
 {
     ++writerHeld_;
@@ -175,13 +202,17 @@ BackgroundCheckpoint::~BackgroundCheckpoint()
 
 std::unique_lock<std::mutex> BackgroundCheckpoint::writerTurn()
 {
-    return writers_ ? std::unique_lock(writers_->turn) : std::unique_lock<std::mutex>();
+    if (writers_)
+        return std::unique_lock(writers_->turn);
+    return syncedWriters_ ? std::unique_lock(syncedWriters_->turn) : std::unique_lock<std::mutex>();
 }
 
 void BackgroundCheckpoint::logGrew(int logPages)
 {
     if (writers_)
         writers_->logPages = logPages;
+    if (syncedWriters_)
+        syncedWriters_->logPages = logPages;
     if (logPages < pages || running())
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -197,7 +228,7 @@ void BackgroundCheckpoint::logGrew(int logPages)
     // Past its mark the log must start over, even at the cost of a wait.
     Turns* writers = logPages < restartMark_ ? writers_.get() : nullptr;
     running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, pressed(logPages),
-                          writers);
+                          writers, syncedWriters_.get());
 }
 
 bool BackgroundCheckpoint::pressed(int logPages) const

@@ -34,6 +34,12 @@ namespace tf::sql {
 // under that turn and only when no commit came since a pass copied the
 // whole log, so the held call has nothing to copy or sync. A log past its
 // mark must start over all the same: a round then holds them as any other.
+//
+// Writers that wait for the disk take a turn too: a round that held them
+// without it waited for a write in progress and mostly gave up, and under
+// long work the log grew past a hundred megabytes. Under the turn a round
+// holds them only when no commit came since its pass, and a log pressed
+// past its mark with at most a pass's worth left, so that it stays short.
 class BackgroundCheckpoint {
 public:
     enum class Writers { waitForTheDisk, skipTheDisk };
@@ -84,7 +90,8 @@ public:
 
     explicit BackgroundCheckpoint(QString path, Writers writers = Writers::waitForTheDisk)
         : path_(std::move(path)), startOverPause_(startOverMs_.load()), restartMark_(startOverPages_.load()),
-          writers_(writers == Writers::skipTheDisk ? std::make_unique<Turns>() : nullptr)
+          writers_(writers == Writers::skipTheDisk ? std::make_unique<Turns>() : nullptr),
+          syncedWriters_(writers == Writers::waitForTheDisk ? std::make_unique<Turns>() : nullptr)
     {
     }
     // Waits for a checkpoint still running, then closes the connection.
@@ -94,8 +101,7 @@ public:
 
     // After each commit, with the pages the log now holds.
     void logGrew(int logPages);
-    // Held by a write transaction from its begin until after its commit, for
-    // a checkpoint of writers that skip the disk; empty for the others.
+    // Held by a write transaction from its begin until after its commit.
     std::unique_lock<std::mutex> writerTurn();
 
     // What one round left: the pages the log held and those copied, and
@@ -117,16 +123,25 @@ private:
 
     // `pressed`: the log is an eighth past its mark (pressedPages).
     // `writers`: the turns of writers that skip the disk, for a log not yet
-    // past its mark; null otherwise.
-    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed, Turns* writers);
-    // After the round's first pass, in `outcome`: for writers that wait
-    // for the disk anyway, and for those that skip it.
+    // past its mark; null otherwise. `synced`: those of writers that wait
+    // for the disk; null otherwise.
+    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed, Turns* writers,
+                            Turns* synced = nullptr);
+    // After the round's first pass, in `outcome`: for writers held without
+    // their turn (those that skip the disk, past the log's mark), and for
+    // those that skip it on their turn.
     static void startOverAfterPasses(sqlite3* db, bool pressed, Outcome& outcome);
     static void startOverOnTurn(sqlite3* db, Turns& writers, Outcome& outcome);
     // Holds the writer under its turn when no commit came since `outcome`'s
     // pass, so the held call copies and syncs nothing, and empties the log;
     // false when a commit came.
     static bool startOverUnsynced(sqlite3* db, Turns& writers, Outcome& outcome);
+    // After the round's first pass, for writers that wait for the disk.
+    static void startOverBetweenTurns(sqlite3* db, Turns& writers, bool pressed, Outcome& outcome);
+    // Holds the writer under its turn when at most `leftover` pages are
+    // left to copy after `outcome`'s pass (none: the held call copies and
+    // syncs nothing); false when more are.
+    static bool startOverOnTheirTurn(sqlite3* db, Turns& writers, int leftover, Outcome& outcome);
     // Holds the writer with what is left to copy.
     static void startOverHeld(sqlite3* db, Outcome& outcome);
     bool running() const;
@@ -145,6 +160,7 @@ private:
     std::chrono::steady_clock::time_point lastStart_;
     std::chrono::steady_clock::time_point lastStartOver_;
     const std::unique_ptr<Turns> writers_;
+    const std::unique_ptr<Turns> syncedWriters_;
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
     static inline std::atomic<int> keptLogBytes_ = keptBytes;

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -381,13 +382,13 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
 }
 
 // A round that starts the log over holds the writer; a commit that came
-// during the round's pass is left for the held call, which copies it and
-// syncs both files while the writer waits. A writer whose commits skip the
-// disk must not wait so: the round holds it only once a pass left nothing,
-// its held call copies and syncs nothing, and the round cuts the log's file
-// back and begins it again, not the writer's next commit. A writer whose
-// commits wait anyway keeps the short round. Either way the log starts over
-// at the next commit.
+// A round that starts the log over holds the writer; a commit that came
+// during the round's pass would be left for the held call, which would copy
+// it and sync both files while the writer waits. Neither writer waits so:
+// the round holds it under its turn only once a pass left nothing, and its
+// held call copies and syncs nothing. For a writer whose commits skip the
+// disk the round cuts the log's file back and begins it again, not the
+// writer's next commit. Either way the log starts over at the next commit.
 TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs)
 {
     using Writers = BackgroundCheckpoint::Writers;
@@ -399,7 +400,7 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
     };
     constexpr int kept = 16 * 1024;
     for (const Case c : {Case{"writers that skip the disk", Writers::skipTheDisk, false, true},
-                         Case{"writers that wait for it", Writers::waitForTheDisk, true, false}}) {
+                         Case{"writers that wait for it", Writers::waitForTheDisk, false, false}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("turns.sqlite"));
@@ -499,6 +500,109 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskDoesNotSyncTheHeaderOfALogARou
     EXPECT_EQ(read("SELECT group_concat(sql) FROM sqlite_master"), schema);
     EXPECT_EQ(read("SELECT count(*) FROM t"), "21");
     sqlite3_close(writer);
+}
+
+// A round that would start the log over while a synced write is in
+// progress waits for that write's turn to end, not for the writer's lock,
+// which it gives up on after restartWait: long work keeps that lock longer,
+// and the log grew without end. The next commit starts the log over.
+TEST(BackgroundCheckpoint, ARoundWaitsForTheTurnOfASyncedWriteInProgress)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in-progress.sqlite"));
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t (x)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::waitForTheDisk);
+    sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+        static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
+        return SQLITE_OK;
+    }, &checkpoint);
+    const auto insert = [&] {
+        EXPECT_EQ(sqlite3_exec(writer, "INSERT INTO t VALUES (randomblob(4000))", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    for (int i = 0; i < 20; ++i) {
+        const auto turn = checkpoint.writerTurn();
+        insert();
+    }
+
+    std::promise<void> begun;
+    std::thread inProgress([&] {
+        const auto turn = checkpoint.writerTurn();
+        EXPECT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        insert();
+        begun.set_value();
+        std::this_thread::sleep_for(BackgroundCheckpoint::restartWait * 4);
+        EXPECT_EQ(sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    });
+    begun.get_future().wait();
+    BackgroundCheckpointTesting::startOver(checkpoint);
+    inProgress.join();
+
+    const quint32 sequence = logSequence(path);
+    {
+        const auto turn = checkpoint.writerTurn();
+        insert();
+    }
+    EXPECT_NE(logSequence(path), sequence);
+    EXPECT_EQ(rowsAfterAKill(path), 22);
+    sqlite3_close(writer);
+}
+
+// A round holds a writer that waits for the disk with pages left to copy
+// only when the log is pressed past its mark, and only with as many as a
+// pass leaves under steady writes: more came during a slow pass, and the
+// held call that copied them kept the writer for as long. Those the round
+// copies in another pass first, and then holds it with none left.
+TEST(BackgroundCheckpoint, APressedRoundHoldsASyncedWriterWithAtMostAPassLeft)
+{
+    struct Case {
+        const char* name;
+        bool pressed;
+        int pagesDuringThePass;
+        bool heldSyncs;
+    };
+    const Case cases[] = {
+        {"pressed, a few pages came", true, 100, true},
+        {"pressed, more than a pass's worth came", true, BackgroundCheckpoint::pages + 100, false},
+        {"not pressed, a few pages came", false, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("pressed.sqlite"));
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t (x)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::waitForTheDisk);
+        sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+            static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
+            return SQLITE_OK;
+        }, &checkpoint);
+        const auto write = [&](int pages) {
+            const auto turn = checkpoint.writerTurn();
+            const QByteArray insert = "INSERT INTO t VALUES (randomblob(" + QByteArray::number(pages * 4000) + "))";
+            EXPECT_EQ(sqlite3_exec(writer, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        for (int i = 0; i < 20; ++i)
+            write(1);
+
+        SyncWatch& watch = SyncWatch::instance();
+        watch.heldSyncs = 0;
+        watch.atSync = [&] { write(c.pagesDuringThePass); };
+        BackgroundCheckpointTesting::openRoundsThrough(SyncWatch::name);
+        const BackgroundCheckpoint::Outcome outcome = BackgroundCheckpointTesting::startOver(checkpoint, c.pressed);
+        BackgroundCheckpointTesting::openRoundsThrough(nullptr);
+        ASSERT_FALSE(watch.atSync) << "no commit came during a pass";
+        EXPECT_TRUE(outcome.copiedAll);
+        EXPECT_EQ(watch.heldSyncs > 0, c.heldSyncs) << watch.heldSyncs << " syncs while the writer was held";
+        EXPECT_EQ(rowsAfterAKill(path), 21);
+        sqlite3_close(writer);
+    }
 }
 
 // A process of steady writes asks for a shorter pause between the rounds

@@ -20,12 +20,13 @@ public:
     {
         return BackgroundCheckpoint::runRound(db, path, startOver, false, nullptr);
     }
-    // One round of `checkpoint` on this thread that makes its log start over,
-    // with the connection it opens or reuses.
-    static BackgroundCheckpoint::Outcome startOver(BackgroundCheckpoint& checkpoint)
+    // One round of `checkpoint` on this thread that makes its log start over
+    // (`pressed`: a log an eighth past its mark), with the connection it
+    // opens or reuses.
+    static BackgroundCheckpoint::Outcome startOver(BackgroundCheckpoint& checkpoint, bool pressed = false)
     {
-        return BackgroundCheckpoint::runRound(checkpoint.db_, checkpoint.path_.toUtf8(), true, false,
-                                              checkpoint.writers_.get());
+        return BackgroundCheckpoint::runRound(checkpoint.db_, checkpoint.path_.toUtf8(), true, pressed,
+                                              checkpoint.writers_.get(), checkpoint.syncedWriters_.get());
     }
     // The SQLite file layer that rounds open their connections through from
     // now on (registered by that name); null for SQLite's default.
