@@ -11,7 +11,7 @@
 
 namespace tf::kit {
 
-ContentFrames::ContentFrames(QWidget* view, const QString& key, std::vector<QImage> frames, Clock::Duration duration)
+ContentFrames::ContentFrames(QWidget* view, const QString& key, LazyFrames frames, Clock::Duration duration)
     : QObject(view), view_(view), frames_(std::move(frames)), duration_(duration)
 {
     setObjectName(objectNameFor(key));
@@ -34,6 +34,12 @@ QString ContentFrames::objectNameFor(const QString& key)
 
 ContentFrames* ContentFrames::play(QWidget* view, const QString& key, std::vector<QImage> frames,
                                    Clock::Duration duration, Clock& clock)
+{
+    return playDrawn(view, key, LazyFrames(std::move(frames)), duration, clock);
+}
+
+ContentFrames* ContentFrames::playDrawn(QWidget* view, const QString& key, LazyFrames frames,
+                                        Clock::Duration duration, Clock& clock)
 {
     remove(view, key);
     if (!view || frames.empty()) {
@@ -73,7 +79,7 @@ bool ContentFrames::eventFilter(QObject* watched, QEvent* event)
         backdrop_->paintUnder(painter, static_cast<QPaintEvent*>(event)->region());
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(view_->rect()), frames_[shown_]);
+    painter.drawImage(QRectF(view_->rect()), frames_.at(shown_));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/drawing/LazyFrames.h"
 #include "platform/clock/Clock.h"
 
 #include <QCoro/QCoroTask>
@@ -34,11 +35,14 @@ public:
     // frames or no view.
     static ContentFrames* play(QWidget* view, const QString& key, std::vector<QImage> frames,
                                Clock::Duration duration, Clock& clock);
+    // The same with frames drawn as they are first shown.
+    static ContentFrames* playDrawn(QWidget* view, const QString& key, LazyFrames frames, Clock::Duration duration,
+                                    Clock& clock);
     // Ends the set running under `key`, if any; the widget draws itself.
     static void remove(QWidget* view, const QString& key);
     static ContentFrames* running(const QWidget* view, const QString& key);
 
-    const std::vector<QImage>& frames() const { return frames_; }
+    const LazyFrames& frames() const { return frames_; }
     std::size_t shown() const { return shown_; }
     Clock::Duration duration() const { return duration_; }
 
@@ -46,7 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ContentFrames(QWidget* view, const QString& key, std::vector<QImage> frames, Clock::Duration duration);
+    ContentFrames(QWidget* view, const QString& key, LazyFrames frames, Clock::Duration duration);
     static QString objectNameFor(const QString& key);
     QCoro::Task<void> run(Clock& clock);
     // Deletes the set.
@@ -56,7 +60,7 @@ private:
 
     QPointer<QWidget> view_;
     FrameBackdrop* backdrop_ = nullptr;
-    std::vector<QImage> frames_;
+    LazyFrames frames_;
     Clock::Duration duration_;
     std::size_t shown_ = 0;
 };

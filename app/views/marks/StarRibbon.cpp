@@ -56,27 +56,23 @@ struct Moments {
     qreal scale;
 };
 
-std::vector<QImage> drawFrames(const Palette& palette, const RibbonImageMaker& draw, const Moments& moments)
+// Each frame is drawn as it is first shown: drawn all at once, a star's
+// frames took a few milliseconds of the tick that starts its motion.
+kit::LazyFrames drawFrames(const Palette& palette, const RibbonImageMaker& draw, const Moments& moments)
 {
-    std::vector<QImage> frames;
-    frames.reserve(std::size_t(moments.count));
-    for (int i = 0; i < moments.count; ++i) {
-        const double t = (i * moments.remaining / moments.count + moments.first) * 1000;
-        QImage frame = draw(palette, drawnTime(t)).render(moments.scale);
-        if (!frame.isNull()) {
-            frames.push_back(std::move(frame));
-        }
-    }
-    return frames;
+    return kit::LazyFrames(std::size_t(moments.count), [palette, draw, moments](std::size_t i) {
+        const double t = (double(i) * moments.remaining / moments.count + moments.first) * 1000;
+        return draw(palette, drawnTime(t)).render(moments.scale);
+    });
 }
 
 // A star begun as long ago as the last one, to the millisecond, in the same
 // look, colours and pixel ratio shows the same pictures: they are drawn once
 // and shared. A few sets are kept, the latest first.
-std::vector<QImage> keptFrames(const QString& look, const Palette& palette, const RibbonImageMaker& draw,
-                               const Moments& moments)
+kit::LazyFrames keptFrames(const QString& look, const Palette& palette, const RibbonImageMaker& draw,
+                           const Moments& moments)
 {
-    static std::vector<std::pair<QString, std::vector<QImage>>> kept;
+    static std::vector<std::pair<QString, kit::LazyFrames>> kept;
     const QString key = QStringList{look, palette.colors.ribbon, palette.colors.onRibbon,
                                     QString::number(moments.scale, 'g', 17), QString::number(moments.first, 'g', 17),
                                     QString::number(moments.remaining, 'g', 17), QString::number(moments.count)}
@@ -175,10 +171,14 @@ void playStarRibbon(const std::optional<QDateTime>& since, const QDateTime& now,
         }
     }
     const Moments moments{first, remaining, int(std::ceil(60 * remaining)), frameScale(*view)};
-    std::vector<QImage> frames = look.isEmpty() ? drawFrames(palette, draw, moments)
-                                                : keptFrames(look, palette, draw, moments);
-    kit::ContentFrames::play(view, ribbonKey, std::move(frames), Clock::Duration(std::llround(remaining * 1000)),
-                             *motion.clock);
+    kit::LazyFrames frames = look.isEmpty() ? drawFrames(palette, draw, moments)
+                                            : keptFrames(look, palette, draw, moments);
+    // A picture that cannot be drawn (an empty size) leaves the view its own.
+    if (frames.empty() || frames.front().isNull()) {
+        return;
+    }
+    kit::ContentFrames::playDrawn(view, ribbonKey, std::move(frames), Clock::Duration(std::llround(remaining * 1000)),
+                                  *motion.clock);
 }
 
 void playStarRibbonInRow(const std::optional<QDateTime>& since, const QDateTime& now, QWidget* view,

@@ -47,6 +47,16 @@ struct RibbonFixture : ::testing::Test {
     }
 
     kit::ContentFrames* running() { return kit::ContentFrames::running(&view, QStringLiteral("ribbon")); }
+
+    // Draws every frame of the running play, as showing them all would.
+    void drawAll()
+    {
+        if (kit::ContentFrames* set = running()) {
+            for (std::size_t i = 0; i < set->frames().size(); ++i) {
+                set->frames().at(i);
+            }
+        }
+    }
 };
 
 QImage ribbonAt(double progress, qreal ratio = 1)
@@ -86,6 +96,7 @@ TEST_F(RibbonFixture, OneFramePerSixtiethOfTheMotionLeftTheFirst110MsEasedIn)
         drawnTimes.clear();
         const QDateTime now = clock.now();
         playStarRibbon(now.addMSecs(-c.startedAgo), now, &view, palette, recorder(), motion());
+        drawAll();
         ASSERT_EQ(drawnTimes.size(), c.times.size()) << c.what;
         for (std::size_t i = 0; i < c.times.size(); ++i) {
             EXPECT_NEAR(drawnTimes[i], c.times[i], 1e-9) << c.what << " frame " << i;
@@ -126,6 +137,24 @@ TEST_F(RibbonFixture, ANewPlayReplacesTheRunningRibbonAndReducedMotionOnlyRemove
     EXPECT_TRUE(drawnTimes.empty());
 }
 
+// A play draws each picture in the tick that shows it, not all at its start,
+// and shows the same pictures as a play drawn at once.
+TEST_F(RibbonFixture, APlayDrawsEachFrameAsItIsShown)
+{
+    playStarRibbon(clock.now(), clock.now(), &view, palette, recorder(), motion());
+    ASSERT_NE(running(), nullptr);
+    EXPECT_EQ(drawnTimes.size(), 1u) << "the first frame, to know the play can be shown";
+    view.grab();
+    EXPECT_EQ(drawnTimes.size(), 1u);
+    for (std::size_t shown = 1; shown < 5; ++shown) {
+        clock.advance(16ms);
+        view.grab();
+        EXPECT_EQ(drawnTimes.size(), shown + 1) << "after " << shown << " frames";
+    }
+    EXPECT_NEAR(drawnTimes.back(), 25 + 85 * std::pow(64.0 / 110, 2), 1e-9) << "the fifth frame's moment";
+    EXPECT_EQ(running()->frames().at(4), ribbonAt(drawnTimes.back(), view.devicePixelRatioF()));
+}
+
 TEST_F(RibbonFixture, APlayOfTheSameLookColoursAndMomentsShowsTheKeptPictures)
 {
     Palette recoloured = palette;
@@ -153,9 +182,10 @@ TEST_F(RibbonFixture, APlayOfTheSameLookColoursAndMomentsShowsTheKeptPictures)
         drawnTimes.clear();
         const QDateTime now = clock.now();
         playStarRibbon(now.addMSecs(-c.startedAgo), now, &view, *c.palette, recorder(), motion(), c.look);
+        drawAll();
         EXPECT_EQ(drawnTimes.size(), c.drawn) << c.what;
         ASSERT_NE(running(), nullptr) << c.what;
-        const std::vector<QImage>& frames = running()->frames();
+        const kit::LazyFrames& frames = running()->frames();
         EXPECT_EQ(frames.front(), starRibbonImage(Qt::red, Qt::blue, 25 + 85 * std::pow(c.startedAgo > 0 ? double(c.startedAgo) / 110 : 0, 2))
                                       .render(view.devicePixelRatioF()))
             << c.what;
