@@ -30,6 +30,35 @@
 namespace tf::sql {
 namespace {
 
+// A writer on a new database in the write-ahead log's mode, with a table t,
+// that tells `checkpoint` after each commit how many pages the log holds;
+// `setUp` runs before the table is made. Null when it cannot be opened.
+sqlite3* hookedWriter(const QString& path, BackgroundCheckpoint& checkpoint, const QByteArray& setUp = {},
+                      const char* fileLayer = nullptr)
+{
+    sqlite3* writer = nullptr;
+    const QByteArray made = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + setUp + "; CREATE TABLE t (x)";
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        fileLayer) != SQLITE_OK ||
+        sqlite3_exec(writer, made.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "the writer could not be opened: " << sqlite3_errmsg(writer);
+        sqlite3_close(writer);
+        return nullptr;
+    }
+    sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+        static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
+        return SQLITE_OK;
+    }, &checkpoint);
+    return writer;
+}
+
+// One row of about a page, committed under the writers' turn.
+void insertOnTurn(sqlite3* writer, BackgroundCheckpoint& checkpoint)
+{
+    const auto turn = checkpoint.writerTurn();
+    EXPECT_EQ(sqlite3_exec(writer, "INSERT INTO t VALUES (randomblob(4000))", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
 // Commits that are not synced hand the log's copy back to the file to a
 // thread of their own, and so do synced ones when asked: the data reaches
 // the database file all the same, and the log is not left to grow without end.
@@ -404,20 +433,10 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("turns.sqlite"));
-        sqlite3* writer = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
-                                       "PRAGMA synchronous = NORMAL; CREATE TABLE t (x)", nullptr, nullptr, nullptr),
-                  SQLITE_OK);
         BackgroundCheckpoint checkpoint(path, c.writers);
-        sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
-            static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
-            return SQLITE_OK;
-        }, &checkpoint);
-        const auto write = [&] {
-            const auto turn = checkpoint.writerTurn();
-            EXPECT_EQ(sqlite3_exec(writer, "INSERT INTO t VALUES (randomblob(4000))", nullptr, nullptr, nullptr), SQLITE_OK);
-        };
+        sqlite3* writer = hookedWriter(path, checkpoint, "PRAGMA synchronous = NORMAL");
+        ASSERT_NE(writer, nullptr);
+        const auto write = [&] { insertOnTurn(writer, checkpoint); };
         for (int i = 0; i < 20; ++i)
             write();
 
@@ -463,21 +482,10 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskDoesNotSyncTheHeaderOfALogARou
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("header.sqlite"));
     SyncWatch& watch = SyncWatch::instance();
-    sqlite3* writer = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, SyncWatch::name),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; PRAGMA synchronous = NORMAL; "
-                                   "PRAGMA user_version = 7; CREATE TABLE t (x)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
     BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::skipTheDisk);
-    sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
-        static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
-        return SQLITE_OK;
-    }, &checkpoint);
-    const auto write = [&] {
-        const auto turn = checkpoint.writerTurn();
-        EXPECT_EQ(sqlite3_exec(writer, "INSERT INTO t VALUES (randomblob(4000))", nullptr, nullptr, nullptr), SQLITE_OK);
-    };
+    sqlite3* writer = hookedWriter(path, checkpoint, "PRAGMA synchronous = NORMAL; PRAGMA user_version = 7", SyncWatch::name);
+    ASSERT_NE(writer, nullptr);
+    const auto write = [&] { insertOnTurn(writer, checkpoint); };
     for (int i = 0; i < 20; ++i)
         write();
     const auto read = [&](const char* sql) {
@@ -510,16 +518,9 @@ TEST(BackgroundCheckpoint, ARoundWaitsForTheTurnOfASyncedWriteInProgress)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in-progress.sqlite"));
-    sqlite3* writer = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t (x)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
     BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::waitForTheDisk);
-    sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
-        static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
-        return SQLITE_OK;
-    }, &checkpoint);
+    sqlite3* writer = hookedWriter(path, checkpoint);
+    ASSERT_NE(writer, nullptr);
     const auto insert = [&] {
         EXPECT_EQ(sqlite3_exec(writer, "INSERT INTO t VALUES (randomblob(4000))", nullptr, nullptr, nullptr), SQLITE_OK);
     };
@@ -573,16 +574,9 @@ TEST(BackgroundCheckpoint, APressedRoundHoldsASyncedWriterWithAtMostAPassLeft)
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("pressed.sqlite"));
-        sqlite3* writer = nullptr;
-        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &writer), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(writer, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE t (x)",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
         BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::waitForTheDisk);
-        sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
-            static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
-            return SQLITE_OK;
-        }, &checkpoint);
+        sqlite3* writer = hookedWriter(path, checkpoint);
+        ASSERT_NE(writer, nullptr);
         const auto write = [&](int pages) {
             const auto turn = checkpoint.writerTurn();
             const QByteArray insert = "INSERT INTO t VALUES (randomblob(" + QByteArray::number(pages * 4000) + "))";
