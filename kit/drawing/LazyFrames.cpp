@@ -1,7 +1,5 @@
 #include "kit/drawing/LazyFrames.h"
 
-#include <stdexcept>
-
 namespace tf::kit {
 
 LazyFrames::LazyFrames(std::size_t count, Draw draw)
@@ -18,8 +16,6 @@ LazyFrames::LazyFrames(std::vector<QImage> drawn)
 
 const QImage& LazyFrames::at(std::size_t i) const
 {
-    if (i >= size())
-        throw std::out_of_range("no such frame");
     Shared& shared = *shared_;
     if (!shared.drawn[i]) {
         shared.images[i] = shared.draw(i);

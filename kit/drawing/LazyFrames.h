@@ -25,7 +25,8 @@ public:
 
     std::size_t size() const { return shared_ ? shared_->images.size() : 0; }
     bool empty() const { return size() == 0; }
-    // Frame `i` of size(), drawn now if it was not yet.
+    // Frame `i`, below size(), drawn now if it was not yet; front and back
+    // of a set that is not empty.
     const QImage& at(std::size_t i) const;
     const QImage& front() const { return at(0); }
     const QImage& back() const { return at(size() - 1); }
