@@ -48,14 +48,16 @@ void fillAnimatedStar(QPainter& painter, QPainterPath star, const QColor& color,
 using RibbonImageMaker = std::function<kit::DrawnImage(const Palette& palette, double progress)>;
 
 // Plays what is left of the star motion begun at `since` on `view`, as one
-// precomputed picture per sixtieth of a second at the view's pixel ratio,
-// shown over the view's own drawing under the key "ribbon" (replacing one
-// running there), the first 110 ms eased in from 25 ms. Plays nothing with
-// no start, with reduced motion or with less than a frame left; a start in
-// the future plays the whole motion. Afterwards the view draws itself (its
-// settled image) again. With a `look`, naming what `draw` draws from the
+// picture per sixtieth of a second at the view's pixel ratio, each drawn when
+// it is first shown, over the view's own drawing under the key "ribbon"
+// (replacing one running there), the first 110 ms eased in from 25 ms. Plays
+// nothing with no start, with reduced motion or with less than a frame left; a
+// start in the future plays the whole motion. Afterwards the view draws itself
+// (its settled image) again. With a `look`, naming what `draw` draws from the
 // palette's ribbon colours alone, the pictures of a play are kept and shown
-// again by a play of the same look, colours, pixel ratio and moments.
+// again by a play of the same look, colours, pixel ratio and moments; `draw`
+// is kept with them to draw those not shown yet, so it holds nothing that may
+// go.
 void playStarRibbon(const std::optional<QDateTime>& since, const QDateTime& now, QWidget* view,
                     const Palette& palette, const RibbonImageMaker& draw, const MotionContext& motion,
                     const QString& look = QString());
