@@ -202,17 +202,12 @@ BackgroundCheckpoint::~BackgroundCheckpoint()
 
 std::unique_lock<std::mutex> BackgroundCheckpoint::writerTurn()
 {
-    if (writers_)
-        return std::unique_lock(writers_->turn);
-    return syncedWriters_ ? std::unique_lock(syncedWriters_->turn) : std::unique_lock<std::mutex>();
+    return std::unique_lock(turns_.turn);
 }
 
 void BackgroundCheckpoint::logGrew(int logPages)
 {
-    if (writers_)
-        writers_->logPages = logPages;
-    if (syncedWriters_)
-        syncedWriters_->logPages = logPages;
+    turns_.logPages = logPages;
     if (logPages < pages || running())
         return;
     const auto now = std::chrono::steady_clock::now();
@@ -226,9 +221,10 @@ void BackgroundCheckpoint::logGrew(int logPages)
         lastStartOver_ = now;
     ++roundsStarted_;
     // Past its mark the log must start over, even at the cost of a wait.
-    Turns* writers = logPages < restartMark_ ? writers_.get() : nullptr;
+    Turns* skipping = writers_ == Writers::skipTheDisk && logPages < restartMark_ ? &turns_ : nullptr;
+    Turns* synced = writers_ == Writers::waitForTheDisk ? &turns_ : nullptr;
     running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, pressed(logPages),
-                          writers, syncedWriters_.get());
+                          skipping, synced);
 }
 
 bool BackgroundCheckpoint::pressed(int logPages) const

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <memory>
 #include <mutex>
 
 struct sqlite3;
@@ -90,8 +89,7 @@ public:
 
     explicit BackgroundCheckpoint(QString path, Writers writers = Writers::waitForTheDisk)
         : path_(std::move(path)), startOverPause_(startOverMs_.load()), restartMark_(startOverPages_.load()),
-          writers_(writers == Writers::skipTheDisk ? std::make_unique<Turns>() : nullptr),
-          syncedWriters_(writers == Writers::waitForTheDisk ? std::make_unique<Turns>() : nullptr)
+          writers_(writers)
     {
     }
     // Waits for a checkpoint still running, then closes the connection.
@@ -159,8 +157,8 @@ private:
     Outcome last_;
     std::chrono::steady_clock::time_point lastStart_;
     std::chrono::steady_clock::time_point lastStartOver_;
-    const std::unique_ptr<Turns> writers_;
-    const std::unique_ptr<Turns> syncedWriters_;
+    const Writers writers_;
+    Turns turns_;
     // Rounds started by every checkpoint of the process.
     static inline std::atomic<int> roundsStarted_ = 0;
     static inline std::atomic<int> keptLogBytes_ = keptBytes;

@@ -25,8 +25,10 @@ public:
     // opens or reuses.
     static BackgroundCheckpoint::Outcome startOver(BackgroundCheckpoint& checkpoint, bool pressed = false)
     {
+        const bool skipping = checkpoint.writers_ == BackgroundCheckpoint::Writers::skipTheDisk;
         return BackgroundCheckpoint::runRound(checkpoint.db_, checkpoint.path_.toUtf8(), true, pressed,
-                                              checkpoint.writers_.get(), checkpoint.syncedWriters_.get());
+                                              skipping ? &checkpoint.turns_ : nullptr,
+                                              skipping ? nullptr : &checkpoint.turns_);
     }
     // The SQLite file layer that rounds open their connections through from
     // now on (registered by that name); null for SQLite's default.
