@@ -12,7 +12,7 @@ NewTaskPositions::NewTaskPositions(const QString& listID, bool atTop, sql::Handl
 {
     if (atTop_) {
         first_ = Store::firstTaskPosition(listID, h);
-        open_ = Store::openTaskOrder(listID, h);
+        open_ = Store::openTaskOrderHead(listID, QString(), h);
     } else {
         last_ = Store::lastTaskPosition(listID, h);
     }

@@ -1,11 +1,14 @@
 // The keys and counts a new to-do or list is placed by.
 
+#include "core/store/NewTaskPositions.h"
 #include "core/store/Store.h"
 #include "testing/store/StoreFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace tf::testing {
 namespace {
@@ -35,10 +38,11 @@ TEST_F(StorePositionsTest, TaskKeysCountCompletedToDosAndTheOpenOrderLeavesThemO
     });
 }
 
-// A star change placed by the head of the open order lands where the whole
-// order would put it, for every to-do of every list and either star, also
-// when the starred run is longer than the head's first read.
-TEST_F(StorePositionsTest, AStarChangeReadsOnlyTheHeadAndLandsAsTheWholeOrderWouldPut)
+// A star change and new to-dos at the top, placed by the head of the open
+// order, land where the whole order would put them, for every to-do of every
+// list and either star, also when the starred run is longer than the head's
+// first read.
+TEST_F(StorePositionsTest, AStarChangeAndNewToDosAtTheTopReadOnlyTheHeadAndLandAsTheWholeOrderWouldPut)
 {
     struct Case {
         const char* name;
@@ -78,6 +82,24 @@ TEST_F(StorePositionsTest, AStarChangeReadsOnlyTheHeadAndLandsAsTheWholeOrderWou
                 for (const bool starred : {true, false})
                     EXPECT_EQ(StarPlacement::position(id, starred, head), StarPlacement::position(id, starred, whole))
                         << qPrintable(id) << (starred ? " starred" : " unstarred");
+            }
+            // New to-dos at the top, each placed as if the ones before it
+            // were read back: the whole order takes each one in as well.
+            std::vector<StarPlacement::Item> order = whole;
+            std::optional<QString> first = Store::firstTaskPosition(list, h);
+            NewTaskPositions added(list, true, h);
+            int n = 0;
+            for (const bool starred : {false, true, false, false, true, false}) {
+                const QString key = added.next(starred);
+                EXPECT_EQ(key, StarPlacement::newAtTop(starred, order, first)) << "new to-do " << n;
+                const StarPlacement::Item item{list + QStringLiteral("-new%1").arg(n++), key, starred};
+                added.take(item.id, item.position, starred);
+                order.insert(std::lower_bound(order.begin(), order.end(), item,
+                                              [](const auto& a, const auto& b) {
+                                                  return std::tie(a.position, a.id) < std::tie(b.position, b.id);
+                                              }),
+                             item);
+                first = std::min(first.value_or(key), key);
             }
         });
     }
