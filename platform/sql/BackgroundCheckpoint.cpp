@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <thread>
 
 namespace tf::sql {
@@ -27,6 +28,12 @@ BackgroundCheckpoint::Outcome copyLog(sqlite3* db, int mode)
 bool nearlyCopied(const BackgroundCheckpoint::Outcome& outcome)
 {
     return outcome.copiedPages >= 0 && outcome.logPages - outcome.copiedPages <= BackgroundCheckpoint::restartLeftover;
+}
+
+// The pages a pass left to copy; a failed pass left them all.
+int pagesLeft(const BackgroundCheckpoint::Outcome& outcome)
+{
+    return outcome.copiedPages < 0 ? std::numeric_limits<int>::max() : outcome.logPages - outcome.copiedPages;
 }
 
 // Opens `db` when it is not open yet; false when it cannot be (a later
@@ -92,8 +99,8 @@ void beginTheLog(sqlite3* db)
 
 } // namespace
 
-BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path, bool startOver,
-                                                            bool pressed, Turns* writers, Turns* synced)
+BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const QByteArray& path,
+                                                            std::optional<Hold> startOver, bool pressed, Turns& writers)
 {
     Outcome outcome;
     const bool wasOpen = db != nullptr;
@@ -102,12 +109,12 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
     if (!wasOpen)
         ++connectionsOpened_;
     outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-    if (startOver && writers)
-        startOverOnTurn(db, *writers, outcome);
-    else if (startOver && synced)
-        startOverBetweenTurns(db, *synced, pressed, outcome);
-    else if (startOver)
-        startOverAfterPasses(db, pressed, outcome);
+    if (startOver == Hold::unsynced)
+        startOverOnTurn(db, writers, outcome);
+    else if (startOver == Hold::betweenTurns)
+        startOverBetweenTurns(db, writers, pressed, outcome);
+    else if (startOver == Hold::afterPasses)
+        startOverAfterPasses(db, writers, pressed, outcome);
     if (outcome.copiedAll)
         dropCachedTail(path, keptLogBytes_);
     return outcome;
@@ -116,14 +123,26 @@ BackgroundCheckpoint::Outcome BackgroundCheckpoint::runRound(sqlite3*& db, const
 // Passive passes first, each shorter than the last, until none is left to
 // copy while the writer is held off: with commits between them, the held
 // round copied and synced what came last, and another user's commit waited
-// for those syncs.
-void BackgroundCheckpoint::startOverAfterPasses(sqlite3* db, bool pressed, Outcome& outcome)
+// for those syncs. When a pass no longer gains on the writer (on a busy
+// machine its commits come faster than a pass copies them, or a reader
+// keeps them), more of them only let the log grow: the round stops, and
+// pressed, holds the writer under its turn, so that nothing comes during
+// the held call's copy.
+void BackgroundCheckpoint::startOverAfterPasses(sqlite3* db, Turns& writers, bool pressed, Outcome& outcome)
 {
     const auto holdNow = [&] { return outcome.copiedAll || (pressed && nearlyCopied(outcome)); };
-    for (int pass = 1; pass < passesBeforeRestart && !holdNow(); ++pass)
+    for (int pass = 1, behind = pagesLeft(outcome); pass < passesBeforeRestart && !holdNow(); ++pass) {
         outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-    if (holdNow())
+        if (!holdNow() && pagesLeft(outcome) >= behind)
+            break;
+        behind = pagesLeft(outcome);
+    }
+    if (holdNow()) {
         startOverHeld(db, outcome);
+    } else if (pressed) {
+        const std::lock_guard turn(writers.turn);
+        startOverHeld(db, outcome);
+    }
 }
 
 // A pass copies what was committed before it began; commits during its syncs
@@ -220,11 +239,17 @@ void BackgroundCheckpoint::logGrew(int logPages)
     if (startOver)
         lastStartOver_ = now;
     ++roundsStarted_;
-    // Past its mark the log must start over, even at the cost of a wait.
-    Turns* skipping = writers_ == Writers::skipTheDisk && logPages < restartMark_ ? &turns_ : nullptr;
-    Turns* synced = writers_ == Writers::waitForTheDisk ? &turns_ : nullptr;
-    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(), startOver, pressed(logPages),
-                          skipping, synced);
+    running_ = std::async(std::launch::async, runRound, std::ref(db_), path_.toUtf8(),
+                          startOver ? std::optional(hold(logPages)) : std::nullopt, pressed(logPages),
+                          std::ref(turns_));
+}
+
+// Past its mark the log must start over, even at the cost of a wait.
+BackgroundCheckpoint::Hold BackgroundCheckpoint::hold(int logPages) const
+{
+    if (writers_ == Writers::waitForTheDisk)
+        return Hold::betweenTurns;
+    return logPages < restartMark_ ? Hold::unsynced : Hold::afterPasses;
 }
 
 bool BackgroundCheckpoint::pressed(int logPages) const

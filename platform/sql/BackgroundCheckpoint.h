@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
 
 struct sqlite3;
 
@@ -32,7 +33,10 @@ namespace tf::sql {
 // transactions take a turn (writerTurn), and a round holds the writer only
 // under that turn and only when no commit came since a pass copied the
 // whole log, so the held call has nothing to copy or sync. A log past its
-// mark must start over all the same: a round then holds them as any other.
+// mark must start over all the same: a round then holds them as any other,
+// once its passes nearly caught up; pressed further, with passes that no
+// longer gain on the writer, it holds them under their turn with what is
+// left, so that a busy machine does not let the log grow without bound.
 //
 // Writers that wait for the disk take a turn too: a round that held them
 // without it waited for a write in progress and mostly gave up, and under
@@ -119,16 +123,23 @@ private:
         std::atomic<int> logPages = 0;
     };
 
-    // `pressed`: the log is an eighth past its mark (pressedPages).
-    // `writers`: the turns of writers that skip the disk, for a log not yet
-    // past its mark; null otherwise. `synced`: those of writers that wait
-    // for the disk; null otherwise.
-    static Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver, bool pressed, Turns* writers,
-                            Turns* synced = nullptr);
+    // How a round that makes the log start over holds the writers.
+    enum class Hold {
+        // Writers that skip the disk, the log not yet past its mark.
+        unsynced,
+        // Writers that wait for the disk.
+        betweenTurns,
+        // Writers that skip the disk, the log past its mark.
+        afterPasses,
+    };
+    // `startOver`: none for a round that only copies. `pressed`: the log is
+    // an eighth past its mark (pressedPages).
+    static Outcome runRound(sqlite3*& db, const QByteArray& path, std::optional<Hold> startOver, bool pressed,
+                            Turns& writers);
     // After the round's first pass, in `outcome`: for writers held without
     // their turn (those that skip the disk, past the log's mark), and for
     // those that skip it on their turn.
-    static void startOverAfterPasses(sqlite3* db, bool pressed, Outcome& outcome);
+    static void startOverAfterPasses(sqlite3* db, Turns& writers, bool pressed, Outcome& outcome);
     static void startOverOnTurn(sqlite3* db, Turns& writers, Outcome& outcome);
     // Holds the writer under its turn when no commit came since `outcome`'s
     // pass, so the held call copies and syncs nothing, and empties the log;
@@ -143,6 +154,7 @@ private:
     // Holds the writer with what is left to copy.
     static void startOverHeld(sqlite3* db, Outcome& outcome);
     bool running() const;
+    Hold hold(int logPages) const;
     bool pressed(int logPages) const;
     bool mustStartOver(int logPages, std::chrono::steady_clock::time_point now) const;
 

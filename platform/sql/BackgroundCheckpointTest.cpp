@@ -599,6 +599,39 @@ TEST(BackgroundCheckpoint, APressedRoundHoldsASyncedWriterWithAtMostAPassLeft)
     }
 }
 
+// Past the log's mark, a reader that stays keeps every pass from gaining on
+// the writer of the commits after it. A round then stops passing at once;
+// pressed, it holds the writer under the writers' turn with what is left,
+// rather than letting the log grow through passes that cannot catch up.
+TEST(BackgroundCheckpoint, APressedRoundWhosePassesStopGainingHoldsTheWriterOnItsTurn)
+{
+    for (const bool pressed : {true, false}) {
+        SCOPED_TRACE(pressed ? "pressed" : "not pressed");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("behind.sqlite"));
+        BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::skipTheDisk);
+        sqlite3* writer = hookedWriter(path, checkpoint);
+        ASSERT_NE(writer, nullptr);
+        for (int i = 0; i < 10; ++i)
+            insertOnTurn(writer, checkpoint);
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &reader), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+        // More than a pressed round holds the writer for without its turn.
+        for (int i = 0; i < 2 * BackgroundCheckpoint::restartLeftover; ++i)
+            insertOnTurn(writer, checkpoint);
+
+        const int heldBefore = BackgroundCheckpointTesting::writerHeld();
+        const BackgroundCheckpoint::Outcome outcome = BackgroundCheckpointTesting::startOverPastTheMark(checkpoint, pressed);
+        EXPECT_FALSE(outcome.copiedAll);
+        EXPECT_EQ(BackgroundCheckpointTesting::writerHeld() - heldBefore, pressed ? 1 : 0);
+
+        sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(reader);
+        sqlite3_close(writer);
+    }
+}
+
 // A process of steady writes asks for a shorter pause between the rounds
 // that hold the writer to start a log over, and for a lower mark past
 // which a round does so even when no pass copied the whole log: the

@@ -18,7 +18,11 @@ public:
     // One round on this thread, with the connection it opens or reuses.
     static BackgroundCheckpoint::Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver)
     {
-        return BackgroundCheckpoint::runRound(db, path, startOver, false, nullptr);
+        BackgroundCheckpoint::Turns writers;
+        return BackgroundCheckpoint::runRound(db, path,
+                                              startOver ? std::optional(BackgroundCheckpoint::Hold::afterPasses)
+                                                        : std::nullopt,
+                                              false, writers);
     }
     // One round of `checkpoint` on this thread that makes its log start over
     // (`pressed`: a log an eighth past its mark), with the connection it
@@ -26,9 +30,17 @@ public:
     static BackgroundCheckpoint::Outcome startOver(BackgroundCheckpoint& checkpoint, bool pressed = false)
     {
         const bool skipping = checkpoint.writers_ == BackgroundCheckpoint::Writers::skipTheDisk;
-        return BackgroundCheckpoint::runRound(checkpoint.db_, checkpoint.path_.toUtf8(), true, pressed,
-                                              skipping ? &checkpoint.turns_ : nullptr,
-                                              skipping ? nullptr : &checkpoint.turns_);
+        return BackgroundCheckpoint::runRound(checkpoint.db_, checkpoint.path_.toUtf8(),
+                                              skipping ? BackgroundCheckpoint::Hold::unsynced
+                                                       : BackgroundCheckpoint::Hold::betweenTurns,
+                                              pressed, checkpoint.turns_);
+    }
+    // The same for a log past its mark, of a checkpoint whose writers skip
+    // the disk.
+    static BackgroundCheckpoint::Outcome startOverPastTheMark(BackgroundCheckpoint& checkpoint, bool pressed)
+    {
+        return BackgroundCheckpoint::runRound(checkpoint.db_, checkpoint.path_.toUtf8(),
+                                              BackgroundCheckpoint::Hold::afterPasses, pressed, checkpoint.turns_);
     }
     // The SQLite file layer that rounds open their connections through from
     // now on (registered by that name); null for SQLite's default.
