@@ -282,6 +282,9 @@ public:
     static bool titleOrder(const TaskRecord& a, const TaskRecord& b);
     std::optional<QString> lastSidebarPosition() const;
     std::vector<MembershipRecord> myMemberships() const;
+    // The first of the user's memberships of the list, in sidebar order, that
+    // is not accepted: an invitation to it.
+    std::optional<MembershipRecord> myPendingMembership(const QString& listID) const;
     std::vector<FolderMembershipRecord> myFolderMemberships() const;
     std::vector<MembershipRecord> membershipsOfList(const QString& listID) const;
     std::vector<FolderMembershipRecord> membershipsOfFolder(const QString& sharedFolderID) const;

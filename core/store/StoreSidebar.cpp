@@ -178,6 +178,21 @@ std::vector<MembershipRecord> Store::myMemberships() const
     });
 }
 
+std::optional<MembershipRecord> Store::myPendingMembership(const QString& listID) const
+{
+    const std::optional<QString> me = currentUserID();
+    if (!me)
+        return std::nullopt;
+    return read([&](sql::Handle& h) -> std::optional<MembershipRecord> {
+        const auto row = h.queryOne(QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? AND user_id = ? "
+                                                   "AND status <> 'accepted' ORDER BY sidebar_position, id LIMIT 1"),
+            {listID, *me});
+        if (!row)
+            return std::nullopt;
+        return RowCoding::decode<MembershipRecord>(*row);
+    });
+}
+
 std::vector<FolderMembershipRecord> Store::myFolderMemberships() const
 {
     const std::optional<QString> me = currentUserID();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace tf::testing {
@@ -75,6 +76,51 @@ TEST_F(StoreSidebar, MembershipQueries)
         ofWork.push_back(m.id);
     EXPECT_EQ(ofWork, (QStringList{"m-work", "m-work-agent", "m-work-bob", "m-work-bobagent"}));
     EXPECT_EQ(store.membershipsOfFolder("sf-1").size(), 1u);
+}
+
+TEST_F(StoreSidebar, PendingMembershipOfAListAnswersAsTheWholeReadDoes)
+{
+    // Two invitations of the user to one list: the first in sidebar order,
+    // then by id, is the answer.
+    membership("m-twice-b", "u-me", "l-twice", "pending", "a4");
+    membership("m-twice-a", "u-me", "l-twice", "invited", "a4");
+    membership("m-twice-c", "u-me", "l-twice", "pending", "a3x");
+    membership("m-mixed-accepted", "u-me", "l-mixed", "accepted", "a0");
+    membership("m-mixed-pending", "u-me", "l-mixed", "pending", "a9");
+    const auto wholeRead = [&](const QString& listID) -> std::optional<QString> {
+        for (const MembershipRecord& m : store.myMemberships()) {
+            if (m.listID == listID && m.status != QStringLiteral("accepted"))
+                return m.id;
+        }
+        return std::nullopt;
+    };
+    struct Case {
+        const char* list;
+        std::optional<QString> expected;
+    };
+    const std::vector<Case> cases{
+        {"l-pending", QStringLiteral("m-pending")}, // another member's accepted row does not count
+        {"l-inbox", std::nullopt},                  // accepted by the user, pending for another
+        {"l-work", std::nullopt},
+        {"l-twice", QStringLiteral("m-twice-c")},
+        {"l-mixed", QStringLiteral("m-mixed-pending")},
+        {"l-missing", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const QString listID = QString::fromLatin1(c.list);
+        const std::optional<MembershipRecord> read = store.myPendingMembership(listID);
+        const std::optional<QString> id = read ? std::optional(read->id) : std::nullopt;
+        EXPECT_EQ(id, c.expected);
+        EXPECT_EQ(id, wholeRead(listID));
+    }
+    // The whole record, as the whole read decodes it.
+    const std::vector<MembershipRecord> mine = store.myMemberships();
+    const auto whole = std::find_if(mine.begin(), mine.end(), [](const MembershipRecord& m) { return m.id == QStringLiteral("m-pending"); });
+    ASSERT_NE(whole, mine.end());
+    EXPECT_EQ(store.myPendingMembership(QStringLiteral("l-pending")), std::optional(*whole));
+    store.setMeta(QStringLiteral("user_id"), std::nullopt);
+    EXPECT_EQ(store.myPendingMembership(QStringLiteral("l-pending")), std::nullopt);
 }
 
 TEST_F(StoreSidebar, PeopleAndAssignChoices)

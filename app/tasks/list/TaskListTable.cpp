@@ -58,10 +58,9 @@ std::optional<TaskListInvitation> TaskListViewController::readInvitation() const
             return Invitation{found->id, model_->userName(found->invitedByID), found->role, true};
         }
     } else if (const std::optional<QString> listID = selection->listID()) {
-        const auto lists = present::orNeutral([&] { return store.myMemberships(); }, std::vector<MembershipRecord>());
-        const auto found = std::find_if(lists.begin(), lists.end(),
-            [&](const auto& m) { return m.listID == *listID && pending(m); });
-        if (found != lists.end()) {
+        const std::optional<MembershipRecord> found = present::orNeutral(
+            [&] { return store.myPendingMembership(*listID); }, std::optional<MembershipRecord>());
+        if (found) {
             return Invitation{found->id, model_->userName(found->invitedByID), found->role, false};
         }
     }

@@ -302,17 +302,18 @@ void TaskListViewController::selectionChanged()
         }
     }
     background_->setListID(currentListID());
-    const Theme theme = background_->theme();
-    const bool dark = background_->dark();
-    crossfade(background_, model_->clock(), model_->reduceMotion(), 0.18);
+    // The reload paints the background in the palette's colours. A fade
+    // between two pictures of one colour shows nothing, and would repaint
+    // the rows over it on every frame: no picture is taken for it.
+    const Palette& palette = model_->palette();
+    if (background_->theme() == palette.appearance.theme && background_->dark() == palette.colors.dark) {
+        delete Crossfade::running(background_);
+    } else {
+        crossfade(background_, model_->clock(), model_->reduceMotion(), 0.18);
+    }
     drawn_.reset();
     reload();
     table_->verticalScrollBar()->setValue(0);
-    // A fade between two pictures of one colour shows nothing, and would
-    // repaint the rows over it on every frame.
-    if (background_->theme() == theme && background_->dark() == dark) {
-        delete Crossfade::running(background_);
-    }
 }
 
 std::optional<QString> TaskListViewController::currentListID() const
