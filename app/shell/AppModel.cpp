@@ -306,6 +306,7 @@ void AppModel::postStoreChange()
         change.ids.clear();
     }
     lastChange_ = std::move(change);
+    appearanceAlone_ = namesAppearanceAlone(lastChange_);
     if (redrawProbe_) {
         redrawProbe_(true);
     }
@@ -313,6 +314,7 @@ void AppModel::postStoreChange()
     answeringMinuteTick_ = minuteTick;
     emit storeDidChange();
     answeringMinuteTick_ = false;
+    appearanceAlone_ = false;
     latencyEnd(QStringLiteral("redraw"));
     if (redrawProbe_) {
         redrawProbe_(false);

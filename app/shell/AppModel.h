@@ -148,6 +148,10 @@ public:
     // Whether a change names to-dos and nothing else: every other fact a
     // window shows (the look, lists, people) stands as it was.
     static bool changesToDosAlone(const StoreChange& change);
+    // Whether the post being told names settings alone and each is the
+    // appearance: only colours moved, so a pane may restyle what it drew
+    // without reading it again. False outside the post (AppModelLook.cpp).
+    bool changesAppearanceAlone() const { return appearanceAlone_; }
     // Whether the store-change post being told carries a tick of the minute
     // clock; lastChange() is then empty. False outside the post.
     bool answeringMinuteTick() const { return answeringMinuteTick_; }
@@ -367,6 +371,7 @@ private:
     void noteCommit();
     // Whether the post's change only moved revisions, which the panes skip.
     bool onlyRevisionsMoved(const StoreChange& change);
+    bool namesAppearanceAlone(const StoreChange& change) const;
     void noteWholeChange();
     void noteMinuteTick();
     void schedulePost();
@@ -419,6 +424,7 @@ private:
     present::SeenRecords seenByPanes_;
     StoreChange lastChange_;
     std::optional<StoreChange> changeApartFromClock_;
+    bool appearanceAlone_ = false;
     std::optional<Palette> paletteCache_;
     std::function<void(bool)> redrawProbe_;
     std::weak_ptr<AlertBatch> alertBatch_;

@@ -112,6 +112,28 @@ const SidebarNode* findNode(const std::vector<SidebarNode>& nodes, const QString
     return findFirst(nodes, [&](const SidebarNode& n) { return n.key() == key; });
 }
 
+namespace {
+
+void addByKey(const std::vector<SidebarNode>& nodes, QHash<QString, const SidebarNode*>& index)
+{
+    for (const SidebarNode& node : nodes) {
+        const QString key = node.key();
+        if (!index.contains(key)) {
+            index.insert(key, &node);
+        }
+        addByKey(node.children, index);
+    }
+}
+
+} // namespace
+
+QHash<QString, const SidebarNode*> nodesByKey(const std::vector<SidebarNode>& nodes)
+{
+    QHash<QString, const SidebarNode*> index;
+    addByKey(nodes, index);
+    return index;
+}
+
 const SidebarNode* findNode(const std::vector<SidebarNode>& nodes, const Selection& selection)
 {
     return findFirst(nodes, [&](const SidebarNode& n) { return n.selection() == selection; });

@@ -6,6 +6,7 @@
 #include "core/model/records/SharedFolderRecord.h"
 #include "core/model/values/SmartList.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QString>
 
@@ -96,6 +97,9 @@ public:
 // (or selection) is the one given; null when none is.
 const SidebarNode* findNode(const std::vector<SidebarNode>& nodes, const QString& key);
 const SidebarNode* findNode(const std::vector<SidebarNode>& nodes, const Selection& selection);
+// Every node of the tree by its key, the first in tree order where keys
+// repeat (as findNode finds it): the table asks for each row by key.
+QHash<QString, const SidebarNode*> nodesByKey(const std::vector<SidebarNode>& nodes);
 
 } // namespace tf::app
 

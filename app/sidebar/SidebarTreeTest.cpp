@@ -313,6 +313,10 @@ TEST(SidebarNodeTest, LookupsWalkEachNodeBeforeItsChildren)
     EXPECT_EQ(findNode(nodes, Selection::list(QStringLiteral("l1"))), &nodes[0].children[0]);
     EXPECT_EQ(findNode(nodes, Selection::search(QStringLiteral("x"))), nullptr);
     EXPECT_EQ(findNode(nodes, QStringLiteral("folder:zz")), nullptr);
+    const QHash<QString, const SidebarNode*> byKey = nodesByKey(nodes);
+    EXPECT_EQ(byKey.size(), 2);
+    EXPECT_EQ(byKey.value(QStringLiteral("folder:p1")), &nodes[0]);
+    EXPECT_EQ(byKey.value(QStringLiteral("list:l1")), &nodes[0].children[0]);
 }
 
 } // namespace

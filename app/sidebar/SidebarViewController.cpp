@@ -255,12 +255,26 @@ void SidebarViewController::showCounted()
     showTree(counts ? SidebarTree::build(model_->store(), treeInputs(), *counts) : buildNodes(), theme);
 }
 
+// Light or dark alone: the rows stand as they were read, drawn again in
+// the new colours.
+void SidebarViewController::restyle()
+{
+    styleChrome();
+    if (themeChanged()) {
+        showTree(nodes_, true);
+    }
+}
+
 // Counting every list's to-dos is most of a reload: a change that gives
 // back the records the last count saw as they were (the server's answer to
 // a push) skips it, as the tree would come out the same.
 void SidebarViewController::storeChanged()
 {
     if (!model_) {
+        return;
+    }
+    if (!heldBack_ && model_->changesAppearanceAlone()) {
+        restyle();
         return;
     }
     const StoreChange& change = model_->lastChange();
@@ -293,6 +307,7 @@ void SidebarViewController::showTree(std::vector<SidebarNode> tree, bool theme)
     heldBack_ = false;
     reloading_ = true;
     nodes_ = std::move(tree);
+    nodesByKey_ = nodesByKey(nodes_);
     if (changed) {
         outline_->reloadItems(*changed);
     } else {

@@ -83,7 +83,7 @@ public:
     // The tree as the store holds it now, for the model's place.
     std::vector<SidebarNode> buildNodes() const;
     const std::vector<SidebarNode>& nodes() const { return nodes_; }
-    const SidebarNode* node(const QString& key) const { return findNode(nodes_, key); }
+    const SidebarNode* node(const QString& key) const { return nodesByKey_.value(key); }
 
     // Restyles the header and footer and rebuilds the tree when it or the
     // look changed (held back while a rename is open).
@@ -173,6 +173,7 @@ private:
     bool themeChanged();
     void selectionMoved();
     void storeChanged();
+    void restyle();
     // Rebuilds the tree from the counts kept.
     void showCounted();
     // A fresh count the counts want is read apart, one at a time, the
@@ -276,6 +277,8 @@ private:
     std::optional<Appearance> drawnAppearance_;
     std::optional<bool> drawnDark_;
     std::vector<SidebarNode> nodes_;
+    // Points into nodes_: made again whenever nodes_ is.
+    QHash<QString, const SidebarNode*> nodesByKey_;
     std::set<QString> expanded_;
     bool reloading_ = false;
     std::optional<Selection> revealed_;

@@ -190,6 +190,35 @@ TEST_F(SidebarTest, AnUnchangedTreeTouchesNoRowAndANewLookRedrawsEveryRow)
     }
 }
 
+// Light or dark alone restyles the rows as they were read; anything told
+// in the same post beside it (another setting, a record) is read as ever.
+TEST_F(SidebarTest, AChangeBesideTheAppearanceIsReadWithIt)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> beside;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"another setting", [&] { putSetting(QStringLiteral("smart_list.all"), QStringLiteral("show")); },
+            [&] { EXPECT_TRUE(rows().contains(QStringLiteral("smart:all"))); }},
+        {"a record", [&] { putFolder(QStringLiteral("home"), QStringLiteral("House"), QStringLiteral("c")); },
+            [&] { EXPECT_EQ(field("folder:home", "title"), QStringLiteral("House")); }},
+    };
+    seedLists();
+    show();
+    bool dark = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dark = !dark;
+        putSetting(QStringLiteral("appearance"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        c.beside();
+        changed();
+        c.check();
+        EXPECT_EQ(cell(inboxKey)->drawnTheme(), model->palette().drawnKey());
+    }
+}
+
 // A smart list that comes or goes in the same change as another row's
 // count moves only its own row: the rows that stay keep their cells, the
 // changed one is drawn again, and every row shows what a full reload shows.

@@ -187,8 +187,9 @@ bool TaskListViewController::amendFilterTally(const QString& listID)
     if (talliedList_ != listID) {
         return false;
     }
-    // Between store changes the store holds what the tally counted.
-    if (!answeringStoreChange_) {
+    // Between store changes the store holds what the tally counted, and
+    // light or dark alone counts nothing.
+    if (!answeringStoreChange_ || model_->changesAppearanceAlone()) {
         return true;
     }
     const StoreChange& change = answeredChange();

@@ -103,6 +103,10 @@ void TaskListViewController::reloadRows()
     if (draggingFromList_) {
         return;
     }
+    if (answeringStoreChange_ && model_->changesAppearanceAlone() && drawn_) {
+        restyleRows();
+        return;
+    }
     const std::optional<ShownListTasks::Changes> changes = answeringStoreChange_ ? amendShownList() : std::nullopt;
     if (changes && (redrawInPlace(*changes) || holdStarInLongList(*changes) || amendLongList(*changes))) {
         return;
@@ -141,6 +145,18 @@ void TaskListViewController::reloadRows()
         selectRowsQuietly(rowIndexes(wanted));
         applyingSelection_ = false;
         releaseOffThread(std::move(old));
+    }
+    settleAfterRows();
+}
+
+// Light or dark alone: the rows drawn stand, in the new colours.
+void TaskListViewController::restyleRows()
+{
+    if (repaintNeeded()) {
+        applyingSelection_ = true;
+        table_->reloadData();
+        selectRowsQuietly(rowIndexes(model_->selectedTaskIDs()));
+        applyingSelection_ = false;
     }
     settleAfterRows();
 }

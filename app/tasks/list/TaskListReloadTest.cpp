@@ -697,6 +697,32 @@ TEST_F(TaskListReload, TheHeaderIsDrawnAgainWhenItsPaletteMoves)
     EXPECT_GT(well.take(), 0) << "a theme chosen elsewhere";
 }
 
+// Light or dark alone redraws the rows drawn in the new colours; a to-do
+// added in the same post is read with it.
+TEST_F(TaskListReload, AToDoAddedBesideTheAppearanceIsReadWithIt)
+{
+    fill(2);
+    show(Selection::list(groceries));
+    settle();
+    putSetting(*model, QStringLiteral("appearance"), QStringLiteral("dark"));
+    settle();
+    EXPECT_EQ(widgetsShow(), QStringList({"To-do 0", "To-do 1"}));
+    for (const auto& [row, widget] : table().liveRows()) {
+        const auto* card = qobject_cast<app::TaskRowView*>(widget);
+        ASSERT_NE(card, nullptr) << row;
+        EXPECT_EQ(card->cell()->drawnTheme(), model->palette().drawnKey()) << row;
+    }
+
+    SettingRecord light = makeSetting(QStringLiteral("s-appearance"), account.userID);
+    light.key = QStringLiteral("appearance");
+    light.value = QStringLiteral("light");
+    model->store().write([&](sql::Handle& h) { RowCoding::update(h, light); });
+    task(groceries, QStringLiteral("To-do 2"));
+    settle();
+    EXPECT_EQ(widgetsShow(), QStringList({"To-do 0", "To-do 1", "To-do 2"}));
+    EXPECT_FALSE(model->palette().colors.dark);
+}
+
 TEST_F(TaskListReload, TheMinuteClockRereadsAListOnlyWhenItsDayIsOver)
 {
     fill(6);

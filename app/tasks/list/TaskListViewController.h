@@ -459,6 +459,7 @@ private:
     // finding the row.
     bool keepsItsTick(const QString& taskID, const PendingCompletions& pending, const QDateTime& now) const;
     void noteCompleting(const TaskRowContent& content);
+    void restyleRows();
     // The bottom inset, the scroll position and the model's selection
     // after the rows were drawn.
     void settleAfterRows();
