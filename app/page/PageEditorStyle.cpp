@@ -199,11 +199,13 @@ void PageEditor::restyle()
         const auto restyled = qScopeGuard([this] { restyling_ = false; });
         storage_->beginAttributeBatch();
         const QString text = storage_->text();
-        const std::optional<kit::TextRange> hidden = storage_->deferredLayout().hidden();
-        for (const Paragraph& line : paragraphs(nullptr, true)) {
-            if (!hidden || line.range.location < hidden->location || line.range.location > hidden->end())
-                restyleLine(line, text);
-        }
+        // The lines still hidden get their looks when they are shown: a long
+        // page just opened reads only its first screenful here.
+        const std::vector<Paragraph> lines = storage_->deferredLayout().isPending()
+            ? shownLinesAround({0, int(text.size())}, text)
+            : paragraphs(nullptr, true);
+        for (const Paragraph& line : lines)
+            restyleLine(line, text);
         storage_->endAttributeBatch();
     }
     updateTypingAttributes();

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <limits>
 
 namespace tf::kit {
 
@@ -42,6 +43,11 @@ AttributedText joined(const AttributedText& a, const AttributedText& b)
     AttributedText result = a;
     result.append(b);
     return result;
+}
+
+int blocksIn(const AttributedText& text)
+{
+    return 1 + int(std::count_if(text.text().begin(), text.text().end(), [](QChar c) { return keys::breaksBlock(c); }));
 }
 
 } // namespace
@@ -110,10 +116,13 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
         cursor.setPosition(range.end(), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
+    // Past the lines shown first, looks would be written twice.
+    const int lookedBlocks =
+        defer && !deferred_->isPending() && blocksIn(text) >= 2 * shownLines ? shownLines : std::numeric_limits<int>::max();
     int offset = 0;
     for (const AttributedText::Run& run : text.runs()) {
         QTextCharFormat format = formatOf(run);
-        if (display)
+        if (display && cursor.blockNumber() < lookedBlocks)
             keys::applyDisplay(format, display(run));
         insertRun(cursor, text.text().mid(offset, run.length), format);
         offset += run.length;
@@ -157,6 +166,8 @@ void TextStorage::setAttributedText(const AttributedText& text)
     emit edited({0, text.length()}, text.length() - before, true);
 }
 
+// The lines left for a later layout take no looks from `display`: their
+// owner writes them right before they are shown.
 void TextStorage::load(const AttributedText& text, const RunDisplay& display)
 {
     typing_.reset();
