@@ -20,7 +20,7 @@ DeferredLayout::DeferredLayout(QTextDocument& document) : QObject(&document), do
 
 void DeferredLayout::defer(int first, int last, int shown)
 {
-    if (pending_ || last - first + 1 < 2 * shown)
+    if (pending_ || !defers(last - first + 1, shown))
         return;
     const QTextBlock start = document_.findBlockByNumber(first + shown);
     const QTextBlock end = document_.findBlockByNumber(last);

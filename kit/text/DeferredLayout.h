@@ -35,6 +35,9 @@ public:
     // before it ends: hides them but the first `shown`, for later turns.
     // Nothing when they are fewer than twice that.
     void defer(int first, int last, int shown);
+    // Whether a run of `lines` lines, `shown` of them laid out at once, is
+    // long enough for the rest to wait.
+    static bool defers(int lines, int shown) { return lines >= 2 * shown; }
     bool isPending() const { return pending_; }
     // The lines still hidden: those that start in it, its end included.
     std::optional<TextRange> hidden() const;

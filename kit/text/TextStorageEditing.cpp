@@ -118,7 +118,7 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
     }
     // Past the lines shown first, looks would be written twice.
     const int lookedBlocks =
-        defer && !deferred_->isPending() && blocksIn(text) >= 2 * shownLines ? shownLines : std::numeric_limits<int>::max();
+        defer && !deferred_->isPending() && DeferredLayout::defers(blocksIn(text), shownLines) ? shownLines : std::numeric_limits<int>::max();
     int offset = 0;
     for (const AttributedText::Run& run : text.runs()) {
         QTextCharFormat format = formatOf(run);
