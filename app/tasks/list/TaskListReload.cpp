@@ -103,6 +103,9 @@ void TaskListViewController::reloadRows()
     if (draggingFromList_) {
         return;
     }
+    if (std::exchange(drawnForLeftSelection_, false)) {
+        drawn_.reset();
+    }
     if (answeringStoreChange_ && model_->changesAppearanceAlone() && drawn_) {
         restyleRows();
         return;

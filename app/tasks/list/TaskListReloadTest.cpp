@@ -15,6 +15,7 @@
 #include "testing/store/StoreTestAccess.h"
 
 #include <QLabel>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -871,5 +872,28 @@ TEST_F(TaskListReload, AStarHeldInALongListLandsAsAFullReadDrawsIt)
         EXPECT_EQ(pane->filterBarFacts(), header) << c.what;
         clock.advance(5s);
         drainEvents();
+    }
+}
+
+// The tags' filter bar makes the first list's header taller: leaving it, the
+// table grows before the new rows are read, and lays out the rows it holds.
+TEST_F(TaskListReload, ALowerHeaderOfTheNextListLaysOutTheRowsItStillHolds)
+{
+    window.resize(560, 760);
+    for (int i = 0; i < 60; ++i) {
+        ids.append(task(groceries, QStringLiteral("To-do %1 #%2").arg(i).arg(i % 2 ? "home" : "work")));
+    }
+    const QString untagged = list(QStringLiteral("Untagged"));
+    task(untagged, QStringLiteral("Plain"));
+    // Scrolled by a part of a row, one of these brings a new row in.
+    for (int offset = 0; offset < 48; offset += 4) {
+        SCOPED_TRACE(offset);
+        show(Selection::list(groceries));
+        table().verticalScrollBar()->setValue(offset);
+        drainEvents();
+        const int tall = table().height();
+        show(Selection::list(untagged));
+        ASSERT_GT(table().height(), tall);
+        EXPECT_EQ(widgetsShow(), QStringList{QStringLiteral("Plain")});
     }
 }

@@ -311,7 +311,7 @@ void TaskListViewController::selectionChanged()
     } else {
         crossfade(background_, model_->clock(), model_->reduceMotion(), 0.18);
     }
-    drawn_.reset();
+    drawnForLeftSelection_ = true;
     reload();
     table_->verticalScrollBar()->setValue(0);
 }

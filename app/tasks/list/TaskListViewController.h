@@ -558,6 +558,9 @@ private:
     ListBackgroundView* background_ = nullptr;
     // Bare rows are made whole where they are read: the facts are a cache.
     mutable std::optional<std::vector<Row>> drawn_;
+    // The drawn rows are those of a selection left behind: the table lays
+    // them out until the new rows replace them.
+    bool drawnForLeftSelection_ = false;
     bool draggingFromList_ = false;
     QHash<QString, DragPicture> dragPictures_;
     bool applyingSelection_ = false;
