@@ -5,6 +5,9 @@
 // page (until painted). Each should stay inside a 16 ms frame. A step is
 // timed until the event loop has painted it once, as the screen would.
 //
+// And the selection of that list, coming from a short one, until painted,
+// against the plain list showing the same rows read raw through SQLite.
+//
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
 // painted, against the plain list losing the same rows.
@@ -24,6 +27,7 @@
 
 #include "PaintCount.h"
 #include "RatioReporter.h"
+#include "RawReader.h"
 
 #include "app/shell/AppModel.h"
 #include "app/tasks/cells/TaskCell.h"
@@ -76,6 +80,26 @@ QString titleOf(int i, int version)
         + (version ? QStringLiteral(" (%1)").arg(version) : QString());
 }
 
+// The list's to-dos; the fourth is returned, the one a change alters.
+TaskRecord fillList(Store& store, const QString& list)
+{
+    TaskRecord fourth;
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < todos; ++i) {
+            TaskRecord task(QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0')), 1, list, titleOf(i, 0),
+                QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
+                i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
+                std::nullopt,
+                std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+            RowCoding::insert(h, task);
+            if (i == 3) {
+                fourth = task;
+            }
+        }
+    });
+    return fourth;
+}
+
 struct Pane {
     QTemporaryDir dir;
     std::unique_ptr<QSettings> defaults;
@@ -102,19 +126,7 @@ struct Pane {
             QStringLiteral("token"), QStringLiteral("u-bench")};
         model = std::make_unique<app::AppModel>(account, sources);
         const QString list = model->engine().tasks().createList(QStringLiteral("Big")).id;
-        model->store().write([&](sql::Handle& h) {
-            for (int i = 0; i < todos; ++i) {
-                TaskRecord task(QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0')), 1, list, titleOf(i, 0),
-                    QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
-                    i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
-                    std::nullopt,
-                    std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-                RowCoding::insert(h, task);
-                if (i == 3) {
-                    changing = task;
-                }
-            }
-        });
+        changing = fillList(model->store(), list);
         app::TaskListViewController::Options options;
         options.windowIsActive = [] { return true; };
         pane = new app::TaskListViewController(*model, options, &window);
@@ -213,6 +225,45 @@ struct PlainList {
         model.setStringList(titles);
         spin();
         state.ResumeTiming();
+    }
+};
+
+// The plain list over a store of the same to-dos, shown by reading them raw.
+struct PlainSelect {
+    bench::FilledStore<bench::RawReader> filled{[](Store& store) { fillList(store, QStringLiteral("l-big")); }};
+    QStringListModel model;
+    QListView list;
+    std::unique_ptr<bench::PaintCount> paints;
+
+    PlainSelect()
+    {
+        list.setUniformItemSizes(true);
+        list.setModel(&model);
+        list.resize(560, 620);
+        list.show();
+        paints = std::make_unique<bench::PaintCount>(list);
+        spin();
+    }
+
+    void select(benchmark::State& state)
+    {
+        state.PauseTiming();
+        model.setStringList({});
+        spin();
+        state.ResumeTiming();
+        const int painted = paints->count();
+        sqlite3_stmt* read = filled.raw->statement(
+            QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND NOT completed ORDER BY position"));
+        bench::RawReader::bind(read, 1, "l-big");
+        const int title = bench::RawReader::column(read, "title");
+        QStringList titles;
+        filled.raw->each(read, [&](sqlite3_stmt* row) {
+            bench::RawReader::touchAll(row);
+            titles.append(QString::fromStdString(bench::RawReader::text(row, title)));
+        });
+        model.setStringList(titles);
+        spin();
+        paints->waitSince(painted);
     }
 };
 
@@ -422,6 +473,31 @@ void PlainStoreChange(benchmark::State& state)
     }
 }
 
+void PaneSelect(benchmark::State& state)
+{
+    Pane p;
+    const std::optional<app::Selection> big = p.model->selection();
+    const QString shortList = p.model->engine().tasks().createList(QStringLiteral("Short")).id;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.model->setSelection(app::Selection::list(shortList));
+        spin();
+        spin();
+        state.ResumeTiming();
+        const int painted = p.paints->count();
+        p.model->setSelection(big);
+        p.paints->waitSince(painted);
+    }
+}
+
+void PlainSelectList(benchmark::State& state)
+{
+    PlainSelect p;
+    for (auto _ : state) {
+        p.select(state);
+    }
+}
+
 void PaneScroll(benchmark::State& state)
 {
     Pane p;
@@ -472,6 +548,8 @@ BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelect)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneTickClick)->Unit(benchmark::kMillisecond);
@@ -491,7 +569,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("The to-do list pane / a plain QListView, 10,000 to-dos",
         {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"},
-            {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"scroll by a page", "PaneScroll", "PlainScroll"},
+            {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"the list selected", "PaneSelect", "PlainSelectList"},
+            {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},
             {"tick: the commit", "PaneTickCommit", "PlainTickCommit"}});
