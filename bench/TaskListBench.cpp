@@ -231,27 +231,15 @@ struct PlainList {
 // The plain list over a store of the same to-dos, shown by reading them raw.
 struct PlainSelect {
     bench::FilledStore<bench::RawReader> filled{[](Store& store) { fillList(store, QStringLiteral("l-big")); }};
-    QStringListModel model;
-    QListView list;
-    std::unique_ptr<bench::PaintCount> paints;
-
-    PlainSelect()
-    {
-        list.setUniformItemSizes(true);
-        list.setModel(&model);
-        list.resize(560, 620);
-        list.show();
-        paints = std::make_unique<bench::PaintCount>(list);
-        spin();
-    }
+    PlainList plain;
 
     void select(benchmark::State& state)
     {
         state.PauseTiming();
-        model.setStringList({});
+        plain.model.setStringList({});
         spin();
         state.ResumeTiming();
-        const int painted = paints->count();
+        const int painted = plain.paints->count();
         sqlite3_stmt* read = filled.raw->statement(
             QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND NOT completed ORDER BY position"));
         bench::RawReader::bind(read, 1, "l-big");
@@ -261,9 +249,9 @@ struct PlainSelect {
             bench::RawReader::touchAll(row);
             titles.append(QString::fromStdString(bench::RawReader::text(row, title)));
         });
-        model.setStringList(titles);
+        plain.model.setStringList(titles);
         spin();
-        paints->waitSince(painted);
+        plain.paints->waitSince(painted);
     }
 };
 
