@@ -290,7 +290,7 @@ void TaskCell::configureDue(const Palette& palette)
         : due && due->tone == DueTone::overdue    ? palette.colors.fgDanger
                                                   : palette.colors.due;
     date_->setFont(dueFont(palette));
-    RowCellColors::setInk(date_, themeColor(ink));
+    date_->setInk(themeColor(ink));
     date_->setText(*text);
 }
 

@@ -221,7 +221,7 @@ TEST_F(TaskCellContent, TitleMetaAndDueTakeTheColoursOfTheRowState)
         const QColor meta = inkOf(cell.meta());
         EXPECT_NEAR(meta.alphaF(), color(&C::fgSecondary).alphaF() * c.metaAlpha, 0.01) << c.what;
         EXPECT_FALSE(cell.date()->isHidden()) << c.what;
-        EXPECT_EQ(inkOf(cell.date()), color(c.date)) << c.what;
+        EXPECT_EQ(cell.date()->ink(), color(c.date)) << c.what;
     }
 }
 
