@@ -269,16 +269,19 @@ void MainWindowController::applyTheme()
 {
     const Palette& palette = model_.palette();
     const bool dark = palette.colors.dark;
-    if (appliedDark_ != dark) {
-        appliedDark_ = dark;
-        window_->setPalette(dark ? kit::ApplicationPalette::dark() : kit::ApplicationPalette::light());
-        tintSymbols();
-    }
+    const bool shadeChanged = appliedDark_ != dark;
     const QColor base = themeColor(palette.colors.bgBase);
-    if (window_->palette().color(QPalette::Window) != base) {
-        QPalette background = window_->palette();
-        background.setColor(QPalette::Window, base);
-        window_->setPalette(background);
+    // One palette for the shade and its ground: each one set is sent to
+    // every widget of the window.
+    if (shadeChanged || window_->palette().color(QPalette::Window) != base) {
+        QPalette colours = shadeChanged ? (dark ? kit::ApplicationPalette::dark() : kit::ApplicationPalette::light())
+                                        : window_->palette();
+        colours.setColor(QPalette::Window, base);
+        window_->setPalette(colours);
+    }
+    if (shadeChanged) {
+        appliedDark_ = dark;
+        tintSymbols();
     }
     splitView_->setColor(themeColor(palette.colors.borderSubtle));
     splitView_->setGround(base);

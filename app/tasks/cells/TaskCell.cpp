@@ -13,7 +13,6 @@
 #include "core/themes/ThemeSoundPlayer.h"
 #include "kit/text/ElidedLabel.h"
 
-#include <QLabel>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -33,15 +32,6 @@ constexpr int titleX = boxSide + 4;
 MotionContext motionOf(AppModel& model)
 {
     return MotionContext{&model.clock(), {}};
-}
-
-QLabel* makeLabel(const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return label;
 }
 
 template <class View>
@@ -64,13 +54,14 @@ TaskCell::TaskCell(AppModel& model, QWidget* parent, KindTile::Sources tiles)
       chip_(named(new CountChip(this), QStringLiteral("chip"))),
       links_(named(new CountChip(this), QStringLiteral("links"))),
       comments_(named(new CountChip(this), QStringLiteral("comments"))),
-      date_(makeLabel(QStringLiteral("date"), this)),
+      date_(named(new InkLabel(this), QStringLiteral("date"))),
       assignee_(named(new AvatarView(model, assigneeSide, this), QStringLiteral("assignee"))),
       star_(named(new HoverImageButton(this), QStringLiteral("star")))
 {
     setObjectName(identifier);
     setMouseTracking(true);
     meta_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    date_->setAttribute(Qt::WA_TransparentForMouseEvents);
     kindTile_->setShowsLinkPreview(true);
     kindTile_->hide();
     herePill_->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/tasks/cells/InkLabel.h"
 #include "app/views/Hashtags.h"
 #include "app/views/KindTile.h"
 #include "app/views/controls/ThemeDrawn.h"
@@ -61,7 +62,7 @@ public:
     KindTile* kindTile() const { return kindTile_; }
     TaskTitleLabel* title() const { return title_; }
     QLabel* meta() const { return meta_; }
-    QLabel* date() const { return date_; }
+    InkLabel* date() const { return date_; }
     CountChip* chip() const { return chip_; }
     CountChip* links() const { return links_; }
     CountChip* comments() const { return comments_; }
@@ -101,7 +102,7 @@ private:
     CountChip* chip_;
     CountChip* links_;
     CountChip* comments_;
-    QLabel* date_;
+    InkLabel* date_;
     AvatarView* assignee_;
     HoverImageButton* star_;
     // The tile's placement: centred on the box, or inset for a web link.

@@ -186,10 +186,15 @@ void TaskCell::configureMeta(const Palette& palette)
         }
     }
     meta_->setFont(palette.font(13, QFont::Normal));
-    const QColor ink = themeColor(palette.colors.fgSecondary);
-    RowCellColors::setInk(meta_, content_.state.completing ? faded(ink, 0.4) : ink);
     meta_->setText(parts.join(QStringLiteral("  ")));
     meta_->setVisible(!parts.isEmpty());
+    // A hidden line takes its ink when it is next shown: a style sheet
+    // costs more than the rest of the row.
+    if (parts.isEmpty()) {
+        return;
+    }
+    const QColor ink = themeColor(palette.colors.fgSecondary);
+    RowCellColors::setInk(meta_, content_.state.completing ? faded(ink, 0.4) : ink);
 }
 
 void TaskCell::configureCounts(const Palette& palette)
@@ -285,7 +290,7 @@ void TaskCell::configureDue(const Palette& palette)
         : due && due->tone == DueTone::overdue    ? palette.colors.fgDanger
                                                   : palette.colors.due;
     date_->setFont(dueFont(palette));
-    RowCellColors::setInk(date_, themeColor(ink));
+    date_->setInk(themeColor(ink));
     date_->setText(*text);
 }
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace tf;
 using namespace tf::testing;
@@ -220,7 +221,7 @@ TEST_F(TaskCellContent, TitleMetaAndDueTakeTheColoursOfTheRowState)
         const QColor meta = inkOf(cell.meta());
         EXPECT_NEAR(meta.alphaF(), color(&C::fgSecondary).alphaF() * c.metaAlpha, 0.01) << c.what;
         EXPECT_FALSE(cell.date()->isHidden()) << c.what;
-        EXPECT_EQ(inkOf(cell.date()), color(c.date)) << c.what;
+        EXPECT_EQ(cell.date()->ink(), color(c.date)) << c.what;
     }
 }
 
@@ -364,6 +365,77 @@ TEST_F(TaskCellContent, RemembersTheLookItWasDrawnWith)
     cell.configure(open());
     EXPECT_EQ(cell.drawnTheme(), model->palette().drawnKey());
     EXPECT_EQ(titleInkAt(*cell.title(), 0), color(&Colors::fgPrimary)) << "in the new look's colours";
+}
+
+// A title takes back the layout of the look before instead of laying out
+// again; whatever it showed before, it draws as a cell new in this look.
+TEST_F(TaskCellContent, ATitleShownAgainDrawsAsInANewCell)
+{
+    struct Step {
+        const char* look;
+        QString title;
+        TaskRowState state;
+        bool laidOut;
+    };
+    const TaskRowState plain = rowState(false, false, false);
+    const TaskRowState done = rowState(true, false, true, CompletionTap::reopen);
+    const QString milk = QStringLiteral("Buy milk #home");
+    const QString call = QStringLiteral("Call Bo #work");
+    const Step steps[] = {
+        {"light", milk, plain, true},
+        {"dark", milk, plain, true},
+        {"light", milk, plain, false},
+        {"light", call, plain, true},
+        {"dark", call, plain, true},
+        {"dark", milk, plain, true},
+        {"dark", call, plain, false},
+        {"dark", call, done, true},
+        {"light", call, done, true},
+        {"dark", call, done, false},
+        {"dark", call, plain, true},
+    };
+    const auto picture = [](const app::TaskCell& shown) { return shown.title()->grab().toImage(); };
+    // Each title as it was last shown: its document and that document's edits.
+    std::map<std::string, std::pair<const QTextDocument*, int>> shownBefore;
+    for (const Step& step : steps) {
+        const std::string what = std::string(step.look) + ", " + step.title.toStdString()
+            + (step.state.struck ? ", done" : "");
+        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(step.look));
+        TaskRowContent content = open(step.title);
+        content.state = step.state;
+        cell.configure(content);
+        const QTextDocument& document = cell.title()->document();
+        const std::pair<const QTextDocument*, int> shown(&document, document.revision());
+        if (!step.laidOut) {
+            EXPECT_EQ(shownBefore[what], shown) << what << ": taken back as it was";
+        }
+        shownBefore[what] = shown;
+        app::TaskCell fresh(*model);
+        fresh.resize(cell.size());
+        fresh.configure(content);
+        EXPECT_EQ(cell.title()->text(), step.title) << what;
+        EXPECT_EQ(titleInkAt(*cell.title(), 0), titleInkAt(*fresh.title(), 0)) << what;
+        EXPECT_EQ(titleStruckAt(*cell.title(), 0), step.state.struck) << what;
+        EXPECT_EQ(cell.title()->geometry(), fresh.title()->geometry()) << what;
+        EXPECT_TRUE(picture(cell) == picture(fresh)) << what;
+    }
+}
+
+// A hidden meta line is left in the ink it had; shown in another look, it
+// takes that look's.
+TEST_F(TaskCellContent, AMetaLineShownAfterTheLookChangedTakesItsInk)
+{
+    cell.configure(open());
+    ASSERT_TRUE(cell.meta()->isHidden());
+    putSetting(*model, QStringLiteral("appearance"), QStringLiteral("dark"));
+    TaskRowContent linked = open();
+    linked.detail = QStringLiteral("example.com");
+    cell.configure(linked);
+    EXPECT_FALSE(cell.meta()->isHidden());
+    EXPECT_EQ(inkOf(cell.meta()), color(&Colors::fgSecondary));
+    linked.state = rowState(true, true, true, CompletionTap::cancel);
+    cell.configure(linked);
+    EXPECT_NEAR(inkOf(cell.meta()).alphaF(), color(&Colors::fgSecondary).alphaF() * 0.4, 0.01) << "completing";
 }
 
 TEST_F(TaskCellContent, TheStarShowsItsRibbonInTheLookOfTheRowAtEitherRatio)

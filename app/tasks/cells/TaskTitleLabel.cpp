@@ -22,15 +22,23 @@ const QString ellipsis = QStringLiteral("\u2026");
 
 } // namespace
 
-TaskTitleLabel::TaskTitleLabel(MotionContext motion, QWidget* parent) : QLabel(parent), motion_(std::move(motion))
+TaskTitleLabel::TaskTitleLabel(MotionContext motion, QWidget* parent)
+    : QLabel(parent), motion_(std::move(motion)), shown_{makeDocument(), std::nullopt},
+      before_{makeDocument(), std::nullopt}
 {
     setTextFormat(Qt::PlainText);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    document_.setDocumentMargin(0);
-    document_.setUndoRedoEnabled(false);
-    QTextOption option = document_.defaultTextOption();
+}
+
+std::unique_ptr<QTextDocument> TaskTitleLabel::makeDocument()
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setUndoRedoEnabled(false);
+    QTextOption option = document->defaultTextOption();
     option.setWrapMode(QTextOption::NoWrap);
-    document_.setDefaultTextOption(option);
+    document->setDefaultTextOption(option);
+    return document;
 }
 
 TaskTitleLabel::~TaskTitleLabel()
@@ -49,28 +57,14 @@ void TaskTitleLabel::stopPlayback()
 void TaskTitleLabel::setDocument(const Title& title, bool struck)
 {
     // A row configured again with what it shows keeps its layout and its drawing.
-    if (laidOut_ && laidOut_->first == title && laidOut_->second == struck) {
+    const std::pair<Title, bool> wanted(title, struck);
+    if (shown_.from == wanted) {
         return;
     }
-    laidOut_.emplace(title, struck);
-    // A new default font lays the old text out again; rows share one font.
-    if (document_.defaultFont() != title.font) {
-        document_.setDefaultFont(title.font);
+    std::swap(shown_, before_);
+    if (shown_.from != wanted) {
+        layOut(title, struck);
     }
-    QTextCharFormat format;
-    format.setForeground(title.ink);
-    format.setFont(title.font);
-    format.setFontStrikeOut(struck);
-    // One edit replacing the old text, so that the line is laid out once,
-    // with its tags coloured: clearing first would lay out an empty line.
-    QTextCursor all(&document_);
-    all.beginEditBlock();
-    all.select(QTextCursor::Document);
-    all.insertText(title.text, format);
-    if (title.tags) {
-        markHashtags(document_, *title.tags);
-    }
-    all.endEditBlock();
     setFont(title.font);
     // text() stays the whole title for readers of the row.
     if (text() != title.text) {
@@ -78,6 +72,30 @@ void TaskTitleLabel::setDocument(const Title& title, bool struck)
     }
     updateGeometry();
     update();
+}
+
+void TaskTitleLabel::layOut(const Title& title, bool struck)
+{
+    QTextDocument& document = *shown_.document;
+    shown_.from.emplace(title, struck);
+    // A new default font lays the old text out again; rows share one font.
+    if (document.defaultFont() != title.font) {
+        document.setDefaultFont(title.font);
+    }
+    QTextCharFormat format;
+    format.setForeground(title.ink);
+    format.setFont(title.font);
+    format.setFontStrikeOut(struck);
+    // One edit replacing the old text, so that the line is laid out once,
+    // with its tags coloured: clearing first would lay out an empty line.
+    QTextCursor all(&document);
+    all.beginEditBlock();
+    all.select(QTextCursor::Document);
+    all.insertText(title.text, format);
+    if (title.tags) {
+        markHashtags(document, *title.tags);
+    }
+    all.endEditBlock();
 }
 
 void TaskTitleLabel::show(const Title& title, const std::optional<QDateTime>& since)
@@ -131,7 +149,7 @@ double TaskTitleLabel::visibleWidth() const
     if (!elided()) {
         return width();
     }
-    const QTextBlock block = document_.firstBlock();
+    const QTextBlock block = shown_.document->firstBlock();
     const QTextLayout* layout = block.layout();
     if (!layout || layout->lineCount() == 0) {
         return 0;
@@ -147,12 +165,12 @@ double TaskTitleLabel::visibleWidth() const
 
 double TaskTitleLabel::textWidth() const
 {
-    return elided() ? visibleWidth() + ellipsisWidth() : std::min<double>(width(), document_.idealWidth());
+    return elided() ? visibleWidth() + ellipsisWidth() : std::min<double>(width(), shown_.document->idealWidth());
 }
 
 QSize TaskTitleLabel::sizeHint() const
 {
-    return QSize(int(std::ceil(document_.idealWidth())), int(std::ceil(document_.size().height())));
+    return QSize(int(std::ceil(shown_.document->idealWidth())), int(std::ceil(shown_.document->size().height())));
 }
 
 QSize TaskTitleLabel::minimumSizeHint() const
@@ -162,22 +180,23 @@ QSize TaskTitleLabel::minimumSizeHint() const
 
 void TaskTitleLabel::paintEvent(QPaintEvent*)
 {
+    const QTextDocument& document = *shown_.document;
     QPainter painter(this);
-    const double top = (height() - document_.size().height()) / 2;
+    const double top = (height() - document.size().height()) / 2;
     const double shown = visibleWidth();
     painter.save();
     painter.translate(0, top);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, 0, shown, document_.size().height());
+    context.clip = QRectF(0, 0, shown, document.size().height());
     painter.setClipRect(context.clip);
-    document_.documentLayout()->draw(&painter, context);
+    document.documentLayout()->draw(&painter, context);
     painter.restore();
     if (elided()) {
         painter.setFont(final_.font);
         painter.setPen(final_.ink);
         painter.drawText(QRectF(shown, 0, width() - shown, height()), Qt::AlignLeft | Qt::AlignVCenter, ellipsis);
     }
-    if (strike_ && *strike_ > 0 && !document_.isEmpty()) {
+    if (strike_ && *strike_ > 0 && !document.isEmpty()) {
         const QColor ink = final_.ink.isValid() ? final_.ink : palette().color(QPalette::PlaceholderText);
         const double length = *strike_ * textWidth();
         painter.fillRect(QRectF(0, height() / 2.0 - 0.5, length, 1), ink);

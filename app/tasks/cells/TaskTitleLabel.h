@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTextDocument>
 
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <utility>
@@ -45,13 +46,13 @@ public:
     std::optional<double> strike() const { return strike_; }
     bool isPlaying() const { return bool(playback_); }
     // The title as laid out now: its colours and strike.
-    const QTextDocument& document() const { return document_; }
+    const QTextDocument& document() const { return *shown_.document; }
     // How far the drawn text reaches, at most the label's width.
     double textWidth() const;
     // How much of the text shows before the "…": the label's width when it all fits.
     double visibleWidth() const;
     // The text on one line, unclipped.
-    double naturalWidth() const { return document_.idealWidth(); }
+    double naturalWidth() const { return shown_.document->idealWidth(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -60,17 +61,26 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // A title laid out, and what from: its text, looks and whether struck.
+    struct Layout {
+        std::unique_ptr<QTextDocument> document;
+        std::optional<std::pair<Title, bool>> from;
+    };
+
+    static std::unique_ptr<QTextDocument> makeDocument();
     void setDocument(const Title& title, bool struck);
+    void layOut(const Title& title, bool struck);
     void step(double milliseconds);
     void stopPlayback();
-    bool elided() const { return document_.idealWidth() > width(); }
+    bool elided() const { return shown_.document->idealWidth() > width(); }
     double ellipsisWidth() const;
 
     MotionContext motion_;
     Title final_;
-    QTextDocument document_;
-    // What the document was last laid out from, and whether struck.
-    std::optional<std::pair<Title, bool>> laidOut_;
+    Layout shown_;
+    // The layout shown before: light and dark take turns, and a title
+    // switched back is not laid out again.
+    Layout before_;
     std::optional<double> strike_;
     std::optional<std::stop_source> playback_;
 };

@@ -86,16 +86,18 @@ bool TaskListViewController::drawnForThisMinute() const
 void TaskListViewController::reload()
 {
     // What this reload reads is kept for its own steps alone: the next one
-    // reads the store afresh.
+    // reads the store afresh. Light or dark alone cannot change an
+    // invitation, and takes the one read last.
     ++reloads_;
     listRead_.reset();
-    invitationRead_.reset();
+    if (!(answeringStoreChange_ && model_->changesAppearanceAlone())) {
+        invitationRead_.reset();
+    }
     const bool outer = std::exchange(reloading_, true);
     updateHeader();
     reloadRows();
     reloading_ = outer;
     listRead_.reset();
-    invitationRead_.reset();
 }
 
 void TaskListViewController::reloadRows()

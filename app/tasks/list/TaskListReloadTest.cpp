@@ -4,6 +4,7 @@
 #include "app/tasks/cells/TaskTitleLabel.h"
 #include "app/tasks/header/ListTitleField.h"
 #include "app/views/controls/FieldWell.h"
+#include "app/views/controls/FocusField.h"
 #include "app/views/Crossfade.h"
 #include "app/views/Motion.h"
 #include "app/views/controls/ListBackgroundView.h"
@@ -722,6 +723,76 @@ TEST_F(TaskListReload, AToDoAddedBesideTheAppearanceIsReadWithIt)
     settle();
     EXPECT_EQ(widgetsShow(), QStringList({"To-do 0", "To-do 1", "To-do 2"}));
     EXPECT_FALSE(model->palette().colors.dark);
+}
+
+// Light or dark alone cannot change an invitation: the one read last is
+// shown without a read of the memberships. One that comes or is answered in
+// the same post as the appearance shows as it is now.
+TEST_F(TaskListReload, AnInvitationChangedBesideTheAppearanceShowsAsItIsNow)
+{
+    const QString trip = list(QStringLiteral("Trip"));
+    task(trip, QStringLiteral("Pack"));
+    MembershipRecord membership = makeMembership(QStringLiteral("m-trip"), account.userID, trip);
+    const auto putLook = [&](sql::Handle& h, bool dark) {
+        SettingRecord look = makeSetting(QStringLiteral("s-appearance"), account.userID);
+        look.key = QStringLiteral("appearance");
+        look.value = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        if (!RowCoding::update(h, look)) {
+            RowCoding::insert(h, look);
+        }
+    };
+    const auto putStatus = [&](sql::Handle& h, const char* status) {
+        membership.status = QString::fromLatin1(status);
+        ++membership.revision;
+        if (!RowCoding::update(h, membership)) {
+            RowCoding::insert(h, membership);
+        }
+    };
+    struct Case {
+        const char* what;
+        // The membership's status written with the look, or none.
+        const char* status;
+        bool invited;
+    };
+    const Case cases[] = {
+        {"invited beside the look", "pending", true},
+        {"the look alone", nullptr, true},
+        {"accepted beside the look", "accepted", false},
+        {"the look alone after", nullptr, false},
+        {"invited again beside the look", "pending", true},
+    };
+    show(Selection::list(trip));
+    settle();
+    ASSERT_EQ(rows(), QStringList({"Pack"}));
+    // Reads of the user's memberships still to be answered.
+    QStringList membershipReads;
+    StoreTestAccess::setStatementTimer(model->store(), [&](std::chrono::nanoseconds, QByteArrayView sql) {
+        const QString text = QString::fromUtf8(sql);
+        if (text.contains(QStringLiteral("list_memberships")) && text.contains(QStringLiteral("<> 'accepted'"))) {
+            membershipReads.append(text);
+        }
+    });
+    bool dark = false;
+    for (const Case& c : cases) {
+        dark = !dark;
+        membershipReads.clear();
+        model->store().write([&](sql::Handle& h) {
+            putLook(h, dark);
+            if (c.status) {
+                putStatus(h, c.status);
+            }
+        });
+        settle();
+        EXPECT_EQ(model->palette().colors.dark, dark) << c.what;
+        const QStringList shown = rows();
+        EXPECT_EQ(shown.size() == 1 && shown.front().startsWith(QStringLiteral("invite:")), c.invited) << c.what;
+        EXPECT_EQ(shown.contains(QStringLiteral("Pack")), !c.invited) << c.what;
+        EXPECT_EQ(pane->addField()->isHidden(), c.invited) << c.what;
+        if (!c.status) {
+            EXPECT_TRUE(membershipReads.isEmpty()) << c.what << ": " << membershipReads.join(QStringLiteral("; ")).toStdString();
+        }
+    }
+    StoreTestAccess::setStatementTimer(model->store(), {});
 }
 
 TEST_F(TaskListReload, TheMinuteClockRereadsAListOnlyWhenItsDayIsOver)

@@ -622,7 +622,8 @@ private:
     std::optional<ListRead> listRead_;
     // Today and Tomorrow: the first rows at once, the whole read apart.
     SmartListReader* dayListReader_ = nullptr;
-    // The invitation a reload's steps each ask for, read once while it runs.
+    // The invitation a reload's steps each ask for, read once while it runs
+    // and kept for a reload of light or dark alone.
     struct InvitationRead {
         std::optional<Selection> selection;
         std::optional<Invitation> invitation;
