@@ -3,6 +3,7 @@
 #include "platform/files/SaveFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -166,6 +167,9 @@ void BackgroundWriter::writeWhole(const Job& job)
 // a shared copy of its own, and the finished copy replaces the file.
 void BackgroundWriter::writeKey(const Job& job)
 {
+    // Its folder is made first, as Qt makes it for the file's first write.
+    if (!QDir().mkpath(QFileInfo(job.path).absolutePath()))
+        throw failure(job.path, QStringLiteral("its folder could not be made"));
     // Qt takes this lock around its own writes of the file, here and in other
     // processes, so that none of them runs between the copy and the rename.
     QLockFile fileLock(job.path + QStringLiteral(".lock"));

@@ -150,6 +150,16 @@ TEST_F(BackgroundWriterTest, AFailedWriteIsToldAndTheNextOneStillLands)
     EXPECT_EQ(writtenBytes(path("recent.json")), "[]");
 }
 
+TEST_F(BackgroundWriterTest, ASettingsFileWhoseFolderIsNotMadeYetIsWrittenThere)
+{
+    const QString file = dir.filePath(QStringLiteral("config/Tallyforge.conf"));
+    QSettings memory(file, QSettings::NativeFormat);
+    writer->setValue(memory, QStringLiteral("lastSelection"), QStringLiteral("list:L1"));
+    writer->flush();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(writtenBytes(file), "[General]\nlastSelection=list:L1\n");
+}
+
 TEST_F(BackgroundWriterTest, GoingAwayWritesWhatWaits)
 {
     QSettings memory(path("defaults.ini"), QSettings::IniFormat);
