@@ -3,13 +3,18 @@
 #include "app/shell/AppHome.h"
 #include "core/model/values/JSONValue.h"
 #include "core/themes/CommandBarSections.h"
+#include "platform/files/BackgroundWriter.h"
 
 namespace tf::app::CommandBarMemory {
 namespace {
 
 QStringList readTexts(const QString& name)
 {
-    const std::optional<QByteArray> bytes = AppHome::read(AppHome::path(name));
+    const QString path = AppHome::path(name);
+    std::optional<QByteArray> bytes = BackgroundWriter::shared().pendingFile(path);
+    if (!bytes) {
+        bytes = AppHome::read(path);
+    }
     const std::optional<JSONValue> json = bytes ? JSONValue::tryParse(*bytes) : std::nullopt;
     const JSONValue::Array* items = json ? json->arrayValue() : nullptr;
     if (!items) {
@@ -29,11 +34,8 @@ QStringList readTexts(const QString& name)
 void writeTexts(const QString& name, const QStringList& texts)
 {
     JSONValue::Array items(texts.begin(), texts.end());
-    try {
-        AppHome::writeAtomically(AppHome::path(name), JSONValue(std::move(items)).serialize());
-    } catch (const TfError& error) {
-        qWarning("command bar: not remembered: %s", error.what());
-    }
+    BackgroundWriter::shared().writeFile(AppHome::path(name), JSONValue(std::move(items)).serialize(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString keyForm(const QString& entry)

@@ -8,8 +8,9 @@
 // ("command-bar-recent.json") and the lists the windows showed
 // ("command-bar-lists.json"). Each is a JSON array of texts, newest first,
 // each once, at most eight; read afresh at every use and never cached. A
-// missing or malformed file reads as empty; a failed write is ignored, and the
-// bar works on without its memory.
+// missing or malformed file reads as empty. The files are written off the
+// calling thread, and what waits to be written reads back at once; a failed
+// write is logged, and the bar works on without its memory.
 namespace tf::app::CommandBarMemory {
 
 inline constexpr qsizetype keep = 8;

@@ -1,6 +1,7 @@
 #include "app/shell/CommandBarMemory.h"
 
 #include "app/shell/AppHome.h"
+#include "platform/files/BackgroundWriter.h"
 #include "testing/app/AppHomeFixture.h"
 
 #include <QFileInfo>
@@ -67,6 +68,9 @@ TEST_F(CommandBarMemoryTest, WithoutAWritableHomeNothingIsRememberedAndNothingFa
     useHome(QStringLiteral("not-made"));
     Memory::rememberRecentList("a");
     Memory::saveRecent({"command:new"});
+    // Read back at once, until their writes have failed.
+    EXPECT_EQ(Memory::loadRecent(), QStringList({"command:new"}));
+    BackgroundWriter::shared().flush();
     EXPECT_EQ(Memory::loadRecentLists(), QStringList());
     EXPECT_EQ(Memory::loadRecent(), QStringList());
     EXPECT_FALSE(QFileInfo::exists(home));

@@ -4,6 +4,7 @@
 #include "core/store/StartingPlace.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
+#include "platform/files/BackgroundWriter.h"
 
 #include <QSettings>
 
@@ -12,9 +13,12 @@
 namespace tf::app {
 
 SelectionHistory::SelectionHistory(const Store& store, QSettings& settings, Hooks hooks)
-    : store_(store), settings_(settings), hooks_(std::move(hooks))
+    : store_(store), remembered_(std::make_unique<QSettings>(settings.fileName(), settings.format())),
+      hooks_(std::move(hooks))
 {
 }
+
+SelectionHistory::~SelectionHistory() = default;
 
 void SelectionHistory::run(const std::function<void()>& hook)
 {
@@ -49,7 +53,7 @@ void SelectionHistory::remember(const Selection& selection)
     const std::optional<QString> key = selection.key();
     if (!key)
         return;
-    settings_.setValue(lastSelectionKey, *key);
+    BackgroundWriter::shared().setValue(*remembered_, lastSelectionKey, *key);
     if (const std::optional<QString> listID = selection.listID())
         CommandBarMemory::rememberRecentList(*listID);
 }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     static inline const QString lastSelectionKey = QStringLiteral("lastSelection");
 
     SelectionHistory(const Store& store, QSettings& settings, Hooks hooks);
+    ~SelectionHistory();
 
     const std::optional<Selection>& selection() const { return selection_; }
     void setSelection(const std::optional<Selection>& selection);
@@ -82,7 +84,10 @@ private:
     static void run(const std::function<void()>& hook);
 
     const Store& store_;
-    QSettings& settings_;
+    // The settings' file as this history remembers in it: the place goes to
+    // the disk off this thread, and every QSettings of the file reads it at
+    // once.
+    std::unique_ptr<QSettings> remembered_;
     Hooks hooks_;
     std::optional<Selection> selection_;
     QStringList selectedTaskIDs_;

@@ -1,7 +1,10 @@
 #pragma once
 
 // Test code only: TF_APP_HOME pointed at a fresh temporary folder (or a
-// folder below it) for one test, and put back afterwards.
+// folder below it) for one test, and put back afterwards. The files are
+// read and written as the program's background writes left them.
+
+#include "platform/files/BackgroundWriter.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -23,6 +26,7 @@ protected:
     }
     ~AppHomeFixture() override
     {
+        BackgroundWriter::shared().flush();
         if (saved_) {
             qputenv("TF_APP_HOME", *saved_);
         } else {
@@ -42,6 +46,7 @@ protected:
     // Writes a file below the home, making the folders it needs.
     void put(const QString& name, const QByteArray& bytes)
     {
+        BackgroundWriter::shared().flush();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path(name)).absolutePath()));
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -50,6 +55,7 @@ protected:
     // The file's bytes, or none when it is missing.
     std::optional<QByteArray> bytes(const QString& name) const
     {
+        BackgroundWriter::shared().flush();
         QFile file(path(name));
         if (!file.open(QIODevice::ReadOnly)) {
             return std::nullopt;
