@@ -197,6 +197,9 @@ PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, con
         blockRows_.clear();
         blockRowsLook_ = look;
     }
+    // Room for a row of each block at once: a long page grown a block at a
+    // time would be hashed again and again.
+    blockRows_.reserve(qsizetype(drawn.size()));
     Rows out;
     for (const PageDrawn& row : drawn) {
         if (const auto* text = std::get_if<PageDrawn::Text>(&row.row)) {

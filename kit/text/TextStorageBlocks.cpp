@@ -74,13 +74,11 @@ quint64 namesIn(const AttributedText& block)
     return names;
 }
 
-// What a format keeps of attributes: a property without a value is none,
+// An attribute a format keeps not: a property without a value is none,
 // and a property of no name is none of ours.
-TextAttributes keptOf(const TextAttributes& attributes)
+bool unkept(const std::pair<const QString, QVariant>& attribute)
 {
-    TextAttributes kept = attributes;
-    std::erase_if(kept, [](const auto& entry) { return entry.first.isEmpty() || !entry.second.isValid(); });
-    return kept;
+    return attribute.first.isEmpty() || !attribute.second.isValid();
 }
 
 qsizetype commonHead(const QString& a, const QString& b)
@@ -160,7 +158,12 @@ std::vector<AttributedText> TextStorage::blocksOf(const AttributedText& text) co
     const QString& all = text.text();
     int offset = 0;
     for (const AttributedText::Run& run : text.runs()) {
-        const TextAttributes attributes = keptOf(run.attributes);
+        std::optional<TextAttributes> cut;
+        if (std::any_of(run.attributes.begin(), run.attributes.end(), unkept)) {
+            cut = run.attributes;
+            std::erase_if(*cut, unkept);
+        }
+        const TextAttributes& attributes = cut ? *cut : run.attributes;
         const int end = offset + run.length;
         if (run.attachment) {
             for (; offset < end; ++offset)
