@@ -152,6 +152,7 @@ AttributedText TextStorage::readBlock(const QTextBlock& block, QChar separator, 
 std::vector<AttributedText> TextStorage::blocksOf(const AttributedText& text) const
 {
     std::vector<AttributedText> blocks(1);
+    blocks.reserve(std::size_t(document_->blockCount()));
     FormatReads reads;
     QTextBlock block = document_->begin();
     ParagraphStyle style = reads.paragraph(block);
@@ -313,6 +314,7 @@ bool TextStorage::keepWritten(const Region& region, int now)
         return false;
     blocks_ = *std::exchange(written_->blocks, std::nullopt);
     blockNames_.clear();
+    blockNames_.reserve(blocks_.size());
     attachmentCount_ = 0;
     for (const AttributedText& block : blocks_) {
         blockNames_.push_back(namesIn(block));

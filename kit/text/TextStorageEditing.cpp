@@ -123,7 +123,8 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
         QTextCharFormat format = formatOf(run);
         if (display && cursor.blockNumber() < lookedBlocks)
             keys::applyDisplay(format, display(run));
-        insertRun(cursor, text.text().mid(offset, run.length), format);
+        // Read in place: the document copies what it takes.
+        insertRun(cursor, QString::fromRawData(text.text().constData() + offset, run.length), format);
         offset += run.length;
     }
     const int insertedEnd = range.location + text.length();
