@@ -260,8 +260,10 @@ const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& blo
     const LineAttributes a = attributes(info);
     const QString words = block.text.value_or(QString());
     kit::AttributedText line(words, a.keys, a.paragraph);
-    const std::int64_t scalars = scalarCount(words);
-    for (const PageMark& mark : block.allMarks()) {
+    // Counted for marks alone: most lines of a long page have none.
+    const std::vector<PageMark> marks = block.allMarks();
+    const std::int64_t scalars = marks.empty() ? 0 : scalarCount(words);
+    for (const PageMark& mark : marks) {
         if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars)
             continue;
         const int from = unitsOfScalars(words, mark.start);
