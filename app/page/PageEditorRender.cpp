@@ -130,14 +130,17 @@ std::vector<PageEditor::Paragraph> PageEditor::paragraphs(const kit::TextStorage
 }
 
 // Kept until the page's text or attributes change: a key reads the lines
-// several times over.
+// several times over. A change of the whole text, as a load, reads them
+// in one walk of the blocks.
 std::vector<PageEditor::Paragraph> PageEditor::pageLines()
 {
     const std::optional<quint64> revision = storage_->revision();
     if (readLines_ && revision == readLines_->revision)
         return readLines_->lines;
-    const std::optional<kit::TextStorage::Change> change =
+    std::optional<kit::TextStorage::Change> change =
         readLines_ && revision ? storage_->changeSince(readLines_->revision) : std::nullopt;
+    if (change && change->start == 0 && change->removed == readLines_->lines.back().enclosing.end())
+        change.reset();
     std::vector<Paragraph> lines =
         change ? changedLines(std::move(readLines_->lines), *storage_, *change) : linesOf(*storage_);
     if (revision)

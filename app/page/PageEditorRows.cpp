@@ -197,6 +197,9 @@ PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, con
         blockRows_.clear();
         blockRowsLook_ = look;
     }
+    // Room for a row of each block at once: a long page grown a block at a
+    // time would be hashed again and again.
+    blockRows_.reserve(qsizetype(drawn.size()));
     Rows out;
     for (const PageDrawn& row : drawn) {
         if (const auto* text = std::get_if<PageDrawn::Text>(&row.row)) {
@@ -257,8 +260,10 @@ const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& blo
     const LineAttributes a = attributes(info);
     const QString words = block.text.value_or(QString());
     kit::AttributedText line(words, a.keys, a.paragraph);
-    const std::int64_t scalars = scalarCount(words);
-    for (const PageMark& mark : block.allMarks()) {
+    // Counted for marks alone: most lines of a long page have none.
+    const std::vector<PageMark> marks = block.allMarks();
+    const std::int64_t scalars = marks.empty() ? 0 : scalarCount(words);
+    for (const PageMark& mark : marks) {
         if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars)
             continue;
         const int from = unitsOfScalars(words, mark.start);

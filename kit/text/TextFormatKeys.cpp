@@ -39,17 +39,23 @@ double fontHeight(const QFont& font)
 
 } // namespace
 
+// Read for every run the storage writes: each thread keeps the properties
+// it has seen, as nameOf does the names.
 int propertyOf(const QString& name)
 {
+    thread_local QHash<QString, int> seen;
+    if (const auto found = seen.constFind(name); found != seen.cend())
+        return *found;
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
     auto it = r.properties.find(name);
-    if (it != r.properties.end())
-        return *it;
-    const int property = firstAttributeProperty + static_cast<int>(r.properties.size());
-    r.properties.insert(name, property);
-    r.names.insert(property, name);
-    return property;
+    if (it == r.properties.end()) {
+        const int property = firstAttributeProperty + static_cast<int>(r.properties.size());
+        it = r.properties.insert(name, property);
+        r.names.insert(property, name);
+    }
+    seen.insert(name, *it);
+    return *it;
 }
 
 // Read for every character format the storage looks at: each thread keeps

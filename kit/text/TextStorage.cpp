@@ -1,5 +1,6 @@
 #include "kit/text/TextStorage.h"
 
+#include "kit/text/BlockFormatRuns.h"
 #include "kit/text/DeferredLayout.h"
 #include "kit/text/TextFormatKeys.h"
 #include "kit/actions/UndoManager.h"
@@ -10,6 +11,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <tuple>
 
 namespace tf::kit {
 
@@ -384,39 +386,33 @@ void TextStorage::setDisplay(TextRange range, const TextDisplay& display)
 // Qt keeps the larger of two neighbours' margins where the spacing of both
 // is meant: each block's margins are worked out from its own spacing and
 // its neighbours', from the block before `first` to the one after `last`.
-// A run of lines that settle to the same margins is written at once: the
-// lines of a long paste are thousands of the same.
+// Alike blocks after alike blocks settle alike, and a run of them is
+// written at once: the lines of a long paste are thousands of the same.
 void TextStorage::settleSpacing(int first, int last)
 {
     QTextBlock block = document_->findBlock(first);
     if (block.previous().isValid())
         block = block.previous();
     const QTextBlock end = document_->findBlock(std::max(first, last)).next();
-    QTextCursor run;
+    BlockFormatRuns runs;
+    // The formats of a block and the one before, by index, and whether it is last.
+    std::tuple<int, int, bool> settledFrom{-2, -2, false};
     QTextBlockFormat settled;
-    const auto write = [&] {
-        if (!run.isNull())
-            run.setBlockFormat(settled);
-        run = QTextCursor();
-    };
     for (; block.isValid(); block = block.next()) {
-        const QTextBlockFormat now = block.blockFormat();
-        QTextBlockFormat format = now;
-        const QTextBlockFormat previous = block.previous().blockFormat();
-        keys::settleMargins(format, block.previous().isValid() ? &previous : nullptr, !block.next().isValid());
-        if (format == now) {
-            write();
-        } else if (!run.isNull() && format == settled) {
-            run.setPosition(block.position(), QTextCursor::KeepAnchor);
-        } else {
-            write();
-            run = QTextCursor(block);
-            settled = format;
+        const QTextBlock previous = block.previous();
+        const std::tuple from{block.blockFormatIndex(), previous.isValid() ? previous.blockFormatIndex() : -1,
+            !block.next().isValid()};
+        if (from != settledFrom) {
+            settled = block.blockFormat();
+            const QTextBlockFormat before = previous.blockFormat();
+            keys::settleMargins(settled, previous.isValid() ? &before : nullptr, std::get<2>(from));
+            settledFrom = from;
         }
+        runs.take(block, settled);
         if (end.isValid() && block == end)
             break;
     }
-    write();
+    runs.finish();
 }
 
 void TextStorage::applyParagraphStyle(int blockPosition, const ParagraphStyle& style)

@@ -155,10 +155,13 @@ private:
         TextStorage& storage_;
     };
 
-    // The characters a programmatic write puts at `location`.
+    // The characters a programmatic write puts at `location`; for one of
+    // the whole text also the blocks they make, known before the document
+    // tells the change.
     struct Written {
         int location = 0;
         QString text;
+        std::optional<std::vector<AttributedText>> blocks;
     };
     // The old blocks a change touched and the document's blocks now there.
     struct Region;
@@ -188,6 +191,8 @@ private:
     // paragraph styles by block format index, read once for many blocks.
     struct FormatReads;
     AttributedText readBlock(const QTextBlock& block, QChar separator, FormatReads& reads) const;
+    std::vector<AttributedText> blocksOf(const AttributedText& text) const;
+    bool keepWritten(const Region& region, int now);
     void resync();
     void keepChange(const Change& change);
     void reportTyping(int start, const AttributedText& before, const AttributedText& after);

@@ -15,6 +15,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace tf::kit {
 
@@ -71,6 +72,13 @@ quint64 namesIn(const AttributedText& block)
             names |= TextStorage::nameBit(name);
     }
     return names;
+}
+
+// An attribute a format keeps not: a property without a value is none,
+// and a property of no name is none of ours.
+bool unkept(const std::pair<const QString, QVariant>& attribute)
+{
+    return attribute.first.isEmpty() || !attribute.second.isValid();
 }
 
 qsizetype commonHead(const QString& a, const QString& b)
@@ -135,6 +143,49 @@ AttributedText TextStorage::readBlock(const QTextBlock& block, QChar separator, 
     if (const QTextBlock next = block.next(); next.isValid())
         result.append(QString(separator), reads.run(next.charFormatIndex(), next.charFormat()).attributes, style);
     return result;
+}
+
+// The blocks a write of the whole text makes, as a read of the document
+// gives them: each block end ends its block, the runs keep what their
+// formats keep, and each block takes the paragraph style its block format
+// holds.
+std::vector<AttributedText> TextStorage::blocksOf(const AttributedText& text) const
+{
+    std::vector<AttributedText> blocks(1);
+    blocks.reserve(std::size_t(document_->blockCount()));
+    FormatReads reads;
+    QTextBlock block = document_->begin();
+    ParagraphStyle style = reads.paragraph(block);
+    const QString& all = text.text();
+    int offset = 0;
+    for (const AttributedText::Run& run : text.runs()) {
+        std::optional<TextAttributes> cut;
+        if (std::any_of(run.attributes.begin(), run.attributes.end(), unkept)) {
+            cut = run.attributes;
+            std::erase_if(*cut, unkept);
+        }
+        const TextAttributes& attributes = cut ? *cut : run.attributes;
+        const int end = offset + run.length;
+        if (run.attachment) {
+            for (; offset < end; ++offset)
+                blocks.back().append(AttributedText::attachment(run.attachment, attributes, style));
+            continue;
+        }
+        while (offset < end) {
+            int stop = offset;
+            while (stop < end && !keys::breaksBlock(all[stop]))
+                ++stop;
+            const bool breaks = stop < end;
+            blocks.back().append(all.mid(offset, stop + int(breaks) - offset), attributes, style);
+            offset = stop + int(breaks);
+            if (breaks) {
+                block = block.next();
+                style = reads.paragraph(block);
+                blocks.emplace_back();
+            }
+        }
+    }
+    return blocks;
 }
 
 // The blocks before `position` are unchanged, so the block holding it has
@@ -217,6 +268,8 @@ void TextStorage::documentChanged(int position, int removed, int added)
         resync();
         return;
     }
+    if (keepWritten(*region, now))
+        return;
     const QString kinds = separatorsOf(*region, position, added);
     const bool toEnd = region->end == blocks_.size();
     const int newEnd = region->start + region->before.length() + (now - shadowLength_);
@@ -249,6 +302,29 @@ void TextStorage::documentChanged(int position, int removed, int added)
     keepChange({region->start, region->before.length(), after.length()});
     if (!isProgrammatic())
         reportTyping(region->start, region->before, after);
+}
+
+// The change that ends a write of the whole text takes the blocks the
+// write knows: read again they would be the same, at the cost of a read
+// of every block.
+bool TextStorage::keepWritten(const Region& region, int now)
+{
+    if (!written_ || !written_->blocks || region.first != 0 || region.end != blocks_.size()
+        || now != written_->text.size() || std::ssize(*written_->blocks) != document_->blockCount())
+        return false;
+    blocks_ = *std::exchange(written_->blocks, std::nullopt);
+    blockNames_.clear();
+    blockNames_.reserve(blocks_.size());
+    attachmentCount_ = 0;
+    for (const AttributedText& block : blocks_) {
+        blockNames_.push_back(namesIn(block));
+        attachmentCount_ += attachmentsIn(block);
+    }
+    shadowLength_ = now;
+    text_ = written_->text;
+    ++revision_;
+    keepChange({0, region.before.length(), now});
+    return true;
 }
 
 // Reads every block again; a block end it cannot place reads as a line feed.

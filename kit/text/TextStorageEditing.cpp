@@ -2,6 +2,7 @@
 // and the undo of edits a text view makes, one step per typed word.
 #include "kit/text/TextStorage.h"
 
+#include "kit/text/BlockFormatRuns.h"
 #include "kit/text/DeferredLayout.h"
 #include "kit/text/TextFormatKeys.h"
 #include "kit/actions/UndoManager.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tf::kit {
 
@@ -79,21 +81,17 @@ QTextCharFormat TextStorage::formatOf(const AttributedText::Run& run) const
     return format;
 }
 
-// Qt would read "\r\n" as one block end: each breaking character is
-// inserted as a block end of its own.
+// Each breaking character ends a block of its own, as Qt's insertion has
+// it but for "\r\n", which it reads as one block end: a line feed after a
+// carriage return starts the next insertion.
 void TextStorage::insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
 {
     qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!keys::breaksBlock(text[i]))
-            continue;
-        if (i > from)
-            cursor.insertText(text.mid(from, i - from), format);
-        cursor.insertBlock(cursor.blockFormat(), format);
+    for (qsizetype i = text.indexOf(u"\r\n"); i >= 0; i = text.indexOf(u"\r\n", i + 1)) {
+        cursor.insertText(text.mid(from, i + 1 - from), format);
         from = i + 1;
     }
-    if (from < text.size())
-        cursor.insertText(text.mid(from), format);
+    cursor.insertText(from == 0 ? text : text.mid(from), format);
 }
 
 // Puts `text` in place of `range`. A block takes the paragraph style of the
@@ -103,10 +101,11 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
 {
     Programmatic guard(*this);
     // The block shadow learns from this which character each new block end is.
-    written_ = Written{range.location, text.text()};
+    written_ = Written{range.location, text.text(), std::nullopt};
+    const bool whole = range.location == 0 && range.length == length();
     QTextCursor cursor(document_);
     cursor.beginEditBlock();
-    if (range.location == 0 && range.length == length()) {
+    if (whole) {
         // Emptied inside the edit, the document reports one change that is
         // all of it, which Qt lays out lazily (what is shown first); a
         // removal and an insertion would be laid out whole, at once.
@@ -124,7 +123,8 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
         QTextCharFormat format = formatOf(run);
         if (display && cursor.blockNumber() < lookedBlocks)
             keys::applyDisplay(format, display(run));
-        insertRun(cursor, text.text().mid(offset, run.length), format);
+        // Read in place: the document copies what it takes.
+        insertRun(cursor, QString::fromRawData(text.text().constData() + offset, run.length), format);
         offset += run.length;
     }
     const int insertedEnd = range.location + text.length();
@@ -136,6 +136,11 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
             runStart += text.runs()[runIndex++].length;
         return &text.runs()[runIndex];
     };
+    // A block takes what its format and the style of its run make of it,
+    // the same as the block before when both are.
+    BlockFormatRuns styled;
+    std::pair<int, const ParagraphStyle*> styledFrom{-1, nullptr};
+    QTextBlockFormat format;
     for (QTextBlock block = document_->findBlock(range.location);
          block.isValid() && block.position() <= insertedEnd && !text.isEmpty(); block = block.next()) {
         const int blockStart = block.position();
@@ -149,11 +154,20 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
         if (from >= to)
             continue;
         const AttributedText::Run* run = runAt(coversEnd ? to - 1 : from);
-        applyParagraphStyle(blockStart, run->paragraph);
+        if (block.blockFormatIndex() != styledFrom.first || !styledFrom.second
+            || !(*styledFrom.second == run->paragraph)) {
+            format = block.blockFormat();
+            keys::applyParagraphStyle(format, run->paragraph);
+            styledFrom = {block.blockFormatIndex(), &run->paragraph};
+        }
+        styled.take(block, format);
     }
+    styled.finish();
     settleSpacing(range.location, insertedEnd);
     if (defer)
         deferred_->defer(0, document_->blockCount() - 1, shownLines);
+    if (whole)
+        written_->blocks = blocksOf(text);
     cursor.endEditBlock();
     written_.reset();
 }
