@@ -4,14 +4,15 @@
 // three panes) holding the same rows (the sidebar's in a tree, the shown
 // list's in a list): a store change that switches the look between light
 // and dark (the window's theme applied, every pane restyled, the window
-// drawn), and a change of the selected list reaching the window (the rows
-// of the other list, subtitle, Back and Forward, drawn). Each should stay
-// inside a 16 ms frame.
+// painted), and a change of the selected list reaching the window (the rows
+// of the other list, subtitle, Back and Forward, painted). Each should stay
+// inside a 16 ms frame. A step is timed until the event loop has painted it
+// once, as the screen would, on a screen of two pixels to the point.
 //
 //   build/release/bench/MainWindowBench
 
-#include "Drawing.h"
 #include "OfflineModel.h"
+#include "PaintCount.h"
 #include "RatioReporter.h"
 
 #include "app/shell/AppModel.h"
@@ -24,7 +25,6 @@
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QSettings>
@@ -39,8 +39,6 @@
 namespace {
 
 using namespace tf;
-using tf::bench::draw;
-using tf::bench::canvas;
 namespace large = tf::testing::LargeAccount;
 
 // The two lists the selection moves between: the inbox and a list of 200.
@@ -57,7 +55,7 @@ struct Window {
     std::unique_ptr<app::AppModel> model;
     std::unique_ptr<app::MainWindowController> controller;
     int storeChanges = 0;
-    QImage image;
+    std::unique_ptr<bench::PaintCount> paints;
 
     Window()
     {
@@ -75,7 +73,7 @@ struct Window {
         controller = std::make_unique<app::MainWindowController>(*model, options);
         controller->showWindow();
         QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] { ++storeChanges; });
-        image = canvas(controller->window()->size());
+        paints = std::make_unique<bench::PaintCount>(*controller->window());
         spin();
     }
 
@@ -93,11 +91,19 @@ struct Window {
             }
         });
         const int before = storeChanges;
+        const int painted = paints->count();
         model->noteStoreChange();
         while (storeChanges == before) {
             spin();
         }
-        draw(*controller->window(), image);
+        paints->waitSince(painted);
+    }
+
+    void select(const QString& listID)
+    {
+        const int painted = paints->count();
+        model->setSelection(app::Selection::list(listID));
+        paints->waitSince(painted);
     }
 };
 
@@ -111,7 +117,7 @@ struct PlainWindow {
     QToolButton* back = new QToolButton;
     QListWidget* rows = new QListWidget;
     std::vector<TaskRecord> listed[2];
-    QImage image;
+    std::unique_ptr<bench::PaintCount> paints;
 
     PlainWindow()
     {
@@ -142,7 +148,7 @@ struct PlainWindow {
         }
         show(0);
         window.show();
-        image = canvas(window.size());
+        paints = std::make_unique<bench::PaintCount>(window);
         spin();
     }
 
@@ -156,8 +162,9 @@ struct PlainWindow {
 
     void setAppearance(bool dark)
     {
+        const int painted = paints->count();
         window.setPalette(dark ? kit::ApplicationPalette::dark() : kit::ApplicationPalette::light());
-        draw(window, image);
+        paints->waitSince(painted);
     }
 };
 
@@ -187,9 +194,7 @@ void WindowSelection(benchmark::State& state)
     int next = 0;
     for (auto _ : state) {
         next = 1 - next;
-        w.model->setSelection(app::Selection::list(shownLists[next]));
-        spin();
-        draw(*w.controller->window(), w.image);
+        w.select(shownLists[next]);
     }
 }
 
@@ -200,11 +205,11 @@ void PlainSelection(benchmark::State& state)
     const QString titles[2]{QStringLiteral("Inbox \u2014 Tallyforge"), QStringLiteral("List 1 \u2014 Tallyforge")};
     for (auto _ : state) {
         next = 1 - next;
+        const int painted = w.paints->count();
         w.window.setWindowTitle(titles[next]);
         w.back->setEnabled(next == 1);
         w.show(next);
-        spin();
-        draw(w.window, w.image);
+        w.paints->waitSince(painted);
     }
 }
 
@@ -217,6 +222,9 @@ BENCHMARK(PlainSelection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        qputenv("QT_SCALE_FACTOR", "2");
+    }
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("The main window / a plain Qt window",
         {{"re-theme", "WindowRetheme", "PlainRetheme"}, {"selection", "WindowSelection", "PlainSelection"}});
