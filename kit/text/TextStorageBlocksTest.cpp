@@ -1,5 +1,7 @@
 #include "kit/text/TextStorage.h"
 
+#include "kit/actions/UndoManager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
