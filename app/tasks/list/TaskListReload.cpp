@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredItem.h"
 #include "app/shell/DeferredWork.h"
+#include "app/shell/PlainListWhole.h"
 #include "app/shell/SmartListReader.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskListEdit.h"
@@ -196,10 +197,23 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
 {
     const auto& selection = model_->selection();
     const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
+    const bool headDrawn = std::exchange(drawnHeadOnly_, false);
+    rowsAwaitWhole_ = false;
     if (smart && SmartListReader::shapeOf(*smart, model_->grouping())) {
         return smartListRows(*smart);
     }
-    std::optional<SelectionContents::Shown> read = shownTasks();
+    std::optional<SelectionContents::Shown> read;
+    if (selection && selection->kind() == Selection::Case::list) {
+        if (const std::optional<std::shared_ptr<const PlainListWhole>> whole = longListWhole(selection->text())) {
+            if (!*whole) {
+                return rowsAwaitingWhole(selection->text(), headDrawn);
+            }
+            read = (*whole)->shown;
+        }
+    }
+    if (!read) {
+        read = shownTasks();
+    }
     if (!read) {
         return std::nullopt;
     }
