@@ -501,9 +501,13 @@ void paneSelect(benchmark::State& state, bool whole)
     double cpuMs = 0;
     double sliceCpuMs = 0;
     settleReads();
+    int renames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         p.model->setSelection(app::Selection::list(shortList));
+        // A commit since the last selection: the long list is read afresh,
+        // not shown from the whole read before.
+        p.model->engine().tasks().renameList(shortList, QStringLiteral("Short %1").arg(++renames));
         settleReads();
         arrivedAt = -1;
         // Only the whole's run turns the loop's timer: it costs the first frame a little.

@@ -17,14 +17,14 @@ namespace {
 
 std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle,
     const PlainListReader::WholeRead& read, const QString& listID, const PlainListReader::Preference& preference,
-    const ItemFilter& filter)
+    const ItemFilter& filter, const QString& today)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
         return nullptr;
     }
     try {
-        return std::make_shared<const PlainListWhole>(read(*store, listID, preference, filter));
+        return std::make_shared<const PlainListWhole>(read(*store, listID, preference, filter, today));
     } catch (const std::exception& error) {
         // As a list read at once that fails: no rows and no counts.
         qWarning("a list could not be read whole: %s", error.what());
@@ -34,10 +34,10 @@ std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle
 
 } // namespace
 
-PlainListWhole PlainListReader::readApart(
-    const Store& store, const QString& listID, const Preference& preference, const ItemFilter& filter)
+PlainListWhole PlainListReader::readApart(const Store& store, const QString& listID, const Preference& preference,
+    const ItemFilter& filter, const QString& today)
 {
-    return store.readApart([&](sql::Handle& h) { return PlainListWhole::read(h, listID, preference, filter); });
+    return store.readApart([&](sql::Handle& h) { return PlainListWhole::read(h, listID, preference, filter, today); });
 }
 
 PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFrom, WholeRead read, QObject* parent)
@@ -73,9 +73,9 @@ bool PlainListReader::isLong(const QString& listID) const
 }
 
 std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(
-    const QString& listID, const ItemFilter& filter, const Preference& preference)
+    const QString& listID, const ItemFilter& filter, const Preference& preference, const QString& today)
 {
-    const Question question{listID, filter, preference, commits_->load()};
+    const Question question{listID, filter, preference, today, commits_->load()};
     if (held_ && held_->question == question) {
         wanted_ = question;
         return held_->whole;
@@ -120,7 +120,7 @@ void PlainListReader::start(const Question& question)
         DeferredWork::shared().finish();
     });
     watcher->setFuture(
-        QtConcurrent::run(wholeAt, store_, read_, question.listID, question.preference, question.filter));
+        QtConcurrent::run(wholeAt, store_, read_, question.listID, question.preference, question.filter, question.today));
 }
 
 void PlainListReader::finished(const Question& question, std::shared_ptr<const PlainListWhole> whole)

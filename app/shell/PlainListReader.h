@@ -43,11 +43,11 @@ public:
 
     using Preference = std::optional<ListPreferenceRecord>;
     // How the whole is read on the worker.
-    using WholeRead = std::function<PlainListWhole(
-        const Store& store, const QString& listID, const Preference& preference, const ItemFilter& filter)>;
+    using WholeRead = std::function<PlainListWhole(const Store& store, const QString& listID,
+        const Preference& preference, const ItemFilter& filter, const QString& today)>;
     // Reads the whole apart from the store's own connection.
-    static PlainListWhole readApart(
-        const Store& store, const QString& listID, const Preference& preference, const ItemFilter& filter);
+    static PlainListWhole readApart(const Store& store, const QString& listID, const Preference& preference,
+        const ItemFilter& filter, const QString& today);
 
     explicit PlainListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
         : PlainListReader(std::move(store), longFrom, readApart, parent)
@@ -58,10 +58,10 @@ public:
 
     // None when the list holds no more than longFrom to-dos, or its length
     // cannot be read: the caller reads it at once. Else the whole held for
-    // the list as it stands under the filter and the sort, or null while it
-    // is being read.
+    // the list as it stands under the filter and the sort, its rows made
+    // for the day, or null while it is being read.
     std::optional<std::shared_ptr<const PlainListWhole>> whole(
-        const QString& listID, const ItemFilter& filter, const Preference& preference);
+        const QString& listID, const ItemFilter& filter, const Preference& preference, const QString& today);
     // The list's first headRows open to-dos in its order, read here; none
     // where its sort has no head SQL reads, where it has no more open
     // to-dos than that (its done ones then show on the screen), or where
@@ -77,6 +77,7 @@ private:
         QString listID;
         ItemFilter filter;
         Preference preference;
+        QString today;
         // The commits seen when it was asked.
         std::uint64_t commits = 0;
         bool operator==(const Question&) const = default;

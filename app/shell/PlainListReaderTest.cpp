@@ -41,8 +41,8 @@ struct Gate {
     PlainListReader::WholeRead reads_()
     {
         return [this](const Store& store, const QString& id, const PlainListReader::Preference& preference,
-                   const ItemFilter& filter) {
-            PlainListWhole whole = PlainListReader::readApart(store, id, preference, filter);
+                   const ItemFilter& filter, const QString& today) {
+            PlainListWhole whole = PlainListReader::readApart(store, id, preference, filter, today);
             std::unique_lock guard(lock);
             ++reads;
             turn.notify_all();
@@ -123,7 +123,7 @@ protected:
     PlainListReader::Preference preference() const { return store->preference(listID); }
     std::shared_ptr<const PlainListWhole> ask(PlainListReader& reader, const ItemFilter& filter = ItemFilter::all())
     {
-        const std::optional<std::shared_ptr<const PlainListWhole>> whole = reader.whole(listID, filter, preference());
+        const std::optional<std::shared_ptr<const PlainListWhole>> whole = reader.whole(listID, filter, preference(), kToday);
         EXPECT_TRUE(whole.has_value()) << "the list counts as short";
         return whole ? *whole : nullptr;
     }
@@ -138,7 +138,7 @@ TEST_F(PlainListReaderTest, AShortListIsLeftToTheCallerAndALongOneArrivesWholeAs
 {
     fill(static_cast<int>(longFrom));
     PlainListReader reader(store, longFrom, PlainListReader::readApart);
-    EXPECT_FALSE(reader.whole(listID, ItemFilter::all(), preference())) << "no longer than the threshold";
+    EXPECT_FALSE(reader.whole(listID, ItemFilter::all(), preference(), kToday)) << "no longer than the threshold";
     EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
 
     fill(60);
@@ -157,6 +157,13 @@ TEST_F(PlainListReaderTest, AShortListIsLeftToTheCallerAndALongOneArrivesWholeAs
         ASSERT_NE(whole, nullptr);
         EXPECT_EQ(idsOf(whole->shown.open), idsOf(shownNow().open));
         EXPECT_EQ(idsOf(whole->shown.done), idsOf(shownNow().done));
+        ASSERT_TRUE(whole->contents);
+        QStringList contents;
+        for (const TaskRowContent& content : *whole->contents) {
+            contents.append(content.task.id);
+            EXPECT_EQ(content.today, kToday);
+        }
+        EXPECT_EQ(contents, idsOf(shownNow().open) + idsOf(shownNow().done)) << "a row's content for each, in order";
         ASSERT_TRUE(whole->tally);
         EXPECT_TRUE(*whole->tally == tallyNow());
         EXPECT_EQ(whole->tally->tags().at(QStringLiteral("home")), tallyNow().tags().at(QStringLiteral("home")));
@@ -248,7 +255,8 @@ TEST_F(PlainListReaderTest, AFailedReadShowsNoToDosAndNoCounts)
 {
     fill(200);
     PlainListReader reader(store, longFrom,
-        [](const Store&, const QString&, const PlainListReader::Preference&, const ItemFilter&) -> PlainListWhole {
+        [](const Store&, const QString&, const PlainListReader::Preference&, const ItemFilter&,
+            const QString&) -> PlainListWhole {
             throw TfError("the disk is gone");
         });
     EXPECT_EQ(ask(reader), nullptr);

@@ -4,10 +4,13 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ItemFilter.h"
 #include "core/present/ItemTally.h"
+#include "core/present/TaskRowContent.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tf::sql {
 class Handle;
@@ -23,12 +26,17 @@ struct PlainListWhole {
     SelectionContents::Shown shown;
     // None when the read failed: the list shows as one that cannot be read.
     std::optional<ItemTally> tally;
+    // The bare contents of the rows of the open to-dos, then of the done
+    // ones, for the day they were made for, with no tick pending: the
+    // window's thread only points its rows at them.
+    std::shared_ptr<const std::vector<TaskRowContent>> contents;
+    QString today;
 
     // Reads the list through the handle (a read apart's), in its order
     // under the preference and filtered as a selection's contents are.
     // Throws what the reads throw.
     static PlainListWhole read(sql::Handle& h, const QString& listID,
-        const std::optional<ListPreferenceRecord>& preference, const ItemFilter& filter);
+        const std::optional<ListPreferenceRecord>& preference, const ItemFilter& filter, const QString& today);
 };
 
 } // namespace tf::app

@@ -6,6 +6,7 @@
 
 #include "app/shell/AppModel.h"
 #include "app/shell/PlainListReader.h"
+#include "app/shell/PlainListWhole.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
@@ -23,7 +24,37 @@ std::optional<std::shared_ptr<const PlainListWhole>> TaskListViewController::lon
         // Read at once, the list fails as any read does.
         return std::nullopt;
     }
-    return plainListReader_->whole(listID, model_->itemFilter(), preference);
+    return plainListReader_->whole(
+        listID, model_->itemFilter(), preference, Store::localDate(model_->clock().now(), 0));
+}
+
+std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const
+{
+    const std::size_t open = whole.shown.open.size();
+    const std::size_t done = whole.shown.done.size();
+    // Sections, or few rows, are made from the to-dos as a list read at once is.
+    if (!whole.contents || model_->grouping() != Grouping::ungrouped || open <= wholeRowsUpTo
+        || whole.today != Store::localDate(model_->clock().now(), 0)) {
+        return std::nullopt;
+    }
+    const bool listed = showCompleted();
+    std::vector<Row> rows;
+    rows.reserve(open + 1 + (listed ? done : 0));
+    const auto add = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            rows.push_back(Row::bareTask(std::shared_ptr<const TaskRowContent>(whole.contents, &(*whole.contents)[i])));
+        }
+    };
+    add(0, open);
+    if (done > 0) {
+        rows.push_back(Row::completedToggle(static_cast<int>(done), listed));
+        if (listed) {
+            add(open, open + done);
+        }
+    }
+    takeDrawnFacts(rows);
+    withPendingTicks(rows);
+    return rows;
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhole(const QString& listID, bool headDrawn)

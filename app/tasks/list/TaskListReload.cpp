@@ -203,12 +203,14 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
         return smartListRows(*smart);
     }
     std::optional<SelectionContents::Shown> read;
+    std::shared_ptr<const PlainListWhole> whole;
     if (selection && selection->kind() == Selection::Case::list) {
-        if (const std::optional<std::shared_ptr<const PlainListWhole>> whole = longListWhole(selection->text())) {
-            if (!*whole) {
+        if (std::optional<std::shared_ptr<const PlainListWhole>> answer = longListWhole(selection->text())) {
+            if (!*answer) {
                 return rowsAwaitingWhole(selection->text(), headDrawn);
             }
-            read = (*whole)->shown;
+            whole = std::move(*answer);
+            read = whole->shown;
         }
     }
     if (!read) {
@@ -225,6 +227,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
         try {
             std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
             shownList_.emplace(selection->text(), std::move(shown), std::move(preference));
+            if (std::optional<std::vector<Row>> rows = whole ? rowsOfWhole(*whole) : std::nullopt) {
+                return finishedRows(std::move(*rows), whole->shown.done.size());
+            }
             return rowsOf(shownList_->shown(), {});
         } catch (const std::exception& error) {
             // The next change reads the whole list again.

@@ -410,6 +410,10 @@ private:
     // (or when they are its head alone) the rows of its fresh head show;
     // none while the drawn rows stand or no row shows.
     std::optional<std::vector<Row>> rowsAwaitingWhole(const QString& listID, bool headDrawn);
+    // The rows of a long list's whole, pointing at the contents made apart
+    // with it; none where they are made from its to-dos (sections, few
+    // open ones, another day).
+    std::optional<std::vector<Row>> rowsOfWhole(const PlainListWhole& whole) const;
     // A smart list with a head under the grouping (TaskListSmartRows.cpp):
     // a long one's rows point
     // at the contents its whole was made with apart, below the fresh head
