@@ -85,6 +85,15 @@ void spin()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Turns the event loop until the reads apart under way have ended.
+void settleReads()
+{
+    while (app::DeferredWork::shared().pending() > 0) {
+        spin();
+    }
+    spin();
+}
+
 QString titleOf(int i, int version)
 {
     return QStringLiteral("To-do number %1 with a title of ordinary length #%2").arg(i).arg(i % 2 ? "home" : "work")
@@ -149,12 +158,12 @@ struct Pane {
         QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] { ++storeChanges; });
         model->setSelection(app::Selection::list(list));
         paints = std::make_unique<bench::PaintCount>(*pane->table());
-        // The filling write is told at a later turn: the pane answers it
-        // before anything is timed.
+        // The filling write is told at a later turn: the pane answers it,
+        // and has the whole list read apart, before anything is timed.
         while (storeChanges == 0) {
             spin();
         }
-        spin();
+        settleReads();
     }
 
     // The write itself is not timed: the plain list has no database.
@@ -477,15 +486,6 @@ void PlainStoreChange(benchmark::State& state)
     }
 }
 
-// Turns the event loop until the reads apart under way have ended.
-void settleReads()
-{
-    while (app::DeferredWork::shared().pending() > 0) {
-        spin();
-    }
-    spin();
-}
-
 // The selection of the long list, coming from the short one (untimed):
 // timed until its first frame is painted, or until its whole has arrived
 // and is painted too.
@@ -522,8 +522,10 @@ void paneSelect(benchmark::State& state, bool whole)
         p.model->setSelection(big);
         p.paints->waitSince(painted);
         if (whole) {
+            // Waits without turning idle, so that the window thread's CPU
+            // time is its work alone.
             while (arrivedAt < 0) {
-                spin();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             }
             p.paints->waitSince(arrivedAt);
         }
