@@ -56,10 +56,13 @@ protected:
         settleReads();
     }
 
-    // The rows as reading the list whole at once draws them.
-    QStringList whole() const
+    // The rows as reading the list whole at once draws them, under a filter
+    // the list offers.
+    QStringList whole(const ItemFilter& filter = ItemFilter::all()) const
     {
-        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
+        std::vector<TaskRecord> tasks = model->store().sortedTasks(big);
+        std::erase_if(tasks, [&](const TaskRecord& t) { return !filter.matches(t, model->store()); });
+        const app::SelectionContents::Shown shown = app::SelectionContents::parted(std::move(tasks));
         QStringList out;
         for (const TaskRecord& t : shown.open) {
             out.append(t.title);
@@ -215,4 +218,24 @@ TEST_F(TaskListLongList, AChangeOfMoreThanToDosKeepsTheRowsDrawnUntilTheNewWhole
     EXPECT_EQ(pills(), counted());
     EXPECT_TRUE(rows().contains(QStringLiteral("Renamed with a person's arrival")));
     EXPECT_EQ(bar->value(), scrolled);
+}
+
+TEST_F(TaskListLongList, APillPickedShowsTheItemsItKeepsOnceTheListIsReadUnderIt)
+{
+    show(Selection::list(big));
+    settleReads();
+    const ItemFilter home = ItemFilter::tag(QStringLiteral("home"));
+    model->setItemFilter(home);
+    settleReads();
+    EXPECT_EQ(rows(), whole(home));
+    EXPECT_LT(rows().size(), whole().size());
+    ASSERT_FALSE(pane->filterBar()->isHidden());
+    QStringList on;
+    for (const QAbstractButton* b : pane->filterPills()) {
+        if (b->isChecked()) {
+            on << b->accessibleName();
+        }
+    }
+    EXPECT_EQ(on, QStringList{QStringLiteral("#home  %1").arg(whole(home).size() - 1)});
+    EXPECT_EQ(pills(), counted()) << "the counts are of the whole list";
 }
