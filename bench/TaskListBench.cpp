@@ -5,8 +5,14 @@
 // page (until painted). Each should stay inside a 16 ms frame. A step is
 // timed until the event loop has painted it once, as the screen would.
 //
-// And the selection of that list, coming from a short one, until painted,
-// against the plain list showing the same rows read raw through SQLite.
+// And the selection of that list, coming from a short one: until its first
+// frame is painted with the rows on screen, against the plain list reading
+// the same screenful raw through SQLite and painting it; and until the
+// whole list, read apart, is applied and painted, against the plain list
+// reading every row raw. Each gives the window thread's CPU time of the
+// selection (window_cpu_ms) and, for the whole, its longest slice of work
+// between two turns of the loop (slice_cpu_ms): the first frame should take
+// less than 16 ms of it.
 //
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
@@ -25,11 +31,15 @@
 //
 //   build/release/bench/TaskListBench
 
+#include "LoopStall.h"
 #include "PaintCount.h"
 #include "RatioReporter.h"
 #include "RawReader.h"
+#include "ThreadCpu.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/DeferredWork.h"
+#include "app/shell/PlainListReader.h"
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
 #include "app/tasks/list/TaskListViewController.h"
@@ -55,6 +65,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -72,6 +83,15 @@ void spin()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Turns the event loop until the reads apart under way have ended.
+void settleReads()
+{
+    while (app::DeferredWork::shared().pending() > 0) {
+        spin();
+    }
+    spin();
 }
 
 QString titleOf(int i, int version)
@@ -138,12 +158,12 @@ struct Pane {
         QObject::connect(model.get(), &app::AppModel::storeDidChange, [this] { ++storeChanges; });
         model->setSelection(app::Selection::list(list));
         paints = std::make_unique<bench::PaintCount>(*pane->table());
-        // The filling write is told at a later turn: the pane answers it
-        // before anything is timed.
+        // The filling write is told at a later turn: the pane answers it,
+        // and has the whole list read apart, before anything is timed.
         while (storeChanges == 0) {
             spin();
         }
-        spin();
+        settleReads();
     }
 
     // The write itself is not timed: the plain list has no database.
@@ -233,16 +253,21 @@ struct PlainSelect {
     bench::FilledStore<bench::RawReader> filled{[](Store& store) { fillList(store, QStringLiteral("l-big")); }};
     PlainList plain;
 
-    void select(benchmark::State& state)
+    // The screenful the pane reads at once, or every row.
+    void select(benchmark::State& state, bool whole)
     {
         state.PauseTiming();
         plain.model.setStringList({});
         spin();
         state.ResumeTiming();
         const int painted = plain.paints->count();
-        sqlite3_stmt* read = filled.raw->statement(
-            QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND NOT completed ORDER BY position"));
+        sqlite3_stmt* read = filled.raw->statement(whole
+                ? QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY position, id")
+                : QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2"));
         bench::RawReader::bind(read, 1, "l-big");
+        if (!whole) {
+            sqlite3_bind_int64(read, 2, app::PlainListReader::headRows);
+        }
         const int title = bench::RawReader::column(read, "title");
         QStringList titles;
         filled.raw->each(read, [&](sqlite3_stmt* row) {
@@ -461,30 +486,81 @@ void PlainStoreChange(benchmark::State& state)
     }
 }
 
-void PaneSelect(benchmark::State& state)
+// The selection of the long list, coming from the short one (untimed):
+// timed until its first frame is painted, or until its whole has arrived
+// and is painted too.
+void paneSelect(benchmark::State& state, bool whole)
 {
     Pane p;
     const std::optional<app::Selection> big = p.model->selection();
     const QString shortList = p.model->engine().tasks().createList(QStringLiteral("Short")).id;
+    auto* reader = p.pane->findChild<app::PlainListReader*>();
+    // The paints counted once the pane has applied the whole.
+    int arrivedAt = -1;
+    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
+    double cpuMs = 0;
+    double sliceCpuMs = 0;
+    settleReads();
+    int renames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         p.model->setSelection(app::Selection::list(shortList));
-        spin();
-        spin();
+        // A commit since the last selection: the long list is read afresh,
+        // not shown from the whole read before.
+        p.model->engine().tasks().renameList(shortList, QStringLiteral("Short %1").arg(++renames));
+        settleReads();
+        arrivedAt = -1;
+        // Only the whole's run turns the loop's timer: it costs the first frame a little.
+        std::optional<bench::LoopStall> stall;
+        if (whole) {
+            stall.emplace();
+            stall->start();
+        }
         state.ResumeTiming();
+        const double cpuBefore = bench::threadCpuMs();
         const int painted = p.paints->count();
         p.model->setSelection(big);
         p.paints->waitSince(painted);
+        if (whole) {
+            // Waits without turning idle, so that the window thread's CPU
+            // time is its work alone.
+            while (arrivedAt < 0) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            p.paints->waitSince(arrivedAt);
+        }
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        state.PauseTiming();
+        if (stall) {
+            stall->stop();
+            sliceCpuMs = std::max(sliceCpuMs, stall->longestCpuSlice());
+        }
+        settleReads();
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    if (whole) {
+        state.counters["slice_cpu_ms"] = sliceCpuMs;
     }
 }
 
-void PlainSelectList(benchmark::State& state)
+void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
+void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
+
+void plainSelect(benchmark::State& state, bool whole)
 {
     PlainSelect p;
+    double cpuMs = 0;
     for (auto _ : state) {
-        p.select(state);
+        const double cpuBefore = bench::threadCpuMs();
+        p.select(state, whole);
+        cpuMs += bench::threadCpuMs() - cpuBefore;
     }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
+
+void PlainSelectList(benchmark::State& state) { plainSelect(state, false); }
+void PlainSelectWhole(benchmark::State& state) { plainSelect(state, true); }
 
 void PaneScroll(benchmark::State& state)
 {
@@ -538,6 +614,8 @@ BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectList)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneTickClick)->Unit(benchmark::kMillisecond);
@@ -557,7 +635,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("The to-do list pane / a plain QListView, 10,000 to-dos",
         {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"},
-            {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"the list selected", "PaneSelect", "PlainSelectList"},
+            {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"the list selected: first frame", "PaneSelect", "PlainSelectList"},
+            {"the list selected: whole", "PaneSelectWhole", "PlainSelectWhole"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},

@@ -209,8 +209,18 @@ std::optional<QString> ItemFilter::fileType(const TaskRecord& task, const Store&
 {
     if (task.kind() != TaskRecord::Kind::file)
         return std::nullopt;
-    const std::vector<FileRecord> files =
-        present::orNeutral([&] { return store.files(task.id); }, std::vector<FileRecord>());
+    return typeOfFiles(present::orNeutral([&] { return store.files(task.id); }, std::vector<FileRecord>()));
+}
+
+std::optional<QString> ItemFilter::fileType(const TaskRecord& task, sql::Handle& h)
+{
+    if (task.kind() != TaskRecord::Kind::file)
+        return std::nullopt;
+    return typeOfFiles(present::orNeutral([&] { return Store::readFiles(task.id, h); }, std::vector<FileRecord>()));
+}
+
+std::optional<QString> ItemFilter::typeOfFiles(const std::vector<FileRecord>& files)
+{
     if (files.empty())
         return std::nullopt;
     return FileType::ofName(files.front().name);

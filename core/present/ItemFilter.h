@@ -11,8 +11,12 @@
 
 namespace tf {
 
+struct FileRecord;
 class ItemTally;
 class Store;
+namespace sql {
+class Handle;
+}
 
 // What the bar above a mixed list narrows its items to: a kind, a file
 // type or a hashtag. Pure apart from reading file items' files.
@@ -60,6 +64,8 @@ public:
     // A file item's type; none for any other item, or when its files cannot
     // be read or it has none.
     static std::optional<QString> fileType(const TaskRecord& task, const Store& store);
+    // The same through a read's handle (a read apart's).
+    static std::optional<QString> fileType(const TaskRecord& task, sql::Handle& h);
 
     // Completion plays no part.
     bool matches(const Item& item) const;
@@ -83,6 +89,8 @@ public:
 
 private:
     explicit ItemFilter(Case c, QString text = QString()) : case_(c), text_(std::move(text)) {}
+    // The type of the first of a file item's files.
+    static std::optional<QString> typeOfFiles(const std::vector<FileRecord>& files);
 
     Case case_ = Case::all;
     QString text_;

@@ -32,13 +32,18 @@ ItemTally::ItemTally(const std::vector<ItemFilter::Item>& items)
 // A completed item adds nothing: it is kept by id without its title, and
 // a completed file item's files are not read.
 ItemTally::ItemTally(const std::vector<TaskRecord>& tasks, const Store& store)
+    : ItemTally(tasks, [&](const TaskRecord& task) { return ItemFilter::fileType(task, store); })
+{
+}
+
+ItemTally::ItemTally(const std::vector<TaskRecord>& tasks, const FileTypeOf& fileType)
 {
     entries_.reserve(tasks.size());
     for (const TaskRecord& task : tasks) {
         if (task.completed)
             add(task.id, ItemFilter::Item(task.kind(), QString(), std::nullopt, true));
         else
-            add(task.id, ItemFilter::Item(task, store));
+            add(task.id, ItemFilter::Item(task.kind(), task.title, fileType(task), false));
     }
 }
 

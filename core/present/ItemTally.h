@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -31,8 +32,11 @@ public:
     ItemTally() = default;
     // Items named by their place.
     explicit ItemTally(const std::vector<ItemFilter::Item>& items);
+    // What an open file item's type is; asked of those alone.
+    using FileTypeOf = std::function<std::optional<QString>(const TaskRecord& task)>;
     // Reads file items' files. The ids are distinct, as a list's are.
     ItemTally(const std::vector<TaskRecord>& tasks, const Store& store);
+    ItemTally(const std::vector<TaskRecord>& tasks, const FileTypeOf& fileType);
 
     // Counts the item under `id`, in place of what was counted under it.
     void put(const QString& id, const ItemFilter::Item& item);

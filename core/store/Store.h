@@ -290,6 +290,15 @@ public:
     std::vector<FolderMembershipRecord> membershipsOfFolder(const QString& sharedFolderID) const;
     std::vector<TaskRecord> tasks(const QString& listID) const;
     static std::vector<TaskRecord> tasks(const QString& listID, sql::Handle& h);
+    // Whether the list holds more than `count` to-dos, open and done, told
+    // by the index alone.
+    static bool holdsMoreThan(const QString& listID, std::int64_t count, sql::Handle& h);
+    // The list's first `rows` open to-dos in the order its preference sorts
+    // them, where SQL reads that order's head: the list's own order and
+    // newest first. None by title or by hand, whose order only the whole
+    // list gives.
+    static std::optional<std::vector<TaskRecord>> openHead(const QString& listID,
+        const std::optional<ListPreferenceRecord>& preference, std::int64_t rows, sql::Handle& h);
     std::optional<ListPreferenceRecord> preference(const QString& listID) const;
     std::vector<TaskRecord> sortedTasks(const QString& listID) const;
     QStringList people(const QString& listID) const;

@@ -190,6 +190,20 @@ const QString& taskAtPlaceOfList()
     return text;
 }
 
+const QString& openHeadOfList()
+{
+    static const QString text
+        = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND completed = 0 ORDER BY position, id LIMIT ?");
+    return text;
+}
+
+const QString& newestOpenHeadOfList()
+{
+    static const QString text
+        = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND completed = 0 ORDER BY id DESC LIMIT ?");
+    return text;
+}
+
 const QString& listPreference()
 {
     static const QString text = QStringLiteral("SELECT * FROM list_preferences WHERE list_id = ? AND user_id = ?");

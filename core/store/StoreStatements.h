@@ -29,6 +29,10 @@ const QString& tasksOfListShare();
 // A row where a list holds a to-do at a place of its order: ? = the list,
 // ? = the place from 0.
 const QString& taskAtPlaceOfList();
+// The first open to-dos of a list in its own order, and newest first (by
+// id, descending): ? = the list, ? = the rows wanted.
+const QString& openHeadOfList();
+const QString& newestOpenHeadOfList();
 // The user's preference row of a list: ? = the list, ? = the user.
 const QString& listPreference();
 // A stored setting: ? = the user, ? = the key.

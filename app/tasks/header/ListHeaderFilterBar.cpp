@@ -1,6 +1,7 @@
 #include "app/tasks/list/TaskListViewController.h"
 
 #include "app/shell/AppModel.h"
+#include "app/shell/PlainListWhole.h"
 #include "app/shell/ThemeColor.h"
 #include "app/tasks/add/ChipMenuTitle.h"
 #include "app/tasks/header/SidewaysScrollView.h"
@@ -164,7 +165,22 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
     if (amendFilterTally(listID)) {
         return true;
     }
+    const bool counted = talliedList_ == listID || staleTallyOf_ == listID;
     talliedList_.reset();
+    staleTallyOf_.reset();
+    if (const std::optional<std::shared_ptr<const PlainListWhole>> whole = longListWhole(listID)) {
+        if (!*whole) {
+            // Counted with the whole apart: the counts drawn stand until it arrives.
+            staleTallyOf_ = counted ? std::optional(listID) : std::nullopt;
+            return counted;
+        }
+        if (!(*whole)->tally) {
+            return false;
+        }
+        releaseOffThread(std::exchange(filterTally_, *(*whole)->tally));
+        talliedList_ = listID;
+        return true;
+    }
     const Store& store = model_->store();
     std::optional<std::vector<TaskRecord>> tasks = present::orFailed([&] { return store.sortedTasks(listID); });
     const std::optional<ItemTally> tally

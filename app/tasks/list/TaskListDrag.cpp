@@ -138,7 +138,8 @@ double TaskListViewController::drawnFraction(const QImage& image)
 bool TaskListViewController::canReorder() const
 {
     const std::optional<Selection>& selection = model_->selection();
-    if (!selection || model_->grouping() != Grouping::ungrouped) {
+    // Rows drawn while a long list is read are no true neighbours to drop between.
+    if (!selection || model_->grouping() != Grouping::ungrouped || rowsAwaitWhole_) {
         return false;
     }
     switch (selection->kind()) {

@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredItem.h"
 #include "app/shell/DeferredWork.h"
+#include "app/shell/PlainListWhole.h"
 #include "app/shell/SmartListReader.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskListEdit.h"
@@ -196,10 +197,25 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
 {
     const auto& selection = model_->selection();
     const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
+    const bool headDrawn = std::exchange(drawnHeadOnly_, false);
+    rowsAwaitWhole_ = false;
     if (smart && SmartListReader::shapeOf(*smart, model_->grouping())) {
         return smartListRows(*smart);
     }
-    std::optional<SelectionContents::Shown> read = shownTasks();
+    std::optional<SelectionContents::Shown> read;
+    std::shared_ptr<const PlainListWhole> whole;
+    if (selection && selection->kind() == Selection::Case::list) {
+        if (std::optional<std::shared_ptr<const PlainListWhole>> answer = longListWhole(selection->text())) {
+            if (!*answer) {
+                return rowsAwaitingWhole(selection->text(), headDrawn);
+            }
+            whole = std::move(*answer);
+            read = whole->shown;
+        }
+    }
+    if (!read) {
+        read = shownTasks();
+    }
     if (!read) {
         return std::nullopt;
     }
@@ -211,6 +227,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
         try {
             std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
             shownList_.emplace(selection->text(), std::move(shown), std::move(preference));
+            if (std::optional<std::vector<Row>> rows = whole ? rowsOfWhole(*whole) : std::nullopt) {
+                return finishedRows(std::move(*rows), whole->shown.done.size());
+            }
             return rowsOf(shownList_->shown(), {});
         } catch (const std::exception& error) {
             // The next change reads the whole list again.

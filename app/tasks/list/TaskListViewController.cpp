@@ -2,6 +2,7 @@
 
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
+#include "app/shell/PlainListReader.h"
 #include "app/shell/SmartListReader.h"
 #include "app/shell/ThemeColor.h"
 #include "app/tasks/add/AddLinkCardView.h"
@@ -59,6 +60,13 @@ TaskListViewController::TaskListViewController(AppModel& model, Options options,
     dayListReader_ = new SmartListReader(model.storeHandle(), this);
     connect(dayListReader_, &SmartListReader::wholeArrived, this, [this](SmartList list) {
         if (model_->selection() && model_->selection()->smartList() == list) {
+            reload();
+        }
+    });
+    plainListReader_ = new PlainListReader(model.storeHandle(), this);
+    connect(plainListReader_, &PlainListReader::wholeArrived, this, [this](const QString& listID) {
+        if (model_->selection() && model_->selection()->kind() == Selection::Case::list
+            && model_->selection()->text() == listID) {
             reload();
         }
     });

@@ -64,6 +64,8 @@ class GlassButton;
 class IconButton;
 class ListBackgroundView;
 class ListTitleField;
+class PlainListReader;
+struct PlainListWhole;
 class SmartListReader;
 struct SmartListWhole;
 class PresenceRow;
@@ -400,6 +402,18 @@ private:
     void reloadRows();
     // None while the drawn rows stay until a smart list's whole arrives.
     std::optional<std::vector<Row>> newRows();
+    // A long plain list (TaskListLongList.cpp): the reader's answer for the
+    // list under the filter and the sort in force; none for a list read at
+    // once.
+    std::optional<std::shared_ptr<const PlainListWhole>> longListWhole(const QString& listID) const;
+    // While a long list's whole is read: the rows drawn of it stand, else
+    // (or when they are its head alone) the rows of its fresh head show;
+    // none while the drawn rows stand or no row shows.
+    std::optional<std::vector<Row>> rowsAwaitingWhole(const QString& listID, bool headDrawn);
+    // The rows of a long list's whole, pointing at the contents made apart
+    // with it; none where they are made from its to-dos (sections, few
+    // open ones, another day).
+    std::optional<std::vector<Row>> rowsOfWhole(const PlainListWhole& whole) const;
     // A smart list with a head under the grouping (TaskListSmartRows.cpp):
     // a long one's rows point
     // at the contents its whole was made with apart, below the fresh head
@@ -622,6 +636,14 @@ private:
     std::optional<ListRead> listRead_;
     // Today and Tomorrow: the first rows at once, the whole read apart.
     SmartListReader* dayListReader_ = nullptr;
+    // A long plain list: the first rows at once, the whole read apart.
+    PlainListReader* plainListReader_ = nullptr;
+    // The drawn rows wait for a long list's whole, and are its head alone.
+    bool rowsAwaitWhole_ = false;
+    bool drawnHeadOnly_ = false;
+    // The list whose counts the filter bar shows while its whole is read
+    // again.
+    std::optional<QString> staleTallyOf_;
     // The invitation a reload's steps each ask for, read once while it runs
     // and kept for a reload of light or dark alone.
     struct InvitationRead {

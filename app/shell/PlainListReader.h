@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/shell/PlainListWhole.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/present/ItemFilter.h"
+#include "platform/async/Subscribers.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tf {
+class Store;
+}
+
+namespace tf::app {
+
+// A plain list as the window shows it, which past a few thousand to-dos
+// holds more than a frame can read: its first screenful of open to-dos is
+// read at once on the window's thread, where its sort has such a head, and
+// the whole, with its filter bar's counts, apart on a worker
+// (Store::readApart), told by wholeArrived once held. A held whole answers
+// until the store tells a commit or another list, filter or sort is asked
+// for. One read at a time: one asked for while it runs leaves only the
+// newest to read after it, and an answer that a commit or a newer question
+// superseded is never shown. A read under way counts as deferred work. A
+// list no longer than longFrom is left to the caller, who reads it at once.
+// Main thread only.
+class PlainListReader : public QObject {
+    Q_OBJECT
+
+public:
+    // The open to-dos read at once: more than a tall window shows.
+    static constexpr std::int64_t headRows = 100;
+    // Lists of more to-dos than this, open and done, are read apart.
+    static constexpr std::int64_t longFrom = 2000;
+
+    using Preference = std::optional<ListPreferenceRecord>;
+    // How the whole is read on the worker.
+    using WholeRead = std::function<PlainListWhole(const Store& store, const QString& listID,
+        const Preference& preference, const ItemFilter& filter, const QString& today)>;
+    // Reads the whole apart from the store's own connection.
+    static PlainListWhole readApart(const Store& store, const QString& listID, const Preference& preference,
+        const ItemFilter& filter, const QString& today);
+
+    explicit PlainListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
+        : PlainListReader(std::move(store), longFrom, readApart, parent)
+    {
+    }
+    PlainListReader(std::weak_ptr<Store> store, std::int64_t longFrom, WholeRead read, QObject* parent = nullptr);
+    ~PlainListReader() override;
+
+    // None when the list holds no more than longFrom to-dos, or its length
+    // cannot be read: the caller reads it at once. Else the whole held for
+    // the list as it stands under the filter and the sort, its rows made
+    // for the day, or null while it is being read.
+    std::optional<std::shared_ptr<const PlainListWhole>> whole(
+        const QString& listID, const ItemFilter& filter, const Preference& preference, const QString& today);
+    // The list's first headRows open to-dos in its order, read here; none
+    // where its sort has no head SQL reads, where it has no more open
+    // to-dos than that (its done ones then show on the screen), or where
+    // the read fails.
+    std::optional<std::vector<TaskRecord>> head(const QString& listID, const Preference& preference) const;
+
+signals:
+    // The whole of the list last asked for is held: whole gives it.
+    void wholeArrived(const QString& listID);
+
+private:
+    struct Question {
+        QString listID;
+        ItemFilter filter;
+        Preference preference;
+        QString today;
+        // The commits seen when it was asked.
+        std::uint64_t commits = 0;
+        bool operator==(const Question&) const = default;
+    };
+    struct Held {
+        Question question;
+        std::shared_ptr<const PlainListWhole> whole;
+    };
+
+    bool isLong(const QString& listID) const;
+    void start(const Question& question);
+    void finished(const Question& question, std::shared_ptr<const PlainListWhole> whole);
+
+    std::weak_ptr<Store> store_;
+    std::int64_t longFrom_;
+    WholeRead read_;
+    // Counted as the store tells each commit.
+    std::shared_ptr<std::atomic<std::uint64_t>> commits_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+    Subscription commitsSubscription_;
+    std::optional<Held> held_;
+    std::optional<Question> wanted_;
+    std::optional<Question> reading_;
+};
+
+} // namespace tf::app

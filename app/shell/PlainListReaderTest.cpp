@@ -1,0 +1,268 @@
+#include "app/shell/PlainListReader.h"
+
+#include "app/shell/DeferredWork.h"
+#include "core/model/records/RecordTypes.h"
+#include "core/present/ItemTally.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "testing/store/RecordMakers.h"
+#include "testing/store/StoreReadFixture.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+using namespace tf;
+using namespace tf::testing;
+using app::PlainListReader;
+using app::PlainListWhole;
+
+namespace {
+
+const QString me = QStringLiteral("u-me");
+const QString listID = QStringLiteral("l-1");
+constexpr std::int64_t longFrom = 150;
+
+// A whole read held back on its worker, once it has read, until let go.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable turn;
+    int reads = 0;
+    bool open = false;
+
+    PlainListReader::WholeRead reads_()
+    {
+        return [this](const Store& store, const QString& id, const PlainListReader::Preference& preference,
+                   const ItemFilter& filter, const QString& today) {
+            PlainListWhole whole = PlainListReader::readApart(store, id, preference, filter, today);
+            std::unique_lock guard(lock);
+            ++reads;
+            turn.notify_all();
+            // Bounded, so that a read the test never lets go ends its worker.
+            turn.wait_for(guard, std::chrono::seconds(10), [this] { return open; });
+            return whole;
+        };
+    }
+    void waitForRead(int count)
+    {
+        std::unique_lock guard(lock);
+        ASSERT_TRUE(turn.wait_for(guard, std::chrono::seconds(10), [&] { return reads >= count; }))
+            << "no whole read began";
+    }
+    void letGo()
+    {
+        {
+            std::lock_guard guard(lock);
+            open = true;
+        }
+        turn.notify_all();
+    }
+};
+
+// A list on a file (so that the whole is read apart from the store's own
+// connection): positions repeat, ids run against them, titles carry tags and
+// every seventh to-do is done.
+class PlainListReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<Store> store = std::make_shared<Store>(dir.filePath(QStringLiteral("store.sqlite")));
+    int added = 0;
+
+    PlainListReaderTest()
+    {
+        store->write([&](sql::Handle& h) {
+            Store::setMeta(QStringLiteral("user_id"), me, h);
+            RowCoding::insert(h, makeList(listID));
+            RowCoding::insert(h, makeMembership(QStringLiteral("m-1"), me, listID));
+        });
+    }
+
+    void fill(int count)
+    {
+        store->write([&](sql::Handle& h) {
+            for (int i = 0; i < count; ++i, ++added) {
+                TaskRecord t = makeTask(QStringLiteral("t%1").arg((added * 37) % 1000, 4, 10, QLatin1Char('0')), listID);
+                t.title = QStringLiteral("%1 item #%2").arg(QChar(u'a' + (added * 11) % 26)).arg(added % 2 ? "home" : "work");
+                t.position = QStringLiteral("a%1").arg(added % 40, 2, 10, QLatin1Char('0'));
+                t.completed = added % 7 == 0;
+                t.completedAt = t.completed ? std::optional(QStringLiteral("2024-03-0%1T10:00:00Z").arg(1 + added % 8)) : std::nullopt;
+                RowCoding::insert(h, t);
+            }
+        });
+        told();
+    }
+    void sortBy(const QString& sort, const QStringList& manual = {})
+    {
+        ListPreferenceRecord p = makePreference(QStringLiteral("p-1"), me, listID);
+        p.sort = sort;
+        p.manualOrder = manual;
+        store->write([&](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM list_preferences WHERE id = ?"), {p.id});
+            RowCoding::insert(h, p);
+        });
+        told();
+    }
+    // The store tells its commits at the next turn of the event loop.
+    static void told() { QCoreApplication::processEvents(); }
+    static void settle()
+    {
+        if (app::DeferredWork::shared().pending() > 0) {
+            QSignalSpy done(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish);
+            ASSERT_TRUE(done.wait(10000));
+        }
+        QCoreApplication::processEvents();
+    }
+    PlainListReader::Preference preference() const { return store->preference(listID); }
+    std::shared_ptr<const PlainListWhole> ask(PlainListReader& reader, const ItemFilter& filter = ItemFilter::all())
+    {
+        const std::optional<std::shared_ptr<const PlainListWhole>> whole = reader.whole(listID, filter, preference(), kToday);
+        EXPECT_TRUE(whole.has_value()) << "the list counts as short";
+        return whole ? *whole : nullptr;
+    }
+    // The list as a read at once shows it, and its counts.
+    app::SelectionContents::Shown shownNow() const { return app::SelectionContents::parted(store->sortedTasks(listID)); }
+    ItemTally tallyNow() const { return ItemTally(store->sortedTasks(listID), *store); }
+};
+
+} // namespace
+
+TEST_F(PlainListReaderTest, AShortListIsLeftToTheCallerAndALongOneArrivesWholeAsReadAtOnce)
+{
+    fill(static_cast<int>(longFrom));
+    PlainListReader reader(store, longFrom, PlainListReader::readApart);
+    EXPECT_FALSE(reader.whole(listID, ItemFilter::all(), preference(), kToday)) << "no longer than the threshold";
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
+
+    fill(60);
+    const QStringList sorts = {QString(), QStringLiteral("recent"), QStringLiteral("alpha"), QStringLiteral("manual")};
+    for (const QString& sort : sorts) {
+        SCOPED_TRACE(sort.isEmpty() ? "the list's own order" : qPrintable(sort));
+        if (!sort.isEmpty()) {
+            sortBy(sort, {QStringLiteral("t0037"), QStringLiteral("t0000"), QStringLiteral("t0074")});
+        }
+        QSignalSpy arrived(&reader, &PlainListReader::wholeArrived);
+        EXPECT_EQ(ask(reader), nullptr) << "read apart";
+        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "a read under way is deferred work";
+        settle();
+        ASSERT_EQ(arrived.count(), 1);
+        const std::shared_ptr<const PlainListWhole> whole = ask(reader);
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(idsOf(whole->shown.open), idsOf(shownNow().open));
+        EXPECT_EQ(idsOf(whole->shown.done), idsOf(shownNow().done));
+        ASSERT_TRUE(whole->contents);
+        QStringList contents;
+        for (const TaskRowContent& content : *whole->contents) {
+            contents.append(content.task.id);
+            EXPECT_EQ(content.today, kToday);
+        }
+        EXPECT_EQ(contents, idsOf(shownNow().open) + idsOf(shownNow().done)) << "a row's content for each, in order";
+        ASSERT_TRUE(whole->tally);
+        EXPECT_TRUE(*whole->tally == tallyNow());
+        EXPECT_EQ(whole->tally->tags().at(QStringLiteral("home")), tallyNow().tags().at(QStringLiteral("home")));
+    }
+}
+
+TEST_F(PlainListReaderTest, TheHeadIsTheFirstOpenToDosOfEachSortThatHasOne)
+{
+    fill(260);
+    PlainListReader reader(store, longFrom, PlainListReader::readApart);
+    struct Case {
+        const char* sort;
+        bool head;
+    };
+    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", false}, {"manual", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sort);
+        if (*c.sort) {
+            sortBy(QString::fromLatin1(c.sort));
+        }
+        const std::optional<std::vector<TaskRecord>> head = reader.head(listID, preference());
+        ASSERT_EQ(head.has_value(), c.head);
+        if (head) {
+            EXPECT_EQ(idsOf(*head), idsOf(shownNow().open).mid(0, PlainListReader::headRows));
+        }
+    }
+}
+
+TEST_F(PlainListReaderTest, AListWithoutAScreenfulOfOpenToDosHasNoHead)
+{
+    fill(200);
+    store->write([&](sql::Handle& h) {
+        h.execute(QStringLiteral("UPDATE tasks SET completed = 1 WHERE rowid % 2 = 0"));
+    });
+    told();
+    PlainListReader reader(store, longFrom, PlainListReader::readApart);
+    ASSERT_LE(shownNow().open.size(), static_cast<std::size_t>(PlainListReader::headRows));
+    EXPECT_FALSE(reader.head(listID, preference())) << "its done ones show on the first screen";
+}
+
+TEST_F(PlainListReaderTest, AnAnswerThatACommitOrANewerQuestionSupersededIsNeverShown)
+{
+    fill(200);
+    struct Case {
+        const char* what;
+        // What happens while the first read is held on its worker.
+        std::function<void(PlainListReader&)> meanwhile;
+        ItemFilter asked;
+        // The newer question is read once the first read ends; a commit's
+        // post asks again itself.
+        bool readsTheNewest;
+    };
+    const Case cases[] = {
+        {"a commit lands", [&](PlainListReader&) { fill(5); }, ItemFilter::all(), false},
+        {"another filter is asked for",
+            [&](PlainListReader& reader) { EXPECT_EQ(ask(reader, ItemFilter::tag(QStringLiteral("home"))), nullptr); },
+            ItemFilter::tag(QStringLiteral("home")), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gate gate;
+        PlainListReader reader(store, longFrom, gate.reads_());
+        QSignalSpy arrived(&reader, &PlainListReader::wholeArrived);
+        EXPECT_EQ(ask(reader), nullptr);
+        gate.waitForRead(1);
+        c.meanwhile(reader);
+        gate.letGo();
+        settle();
+        EXPECT_EQ(arrived.count(), c.readsTheNewest ? 1 : 0) << "the first read's answer is never shown";
+        if (!c.readsTheNewest) {
+            EXPECT_EQ(ask(reader, c.asked), nullptr) << "asked again, it is read again";
+            settle();
+            EXPECT_EQ(arrived.count(), 1);
+        }
+        const std::shared_ptr<const PlainListWhole> whole = ask(reader, c.asked);
+        ASSERT_NE(whole, nullptr);
+        const app::SelectionContents::Shown expected = app::SelectionContents::parted([&] {
+            std::vector<TaskRecord> tasks = store->sortedTasks(listID);
+            std::erase_if(tasks, [&](const TaskRecord& t) { return !c.asked.matches(t, *store); });
+            return tasks;
+        }());
+        EXPECT_EQ(idsOf(whole->shown.open), idsOf(expected.open));
+        EXPECT_EQ(idsOf(whole->shown.done), idsOf(expected.done));
+        EXPECT_EQ(gate.reads, 2);
+    }
+}
+
+TEST_F(PlainListReaderTest, AFailedReadShowsNoToDosAndNoCounts)
+{
+    fill(200);
+    PlainListReader reader(store, longFrom,
+        [](const Store&, const QString&, const PlainListReader::Preference&, const ItemFilter&,
+            const QString&) -> PlainListWhole {
+            throw TfError("the disk is gone");
+        });
+    EXPECT_EQ(ask(reader), nullptr);
+    settle();
+    const std::shared_ptr<const PlainListWhole> whole = ask(reader);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_TRUE(whole->shown.open.empty() && whole->shown.done.empty());
+    EXPECT_FALSE(whole->tally);
+}

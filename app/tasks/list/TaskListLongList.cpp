@@ -1,0 +1,91 @@
+// A plain list too long to read in a frame: its reader reads the whole
+// apart, and until it arrives the pane shows the rows it drew of the list,
+// or, newly shown, the rows of the list's head.
+
+#include "app/tasks/list/TaskListViewController.h"
+
+#include "app/shell/AppModel.h"
+#include "app/shell/PlainListReader.h"
+#include "app/shell/PlainListWhole.h"
+#include "core/store/Store.h"
+#include "platform/async/ReleaseOffThread.h"
+#include "platform/error/TfError.h"
+
+#include <utility>
+
+namespace tf::app {
+
+std::optional<std::shared_ptr<const PlainListWhole>> TaskListViewController::longListWhole(const QString& listID) const
+{
+    std::optional<ListPreferenceRecord> preference;
+    try {
+        preference = model_->store().preference(listID);
+    } catch (const TfError&) {
+        // Read at once, the list fails as any read does.
+        return std::nullopt;
+    }
+    return plainListReader_->whole(
+        listID, model_->itemFilter(), preference, Store::localDate(model_->clock().now(), 0));
+}
+
+std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const
+{
+    const std::size_t open = whole.shown.open.size();
+    const std::size_t done = whole.shown.done.size();
+    // Sections, or few rows, are made from the to-dos as a list read at once is.
+    if (!whole.contents || model_->grouping() != Grouping::ungrouped || open <= wholeRowsUpTo
+        || whole.today != Store::localDate(model_->clock().now(), 0)) {
+        return std::nullopt;
+    }
+    const bool listed = showCompleted();
+    std::vector<Row> rows;
+    rows.reserve(open + 1 + (listed ? done : 0));
+    const auto add = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            rows.push_back(Row::bareTask(std::shared_ptr<const TaskRowContent>(whole.contents, &(*whole.contents)[i])));
+        }
+    };
+    add(0, open);
+    if (done > 0) {
+        rows.push_back(Row::completedToggle(static_cast<int>(done), listed));
+        if (listed) {
+            add(open, open + done);
+        }
+    }
+    takeDrawnFacts(rows);
+    withPendingTicks(rows);
+    return rows;
+}
+
+std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhole(const QString& listID, bool headDrawn)
+{
+    rowsAwaitWhole_ = true;
+    // The to-dos drawn are no longer the list as stored: no change amends them.
+    if (shownList_) {
+        releaseOffThread(*std::exchange(shownList_, std::nullopt));
+    }
+    if (drawn_ && !headDrawn) {
+        return std::nullopt;
+    }
+    // A head left drawn stays a head.
+    drawnHeadOnly_ = headDrawn && drawn_.has_value();
+    // A head is the first rows of the open to-dos alone, in sections of none.
+    if (model_->grouping() != Grouping::ungrouped || !(model_->itemFilter() == ItemFilter::all())
+        || pendingInvitation()) {
+        return std::nullopt;
+    }
+    std::optional<ListPreferenceRecord> preference;
+    try {
+        preference = model_->store().preference(listID);
+    } catch (const TfError&) {
+        return std::nullopt;
+    }
+    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, preference);
+    if (!head) {
+        return std::nullopt;
+    }
+    drawnHeadOnly_ = true;
+    return finishedRows(openRows(std::move(*head), {}), 0);
+}
+
+} // namespace tf::app

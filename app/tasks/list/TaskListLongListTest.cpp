@@ -1,0 +1,241 @@
+#include "app/shell/DeferredWork.h"
+#include "app/shell/PlainListReader.h"
+#include "app/views/controls/FocusField.h"
+#include "core/present/ItemFilter.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "core/sync/SyncEngine.h"
+#include "testing/app/TaskListFixture.h"
+#include "testing/store/RecordMakers.h"
+
+#include <QAbstractButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tf;
+using namespace tf::testing;
+using app::PlainListReader;
+using app::Selection;
+
+namespace {
+
+// A plain list past the length that is read apart, and a short one to come
+// from: the pane shows the long list's first rows at once, and what it ends
+// up showing, rows and filter pills, is what reading it whole gives.
+class TaskListLongList : public TaskListFixture {
+protected:
+    static constexpr int todos = static_cast<int>(PlainListReader::longFrom) + 100;
+    QString big = list(QStringLiteral("Big"));
+    QString small = list(QStringLiteral("Small"));
+
+    TaskListLongList()
+    {
+        task(small, QStringLiteral("Only one"));
+        // Positions repeat, ids run against them, titles carry tags and
+        // every ninth is done.
+        model->store().write([&](sql::Handle& h) {
+            for (int i = 0; i < todos; ++i) {
+                TaskRecord t;
+                t.id = QStringLiteral("t%1").arg((i * 37) % 10000, 4, 10, QLatin1Char('0'));
+                t.revision = 1;
+                t.listID = big;
+                t.title = QStringLiteral("%1 to-do %2 #%3").arg(QChar(u'a' + (i * 11) % 26)).arg(i).arg(i % 2 ? "home" : "work");
+                t.position = QStringLiteral("a%1").arg(i % 40, 2, 10, QLatin1Char('0'));
+                t.completed = i % 9 == 0;
+                t.completedAt = t.completed ? std::optional(QStringLiteral("2024-03-01T10:00:%1Z").arg(i % 60, 2, 10, QLatin1Char('0')))
+                                            : std::nullopt;
+                RowCoding::insert(h, t);
+            }
+        });
+        changed();
+        show(Selection::list(small));
+        settleReads();
+    }
+
+    // The rows as reading the list whole at once draws them, under a filter
+    // the list offers.
+    QStringList whole(const ItemFilter& filter = ItemFilter::all()) const
+    {
+        std::vector<TaskRecord> tasks = model->store().sortedTasks(big);
+        std::erase_if(tasks, [&](const TaskRecord& t) { return !filter.matches(t, model->store()); });
+        const app::SelectionContents::Shown shown = app::SelectionContents::parted(std::move(tasks));
+        QStringList out;
+        for (const TaskRecord& t : shown.open) {
+            out.append(t.title);
+        }
+        if (!shown.done.empty()) {
+            out.append(QStringLiteral("toggle %1 hidden").arg(shown.done.size()));
+        }
+        return out;
+    }
+    // Each pill as its title; nothing while the bar is hidden.
+    QStringList pills() const
+    {
+        QStringList out;
+        if (pane->filterBar()->isHidden()) {
+            return out;
+        }
+        for (const QAbstractButton* b : pane->filterPills()) {
+            out << b->accessibleName();
+        }
+        return out;
+    }
+    QStringList counted() const
+    {
+        const Store& store = model->store();
+        QStringList out;
+        for (const ItemFilter::Pill& p : ItemFilter::bar(store.tasks(big), model->itemFilter(), store).pills) {
+            out << p.label + QStringLiteral("  ") + QString::number(p.count);
+        }
+        return out;
+    }
+    QString drawnID(int row) const { return pane->drawnRows()[static_cast<std::size_t>(row)].content()->task.id; }
+};
+
+} // namespace
+
+TEST_F(TaskListLongList, SelectingShowsTheFirstRowsAtOnceThenTheWholeWithItsCounts)
+{
+    struct Case {
+        const char* sort;
+        // Whether the sort's first rows are read at once.
+        bool head;
+    };
+    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", false}, {"manual", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.sort ? c.sort : "the list's own order");
+        if (*c.sort) {
+            model->engine().order().setSort(big, QString::fromLatin1(c.sort));
+            drainEvents();
+        }
+        model->setSelection(Selection::list(big));
+        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
+        EXPECT_EQ(rows(), c.head ? whole().mid(0, PlainListReader::headRows) : QStringList())
+            << "never rows out of order";
+        EXPECT_TRUE(pills().isEmpty()) << "counted with the whole";
+        EXPECT_FALSE(pane->canReorder()) << "no drop between rows that are not all there";
+        settleReads();
+        EXPECT_EQ(rows(), whole());
+        EXPECT_EQ(pills(), counted());
+        EXPECT_EQ(pills().front(), QStringLiteral("All  %1").arg(whole().size() - 1));
+        show(Selection::list(small));
+        settleReads();
+        model->setSelection(Selection::list(big));
+        EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "no commit since: the whole held shows at once";
+        EXPECT_EQ(rows(), whole());
+        show(Selection::list(small));
+    }
+}
+
+TEST_F(TaskListLongList, WhatHappensWhileTheWholeIsReadLandsOnTheTrueToDos)
+{
+    QString completed;
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        {"a row of the first screenful completed",
+            [&] {
+                completed = drawnID(3);
+                complete(completed);
+            }},
+        {"a to-do typed into the add field",
+            [&] {
+                pane->addField()->setFocus();
+                QTest::keyClicks(pane->addField(), QStringLiteral("Typed meanwhile #new"));
+                QTest::keyClick(pane->addField(), Qt::Key_Return);
+                drainEvents();
+            }},
+        {"a sync renames a to-do below the first screenful",
+            [&] {
+                TaskRecord t = *model->store().fetch<TaskRecord>(QStringLiteral("t0370"));
+                t.title = QStringLiteral("Renamed by a sync #synced");
+                t.revision = 2;
+                model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
+                changed();
+            }},
+        {"another list selected and this one again",
+            [&] {
+                show(Selection::list(small));
+                model->setSelection(Selection::list(big));
+            }},
+        {"scrolled to the end of the first rows",
+            [&] {
+                QScrollBar* bar = table().verticalScrollBar();
+                bar->setValue(bar->maximum());
+                drainEvents();
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A commit since the last whole: the list is read again.
+        task(small, QString::fromLatin1(c.what));
+        drainEvents();
+        model->setSelection(Selection::list(big));
+        ASSERT_EQ(rows(), whole().mid(0, PlainListReader::headRows));
+        c.meanwhile();
+        settleReads();
+        EXPECT_EQ(rows(), whole());
+        EXPECT_EQ(pills(), counted());
+        EXPECT_TRUE(pane->canReorder()) << "the list's own order, all of it drawn";
+        show(Selection::list(small));
+        settleReads();
+    }
+    ASSERT_FALSE(completed.isEmpty());
+    EXPECT_TRUE(model->store().fetch<TaskRecord>(completed)->completed) << "the row ticked is the to-do drawn";
+}
+
+TEST_F(TaskListLongList, AChangeOfMoreThanToDosKeepsTheRowsDrawnUntilTheNewWholeArrives)
+{
+    show(Selection::list(big));
+    settleReads();
+    QScrollBar* bar = table().verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    drainEvents();
+    const int scrolled = bar->value();
+    const QStringList before = rows();
+    const QStringList counts = pills();
+    // A person arriving with it makes it no change of to-dos alone: the
+    // list is read again.
+    TaskRecord t = *model->store().fetch<TaskRecord>(QStringLiteral("t0370"));
+    t.title = QStringLiteral("Renamed with a person's arrival");
+    t.revision = 2;
+    model->store().write([&](sql::Handle& h) {
+        RowCoding::update(h, t);
+        RowCoding::insert(h, makeUser(QStringLiteral("u-new")));
+    });
+    drainEvents();
+    EXPECT_EQ(rows(), before) << "the rows drawn stand while the list is read";
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(pills(), counts) << "the counts drawn stand too";
+    settleReads();
+    EXPECT_EQ(rows(), whole());
+    EXPECT_EQ(pills(), counted());
+    EXPECT_TRUE(rows().contains(QStringLiteral("Renamed with a person's arrival")));
+    EXPECT_EQ(bar->value(), scrolled);
+}
+
+TEST_F(TaskListLongList, APillPickedShowsTheItemsItKeepsOnceTheListIsReadUnderIt)
+{
+    show(Selection::list(big));
+    settleReads();
+    const ItemFilter home = ItemFilter::tag(QStringLiteral("home"));
+    model->setItemFilter(home);
+    settleReads();
+    EXPECT_EQ(rows(), whole(home));
+    EXPECT_LT(rows().size(), whole().size());
+    ASSERT_FALSE(pane->filterBar()->isHidden());
+    QStringList on;
+    for (const QAbstractButton* b : pane->filterPills()) {
+        if (b->isChecked()) {
+            on << b->accessibleName();
+        }
+    }
+    EXPECT_EQ(on, QStringList{QStringLiteral("#home  %1").arg(whole(home).size() - 1)});
+    EXPECT_EQ(pills(), counted()) << "the counts are of the whole list";
+}
