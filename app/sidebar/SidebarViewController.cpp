@@ -255,13 +255,14 @@ void SidebarViewController::showCounted()
     showTree(counts ? SidebarTree::build(model_->store(), treeInputs(), *counts) : buildNodes(), theme);
 }
 
-// Light or dark alone: the rows stand as they were read, drawn again in
-// the new colours.
+// Light or dark alone: the rows stand as they were read, and the cells in
+// view take the new inks where they are (the rest on coming into view, the
+// one being renamed when its rename ends).
 void SidebarViewController::restyle()
 {
     styleChrome();
     if (themeChanged()) {
-        showTree(nodes_, true);
+        restyleRows();
     }
 }
 
