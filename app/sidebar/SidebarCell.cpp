@@ -110,11 +110,13 @@ SidebarCell::SidebarCell(QWidget* parent)
 
 bool SidebarCell::configure(const SidebarNode& node, const Palette& palette, bool selected, bool expanded, bool canAdd)
 {
-    Shown asked{node, palette, selected, expanded, canAdd, devicePixelRatioF()};
-    if (shown_ == asked) {
+    const qreal ratio = devicePixelRatioF();
+    // Compared before a copy is made: most rows of a reload show what they did.
+    if (shown_ && shown_->selected == selected && shown_->expanded == expanded && shown_->canAdd == canAdd
+        && shown_->ratio == ratio && shown_->palette == palette && shown_->node == node) {
         return false;
     }
-    shown_ = std::move(asked);
+    shown_ = Shown{node, palette, selected, expanded, canAdd, ratio};
     drawnTheme_ = palette.drawnKey();
     node_ = node;
     canAdd_ = canAdd && expanded && node.isFolder();

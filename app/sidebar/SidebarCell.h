@@ -85,7 +85,6 @@ private:
         bool expanded = false;
         bool canAdd = false;
         qreal ratio = 1;
-        bool operator==(const Shown&) const = default;
     };
 
     std::optional<QString> drawnTheme_;

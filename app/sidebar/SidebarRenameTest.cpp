@@ -167,6 +167,31 @@ TEST_F(SidebarRenameTest, AStoreChangeWhileTypingKeepsTheFieldAndAppliesAfter)
     EXPECT_EQ(field("list:errands", "title"), QStringLiteral("Chores"));
 }
 
+// Light or dark while typing: the other rows take the new look at once,
+// the field keeps what was typed, and its row follows when the rename ends.
+TEST_F(SidebarRenameTest, ANewLookWhileTypingRestylesTheOtherRowsAndTheRenamedOneAfter)
+{
+    const QString renamed = QStringLiteral("list:errands");
+    const QStringList others{QStringLiteral("list:cart"), QStringLiteral("folder:home")};
+    SidebarRenameField* edit = start(renamed);
+    type(edit, QStringLiteral("Chores"));
+    putSetting(QStringLiteral("appearance"), QStringLiteral("dark"));
+    changed();
+    const QString dark = model->palette().drawnKey();
+    ASSERT_TRUE(model->palette().colors.dark);
+    for (const QString& key : others) {
+        EXPECT_EQ(cell(key)->drawnTheme(), dark) << key.toStdString();
+    }
+    EXPECT_TRUE(cell(renamed)->isEditing());
+    EXPECT_EQ(edit->text(), QStringLiteral("Chores"));
+    EXPECT_TRUE(edit->hasFocus());
+
+    outline().table().setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_EQ(field(renamed, "title"), QStringLiteral("Chores"));
+    EXPECT_EQ(cell(renamed)->drawnTheme(), dark);
+}
+
 TEST_F(SidebarRenameTest, ARowThatNeverAppearsIsDroppedAfterTheRetries)
 {
     sidebar->beginRename(QStringLiteral("list:nowhere"), SidebarViewController::renameRetries);

@@ -23,6 +23,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tf::app {
 
 namespace {
@@ -255,13 +257,14 @@ void SidebarViewController::showCounted()
     showTree(counts ? SidebarTree::build(model_->store(), treeInputs(), *counts) : buildNodes(), theme);
 }
 
-// Light or dark alone: the rows stand as they were read, drawn again in
-// the new colours.
+// Light or dark alone: the rows stand as they were read, and the cells in
+// view take the new inks where they are (the rest on coming into view, the
+// one being renamed when its rename ends).
 void SidebarViewController::restyle()
 {
     styleChrome();
     if (themeChanged()) {
-        showTree(nodes_, true);
+        restyleRows();
     }
 }
 
@@ -335,11 +338,15 @@ void SidebarViewController::selectionMoved()
         return;
     }
     const std::optional<Selection>& selection = model_->selection();
-    const bool known = !selection || selection->kind() == Selection::Case::search || findNode(nodes_, *selection);
-    if (known) {
-        showTree(SidebarTree::withSearch(nodes_, treeInputs()), false);
-    } else {
+    const bool search = selection && selection->kind() == Selection::Case::search;
+    const bool known = !selection || search || findNode(nodes_, *selection);
+    if (!known) {
         reload();
+    } else if (search || std::any_of(nodes_.begin(), nodes_.end(), [](const SidebarNode& n) {
+                   return std::holds_alternative<SidebarNode::Search>(n.kind);
+               })) {
+        // A tree without a search row stands as it was for any other place.
+        showTree(SidebarTree::withSearch(nodes_, treeInputs()), false);
     }
     selectCurrent();
 }

@@ -1,3 +1,4 @@
+#include "app/shell/ThemeColor.h"
 #include "app/tasks/add/AddChipButton.h"
 #include "app/tasks/add/AddLinkCardView.h"
 #include "app/views/controls/FieldWell.h"
@@ -390,6 +391,39 @@ TEST_F(AddField, TheChipsAreMadeAgainOnlyWhenWhatTheyShowMoves)
         EXPECT_EQ(seen, chipsSeen());
     }
     EXPECT_TRUE(chipsSeen().back().text.startsWith(QStringLiteral("Scout Ltd"))) << chipsSeen().back().text.toStdString();
+}
+
+// A new look paints the chips that stand in its colours, filled or
+// dashed as their choices are.
+TEST_F(AddField, ANewLookPaintsTheChipsWhereTheyStand)
+{
+    addAgent();
+    type(QStringLiteral("Pay rent tomorrow"));
+    pane->assignNew(QStringLiteral("u-scout"));
+    drainEvents();
+    const QList<app::AddChipButton*> drawn = pane->chipBar()->findChildren<app::AddChipButton*>(Qt::FindDirectChildrenOnly);
+    ASSERT_GE(drawn.size(), 2);
+    for (const char* mode : {"dark", "light"}) {
+        SCOPED_TRACE(mode);
+        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
+        const auto& colors = model->palette().colors;
+        const QList<app::AddChipButton*> chips = pane->chipBar()->findChildren<app::AddChipButton*>(Qt::FindDirectChildrenOnly);
+        EXPECT_EQ(chips, drawn);
+        bool sawOn = false;
+        bool sawOff = false;
+        for (const app::AddChipButton* chip : chips) {
+            SCOPED_TRACE(chip->text().toStdString());
+            const bool on = chip->fill().has_value();
+            (on ? sawOn : sawOff) = true;
+            EXPECT_EQ(chip->ink(), app::themeColor(on ? colors.onButtons : colors.fgSecondary));
+            if (on) {
+                EXPECT_EQ(*chip->fill(), app::themeColor(colors.buttons));
+            } else {
+                EXPECT_EQ(chip->dashed(), app::themeColor(colors.fgTertiary));
+            }
+        }
+        EXPECT_TRUE(sawOn && sawOff) << "a chip of each kind";
+    }
 }
 
 TEST_F(AddField, ATypedAddressShowsTheLinkCardBelowTheField)

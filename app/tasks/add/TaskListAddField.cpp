@@ -59,6 +59,40 @@ bool tabTakes(const std::vector<AddChoices::Chip>& chips, const QString& text)
         && first.suggestion->quick.title != text;
 }
 
+// A chip and the bar's "more" button in the look's colours; a new look
+// paints the buttons that stand again.
+void paintChip(AddChipButton& button, const AddChipFace& face, const Palette& palette)
+{
+    const auto& colors = palette.colors;
+    const QColor ink = themeColor(face.on ? colors.onButtons : colors.fgSecondary);
+    button.setFill(face.on ? std::optional<QColor>(themeColor(colors.buttons)) : std::nullopt);
+    button.setDashed(face.on ? std::nullopt : std::optional<QColor>(themeColor(colors.fgTertiary)));
+    button.setInk(ink);
+    button.setText(QStringLiteral(" ") + face.label + QStringLiteral(" "));
+    button.setFont(palette.font(12, QFont::Medium));
+    button.setIcon(QIcon(kit::Symbols::pixmap(face.symbol, QSize(12, 12), ink)));
+}
+
+void paintMore(QToolButton& more, const Palette& palette)
+{
+    more.setIcon(QIcon(kit::Symbols::pixmap(QStringLiteral("ellipsis.circle"), QSize(16, 16), themeColor(palette.colors.fgSecondary))));
+}
+
+void paintChipBar(QWidget& bar, const std::vector<AddChipFace>& faces, const Palette& palette)
+{
+    auto* layout = static_cast<QHBoxLayout*>(bar.layout());
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        if (auto* chip = qobject_cast<AddChipButton*>(widget)) {
+            paintChip(*chip, faces[static_cast<std::size_t>(chip->property("tag").toInt())], palette);
+        } else if (auto* more = qobject_cast<QToolButton*>(widget)) {
+            paintMore(*more, palette);
+        }
+    }
+    layout->activate();
+    bar.adjustSize();
+}
+
 } // namespace
 
 std::vector<AddChoices::Chip> TaskListViewController::withAddFieldLine(ChipLine line) const
@@ -136,6 +170,12 @@ void TaskListViewController::drawChips()
         }
         return;
     }
+    if (chipBarFaces_ == faces && chipBarMenu_ == hasMenu) {
+        chipBarLook_ = palette;
+        paintChipBar(*chipBar_, faces, palette);
+        layoutPane();
+        return;
+    }
     chipBarFaces_ = faces;
     chipBarMenu_ = hasMenu;
     chipBarLook_ = palette;
@@ -151,17 +191,10 @@ void TaskListViewController::buildChipBar(const std::vector<AddChipFace>& faces,
         delete item;
     }
     const Palette& palette = model_->palette();
-    const auto& colors = palette.colors;
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const AddChipFace& face = faces[i];
         auto* button = new AddChipButton(chipBar_);
-        const QColor ink = themeColor(face.on ? colors.onButtons : colors.fgSecondary);
-        button->setFill(face.on ? std::optional<QColor>(themeColor(colors.buttons)) : std::nullopt);
-        button->setDashed(face.on ? std::nullopt : std::optional<QColor>(themeColor(colors.fgTertiary)));
-        button->setInk(ink);
-        button->setText(QStringLiteral(" ") + face.label + QStringLiteral(" "));
-        button->setFont(palette.font(12, QFont::Medium));
-        button->setIcon(QIcon(kit::Symbols::pixmap(face.symbol, QSize(12, 12), ink)));
+        paintChip(*button, face, palette);
         button->setToolTip(face.actionTitle);
         button->setAccessibleName(face.actionTitle + QStringLiteral(" ") + face.label);
         const int tag = static_cast<int>(i);
@@ -175,7 +208,7 @@ void TaskListViewController::buildChipBar(const std::vector<AddChipFace>& faces,
         more->setObjectName(QStringLiteral("add-more"));
         more->setAutoRaise(true);
         more->setFocusPolicy(Qt::NoFocus);
-        more->setIcon(QIcon(kit::Symbols::pixmap(QStringLiteral("ellipsis.circle"), QSize(16, 16), themeColor(colors.fgSecondary))));
+        paintMore(*more, palette);
         more->setAccessibleName(tr("More choices"));
         more->setToolTip(tr("A date, star or who it's for"));
         more->setFixedSize(24, 24);

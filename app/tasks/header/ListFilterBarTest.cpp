@@ -1,8 +1,10 @@
 #include "app/shell/AppModel.h"
+#include "app/shell/ThemeColor.h"
 #include "app/tasks/header/PresenceRow.h"
 #include "app/tasks/header/SidewaysScrollView.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/views/controls/FieldWell.h"
+#include "app/views/controls/PillButton.h"
 #include "app/views/controls/SplitPillButton.h"
 #include "core/store/RowCoding.h"
 #include "kit/actions/ActionRouter.h"
@@ -17,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tf::testing {
 namespace {
@@ -248,6 +252,50 @@ TEST_F(ListFilterBar, AReloadWithTheSameTokensTouchesNeitherPillsNorAvatars)
     EXPECT_GT(changes.count, 0) << "a new count makes the pills again";
     EXPECT_TRUE(described().contains(QStringLiteral("#shop  3")));
     EXPECT_EQ(pane->people()->avatars(), drawnAvatars) << "the people did not change";
+}
+
+// A new look or another choice paints the pills where they stand, each in
+// the inks of its state under the look now in force.
+TEST_F(ListFilterBar, ANewLookOrChoicePaintsThePillsWhereTheyStand)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* on;
+    };
+    const Step steps[] = {
+        {"dark", [&] { putSetting(*model, QStringLiteral("appearance"), QStringLiteral("dark")); }, "all"},
+        {"another choice", [&] { QTest::mouseClick(pill(QStringLiteral("tag:shop")), Qt::LeftButton); }, "tag:shop"},
+        {"light", [&] { putSetting(*model, QStringLiteral("appearance"), QStringLiteral("light")); }, "tag:shop"},
+    };
+    addPage();
+    show(Selection::list(errands));
+    const std::vector<QAbstractButton*> drawn = pills();
+    ASSERT_NE(splitPill(), nullptr);
+    ASSERT_EQ(splitPill()->objectName(), QStringLiteral("all"));
+    ChildChanges changes{pane->filterBar()};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        drainEvents();
+        EXPECT_EQ(pills(), drawn);
+        EXPECT_EQ(changes.count, 0) << "no pill was made or removed";
+        const auto& colors = model->palette().colors;
+        for (QAbstractButton* b : pills()) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            const bool on = b->objectName() == QLatin1String(step.on);
+            EXPECT_EQ(b->isChecked(), on);
+            const QColor ink = app::themeColor(on ? colors.onFilterOn : colors.fgSecondary);
+            EXPECT_EQ(b->palette().color(QPalette::ButtonText), ink);
+            const QColor fill = app::themeColor(on ? colors.filterOn : colors.bgSunken);
+            if (auto* split = qobject_cast<app::SplitPillButton*>(b)) {
+                EXPECT_EQ(split->fill(), fill);
+                EXPECT_EQ(split->titleColor(), ink);
+            } else {
+                EXPECT_EQ(qobject_cast<app::PillButton*>(b)->fill(), fill);
+            }
+        }
+    }
 }
 
 TEST_F(ListFilterBar, PillsTakeTheirWidthWhateverShowedBefore)

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace tf::app {
@@ -41,6 +42,22 @@ void paintPill(Button* button, const QString& text, bool selected, const Palette
     button->setAccessibleName(text);
     button->setCheckable(true);
     button->setChecked(selected);
+}
+
+// The pill the bar shows for a filter, of the same kind and title, to be
+// painted again in place when the look or the choice moved: painting costs
+// far less than making one.
+QAbstractButton* shownPill(const QWidget* bar, const QString& id, bool split, const QString& title)
+{
+    const QLayout* layout = bar->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        auto* pill = qobject_cast<QAbstractButton*>(layout->itemAt(i)->widget());
+        const bool kind = split ? qobject_cast<SplitPillButton*>(pill) != nullptr : qobject_cast<PillButton*>(pill) != nullptr;
+        if (pill && kind && pill->objectName() == id && pill->accessibleName() == title) {
+            return pill;
+        }
+    }
+    return nullptr;
 }
 
 // A pill's title as the facts give it: a split pill's menu part is " ▾".
@@ -98,7 +115,9 @@ void TaskListViewController::replaceFilterPills(const QString& token, const std:
     filterBar_->setProperty("token", token);
     auto* layout = static_cast<QHBoxLayout*>(filterBar_->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
+        if (std::find(pills.begin(), pills.end(), item->widget()) == pills.end()) {
+            delete item->widget();
+        }
         delete item;
     }
     for (QAbstractButton* pill : pills) {
@@ -237,8 +256,18 @@ QAbstractButton* TaskListViewController::makeFilterPill(
 {
     const bool on = pill.filter == selected;
     const QString title = pill.label + QStringLiteral("  ") + QString::number(pill.count);
+    const bool splits = index == 0 && switchable;
+    if (QAbstractButton* shown = shownPill(filterBar_, pill.filter.id(), splits, title)) {
+        if (auto* split = qobject_cast<SplitPillButton*>(shown)) {
+            paintPill(split, title, on, palette);
+            split->setTitleColor(themeColor(on ? palette.colors.onFilterOn : palette.colors.fgSecondary));
+        } else {
+            paintPill(static_cast<PillButton*>(shown), title, on, palette);
+        }
+        return shown;
+    }
     QAbstractButton* button = nullptr;
-    if (index == 0 && switchable) {
+    if (splits) {
         auto* split = new SplitPillButton;
         paintPill(split, title, on, palette);
         split->setTitleColor(themeColor(on ? palette.colors.onFilterOn : palette.colors.fgSecondary));
