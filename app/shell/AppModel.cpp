@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTimeZone>
 #include <QTimer>
@@ -218,13 +219,20 @@ const Palette& AppModel::palette()
 void AppModel::watchAppearance()
 {
     if (sources_.appearance) {
-        connect(sources_.appearance, &kit::AppearanceService::changed, this, [this] { noteWholeChange(); });
+        connect(sources_.appearance, &kit::AppearanceService::changed, this, [this] {
+            if (!applyingAppearance_) {
+                noteWholeChange();
+            }
+        });
     }
 }
 
 void AppModel::applyAppearance()
 {
     if (sources_.appearance) {
+        // A look the user picked reaches the panes with the settings that
+        // name it, not as a second post that reads everything again.
+        const QScopedValueRollback<bool> applying(applyingAppearance_, true);
         app::applyAppearance(*sources_.appearance, themes::appearance(*store_).mode);
     }
 }

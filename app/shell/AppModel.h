@@ -425,6 +425,8 @@ private:
     StoreChange lastChange_;
     std::optional<StoreChange> changeApartFromClock_;
     bool appearanceAlone_ = false;
+    // While the model sets the look itself: the post under way tells it.
+    bool applyingAppearance_ = false;
     std::optional<Palette> paletteCache_;
     std::function<void(bool)> redrawProbe_;
     std::weak_ptr<AlertBatch> alertBatch_;

@@ -284,6 +284,37 @@ TEST_F(AppModelTest, TheDesktopTurningDarkRedrawsWithTheDarkSetUnlessTheUserChos
     }
 }
 
+TEST_F(AppModelTest, ALookTheUserPicksReachesThePanesOnceAsTheLookAlone)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        bool dark;
+    };
+    // The desktop is light throughout.
+    for (const Case& c : {Case{"system", "dark", true}, Case{"dark", "light", false}, Case{"dark", "system", false}}) {
+        useHome(QStringLiteral("picked-") + QString::fromUtf8(c.to));
+        kit::DesktopSettings desktop;
+        desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::light);
+        kit::AppearanceService service(&desktop);
+        app::AppModel::Sources s = sources();
+        s.appearance = &service;
+        AppModel model(account, s);
+        model.engine().settings().setSettings({{QStringLiteral("appearance"), QString::fromUtf8(c.from)}});
+        drainEvents();
+        ModelSignals told(model);
+        std::vector<bool> lookAlone;
+        QObject::connect(&model, &AppModel::storeDidChange, &told.scope,
+            [&] { lookAlone.push_back(model.changesAppearanceAlone()); });
+
+        model.engine().settings().setSettings({{QStringLiteral("appearance"), QString::fromUtf8(c.to)}});
+        drainEvents();
+        EXPECT_EQ(lookAlone, std::vector<bool>{true}) << c.to << ": no second post reads everything again";
+        EXPECT_EQ(service.isDark(), c.dark) << c.to;
+        EXPECT_EQ(model.palette(), app::Palette::make(model.store(), c.dark)) << c.to;
+    }
+}
+
 TEST_F(AppModelTest, TheMinuteClockTicksHalfASecondIntoEachMinute)
 {
     struct Case {
