@@ -28,7 +28,34 @@ namespace {
 using namespace std::chrono_literals;
 using app::AppModel;
 
-class AppModelTest : public AppModelFixture {};
+class AppModelTest : public AppModelFixture {
+protected:
+    // A model whose look follows a desktop that starts light, with the
+    // user's appearance setting `mode`.
+    struct Looked {
+        kit::DesktopSettings desktop;
+        kit::AppearanceService service{reported(desktop)};
+        AppModel model;
+
+        Looked(AppModelTest& test, const char* mode)
+            : model(test.account, test.withAppearance(service))
+        {
+            model.engine().settings().setSettings({{QStringLiteral("appearance"), QString::fromUtf8(mode)}});
+        }
+        static kit::DesktopSettings* reported(kit::DesktopSettings& desktop)
+        {
+            desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::light);
+            return &desktop;
+        }
+    };
+
+    app::AppModel::Sources withAppearance(kit::AppearanceService& service)
+    {
+        app::AppModel::Sources s = sources();
+        s.appearance = &service;
+        return s;
+    }
+};
 
 TEST_F(AppModelTest, ABurstOfCommitsIsToldOncePerModelAndTurn)
 {
@@ -257,13 +284,10 @@ TEST_F(AppModelTest, TheDesktopTurningDarkRedrawsWithTheDarkSetUnlessTheUserChos
     };
     for (const Case& c : {Case{"system", true, true}, Case{"system", true, false}, Case{"light", false, false}}) {
         useHome(QString::fromUtf8(c.mode));
-        kit::DesktopSettings desktop;
-        desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::light);
-        kit::AppearanceService service(&desktop);
-        app::AppModel::Sources s = sources();
-        s.appearance = &service;
-        AppModel model(account, s);
-        model.engine().settings().setSettings({{QStringLiteral("appearance"), QString::fromUtf8(c.mode)}});
+        Looked looked(*this, c.mode);
+        kit::DesktopSettings& desktop = looked.desktop;
+        kit::AppearanceService& service = looked.service;
+        AppModel& model = looked.model;
         const QString list = addList(model, QStringLiteral("Home"));
         drainEvents();
         ModelSignals told(model);
@@ -294,13 +318,9 @@ TEST_F(AppModelTest, ALookTheUserPicksReachesThePanesOnceAsTheLookAlone)
     // The desktop is light throughout.
     for (const Case& c : {Case{"system", "dark", true}, Case{"dark", "light", false}, Case{"dark", "system", false}}) {
         useHome(QStringLiteral("picked-") + QString::fromUtf8(c.to));
-        kit::DesktopSettings desktop;
-        desktop.reportColorScheme(kit::DesktopSettings::ColorScheme::light);
-        kit::AppearanceService service(&desktop);
-        app::AppModel::Sources s = sources();
-        s.appearance = &service;
-        AppModel model(account, s);
-        model.engine().settings().setSettings({{QStringLiteral("appearance"), QString::fromUtf8(c.from)}});
+        Looked looked(*this, c.from);
+        const kit::AppearanceService& service = looked.service;
+        AppModel& model = looked.model;
         drainEvents();
         ModelSignals told(model);
         std::vector<bool> lookAlone;
