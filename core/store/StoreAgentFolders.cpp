@@ -20,7 +20,8 @@ std::optional<QString> Store::folderMembershipID(const QString& userID, const QS
 {
     return read([&](sql::Handle& h) -> std::optional<QString> {
         const std::vector<sql::Row> rows = h.query(
-            QStringLiteral("SELECT id FROM folder_memberships WHERE user_id = ? AND shared_folder_id = ?"),
+            QStringLiteral("SELECT id FROM folder_memberships INDEXED BY folder_memberships_on_shared_folder_id "
+                           "WHERE user_id = ? AND shared_folder_id = ?"),
             {userID, folderID});
         if (rows.empty())
             return std::nullopt;

@@ -143,7 +143,8 @@ void Store::markStaleLists(const std::set<QString>& lists, const std::set<QStrin
     std::set<QString> allFolders = folders;
     for (const QString& listID : lists) {
         h.execute(QStringLiteral("UPDATE lists SET revision = -1 WHERE id = ?"), {listID});
-        h.execute(QStringLiteral("UPDATE list_memberships SET revision = -1 WHERE list_id = ? AND user_id = ?"),
+        h.execute(QStringLiteral("UPDATE list_memberships INDEXED BY list_memberships_on_list_id SET revision = -1 "
+                                 "WHERE list_id = ? AND user_id = ?"),
                   {listID, userID});
         if (const std::optional<QString> folderID = sharedFolderID(listID, h))
             allFolders.insert(*folderID);

@@ -30,30 +30,37 @@ QString parentColumn()
 
 } // namespace
 
+// One person's membership of one list or folder is found among the few
+// members of the list or folder: SQLite would otherwise go through the
+// person's, one for every list they have.
 std::optional<MembershipRecord> Store::ownListMembership(const QString& listID, const QString& userID,
                                                          sql::Handle& h)
 {
     return firstRow<MembershipRecord>(
-        QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? AND user_id = ?"), {listID, userID}, h);
+        QStringLiteral("SELECT * FROM list_memberships INDEXED BY list_memberships_on_list_id "
+                       "WHERE list_id = ? AND user_id = ?"), {listID, userID}, h);
 }
 
 std::optional<FolderMembershipRecord> Store::ownFolderMembership(const QString& sharedFolderID,
                                                                  const QString& userID, sql::Handle& h)
 {
     return firstRow<FolderMembershipRecord>(
-        QStringLiteral("SELECT * FROM folder_memberships WHERE shared_folder_id = ? AND user_id = ?"),
+        QStringLiteral("SELECT * FROM folder_memberships INDEXED BY folder_memberships_on_shared_folder_id "
+                       "WHERE shared_folder_id = ? AND user_id = ?"),
         {sharedFolderID, userID}, h);
 }
 
 bool Store::isFolderMember(const QString& sharedFolderID, const QString& userID, sql::Handle& h)
 {
-    return exists(QStringLiteral("SELECT EXISTS (SELECT 1 FROM folder_memberships WHERE shared_folder_id = ? AND user_id = ?)"),
+    return exists(QStringLiteral("SELECT EXISTS (SELECT 1 FROM folder_memberships INDEXED BY "
+                                 "folder_memberships_on_shared_folder_id WHERE shared_folder_id = ? AND user_id = ?)"),
                   sharedFolderID, userID, h);
 }
 
 bool Store::isListMember(const QString& listID, const QString& userID, sql::Handle& h)
 {
-    return exists(QStringLiteral("SELECT EXISTS (SELECT 1 FROM list_memberships WHERE list_id = ? AND user_id = ? )"),
+    return exists(QStringLiteral("SELECT EXISTS (SELECT 1 FROM list_memberships INDEXED BY list_memberships_on_list_id "
+                                 "WHERE list_id = ? AND user_id = ?)"),
                   listID, userID, h);
 }
 

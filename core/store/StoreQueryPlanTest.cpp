@@ -251,6 +251,41 @@ TEST_F(StoreQueryPlan, TheAddAndTheListReadGoThroughTheListsOrder)
     }
 }
 
+// One person's membership of a list or folder goes through the members of
+// that list or folder, never through every membership the person holds.
+TEST_F(StoreQueryPlan, OneMembershipIsFoundAmongTheListsOrFoldersMembers)
+{
+    const QString list = QStringLiteral("l-pending"), folder = QStringLiteral("sf-1"), me = QStringLiteral("u-me");
+    store.myPendingMembership(list);
+    store.folderMembershipID(me, folder);
+    store.read([&](sql::Handle& h) {
+        Store::ownListMembership(list, me, h);
+        Store::isListMember(list, me, h);
+        Store::ownFolderMembership(folder, me, h);
+        Store::isFolderMember(folder, me, h);
+    });
+    store.write([&](sql::Handle& h) { Store::markStaleLists({list}, {}, me, h); });
+
+    static const QRegularExpression listMember(QStringLiteral("list_memberships .*WHERE list_id = \\? AND user_id = \\?"));
+    static const QRegularExpression folderMember(QStringLiteral(
+        "folder_memberships .*WHERE (shared_folder_id = \\? AND user_id = \\?|user_id = \\? AND shared_folder_id = \\?)"));
+    int statements = 0;
+    for (const QString& like : {QStringLiteral("SELECT%"), QStringLiteral("UPDATE%")}) {
+        for (const auto& [statement, lines] : preparedPlans(like)) {
+            const bool lists = listMember.match(statement).hasMatch();
+            if (!lists && !folderMember.match(statement).hasMatch())
+                continue;
+            ++statements;
+            const QString wanted = lists ? QStringLiteral("USING INDEX list_memberships_on_list_id")
+                                         : QStringLiteral("USING INDEX folder_memberships_on_shared_folder_id");
+            EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(wanted))
+                << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString() << "\n  in "
+                << statement.toStdString();
+        }
+    }
+    EXPECT_EQ(statements, 7) << "statements of one member read";
+}
+
 // The purge at the end of every walk finds the lists a kind's rows name
 // through the kind's list-id index; reading a table of many thousand rows
 // whole held the window's thread for a frame.

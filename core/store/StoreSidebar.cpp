@@ -184,7 +184,8 @@ std::optional<MembershipRecord> Store::myPendingMembership(const QString& listID
     if (!me)
         return std::nullopt;
     return read([&](sql::Handle& h) -> std::optional<MembershipRecord> {
-        const auto row = h.queryOne(QStringLiteral("SELECT * FROM list_memberships WHERE list_id = ? AND user_id = ? "
+        const auto row = h.queryOne(QStringLiteral("SELECT * FROM list_memberships INDEXED BY list_memberships_on_list_id "
+                                                   "WHERE list_id = ? AND user_id = ? "
                                                    "AND status <> 'accepted' ORDER BY sidebar_position, id LIMIT 1"),
             {listID, *me});
         if (!row)
