@@ -17,6 +17,9 @@ namespace tf::app {
 
 std::optional<std::shared_ptr<const PlainListWhole>> TaskListViewController::longListWhole(const QString& listID) const
 {
+    if (reloading_ && longListRead_ && longListRead_->listID == listID) {
+        return longListRead_->whole;
+    }
     std::optional<ListPreferenceRecord> preference;
     try {
         preference = model_->store().preference(listID);
@@ -24,8 +27,20 @@ std::optional<std::shared_ptr<const PlainListWhole>> TaskListViewController::lon
         // Read at once, the list fails as any read does.
         return std::nullopt;
     }
-    return plainListReader_->whole(
-        listID, model_->itemFilter(), preference, Store::localDate(model_->clock().now(), 0));
+    std::optional<std::shared_ptr<const PlainListWhole>> whole
+        = plainListReader_->whole(listID, model_->itemFilter(), preference, Store::localDate(model_->clock().now(), 0));
+    if (reloading_) {
+        longListRead_ = LongListRead{listID, std::move(preference), whole};
+    }
+    return whole;
+}
+
+std::optional<ListPreferenceRecord> TaskListViewController::listPreference(const QString& listID) const
+{
+    if (reloading_ && longListRead_ && longListRead_->listID == listID) {
+        return longListRead_->preference;
+    }
+    return model_->store().preference(listID);
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const

@@ -91,6 +91,7 @@ void TaskListViewController::reload()
     // invitation, and takes the one read last.
     ++reloads_;
     listRead_.reset();
+    longListRead_.reset();
     if (!(answeringStoreChange_ && model_->changesAppearanceAlone())) {
         invitationRead_.reset();
     }
@@ -99,6 +100,7 @@ void TaskListViewController::reload()
     reloadRows();
     reloading_ = outer;
     listRead_.reset();
+    longListRead_.reset();
 }
 
 void TaskListViewController::reloadRows()
@@ -225,7 +227,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
     }
     if (selection && selection->kind() == Selection::Case::list && model_->itemFilter() == ItemFilter::all()) {
         try {
-            std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
+            std::optional<ListPreferenceRecord> preference = listPreference(selection->text());
             shownList_.emplace(selection->text(), std::move(shown), std::move(preference));
             if (std::optional<std::vector<Row>> rows = whole ? rowsOfWhole(*whole) : std::nullopt) {
                 return finishedRows(std::move(*rows), whole->shown.done.size());

@@ -406,6 +406,8 @@ private:
     // list under the filter and the sort in force; none for a list read at
     // once.
     std::optional<std::shared_ptr<const PlainListWhole>> longListWhole(const QString& listID) const;
+    // The list's sort, as the reload under way read it for its answer.
+    std::optional<ListPreferenceRecord> listPreference(const QString& listID) const;
     // While a long list's whole is read: the rows drawn of it stand, else
     // (or when they are its head alone) the rows of its fresh head show;
     // none while the drawn rows stand or no row shows.
@@ -652,6 +654,14 @@ private:
     };
     bool reloading_ = false;
     mutable std::optional<InvitationRead> invitationRead_;
+    // The long list's answer and the sort it was asked under, read once
+    // while a reload runs: the filter bar and the rows both ask.
+    struct LongListRead {
+        QString listID;
+        std::optional<ListPreferenceRecord> preference;
+        std::optional<std::shared_ptr<const PlainListWhole>> whole;
+    };
+    mutable std::optional<LongListRead> longListRead_;
 };
 
 } // namespace tf::app
