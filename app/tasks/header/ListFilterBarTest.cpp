@@ -249,7 +249,7 @@ TEST_F(ListFilterBar, AReloadWithTheSameTokensTouchesNeitherPillsNorAvatars)
 
     task(errands, QStringLiteral("Stamps #shop"));
     drainEvents();
-    EXPECT_GT(changes.count, 0) << "a new count makes the pills again";
+    EXPECT_EQ(pills(), drawnPills) << "a new count is painted on the pills that stand";
     EXPECT_TRUE(described().contains(QStringLiteral("#shop  3")));
     EXPECT_EQ(pane->people()->avatars(), drawnAvatars) << "the people did not change";
 }

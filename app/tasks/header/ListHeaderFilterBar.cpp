@@ -44,16 +44,16 @@ void paintPill(Button* button, const QString& text, bool selected, const Palette
     button->setChecked(selected);
 }
 
-// The pill the bar shows for a filter, of the same kind and title, to be
-// painted again in place when the look or the choice moved: painting costs
-// far less than making one.
-QAbstractButton* shownPill(const QWidget* bar, const QString& id, bool split, const QString& title)
+// The pill the bar shows for a filter, of the same kind, to be painted again
+// in place with its new count, look or choice: painting costs far less than
+// making one.
+QAbstractButton* shownPill(const QWidget* bar, const QString& id, bool split)
 {
     const QLayout* layout = bar->layout();
     for (int i = 0; i < layout->count(); ++i) {
         auto* pill = qobject_cast<QAbstractButton*>(layout->itemAt(i)->widget());
         const bool kind = split ? qobject_cast<SplitPillButton*>(pill) != nullptr : qobject_cast<PillButton*>(pill) != nullptr;
-        if (pill && kind && pill->objectName() == id && pill->accessibleName() == title) {
+        if (pill && kind && pill->objectName() == id) {
             return pill;
         }
     }
@@ -257,7 +257,7 @@ QAbstractButton* TaskListViewController::makeFilterPill(
     const bool on = pill.filter == selected;
     const QString title = pill.label + QStringLiteral("  ") + QString::number(pill.count);
     const bool splits = index == 0 && switchable;
-    if (QAbstractButton* shown = shownPill(filterBar_, pill.filter.id(), splits, title)) {
+    if (QAbstractButton* shown = shownPill(filterBar_, pill.filter.id(), splits)) {
         if (auto* split = qobject_cast<SplitPillButton*>(shown)) {
             paintPill(split, title, on, palette);
             split->setTitleColor(themeColor(on ? palette.colors.onFilterOn : palette.colors.fgSecondary));
