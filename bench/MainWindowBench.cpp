@@ -25,6 +25,7 @@
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QSettings>
@@ -59,8 +60,10 @@ struct Window {
 
     Window()
     {
-        // The recent lists of the command bar go to the application home.
+        // The recent lists of the command bar go to the application home,
+        // which holds the store in the program.
         qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        QDir().mkpath(dir.filePath(QStringLiteral("home")));
         defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         {
             Store store(dir.filePath(QStringLiteral("store.sqlite")));
