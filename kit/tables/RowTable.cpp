@@ -310,7 +310,8 @@ void RowTable::fill(QWidget* widget, int row)
 {
     source_->configureRowWidget(*this, widget, row);
     const QString name = source_->accessibleNameOfRow(*this, row);
-    if (!name.isEmpty()) {
+    // Qt tells the accessibility layer of every name set, alike or not.
+    if (!name.isEmpty() && widget->accessibleName() != name) {
         widget->setAccessibleName(name);
     }
     tellSelected(widget, row);

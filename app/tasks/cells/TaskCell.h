@@ -86,6 +86,7 @@ private:
     void configureAssignee();
     void configureDue(const Palette& palette);
     void configureStar(const Palette& palette);
+    void setStarPictures(const Palette& palette);
     void configureTap();
     void layOut();
     // The tags that can be pressed, in the cell's coordinates; none on a struck row.
@@ -110,6 +111,8 @@ private:
     int tileSide_ = 22;
     TaskRowContent content_;
     bool hasContent_ = false;
+    // The star's pictures as last set: starred or not, under which look.
+    std::optional<std::pair<bool, QString>> starDrawn_;
 };
 
 } // namespace tf::app

@@ -76,6 +76,22 @@ QIcon keptRibbon(const kit::DrawnImage& image, const QString& key)
     return icon;
 }
 
+// Qt tells the accessibility layer and the tool tip of every name and tip
+// set, alike or not: a row filled again mostly sets the same ones.
+void nameWidget(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name) {
+        widget->setAccessibleName(name);
+    }
+}
+
+void tipWidget(QWidget* widget, const QString& tip)
+{
+    if (widget->toolTip() != tip) {
+        widget->setToolTip(tip);
+    }
+}
+
 QString colourKey(std::initializer_list<QColor> colours)
 {
     QString key;
@@ -116,7 +132,7 @@ void TaskCell::configure(const TaskRowContent& content)
     configureDue(palette);
     configureStar(palette);
     configureTap();
-    setAccessibleName(content.task.title);
+    nameWidget(this, content.task.title);
     layOut();
 }
 
@@ -207,7 +223,7 @@ void TaskCell::configureCounts(const Palette& palette)
         chip->setInk(ink);
         chip->setFill(Qt::transparent);
         chip->setText(text);
-        chip->setAccessibleName(spoken);
+        nameWidget(chip, spoken);
     };
 
     chip_->setVisible(content_.subtasksTotal > 0);
@@ -253,7 +269,7 @@ void TaskCell::configureHere(const Palette& palette)
     herePill_->setFont(palette.font(11, QFont::Bold));
     RowCellColors::setInk(herePill_, hereInk);
     herePill_->setText(initials.join(QLatin1Char(' ')) + QStringLiteral(" \u00B7\u00B7\u00B7"));
-    herePill_->setAccessibleName(spoken.join(QStringLiteral(", ")));
+    nameWidget(herePill_, spoken.join(QStringLiteral(", ")));
 }
 
 void TaskCell::configureAssignee()
@@ -265,11 +281,11 @@ void TaskCell::configureAssignee()
     assignee_->setAgentLiveUntil(content_.agent ? content_.agent->liveUntil : std::nullopt);
     assignee_->setAgentTaskID(content_.task.id);
     if (content_.agent) {
-        assignee_->setToolTip(kit::plainToolTip(content_.agent->label));
+        tipWidget(assignee_, kit::plainToolTip(content_.agent->label));
     } else if (assignee) {
-        assignee_->setToolTip(kit::plainToolTip(assigneeTooltip(*assignee)));
+        tipWidget(assignee_, kit::plainToolTip(assigneeTooltip(*assignee)));
     } else {
-        assignee_->setToolTip({});
+        tipWidget(assignee_, {});
     }
     // A row made only to be read, never shown, tells a person nothing.
     if (!window()->testAttribute(Qt::WA_DontShowOnScreen)) {
@@ -297,7 +313,20 @@ void TaskCell::configureDue(const Palette& palette)
 void TaskCell::configureStar(const Palette& palette)
 {
     const bool starred = content_.task.starred;
-    if (starred) {
+    const std::pair<bool, QString> drawn{starred, palette.drawnKey()};
+    if (starDrawn_ != drawn) {
+        starDrawn_ = drawn;
+        setStarPictures(palette);
+    }
+    nameWidget(star_, starred ? tr("Starred") : tr("Star"));
+    tipWidget(star_, shortcutTip(starred ? tr("Unstar") : tr("Star"), QStringLiteral("⌘S")));
+    playStarRibbonInRow(starred ? model_.starMotion(content_.task.id) : std::nullopt, model_.clock().now(), star_,
+        palette, MotionContext{&model_.clock(), {}});
+}
+
+void TaskCell::setStarPictures(const Palette& palette)
+{
+    if (content_.task.starred) {
         const QColor ribbon = themeColor(palette.colors.ribbon);
         const QColor hover = faded(ribbon, 0.75);
         const QColor on = themeColor(palette.colors.onRibbon);
@@ -311,10 +340,6 @@ void TaskCell::configureStar(const Palette& palette)
         star_->setRest(keptRibbon(unstarredRibbonImage(rest), QStringLiteral("star/") + colourKey({rest})));
         star_->setHover(keptRibbon(unstarredRibbonImage(hover), QStringLiteral("star/") + colourKey({hover})));
     }
-    star_->setAccessibleName(starred ? tr("Starred") : tr("Star"));
-    star_->setToolTip(shortcutTip(starred ? tr("Unstar") : tr("Star"), QStringLiteral("⌘S")));
-    playStarRibbonInRow(starred ? model_.starMotion(content_.task.id) : std::nullopt, model_.clock().now(), star_,
-        palette, MotionContext{&model_.clock(), {}});
 }
 
 void TaskCell::configureTap()
@@ -333,8 +358,8 @@ void TaskCell::configureTap()
     case CompletionTap::notATodo:
         break;
     }
-    check_->setAccessibleName(word);
-    check_->setToolTip(word.isEmpty() ? QString() : shortcutTip(word, QStringLiteral("⌘D")));
+    nameWidget(check_, word);
+    tipWidget(check_, word.isEmpty() ? QString() : shortcutTip(word, QStringLiteral("⌘D")));
 }
 
 } // namespace tf::app

@@ -421,6 +421,46 @@ TEST_F(TaskCellContent, ATitleShownAgainDrawsAsInANewCell)
     }
 }
 
+// The star's pictures, names and tips are set again only when they change;
+// whatever the cell showed before, its star draws and reads as a new cell's.
+TEST_F(TaskCellContent, AStarShownAgainDrawsAndReadsAsInANewCell)
+{
+    struct Step {
+        const char* look;
+        bool starred;
+        TaskRowState state;
+    };
+    const TaskRowState plain = rowState(false, false, false);
+    const TaskRowState done = rowState(true, false, true, CompletionTap::reopen);
+    const Step steps[] = {
+        {"light", false, plain},
+        {"light", true, plain},
+        {"light", true, plain},
+        {"dark", true, plain},
+        {"dark", false, done},
+        {"light", false, done},
+        {"light", true, plain},
+        {"dark", false, plain},
+    };
+    for (const Step& step : steps) {
+        const std::string what
+            = std::string(step.look) + (step.starred ? ", starred" : "") + (step.state.struck ? ", done" : "");
+        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(step.look));
+        TaskRowContent content = open();
+        content.task.starred = step.starred;
+        content.state = step.state;
+        cell.configure(content);
+        app::TaskCell fresh(*model);
+        fresh.resize(cell.size());
+        fresh.configure(content);
+        EXPECT_TRUE(cell.star()->grab().toImage() == fresh.star()->grab().toImage()) << what;
+        EXPECT_EQ(cell.star()->accessibleName(), fresh.star()->accessibleName()) << what;
+        EXPECT_EQ(cell.star()->toolTip(), fresh.star()->toolTip()) << what;
+        EXPECT_EQ(cell.check()->accessibleName(), fresh.check()->accessibleName()) << what;
+        EXPECT_EQ(cell.check()->toolTip(), fresh.check()->toolTip()) << what;
+    }
+}
+
 // A hidden meta line is left in the ink it had; shown in another look, it
 // takes that look's.
 TEST_F(TaskCellContent, AMetaLineShownAfterTheLookChangedTakesItsInk)
