@@ -103,7 +103,7 @@ std::vector<AddChoices::Chip> TaskListViewController::withAddFieldLine(ChipLine 
     const std::optional<QString> listID = currentListID();
     if (listID) {
         const bool readable
-            = present::orNeutral([&] { return model_->store().fetch<ListRecord>(*listID).has_value(); }, false);
+            = present::orNeutral([&] { return shownListRecord(*listID).has_value(); }, false);
         if (readable && MixedAdd::parse(text, now, zone, QuickAdd::Dates::tapped()).kind != TaskRecord::Kind::todo) {
             return {};
         }

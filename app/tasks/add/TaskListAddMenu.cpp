@@ -55,7 +55,7 @@ bool TaskListViewController::pageAllowed() const
     if (!selection || selection->kind() != Selection::Case::list || !listID) {
         return false;
     }
-    return present::orNeutral([&] { return model_->store().fetch<ListRecord>(*listID).has_value(); }, false);
+    return present::orNeutral([&] { return shownListRecord(*listID).has_value(); }, false);
 }
 
 QMenu* TaskListViewController::addMenu()

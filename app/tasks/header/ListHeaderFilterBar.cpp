@@ -150,9 +150,7 @@ void TaskListViewController::updateFilterBar()
         talliedList_.reset();
         return;
     }
-    const Store& store = model_->store();
-    const bool readable
-        = present::orNeutral([&] { return store.fetch<ListRecord>(*listID).has_value(); }, false);
+    const bool readable = present::orNeutral([&] { return shownListRecord(*listID).has_value(); }, false);
     if (!readable || !tallyFilterBar(*listID)) {
         talliedList_.reset();
         return;

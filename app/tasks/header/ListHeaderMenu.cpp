@@ -33,7 +33,7 @@ std::optional<ListMenu::Subject> TaskListViewController::listMenuSubject() const
     }
     const Store& store = model_->store();
     const std::optional<ListRecord> list
-        = present::orNeutral([&] { return store.fetch<ListRecord>(*listID); }, std::optional<ListRecord>());
+        = present::orNeutral([&] { return shownListRecord(*listID); }, std::optional<ListRecord>());
     if (!list) {
         return std::nullopt;
     }

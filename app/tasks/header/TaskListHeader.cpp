@@ -50,7 +50,7 @@ void TaskListViewController::updateHeader()
 
     bool listExists = false;
     if (const std::optional<QString> id = currentListID()) {
-        listExists = present::orNeutral([&] { return model_->store().fetch<ListRecord>(*id).has_value(); }, false);
+        listExists = present::orNeutral([&] { return shownListRecord(*id).has_value(); }, false);
     }
     addField_->setPlaceholderText(listExists ? tr("Add a to-do, page, link, or file") : tr("Add a to-do\u2026"));
 
@@ -122,7 +122,7 @@ std::optional<ListRecord> TaskListViewController::shareableList() const
         return std::nullopt;
     }
     std::optional<ListRecord> list
-        = present::orFailed([&] { return model_->store().fetch<ListRecord>(*id); }).value_or(std::nullopt);
+        = present::orFailed([&] { return shownListRecord(*id); }).value_or(std::nullopt);
     if (list && list->isInbox) {
         return std::nullopt;
     }

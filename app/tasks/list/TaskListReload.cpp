@@ -92,6 +92,7 @@ void TaskListViewController::reload()
     ++reloads_;
     listRead_.reset();
     longListRead_.reset();
+    listRecordRead_.reset();
     if (!(answeringStoreChange_ && model_->changesAppearanceAlone())) {
         invitationRead_.reset();
     }
@@ -101,6 +102,19 @@ void TaskListViewController::reload()
     reloading_ = outer;
     listRead_.reset();
     longListRead_.reset();
+    listRecordRead_.reset();
+}
+
+std::optional<ListRecord> TaskListViewController::shownListRecord(const QString& listID) const
+{
+    if (reloading_ && listRecordRead_ && listRecordRead_->first == listID) {
+        return listRecordRead_->second;
+    }
+    std::optional<ListRecord> list = model_->store().fetch<ListRecord>(listID);
+    if (reloading_) {
+        listRecordRead_.emplace(listID, list);
+    }
+    return list;
 }
 
 void TaskListViewController::reloadRows()
@@ -462,7 +476,7 @@ std::optional<QString> TaskListViewController::emptyText() const
         // A list that cannot be read counts as not the inbox.
         const bool inbox = present::orNeutral(
             [&] {
-                const std::optional<ListRecord> list = model_->store().fetch<ListRecord>(selection->text());
+                const std::optional<ListRecord> list = shownListRecord(selection->text());
                 return list && list->isInbox;
             },
             false);

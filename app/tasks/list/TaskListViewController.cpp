@@ -337,7 +337,7 @@ std::optional<ListRecord> TaskListViewController::renamableList() const
         return std::nullopt;
     }
     const std::optional<ListRecord> list
-        = present::orFailed([&] { return model_->store().fetch<ListRecord>(*id); }).value_or(std::nullopt);
+        = present::orFailed([&] { return shownListRecord(*id); }).value_or(std::nullopt);
     if (!list || list->isInbox || pendingInvitation()) {
         return std::nullopt;
     }

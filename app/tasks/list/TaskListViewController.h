@@ -408,6 +408,10 @@ private:
     std::optional<std::shared_ptr<const PlainListWhole>> longListWhole(const QString& listID) const;
     // The list's sort, as the reload under way read it for its answer.
     std::optional<ListPreferenceRecord> listPreference(const QString& listID) const;
+    // The list's record, read once while a reload runs: its title, its
+    // menu, its sharing and the add field each ask. Throws as the store's
+    // read does.
+    std::optional<ListRecord> shownListRecord(const QString& listID) const;
     // While a long list's whole is read: the rows drawn of it stand, else
     // (or when they are its head alone) the rows of its fresh head show;
     // none while the drawn rows stand or no row shows.
@@ -662,6 +666,7 @@ private:
         std::optional<std::shared_ptr<const PlainListWhole>> whole;
     };
     mutable std::optional<LongListRead> longListRead_;
+    mutable std::optional<std::pair<QString, std::optional<ListRecord>>> listRecordRead_;
 };
 
 } // namespace tf::app
