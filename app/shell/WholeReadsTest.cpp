@@ -150,8 +150,8 @@ TEST_F(WholeReadsTest, OnlyTheNewestQuestionIsReadAndAnAnswerSupersededIsNeverHe
         const std::unique_ptr<Reads> reads = make();
         c.steps(*reads);
         settle();
-        EXPECT_EQ(launched, c.launched);
-        EXPECT_EQ(arrived, c.arrived);
+        EXPECT_EQ(launched, c.launched) << launched.join(QStringLiteral(", ")).toStdString();
+        EXPECT_EQ(arrived, c.arrived) << arrived.join(QStringLiteral(", ")).toStdString();
         for (const QString& question : {first, second, third}) {
             const std::shared_ptr<const QString> whole = reads->answer(reads->ask(question));
             if (question == c.answered) {
