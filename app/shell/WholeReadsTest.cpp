@@ -67,6 +67,13 @@ protected:
         QCoreApplication::processEvents();
     }
     void letGo(int reads = 1) { gate.release(reads); }
+    // Reads the question now, lets the read through and waits for its end.
+    void readThrough(Reads& reads, const QString& question)
+    {
+        reads.read(reads.ask(question));
+        letGo();
+        settle();
+    }
     static void settle()
     {
         if (app::DeferredWork::shared().pending() > 0) {
@@ -93,11 +100,7 @@ TEST_F(WholeReadsTest, OnlyTheNewestQuestionIsReadAndAnAnswerSupersededIsNeverHe
         std::optional<QString> answered;
     };
     const Case cases[] = {
-        {"one question",
-            [&](Reads& reads) {
-                read(reads, first);
-                letGo();
-            },
+        {"one question", [&](Reads& reads) { readThrough(reads, first); },
             {first}, {first}, first},
         {"newer questions while one reads: only the last is read after it",
             [&](Reads& reads) {
@@ -114,23 +117,18 @@ TEST_F(WholeReadsTest, OnlyTheNewestQuestionIsReadAndAnAnswerSupersededIsNeverHe
                 letGo();
                 settle();
                 EXPECT_EQ(reads.answer(reads.ask(first)), nullptr) << "held though a commit came during its read";
-                read(reads, first);
-                letGo();
+                readThrough(reads, first);
             },
             {first, first}, {first}, first},
         {"a commit after it is held",
             [&](Reads& reads) {
-                read(reads, first);
-                letGo();
-                settle();
+                readThrough(reads, first);
                 commit();
             },
             {first}, {first}, std::nullopt},
         {"the held question is wanted again while another reads",
             [&](Reads& reads) {
-                read(reads, first);
-                letGo();
-                settle();
+                readThrough(reads, first);
                 read(reads, second);
                 reads.want(reads.ask(first));
                 letGo();
