@@ -1,12 +1,7 @@
 #include "app/shell/PlainListReader.h"
 
-#include "app/shell/DeferredWork.h"
 #include "core/store/Store.h"
-#include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
-
-#include <QFutureWatcher>
-#include <QtConcurrent>
 
 #include <exception>
 #include <utility>
@@ -41,21 +36,17 @@ PlainListWhole PlainListReader::readApart(const Store& store, const QString& lis
 }
 
 PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFrom, WholeRead read, QObject* parent)
-    : QObject(parent), store_(std::move(store)), longFrom_(longFrom), read_(std::move(read))
+    : QObject(parent), store_(std::move(store)), longFrom_(longFrom),
+      reads_(
+          store_,
+          [store = store_, read = std::move(read)](
+              const Question& question, const std::shared_ptr<const PlainListWhole>&) {
+              return [store, read, question] {
+                  return wholeAt(store, read, question.listID, question.preference, question.filter, question.today);
+              };
+          },
+          [this](const Question& question) { emit wholeArrived(question.listID); })
 {
-    if (const std::shared_ptr<Store> opened = store_.lock()) {
-        commitsSubscription_ = opened->onChange([commits = commits_](const StoreChange&) { ++*commits; });
-    }
-}
-
-// A read still under way ends on its worker, its answer unheard: its count
-// of deferred work ends here.
-PlainListReader::~PlainListReader()
-{
-    commitsSubscription_.cancel();
-    if (reading_) {
-        DeferredWork::shared().finish();
-    }
 }
 
 bool PlainListReader::isLong(const QString& listID) const
@@ -75,18 +66,15 @@ bool PlainListReader::isLong(const QString& listID) const
 std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(
     const QString& listID, const ItemFilter& filter, const Preference& preference, const QString& today)
 {
-    const Question question{listID, filter, preference, today, commits_->load()};
-    if (held_ && held_->question == question) {
-        wanted_ = question;
-        return held_->whole;
+    const auto asked = reads_.ask({listID, filter, preference, today});
+    if (std::shared_ptr<const PlainListWhole> held = reads_.answer(asked)) {
+        reads_.want(asked);
+        return held;
     }
     if (!isLong(listID)) {
         return std::nullopt;
     }
-    wanted_ = question;
-    if (!reading_) {
-        start(question);
-    }
+    reads_.read(asked);
     return std::shared_ptr<const PlainListWhole>();
 }
 
@@ -107,43 +95,6 @@ std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& list
     } catch (const TfError&) {
         return std::nullopt;
     }
-}
-
-void PlainListReader::start(const Question& question)
-{
-    reading_ = question;
-    DeferredWork::shared().begin();
-    auto* watcher = new QFutureWatcher<std::shared_ptr<const PlainListWhole>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, question] {
-        watcher->deleteLater();
-        finished(question, watcher->result());
-        DeferredWork::shared().finish();
-    });
-    watcher->setFuture(
-        QtConcurrent::run(wholeAt, store_, read_, question.listID, question.preference, question.filter, question.today));
-}
-
-void PlainListReader::finished(const Question& question, std::shared_ptr<const PlainListWhole> whole)
-{
-    reading_.reset();
-    if (wanted_ != question) {
-        // Superseded: only the newest question is worth reading, unless
-        // what is held answers it already.
-        if (wanted_ && !(held_ && held_->question == *wanted_)) {
-            start(*wanted_);
-        }
-        return;
-    }
-    // A commit since the question was asked: its post asks again.
-    if (question.commits != commits_->load() || !whole) {
-        return;
-    }
-    // The whole held before may be the last hold on many records: freed apart.
-    std::optional<Held> old = std::exchange(held_, Held{question, std::move(whole)});
-    if (old) {
-        releaseOffThread(std::move(old->whole));
-    }
-    emit wholeArrived(question.listID);
 }
 
 } // namespace tf::app

@@ -1,23 +1,18 @@
 #pragma once
 
 #include "app/shell/PlainListWhole.h"
+#include "app/shell/WholeReads.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ItemFilter.h"
-#include "platform/async/Subscribers.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace tf {
-class Store;
-}
 
 namespace tf::app {
 
@@ -54,7 +49,6 @@ public:
     {
     }
     PlainListReader(std::weak_ptr<Store> store, std::int64_t longFrom, WholeRead read, QObject* parent = nullptr);
-    ~PlainListReader() override;
 
     // None when the list holds no more than longFrom to-dos, or its length
     // cannot be read: the caller reads it at once. Else the whole held for
@@ -78,28 +72,14 @@ private:
         ItemFilter filter;
         Preference preference;
         QString today;
-        // The commits seen when it was asked.
-        std::uint64_t commits = 0;
         bool operator==(const Question&) const = default;
-    };
-    struct Held {
-        Question question;
-        std::shared_ptr<const PlainListWhole> whole;
     };
 
     bool isLong(const QString& listID) const;
-    void start(const Question& question);
-    void finished(const Question& question, std::shared_ptr<const PlainListWhole> whole);
 
     std::weak_ptr<Store> store_;
     std::int64_t longFrom_;
-    WholeRead read_;
-    // Counted as the store tells each commit.
-    std::shared_ptr<std::atomic<std::uint64_t>> commits_ = std::make_shared<std::atomic<std::uint64_t>>(0);
-    Subscription commitsSubscription_;
-    std::optional<Held> held_;
-    std::optional<Question> wanted_;
-    std::optional<Question> reading_;
+    WholeReads<Question, PlainListWhole> reads_;
 };
 
 } // namespace tf::app

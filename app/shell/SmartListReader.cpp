@@ -1,13 +1,9 @@
 #include "app/shell/SmartListReader.h"
 
-#include "app/shell/DeferredWork.h"
 #include "core/store/Store.h"
-#include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
 
-#include <QFutureWatcher>
 #include <QSet>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <exception>
@@ -104,26 +100,18 @@ std::vector<TaskRecord> SmartListReader::tasksOf(Answer answer)
 }
 
 SmartListReader::SmartListReader(std::weak_ptr<Store> store, WholeRead read, QObject* parent)
-    : QObject(parent), store_(std::move(store)), read_(std::move(read))
+    : QObject(parent), store_(std::move(store)),
+      reads_(
+          store_,
+          // The held whole, for the new one to share the contents that stayed.
+          [store = store_, read = std::move(read)](
+              const Question& question, std::shared_ptr<const SmartListWhole> before) {
+              return [store, read, question, before = std::move(before)] {
+                  return wholeAt(store, read, question.shape, question.today, question.grouping, before);
+              };
+          },
+          [this](const Question& question) { emit wholeArrived(question.shape.list); })
 {
-    if (const std::shared_ptr<Store> opened = store_.lock()) {
-        commitsSubscription_ = opened->onChange([commits = commits_](const StoreChange&) { ++*commits; });
-    }
-}
-
-// A read still under way ends on its worker, its answer unheard: its count
-// of deferred work ends here.
-SmartListReader::~SmartListReader()
-{
-    commitsSubscription_.cancel();
-    if (reading_) {
-        DeferredWork::shared().finish();
-    }
-}
-
-SmartListReader::Question SmartListReader::questionFor(Shape shape, const QString& today, Grouping grouping) const
-{
-    return {shape, today, grouping, commits_->load()};
 }
 
 std::optional<SelectionContents::Shown> SmartListReader::shown(
@@ -133,11 +121,11 @@ std::optional<SelectionContents::Shown> SmartListReader::shown(
     const Shape shape = head.value_or(Shape{list, false, agents == AgentsList::Scope::everyone});
     // Taken before the head is read: a commit during the read leaves it out
     // of date, never the other way round.
-    const Question question = questionFor(shape, today, grouping);
-    wanted_ = question;
+    const Asked asked = reads_.ask({shape, today, grouping});
+    reads_.want(asked);
     try {
         std::optional<std::vector<TaskRecord>> tasks
-            = head ? std::optional(tasksOf(shownNow(question))) : shownWhole(question);
+            = head ? std::optional(tasksOf(shownNow(asked))) : shownWhole(asked);
         if (!tasks) {
             return std::nullopt;
         }
@@ -153,122 +141,78 @@ std::optional<SelectionContents::Shown> SmartListReader::shown(
 
 SmartListReader::Answer SmartListReader::answer(SmartList list, const QString& today, Grouping grouping)
 {
-    const Question question = questionFor(*shapeOf(list, grouping), today, grouping);
-    wanted_ = question;
+    const Asked asked = reads_.ask({*shapeOf(list, grouping), today, grouping});
+    reads_.want(asked);
     try {
-        return shownNow(question);
+        return shownNow(asked);
     } catch (const TfError&) {
         return {};
     }
 }
 
-void SmartListReader::hold(const Question& question, SmartListReads::Rows rows)
+void SmartListReader::hold(const Asked& asked, SmartListReads::Rows rows)
 {
-    hold(question, std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}, {}}));
-}
-
-// The whole held before may be the last hold on many rows: they are freed
-// apart.
-void SmartListReader::hold(const Question& question, std::shared_ptr<const SmartListWhole> whole)
-{
-    std::optional<Held> old = std::exchange(held_, Held{question, std::move(whole)});
-    if (old) {
-        releaseOffThread(std::move(old->whole));
-    }
+    reads_.hold(
+        asked, std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}, {}}));
 }
 
 bool SmartListReader::holdsListOf(const Question& question) const
 {
-    return held_ && held_->question.shape == question.shape && held_->question.today == question.today;
+    const std::optional<Reads::Held>& held = reads_.held();
+    return held && held->asked.question.shape == question.shape && held->asked.question.today == question.today;
 }
 
 // Agents, and sections by tag, person or status, open in an order of their
 // own, which no head of the list gives: a list short enough is read at
 // once, a longer one apart, its rows as last held shown meanwhile.
-std::optional<std::vector<TaskRecord>> SmartListReader::shownWhole(const Question& question)
+std::optional<std::vector<TaskRecord>> SmartListReader::shownWhole(const Asked& asked)
 {
-    if (held_ && held_->question == question) {
-        return held_->whole->rows.tasks;
+    if (const std::shared_ptr<const SmartListWhole> held = reads_.answer(asked)) {
+        return held->rows.tasks;
     }
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
         return std::vector<TaskRecord>();
     }
+    const Question& question = asked.question;
     std::optional<SmartListReads::Rows> small = store->read(
         [&](sql::Handle& h) { return SmartListReads::wholeIfShort(h, question.shape, question.today, headRows); });
     if (small) {
-        hold(question, std::move(*small));
-        return held_->whole->rows.tasks;
+        hold(asked, std::move(*small));
+        return reads_.held()->whole->rows.tasks;
     }
-    if (!reading_) {
-        start(question);
-    }
+    reads_.read(asked);
     if (holdsListOf(question)) {
-        return held_->whole->rows.tasks;
+        return reads_.held()->whole->rows.tasks;
     }
     return std::nullopt;
 }
 
-SmartListReader::Answer SmartListReader::shownNow(const Question& question)
+SmartListReader::Answer SmartListReader::shownNow(const Asked& asked)
 {
-    if (held_ && held_->question == question) {
-        return {std::nullopt, held_->whole, 0};
+    if (const std::shared_ptr<const SmartListWhole> held = reads_.answer(asked)) {
+        return {std::nullopt, held, 0};
     }
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
         return {};
     }
+    const Question& question = asked.question;
     SmartListReads::Rows head = store->read(
         [&](sql::Handle& h) { return SmartListReads::head(h, question.shape, question.today, headRows + 1); });
     if (head.tasks.size() <= static_cast<std::size_t>(headRows)) {
-        hold(question, head);
+        hold(asked, head);
         return {std::move(head), nullptr, 0};
     }
     head.tasks.pop_back();
-    if (!reading_) {
-        start(question);
-    }
+    reads_.read(asked);
     if (holdsListOf(question)) {
-        if (const std::optional<std::size_t> from = restAfter(head, held_->whole->rows)) {
-            return {std::move(head), held_->whole, *from};
+        const std::shared_ptr<const SmartListWhole>& held = reads_.held()->whole;
+        if (const std::optional<std::size_t> from = restAfter(head, held->rows)) {
+            return {std::move(head), held, *from};
         }
     }
     return {std::move(head), nullptr, 0};
-}
-
-void SmartListReader::start(const Question& question)
-{
-    reading_ = question;
-    DeferredWork::shared().begin();
-    auto* watcher = new QFutureWatcher<std::shared_ptr<const SmartListWhole>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, question] {
-        watcher->deleteLater();
-        finished(question, watcher->result());
-        DeferredWork::shared().finish();
-    });
-    // The held whole, for the new one to share the contents that stayed.
-    std::shared_ptr<const SmartListWhole> before = held_ ? held_->whole : nullptr;
-    watcher->setFuture(
-        QtConcurrent::run(wholeAt, store_, read_, question.shape, question.today, question.grouping, std::move(before)));
-}
-
-void SmartListReader::finished(const Question& question, std::shared_ptr<const SmartListWhole> whole)
-{
-    reading_.reset();
-    if (wanted_ != question) {
-        // Superseded: only the newest question is worth reading, unless
-        // what is held answers it already.
-        if (wanted_ && !(held_ && held_->question == *wanted_)) {
-            start(*wanted_);
-        }
-        return;
-    }
-    // A commit since the question was asked: its post asks again.
-    if (question.commits != commits_->load() || !whole) {
-        return;
-    }
-    hold(question, std::move(whole));
-    emit wholeArrived(question.shape.list);
 }
 
 } // namespace tf::app

@@ -2,26 +2,21 @@
 
 #include "app/shell/SelectionContents.h"
 #include "app/shell/SmartListWhole.h"
+#include "app/shell/WholeReads.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/AgentsList.h"
 #include "core/model/values/SmartList.h"
 #include "core/present/Grouping.h"
 #include "core/store/SmartListReads.h"
-#include "platform/async/Subscribers.h"
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace tf {
-class Store;
-}
 
 namespace tf::app {
 
@@ -70,7 +65,6 @@ public:
     {
     }
     SmartListReader(std::weak_ptr<Store> store, WholeRead read, QObject* parent = nullptr);
-    ~SmartListReader() override;
 
     // The list's to-dos as they show now (Completed's as done); none while
     // a list without a head under the grouping has nothing held yet: the
@@ -95,32 +89,18 @@ private:
         QString today;
         // What the whole's rows are made for.
         Grouping grouping = Grouping::ungrouped;
-        // The commits seen when it was asked.
-        std::uint64_t commits = 0;
         bool operator==(const Question&) const = default;
     };
-    struct Held {
-        Question question;
-        std::shared_ptr<const SmartListWhole> whole;
-    };
+    using Reads = WholeReads<Question, SmartListWhole>;
+    using Asked = Reads::Asked;
 
-    Question questionFor(Shape shape, const QString& today, Grouping grouping) const;
-    Answer shownNow(const Question& question);
-    void hold(const Question& question, SmartListReads::Rows rows);
-    void hold(const Question& question, std::shared_ptr<const SmartListWhole> whole);
-    std::optional<std::vector<TaskRecord>> shownWhole(const Question& question);
+    Answer shownNow(const Asked& asked);
+    void hold(const Asked& asked, SmartListReads::Rows rows);
+    std::optional<std::vector<TaskRecord>> shownWhole(const Asked& asked);
     bool holdsListOf(const Question& question) const;
-    void start(const Question& question);
-    void finished(const Question& question, std::shared_ptr<const SmartListWhole> whole);
 
     std::weak_ptr<Store> store_;
-    WholeRead read_;
-    // Counted as the store tells each commit.
-    std::shared_ptr<std::atomic<std::uint64_t>> commits_ = std::make_shared<std::atomic<std::uint64_t>>(0);
-    Subscription commitsSubscription_;
-    std::optional<Held> held_;
-    std::optional<Question> wanted_;
-    std::optional<Question> reading_;
+    Reads reads_;
 };
 
 } // namespace tf::app
