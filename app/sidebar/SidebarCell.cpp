@@ -34,12 +34,13 @@ constexpr int addHeight = 22;
 // The row without the pixels folded in below it.
 constexpr int bandHeight = 36;
 
-// A palette set walks the label and repaints it: an unchanged ink (what
-// this cell last set, as the window's own palette may have moved beneath
-// it) leaves it alone.
+// A palette set walks the label and repaints it: an unchanged ink leaves
+// it alone. Unchanged means what this cell last set and the label still
+// shows, not a colour the label only inherits from a window palette that
+// may move beneath it.
 void setInk(QWidget* widget, QColor& shown, const QColor& ink)
 {
-    if (ink == shown) {
+    if (ink == shown && widget->palette().color(QPalette::WindowText) == ink) {
         return;
     }
     shown = ink;
