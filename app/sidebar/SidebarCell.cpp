@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace tf::app {
 
@@ -33,19 +34,50 @@ constexpr int addHeight = 22;
 // The row without the pixels folded in below it.
 constexpr int bandHeight = 36;
 
-void setInk(QWidget* widget, const QColor& ink)
+// A palette set walks the label and repaints it: an unchanged ink leaves
+// it alone. Unchanged means what this cell last set and the label still
+// shows, not a colour the label only inherits from a window palette that
+// may move beneath it.
+void setInk(QWidget* widget, QColor& shown, const QColor& ink)
 {
+    if (ink == shown && widget->palette().color(QPalette::WindowText) == ink) {
+        return;
+    }
+    shown = ink;
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, ink);
     p.setColor(QPalette::Text, ink);
     widget->setPalette(p);
 }
 
+void setAccessibleNameOf(QWidget* widget, const QString& name)
+{
+    // Each set is told to assistive technology, changed or not.
+    if (widget->accessibleName() != name) {
+        widget->setAccessibleName(name);
+    }
+}
+
+void setPixmapOf(QLabel* label, const QPixmap& pixmap)
+{
+    if (label->pixmap().cacheKey() != pixmap.cacheKey()) {
+        label->setPixmap(pixmap);
+    }
+}
+
+void setIconOf(QToolButton* button, qint64& shown, const QPixmap& pixmap)
+{
+    if (pixmap.cacheKey() != shown) {
+        shown = pixmap.cacheKey();
+        button->setIcon(pixmap);
+    }
+}
+
 // A list's emoji drawn as its icon, in the emoji font whatever the theme's.
 QPixmap emojiImage(const QString& emoji, qreal ratio)
 {
-    static QHash<QString, QPixmap> cache;
-    const QString key = emoji + QLatin1Char('@') + QString::number(ratio);
+    static QHash<std::pair<QString, qreal>, QPixmap> cache;
+    const std::pair<QString, qreal> key{emoji, ratio};
     if (const auto it = cache.constFind(key); it != cache.constEnd()) {
         return *it;
     }
@@ -58,20 +90,6 @@ QPixmap emojiImage(const QString& emoji, qreal ratio)
     painter.end();
     cache.insert(key, image);
     return image;
-}
-
-// Rows are filled on every reload; each tinted symbol is drawn once.
-QPixmap symbol(const QString& name, int side, const QColor& tint, qreal ratio)
-{
-    static QHash<QString, QPixmap> cache;
-    const QString key = name + QLatin1Char('/') + QString::number(side) + QLatin1Char('/') + tint.name(QColor::HexArgb)
-        + QLatin1Char('@') + QString::number(ratio);
-    if (const auto it = cache.constFind(key); it != cache.constEnd()) {
-        return *it;
-    }
-    const QPixmap made = kit::Symbols::pixmap(name, QSize(side, side), tint, ratio);
-    cache.insert(key, made);
-    return made;
 }
 
 QToolButton* smallButton(QWidget* parent, const QString& name, const QString& label)
@@ -121,7 +139,7 @@ bool SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
     node_ = node;
     canAdd_ = canAdd && expanded && node.isFolder();
     const QColor secondary = themeColor(palette.colors.fgSecondary);
-    addButton_->setIcon(symbol(QStringLiteral("plus"), 12, secondary, devicePixelRatioF()));
+    setIconOf(addButton_, addIcon_, kit::Symbols::pixmap(QStringLiteral("plus"), QSize(12, 12), secondary, ratio));
     addButton_->setIconSize(QSize(12, 12));
     addCentreInset_ = QFontMetrics(palette.font(13, QFont::Medium)).horizontalAdvance(QLatin1Char('0')) / 2 + countInset;
     addButton_->setVisible(canAdd_);
@@ -133,16 +151,16 @@ bool SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
     }
     configureIcon(node, palette, selected, expanded);
     title_->setFont(palette.font(14, selected ? QFont::DemiBold : QFont::Medium));
-    setInk(title_, themeColor(selected ? palette.colors.navActive : palette.colors.fgPrimary));
+    setInk(title_, titleInk_, themeColor(selected ? palette.colors.navActive : palette.colors.fgPrimary));
     title_->setText(node.title);
     field_->setFont(title_->font());
     configureCount(node, palette, expanded);
     sharedMark_->setVisible(node.shared);
-    setAccessibleName(count_->isHidden() || count_->text().isEmpty()
+    setAccessibleNameOf(this, count_->isHidden() || count_->text().isEmpty()
             ? node.title
             : node.title + QStringLiteral(", ") + (count_->accessibleName().isEmpty() ? count_->text() : count_->accessibleName()));
-    sharedMark_->setIcon(
-        symbol(QStringLiteral("person.2"), markWidth, secondary, devicePixelRatioF()));
+    setIconOf(sharedMark_, markIcon_,
+        kit::Symbols::pixmap(QStringLiteral("person.2"), QSize(markWidth, markWidth), secondary, ratio));
     sharedMark_->setIconSize(QSize(markWidth, markWidth));
     layoutParts();
     return true;
@@ -151,17 +169,17 @@ bool SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
 void SidebarCell::configureHeader(const SidebarNode& node, const Palette& palette)
 {
     icon_->clear();
-    icon_->setAccessibleName({});
+    setAccessibleNameOf(icon_, {});
     iconName_.clear();
     QFont font = palette.font(11, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
     title_->setFont(font);
-    setInk(title_, themeColor(palette.colors.fgSecondary));
+    setInk(title_, titleInk_, themeColor(palette.colors.fgSecondary));
     title_->setText(node.title.toUpper());
     count_->clear();
-    count_->setAccessibleName({});
+    setAccessibleNameOf(count_, {});
     sharedMark_->hide();
-    setAccessibleName(node.title);
+    setAccessibleNameOf(this, node.title);
 }
 
 void SidebarCell::configureIcon(const SidebarNode& node, const Palette& palette, bool selected, bool expanded)
@@ -173,16 +191,16 @@ void SidebarCell::configureIcon(const SidebarNode& node, const Palette& palette,
         list && std::holds_alternative<SidebarNode::List>(node.kind) ? ListTitle::emoji(*list) : std::nullopt;
     if (node.isFolder()) {
         iconName_ = expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
-        icon_->setPixmap(symbol(iconName_, 11, tint, ratio));
-        icon_->setAccessibleName(expanded ? tr("Open folder") : tr("Closed folder"));
+        setPixmapOf(icon_, kit::Symbols::pixmap(iconName_, QSize(11, 11), tint, ratio));
+        setAccessibleNameOf(icon_, expanded ? tr("Open folder") : tr("Closed folder"));
     } else if (emoji) {
         iconName_ = *emoji;
-        icon_->setPixmap(emojiImage(*emoji, ratio));
-        icon_->setAccessibleName({});
+        setPixmapOf(icon_, emojiImage(*emoji, ratio));
+        setAccessibleNameOf(icon_, {});
     } else {
         iconName_ = node.symbolName();
-        icon_->setPixmap(symbol(iconName_, 16, tint, ratio));
-        icon_->setAccessibleName({});
+        setPixmapOf(icon_, kit::Symbols::pixmap(iconName_, QSize(16, 16), tint, ratio));
+        setAccessibleNameOf(icon_, {});
     }
 }
 
@@ -191,8 +209,8 @@ void SidebarCell::configureCount(const SidebarNode& node, const Palette& palette
     if (std::holds_alternative<SidebarNode::Invitation>(node.kind)) {
         count_->setText(QString(QChar(0x25CF)));
         count_->setFont(palette.font(10, QFont::Medium));
-        setInk(count_, themeColor(palette.colors.link));
-        count_->setAccessibleName(tr("New invitation"));
+        setInk(count_, countInk_, themeColor(palette.colors.link));
+        setAccessibleNameOf(count_, tr("New invitation"));
         return;
     }
     if (canAdd_) {
@@ -203,8 +221,8 @@ void SidebarCell::configureCount(const SidebarNode& node, const Palette& palette
         count_->setText(QString::number(node.count));
     }
     count_->setFont(palette.font(13, QFont::Medium));
-    setInk(count_, themeColor(palette.colors.fgSecondary));
-    count_->setAccessibleName({});
+    setInk(count_, countInk_, themeColor(palette.colors.fgSecondary));
+    setAccessibleNameOf(count_, {});
 }
 
 void SidebarCell::setRowSelected(bool selected)

@@ -93,6 +93,12 @@ private:
     bool canAdd_ = false;
     bool rowSelected_ = false;
     QColor tint_ = Qt::transparent;
+    // The inks and icons last given to the parts, so that a restyle sets
+    // only what changed.
+    QColor titleInk_;
+    QColor countInk_;
+    qint64 addIcon_ = 0;
+    qint64 markIcon_ = 0;
     QString iconName_;
     // Where a one-digit count's centre would stand, from the trailing edge.
     int addCentreInset_ = 24;

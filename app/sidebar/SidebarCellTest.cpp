@@ -8,12 +8,16 @@
 #include "kit/text/ElidedLabel.h"
 #include "testing/store/RecordMakers.h"
 
+#include <QEvent>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace tf;
 using namespace tf::app;
@@ -228,4 +232,61 @@ TEST_F(CellFixture, ConfiguredAgainACellRedrawsOnlyWhenAnInputMoved)
     cell.beginEditing(QStringLiteral("Typed"));
     cell.endEditing();
     EXPECT_TRUE(cell.configure(base.node, base.palette, false, false, false));
+}
+
+namespace {
+
+// Counts the palette changes each watched part receives.
+struct PaletteChanges : QObject {
+    QHash<QObject*, int> seen;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange) {
+            ++seen[watched];
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// One cell taken through looks and selections in turn draws at each step
+// what a cell configured afresh draws, and a part whose ink stayed is not
+// given it again.
+TEST_F(CellFixture, EachLookInTurnDrawsAsAFreshCellAndAnUnchangedInkIsLeftAlone)
+{
+    struct Step {
+        bool dark;
+        bool selected;
+    };
+    const Step steps[] = {{true, false}, {true, true}, {false, true}, {false, false}, {true, false}, {false, false}};
+    const SidebarNode node = listNode(QStringLiteral("Errands"), 4, true);
+    Appearance appearance = Appearance::defaultAppearance();
+    cell.configure(node, Palette::make(appearance, false), false, false, false);
+    PaletteChanges changes;
+    cell.title()->installEventFilter(&changes);
+    cell.count()->installEventFilter(&changes);
+    QColor titleInk = cell.title()->palette().color(QPalette::WindowText);
+    QColor countInk = cell.count()->palette().color(QPalette::WindowText);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.dark ? "dark" : "light") + (step.selected ? ", selected" : ""));
+        const Palette palette = Palette::make(appearance, step.dark);
+        changes.seen.clear();
+        cell.configure(node, palette, step.selected, false, false);
+        SidebarCell fresh;
+        fresh.resize(cell.size());
+        fresh.show();
+        fresh.configure(node, palette, step.selected, false, false);
+        EXPECT_EQ(cell.grab().toImage(), fresh.grab().toImage());
+        EXPECT_EQ(cellFace(cell), cellFace(fresh));
+
+        const QColor title = themeColor(step.selected ? palette.colors.navActive : palette.colors.fgPrimary);
+        const QColor count = themeColor(palette.colors.fgSecondary);
+        EXPECT_EQ(cell.title()->palette().color(QPalette::WindowText), title);
+        EXPECT_EQ(cell.count()->palette().color(QPalette::WindowText), count);
+        EXPECT_EQ(changes.seen.value(cell.title()) > 0, title != titleInk);
+        EXPECT_EQ(changes.seen.value(cell.count()) > 0, count != countInk);
+        titleInk = title;
+        countInk = count;
+    }
 }

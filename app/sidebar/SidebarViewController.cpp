@@ -19,6 +19,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -194,26 +196,33 @@ std::vector<SidebarNode> SidebarViewController::buildNodes() const
     return SidebarTree::build(model_->store(), treeInputs());
 }
 
-void SidebarViewController::styleChrome()
+QString SidebarViewController::profileName() const
 {
-    const Palette& palette = model_->palette();
     std::optional<UserRecord> me;
     try {
         me = model_->store().fetch<UserRecord>(model_->account().userID);
     } catch (const std::exception&) {
     }
-    const QString name = me && !me->name.isEmpty() ? me->name : model_->account().email;
+    return me && !me->name.isEmpty() ? me->name : model_->account().email;
+}
+
+void SidebarViewController::styleChrome(const QString& name)
+{
+    const Palette& palette = model_->palette();
     // Restyling the same look again would only repaint every child.
     const QString key = palette.drawnKey() + QLatin1Char('\n') + name;
     if (key == chromeKey_) {
         return;
     }
     chromeKey_ = key;
+    shownName_ = name;
     const ColorSet::Colors& colors = palette.colors;
-    QPalette ground = this->palette();
-    ground.setColor(QPalette::Window, themeColor(colors.bgBase));
-    setPalette(ground);
-    setAutoFillBackground(true);
+    // The ground is painted, not set on the palette: a palette set here
+    // would walk every row again after the window's own walk.
+    ground_ = themeColor(colors.bgBase);
+    // Opaque, the window paints nothing beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent, ground_.alpha() == 255);
+    update();
 
     profileLabel_->setText(name);
     profileLabel_->setFont(palette.font(15, QFont::DemiBold));
@@ -228,6 +237,12 @@ void SidebarViewController::styleChrome()
         cap->setColors(themeColor(colors.bgRaised), secondary);
         cap->updateGeometry();
     }
+}
+
+void SidebarViewController::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), ground_);
 }
 
 bool SidebarViewController::themeChanged()
@@ -251,7 +266,7 @@ void SidebarViewController::reload()
 
 void SidebarViewController::showCounted()
 {
-    styleChrome();
+    styleChrome(profileName());
     const bool theme = themeChanged();
     const std::optional<SidebarTree::TaskCounts>& counts = counts_.counts();
     showTree(counts ? SidebarTree::build(model_->store(), treeInputs(), *counts) : buildNodes(), theme);
@@ -259,10 +274,11 @@ void SidebarViewController::showCounted()
 
 // Light or dark alone: the rows stand as they were read, and the cells in
 // view take the new inks where they are (the rest on coming into view, the
-// one being renamed when its rename ends).
+// one being renamed when its rename ends). The user's name is as shown:
+// no record changed.
 void SidebarViewController::restyle()
 {
-    styleChrome();
+    styleChrome(shownName_);
     if (themeChanged()) {
         restyleRows();
     }

@@ -165,11 +165,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* buildHeader();
     QWidget* buildFooter();
-    void styleChrome();
+    // The user's name as the header shows it, read from the store.
+    QString profileName() const;
+    void styleChrome(const QString& name);
     bool themeChanged();
     void selectionMoved();
     void storeChanged();
@@ -274,6 +277,8 @@ private:
 
     // The look and name the header and footer were last styled with.
     QString chromeKey_;
+    QString shownName_;
+    QColor ground_;
     std::optional<Appearance> drawnAppearance_;
     std::optional<bool> drawnDark_;
     std::vector<SidebarNode> nodes_;

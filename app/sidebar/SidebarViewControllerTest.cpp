@@ -3,6 +3,7 @@
 // New List and the smart-list menu items.
 
 #include "app/shell/AppModel.h"
+#include "app/shell/ThemeColor.h"
 #include "app/sidebar/KeyCapButton.h"
 #include "app/sidebar/SidebarRenameField.h"
 #include "app/views/people/AvatarView.h"
@@ -10,6 +11,7 @@
 #include "kit/text/ElidedLabel.h"
 #include "testing/app/SidebarFixture.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -186,6 +188,34 @@ TEST_F(SidebarTest, AnUnchangedTreeTouchesNoRowAndANewLookRedrawsEveryRow)
         EXPECT_GE(sidebar->cellConfigurations() - was, static_cast<int>(rows().size())) << key;
         for (const QString& row : rows()) {
             EXPECT_EQ(cell(row)->drawnTheme(), drawn) << key << ' ' << row.toStdString();
+        }
+    }
+}
+
+// Light or dark alone restyles in place: the ground, the header's name and
+// every row's ink follow the look at once, and back again.
+TEST_F(SidebarTest, LightOrDarkAloneReachesTheGroundTheHeaderAndEveryRow)
+{
+    seedLists();
+    putMe(QStringLiteral("Ann Lee"));
+    show();
+    click(QStringLiteral("list:errands"));
+    for (const bool dark : {true, false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        putSetting(QStringLiteral("appearance"), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        changed();
+        const ColorSet::Colors& colors = model->palette().colors;
+        ASSERT_EQ(colors.dark, dark);
+        const QImage drawn = sidebar->grab().toImage();
+        EXPECT_EQ(drawn.pixelColor(QPoint(2, sidebar->height() - 2) * sidebar->devicePixelRatioF()),
+            themeColor(colors.bgBase));
+        EXPECT_EQ(sidebar->profileLabel()->text(), QStringLiteral("Ann Lee"));
+        EXPECT_EQ(sidebar->profileLabel()->palette().color(QPalette::WindowText), themeColor(colors.fgPrimary));
+        for (const QString& row : {inboxKey, QStringLiteral("list:errands"), QStringLiteral("list:work")}) {
+            const bool selected = row == QStringLiteral("list:errands");
+            EXPECT_EQ(cell(row)->title()->palette().color(QPalette::WindowText),
+                themeColor(selected ? colors.navActive : colors.fgPrimary))
+                << row.toStdString();
         }
     }
 }

@@ -4,6 +4,8 @@
 #include "kit/desktop/SymbolArt.h"
 
 #include <QHash>
+#include <QHashFunctions>
+#include <QRgba64>
 #include <QPainter>
 #include <QStandardPaths>
 
@@ -129,6 +131,23 @@ QIcon lookUp(const QString& name)
     return {};
 }
 
+struct TintKey {
+    QString name;
+    QSize size;
+    QRgba64 tint;
+    qreal ratio;
+
+    bool operator==(const TintKey& other) const
+    {
+        return name == other.name && size == other.size && tint == other.tint && ratio == other.ratio;
+    }
+};
+
+size_t qHash(const TintKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.name, key.size.width(), key.size.height(), quint64(key.tint), key.ratio);
+}
+
 } // namespace
 
 QIcon icon(const QString& name)
@@ -145,7 +164,21 @@ QIcon icon(const QString& name)
 
 QPixmap pixmap(const QString& name, QSize size, const QColor& tint, qreal devicePixelRatio)
 {
-    return tinted(icon(name), size, tint, devicePixelRatio);
+    // Rows and toolbars ask for the same few symbols in the same tints on
+    // every restyle: each is tinted once. An animated tint would grow the
+    // table without end, so it starts over past a bound.
+    static constexpr qsizetype kept = 1024;
+    static QHash<TintKey, QPixmap> cache;
+    const TintKey key{name, size, tint.rgba64(), devicePixelRatio};
+    if (const auto found = cache.constFind(key); found != cache.constEnd()) {
+        return *found;
+    }
+    if (cache.size() >= kept) {
+        cache.clear();
+    }
+    const QPixmap made = tinted(icon(name), size, tint, devicePixelRatio);
+    cache.insert(key, made);
+    return made;
 }
 
 QPixmap tinted(const QIcon& source, QSize size, const QColor& tint, qreal devicePixelRatio)

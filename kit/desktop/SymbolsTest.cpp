@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace tf::kit;
@@ -104,4 +105,41 @@ TEST(Symbols, PaintsAtTheDevicePixelRatio)
     const QPixmap sharp = Symbols::pixmap("calendar", QSize(16, 16), Qt::black, 2.0);
     EXPECT_EQ(sharp.size(), QSize(32, 32));
     EXPECT_EQ(sharp.deviceIndependentSize().toSize(), QSize(16, 16));
+}
+
+// Symbols are kept once tinted: asking again in another tint, size or
+// pixel ratio must still give that tint, size and ratio.
+TEST(Symbols, ASymbolAskedAgainComesInTheTintSizeAndRatioAsked)
+{
+    struct Case {
+        QColor tint;
+        int side;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {QColor(200, 40, 90), 16, 1.0},
+        {QColor(20, 90, 220), 16, 1.0},
+        {QColor(200, 40, 90), 20, 1.0},
+        {QColor(200, 40, 90), 16, 2.0},
+        {QColor(200, 40, 90, 100), 16, 1.0},
+    };
+    for (const Case& c : cases) {
+        const QPixmap pixmap = Symbols::pixmap("star.fill", QSize(c.side, c.side), c.tint, c.ratio);
+        EXPECT_EQ(pixmap.size(), QSize(c.side, c.side) * c.ratio) << c.side << '@' << c.ratio;
+        EXPECT_EQ(pixmap.devicePixelRatio(), c.ratio);
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        int strongest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                strongest = std::max(strongest, image.pixelColor(x, y).alpha());
+            }
+        }
+        EXPECT_NEAR(strongest, c.tint.alpha(), 2) << c.tint.name(QColor::HexArgb).toStdString();
+        EXPECT_EQ(inkOf(pixmap, c.tint).offTint, 0) << c.tint.name(QColor::HexArgb).toStdString();
+    }
+    const Case& first = cases[0];
+    const QSize side(first.side, first.side);
+    EXPECT_EQ(Symbols::pixmap("star.fill", side, first.tint, first.ratio).cacheKey(),
+        Symbols::pixmap("star.fill", side, first.tint, first.ratio).cacheKey())
+        << "the same symbol in the same tint is tinted once";
 }
