@@ -557,6 +557,10 @@ private:
     void restyleIfChanged();
     void updateTypingAttributes();
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
+    // The same under the palette's drawn key, read once for many lines.
+    const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style,
+        const QString& drawn);
+    LineAttributes attributes(const ParagraphInfo& info, const QString& drawn);
     std::vector<TextLinks::Found> linksIn(const QString& text);
     std::vector<Paragraph> pageLines();
     static std::vector<Paragraph> linesOf(const kit::TextStorage& text);
@@ -777,7 +781,8 @@ private:
         std::shared_ptr<const RowsFrom> from;
     };
     Rows renderRows(const std::vector<PageDrawn>& drawn, const std::map<QString, QString>& typed);
-    const std::vector<RowPtr>& textRows(const PageBlock& block);
+    // `look` is the palette's drawn key.
+    const std::vector<RowPtr>& textRows(const PageBlock& block, const QString& look);
     std::map<QString, QString> typedTitles();
     static kit::AttributedText joined(const std::vector<RowPtr>& rows, std::size_t from, std::size_t to);
     bool takeChangedRows(const Rows& fresh);

@@ -204,7 +204,7 @@ PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, con
     for (const PageDrawn& row : drawn) {
         if (const auto* text = std::get_if<PageDrawn::Text>(&row.row)) {
             const PageBlock& block = text->block;
-            const std::vector<RowPtr>& rows = textRows(block);
+            const std::vector<RowPtr>& rows = textRows(block, look);
             out.trailingText = out.textSpans.size();
             out.textSpans.emplace_back(out.rows.size(), rows.size());
             out.rows.insert(out.rows.end(), rows.begin(), rows.end());
@@ -252,16 +252,22 @@ PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, con
 }
 
 // A text block's lines: its marks laid over its words, one row a line.
-const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& block)
+const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& block, const QString& look)
 {
     if (const auto found = blockRows_.find(block.id); found != blockRows_.end() && drawsAlike(found->block, block))
         return found->rows;
     const ParagraphInfo info{block.id, PageBlock::Kind::text, block.style, std::nullopt};
-    const LineAttributes a = attributes(info);
+    LineAttributes a = attributes(info, look);
     const QString words = block.text.value_or(QString());
     kit::AttributedText line(words, a.keys, a.paragraph);
     // Counted for marks alone: most lines of a long page have none.
     const std::vector<PageMark> marks = block.allMarks();
+    // One line without marks is its own row: most lines of a long page.
+    if (marks.empty() && !words.contains(u'\n')) {
+        std::vector<RowPtr> rows{
+            std::make_shared<const Row>(Row{std::move(line), std::move(a.keys), a.paragraph, QString(), std::nullopt})};
+        return blockRows_.insert(block.id, BlockRows{block, std::move(rows)})->rows;
+    }
     const std::int64_t scalars = marks.empty() ? 0 : scalarCount(words);
     for (const PageMark& mark : marks) {
         if (mark.start < 0 || mark.start >= mark.end || mark.end > scalars)
@@ -397,7 +403,7 @@ bool PageEditor::takePatchedRows(const PageBodyCache::Blocks& blocks)
         if (!isText || was[i].kind != now[i].kind || was[i].id != now[i].id || text == from->trailingText)
             return false;
         const auto [start, count] = from->textSpans[text++];
-        const std::vector<RowPtr>& rows = textRows(now[i]);
+        const std::vector<RowPtr>& rows = textRows(now[i], from->look);
         if (rows.size() != count)
             return false;
         std::copy(rows.begin(), rows.end(), fresh.rows.begin() + std::ptrdiff_t(start));

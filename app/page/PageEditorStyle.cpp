@@ -109,7 +109,12 @@ kit::TextDisplay PageEditor::baseDisplay(const std::optional<PageBlock::Style>& 
 // kind and style.
 const PageEditor::LineAttributes& PageEditor::lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style)
 {
-    const QString drawn = palette().drawnKey();
+    return lineLook(kind, style, palette().drawnKey());
+}
+
+const PageEditor::LineAttributes& PageEditor::lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style,
+    const QString& drawn)
+{
     if (drawn != lineLooksKey_) {
         lineLooks_.clear();
         lineLooksKey_ = drawn;
@@ -128,7 +133,12 @@ const PageEditor::LineAttributes& PageEditor::lineLook(PageBlock::Kind kind, con
 
 PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info)
 {
-    LineAttributes a = lineLook(info.kind, info.style);
+    return attributes(info, palette().drawnKey());
+}
+
+PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info, const QString& drawn)
+{
+    LineAttributes a = lineLook(info.kind, info.style, drawn);
     a.keys[keys::block] = info.block;
     a.keys[keys::kind] = PageBlock::rawValue(info.kind);
     if (info.style)

@@ -1,6 +1,7 @@
 #include "kit/text/AttributedText.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tf::kit {
 
@@ -23,7 +24,7 @@ bool AttributedText::Run::sameLook(const Run& other) const
 
 AttributedText::AttributedText(QString text, TextAttributes attributes, ParagraphStyle paragraph)
 {
-    append(text, attributes, paragraph);
+    appendRun({static_cast<int>(text.size()), std::move(attributes), paragraph, nullptr}, text);
 }
 
 AttributedText AttributedText::attachment(TextAttachmentPtr attachment, TextAttributes attributes,
@@ -35,8 +36,16 @@ AttributedText AttributedText::attachment(TextAttachmentPtr attachment, TextAttr
     return result;
 }
 
+// A run that goes on the last one is not copied: a long text is joined
+// from many lines, each with its line feed looking as the line does.
 void AttributedText::append(const QString& text, const TextAttributes& attributes, const ParagraphStyle& paragraph)
 {
+    if (!text.isEmpty() && !runs_.empty() && !runs_.back().attachment && runs_.back().attributes == attributes
+        && runs_.back().paragraph == paragraph) {
+        text_ += text;
+        runs_.back().length += static_cast<int>(text.size());
+        return;
+    }
     appendRun({static_cast<int>(text.size()), attributes, paragraph, nullptr}, text);
 }
 
@@ -44,7 +53,14 @@ void AttributedText::append(const AttributedText& other)
 {
     int offset = 0;
     for (const Run& run : other.runs_) {
-        appendRun(run, other.text_.mid(offset, run.length));
+        const QStringView piece = QStringView(other.text_).mid(offset, run.length);
+        if (!piece.isEmpty() && !runs_.empty() && !run.attachment && !runs_.back().attachment
+            && runs_.back().sameLook(run)) {
+            text_ += piece;
+            runs_.back().length += run.length;
+        } else {
+            appendRun(run, piece.toString());
+        }
         offset += run.length;
     }
 }
