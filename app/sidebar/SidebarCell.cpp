@@ -5,6 +5,7 @@
 #include "core/model/rules/ListTitle.h"
 #include "kit/desktop/Symbols.h"
 #include "kit/desktop/SystemFonts.h"
+#include "kit/desktop/WidgetTexts.h"
 #include "kit/text/ElidedLabel.h"
 #include "kit/text/PlainToolTip.h"
 
@@ -48,14 +49,6 @@ void setInk(QWidget* widget, QColor& shown, const QColor& ink)
     p.setColor(QPalette::WindowText, ink);
     p.setColor(QPalette::Text, ink);
     widget->setPalette(p);
-}
-
-void setAccessibleNameOf(QWidget* widget, const QString& name)
-{
-    // Each set is told to assistive technology, changed or not.
-    if (widget->accessibleName() != name) {
-        widget->setAccessibleName(name);
-    }
 }
 
 void setPixmapOf(QLabel* label, const QPixmap& pixmap)
@@ -156,7 +149,7 @@ bool SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
     field_->setFont(title_->font());
     configureCount(node, palette, expanded);
     sharedMark_->setVisible(node.shared);
-    setAccessibleNameOf(this, count_->isHidden() || count_->text().isEmpty()
+    kit::WidgetTexts::setAccessibleName(this, count_->isHidden() || count_->text().isEmpty()
             ? node.title
             : node.title + QStringLiteral(", ") + (count_->accessibleName().isEmpty() ? count_->text() : count_->accessibleName()));
     setIconOf(sharedMark_, markIcon_,
@@ -169,7 +162,7 @@ bool SidebarCell::configure(const SidebarNode& node, const Palette& palette, boo
 void SidebarCell::configureHeader(const SidebarNode& node, const Palette& palette)
 {
     icon_->clear();
-    setAccessibleNameOf(icon_, {});
+    kit::WidgetTexts::setAccessibleName(icon_, {});
     iconName_.clear();
     QFont font = palette.font(11, QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
@@ -177,9 +170,9 @@ void SidebarCell::configureHeader(const SidebarNode& node, const Palette& palett
     setInk(title_, titleInk_, themeColor(palette.colors.fgSecondary));
     title_->setText(node.title.toUpper());
     count_->clear();
-    setAccessibleNameOf(count_, {});
+    kit::WidgetTexts::setAccessibleName(count_, {});
     sharedMark_->hide();
-    setAccessibleNameOf(this, node.title);
+    kit::WidgetTexts::setAccessibleName(this, node.title);
 }
 
 void SidebarCell::configureIcon(const SidebarNode& node, const Palette& palette, bool selected, bool expanded)
@@ -192,15 +185,15 @@ void SidebarCell::configureIcon(const SidebarNode& node, const Palette& palette,
     if (node.isFolder()) {
         iconName_ = expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
         setPixmapOf(icon_, kit::Symbols::pixmap(iconName_, QSize(11, 11), tint, ratio));
-        setAccessibleNameOf(icon_, expanded ? tr("Open folder") : tr("Closed folder"));
+        kit::WidgetTexts::setAccessibleName(icon_, expanded ? tr("Open folder") : tr("Closed folder"));
     } else if (emoji) {
         iconName_ = *emoji;
         setPixmapOf(icon_, emojiImage(*emoji, ratio));
-        setAccessibleNameOf(icon_, {});
+        kit::WidgetTexts::setAccessibleName(icon_, {});
     } else {
         iconName_ = node.symbolName();
         setPixmapOf(icon_, kit::Symbols::pixmap(iconName_, QSize(16, 16), tint, ratio));
-        setAccessibleNameOf(icon_, {});
+        kit::WidgetTexts::setAccessibleName(icon_, {});
     }
 }
 
@@ -210,7 +203,7 @@ void SidebarCell::configureCount(const SidebarNode& node, const Palette& palette
         count_->setText(QString(QChar(0x25CF)));
         count_->setFont(palette.font(10, QFont::Medium));
         setInk(count_, countInk_, themeColor(palette.colors.link));
-        setAccessibleNameOf(count_, tr("New invitation"));
+        kit::WidgetTexts::setAccessibleName(count_, tr("New invitation"));
         return;
     }
     if (canAdd_) {
@@ -222,7 +215,7 @@ void SidebarCell::configureCount(const SidebarNode& node, const Palette& palette
     }
     count_->setFont(palette.font(13, QFont::Medium));
     setInk(count_, countInk_, themeColor(palette.colors.fgSecondary));
-    setAccessibleNameOf(count_, {});
+    kit::WidgetTexts::setAccessibleName(count_, {});
 }
 
 void SidebarCell::setRowSelected(bool selected)

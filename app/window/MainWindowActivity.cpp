@@ -10,6 +10,7 @@
 #include "core/store/Store.h"
 #include "kit/actions/Popover.h"
 #include "kit/desktop/Symbols.h"
+#include "kit/desktop/WidgetTexts.h"
 
 #include <QEvent>
 #include <QFutureWatcher>
@@ -217,9 +218,7 @@ void MainWindowController::applyActivityCount(std::int64_t count)
         activityButton_->setAccessibleDescription(tr("Activity"));
     }
     const QString tip = count > 0 ? tr("%1 new").arg(count) : tr("Activity");
-    if (activityButton_->toolTip() != tip) {
-        activityButton_->setToolTip(tip);
-    }
+    kit::WidgetTexts::setToolTip(activityButton_, tip);
 }
 
 } // namespace tf::app

@@ -1,6 +1,7 @@
 #include "kit/tables/RowTable.h"
 
 #include "kit/desktop/MotionPreference.h"
+#include "kit/desktop/WidgetTexts.h"
 #include "kit/tables/SelectableRow.h"
 
 #include <QContextMenuEvent>
@@ -310,9 +311,8 @@ void RowTable::fill(QWidget* widget, int row)
 {
     source_->configureRowWidget(*this, widget, row);
     const QString name = source_->accessibleNameOfRow(*this, row);
-    // Qt tells the accessibility layer of every name set, alike or not.
-    if (!name.isEmpty() && widget->accessibleName() != name) {
-        widget->setAccessibleName(name);
+    if (!name.isEmpty()) {
+        WidgetTexts::setAccessibleName(widget, name);
     }
     tellSelected(widget, row);
 }

@@ -14,6 +14,7 @@
 #include "app/views/people/AvatarView.h"
 #include "core/present/ItemFilter.h"
 #include "kit/actions/KeyChord.h"
+#include "kit/desktop/WidgetTexts.h"
 #include "kit/text/PlainToolTip.h"
 
 #include <QHash>
@@ -76,22 +77,6 @@ QIcon keptRibbon(const kit::DrawnImage& image, const QString& key)
     return icon;
 }
 
-// Qt tells the accessibility layer and the tool tip of every name and tip
-// set, alike or not: a row filled again mostly sets the same ones.
-void nameWidget(QWidget* widget, const QString& name)
-{
-    if (widget->accessibleName() != name) {
-        widget->setAccessibleName(name);
-    }
-}
-
-void tipWidget(QWidget* widget, const QString& tip)
-{
-    if (widget->toolTip() != tip) {
-        widget->setToolTip(tip);
-    }
-}
-
 QString colourKey(std::initializer_list<QColor> colours)
 {
     QString key;
@@ -132,7 +117,7 @@ void TaskCell::configure(const TaskRowContent& content)
     configureDue(palette);
     configureStar(palette);
     configureTap();
-    nameWidget(this, content.task.title);
+    kit::WidgetTexts::setAccessibleName(this, content.task.title);
     layOut();
 }
 
@@ -223,7 +208,7 @@ void TaskCell::configureCounts(const Palette& palette)
         chip->setInk(ink);
         chip->setFill(Qt::transparent);
         chip->setText(text);
-        nameWidget(chip, spoken);
+        kit::WidgetTexts::setAccessibleName(chip, spoken);
     };
 
     chip_->setVisible(content_.subtasksTotal > 0);
@@ -269,7 +254,7 @@ void TaskCell::configureHere(const Palette& palette)
     herePill_->setFont(palette.font(11, QFont::Bold));
     RowCellColors::setInk(herePill_, hereInk);
     herePill_->setText(initials.join(QLatin1Char(' ')) + QStringLiteral(" \u00B7\u00B7\u00B7"));
-    nameWidget(herePill_, spoken.join(QStringLiteral(", ")));
+    kit::WidgetTexts::setAccessibleName(herePill_, spoken.join(QStringLiteral(", ")));
 }
 
 void TaskCell::configureAssignee()
@@ -281,11 +266,11 @@ void TaskCell::configureAssignee()
     assignee_->setAgentLiveUntil(content_.agent ? content_.agent->liveUntil : std::nullopt);
     assignee_->setAgentTaskID(content_.task.id);
     if (content_.agent) {
-        tipWidget(assignee_, kit::plainToolTip(content_.agent->label));
+        kit::WidgetTexts::setToolTip(assignee_, kit::plainToolTip(content_.agent->label));
     } else if (assignee) {
-        tipWidget(assignee_, kit::plainToolTip(assigneeTooltip(*assignee)));
+        kit::WidgetTexts::setToolTip(assignee_, kit::plainToolTip(assigneeTooltip(*assignee)));
     } else {
-        tipWidget(assignee_, {});
+        kit::WidgetTexts::setToolTip(assignee_, {});
     }
     // A row made only to be read, never shown, tells a person nothing.
     if (!window()->testAttribute(Qt::WA_DontShowOnScreen)) {
@@ -318,8 +303,8 @@ void TaskCell::configureStar(const Palette& palette)
         starDrawn_ = drawn;
         setStarPictures(palette);
     }
-    nameWidget(star_, starred ? tr("Starred") : tr("Star"));
-    tipWidget(star_, shortcutTip(starred ? tr("Unstar") : tr("Star"), QStringLiteral("⌘S")));
+    kit::WidgetTexts::setAccessibleName(star_, starred ? tr("Starred") : tr("Star"));
+    kit::WidgetTexts::setToolTip(star_, shortcutTip(starred ? tr("Unstar") : tr("Star"), QStringLiteral("⌘S")));
     playStarRibbonInRow(starred ? model_.starMotion(content_.task.id) : std::nullopt, model_.clock().now(), star_,
         palette, MotionContext{&model_.clock(), {}});
 }
@@ -358,8 +343,8 @@ void TaskCell::configureTap()
     case CompletionTap::notATodo:
         break;
     }
-    nameWidget(check_, word);
-    tipWidget(check_, word.isEmpty() ? QString() : shortcutTip(word, QStringLiteral("⌘D")));
+    kit::WidgetTexts::setAccessibleName(check_, word);
+    kit::WidgetTexts::setToolTip(check_, word.isEmpty() ? QString() : shortcutTip(word, QStringLiteral("⌘D")));
 }
 
 } // namespace tf::app
