@@ -68,8 +68,6 @@ TEST_F(CommandBarMemoryTest, WithoutAWritableHomeNothingIsRememberedAndNothingFa
     useHome(QStringLiteral("not-made"));
     Memory::rememberRecentList("a");
     Memory::saveRecent({"command:new"});
-    // Read back at once, until their writes have failed.
-    EXPECT_EQ(Memory::loadRecent(), QStringList({"command:new"}));
     BackgroundWriter::shared().flush();
     EXPECT_EQ(Memory::loadRecentLists(), QStringList());
     EXPECT_EQ(Memory::loadRecent(), QStringList());

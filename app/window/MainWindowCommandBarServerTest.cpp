@@ -85,7 +85,12 @@ TEST_F(MainWindowCommandBarServer, DueDatesAMoveASettingAThemeAndAnAddReachTheSe
     ok(ann.createTask(paint, home, QStringLiteral("Paint")));
     auto primary = model();
     blockOn(primary->startSync());
-    ASSERT_TRUE(runUntil([&] { return primary->store().fetch<TaskRecord>(paint).has_value(); }));
+    // The round may store the to-do before its list; a selection of a list
+    // not yet stored is repaired away.
+    ASSERT_TRUE(runUntil([&] {
+        return primary->store().fetch<TaskRecord>(paint) && primary->store().fetch<ListRecord>(home)
+            && primary->store().fetch<ListRecord>(errands);
+    }));
     app::MainWindowController::Options options;
     options.settings = &defaults;
     options.automation = true;
