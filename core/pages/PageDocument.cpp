@@ -42,9 +42,9 @@ PageDocument PageDocument::fromBytes(const QByteArray& bytes)
     return PageDocument(EngineDocument::load(bytes));
 }
 
-std::optional<PageBlock> PageDocument::readBlock(crdt::ObjId object) const
+std::optional<PageDocument::Head> PageDocument::readHead(crdt::ObjId object) const
 {
-    const auto id = Read::string(doc(), object, "id");
+    auto id = Read::string(doc(), object, "id");
     const auto kindName = Read::string(doc(), object, "kind");
     if (!id || !kindName) {
         return std::nullopt;
@@ -53,12 +53,17 @@ std::optional<PageBlock> PageDocument::readBlock(crdt::ObjId object) const
     if (!kind) {
         return std::nullopt;
     }
-    const QString blockID = EngineText::fromUtf8(*id);
-    if (*kind == PageBlock::Kind::divider) {
+    return Head{std::move(*id), *kind};
+}
+
+PageBlock PageDocument::readBlock(crdt::ObjId object, const Head& head) const
+{
+    const QString blockID = EngineText::fromUtf8(head.id);
+    if (head.kind == PageBlock::Kind::divider) {
         return PageBlock::divider(blockID);
     }
-    if (PageBlock::isChild(*kind)) {
-        return PageBlock::child(*kind, EngineText::fromUtf8(Read::string(doc(), object, "ref").value_or("")), blockID);
+    if (PageBlock::isChild(head.kind)) {
+        return PageBlock::child(head.kind, EngineText::fromUtf8(Read::string(doc(), object, "ref").value_or("")), blockID);
     }
     std::optional<PageBlock::Style> style;
     if (const auto styleName = Read::string(doc(), object, "style")) {
@@ -71,6 +76,15 @@ std::optional<PageBlock> PageDocument::readBlock(crdt::ObjId object) const
         marks = readMarks(*textID);
     }
     return PageBlock::textBlock(text, style, marks, blockID);
+}
+
+std::optional<PageBlock> PageDocument::readBlock(crdt::ObjId object) const
+{
+    const auto head = readHead(object);
+    if (!head) {
+        return std::nullopt;
+    }
+    return readBlock(object, *head);
 }
 
 std::vector<PageMark> PageDocument::readMarks(crdt::ObjId text) const
@@ -112,12 +126,12 @@ std::vector<PageDocument::Entry> PageDocument::entries() const
             if (!object) {
                 continue;
             }
-            auto block = readBlock(*object);
-            if (!block || Read::string(doc(), *object, "id") != key) {
+            const auto head = readHead(*object);
+            if (!head || head->id != key) {
                 continue;
             }
             std::string position = Read::string(doc(), *object, "position").value_or("");
-            out.push_back(Entry{std::move(*block), std::move(key), std::move(position), *object});
+            out.push_back(Entry{readBlock(*object, *head), std::move(key), std::move(position), *object});
         }
         std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
             return a.position != b.position ? a.position < b.position : a.key < b.key;
@@ -151,6 +165,30 @@ std::vector<PageDocument::Entry> PageDocument::entries() const
     return out;
 }
 
+std::vector<PageOrder::Entry> PageDocument::placedEntries(crdt::ObjId map) const
+{
+    std::vector<std::string> keys;
+    try {
+        keys = doc().keys(map);
+    } catch (const crdt::DocumentError&) {
+    }
+    std::vector<PageOrder::Entry> out;
+    out.reserve(keys.size());
+    for (std::string& key : keys) {
+        const auto object = Read::object(doc(), map, key, crdt::ObjType::Map);
+        if (!object) {
+            continue;
+        }
+        const auto head = readHead(*object);
+        if (!head || head->id != key) {
+            continue;
+        }
+        std::string position = Read::string(doc(), *object, "position").value_or("");
+        out.push_back(PageOrder::Entry{std::move(key), std::move(position), *object, head->kind});
+    }
+    return out;
+}
+
 std::optional<PageDocument::Entry> PageDocument::findBlock(crdt::ObjId map, const QString& id) const
 {
     std::string key = EngineText::utf8(id);
@@ -158,12 +196,12 @@ std::optional<PageDocument::Entry> PageDocument::findBlock(crdt::ObjId map, cons
     if (!object) {
         return std::nullopt;
     }
-    auto block = readBlock(*object);
-    if (!block || Read::string(doc(), *object, "id") != key) {
+    const auto head = readHead(*object);
+    if (!head || head->id != key) {
         return std::nullopt;
     }
     std::string position = Read::string(doc(), *object, "position").value_or("");
-    return Entry{std::move(*block), std::move(key), std::move(position), *object};
+    return Entry{readBlock(*object, *head), std::move(key), std::move(position), *object};
 }
 
 std::vector<PageBlock> PageDocument::blocks() const

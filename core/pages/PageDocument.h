@@ -2,6 +2,7 @@
 
 #include "core/pages/PageBlock.h"
 #include "core/pages/PageEdit.h"
+#include "core/pages/PageOrder.h"
 
 #include "core/pages/EngineDocument.h"
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,29 +68,45 @@ private:
         crdt::ObjId object;
     };
 
+    // The id and known kind of a block object: what makes it read as a block.
+    struct Head {
+        std::string id;
+        PageBlock::Kind kind = PageBlock::Kind::text;
+    };
+
     explicit PageDocument(EngineDocument engine) : engine_(std::move(engine)) {}
 
     crdt::Document& doc() { return engine_.document(); }
     const crdt::Document& doc() const { return engine_.document(); }
 
     // Reading (PageDocument.cpp)
+    std::optional<Head> readHead(crdt::ObjId object) const;
+    PageBlock readBlock(crdt::ObjId object, const Head& head) const;
     std::optional<PageBlock> readBlock(crdt::ObjId object) const;
     std::vector<PageMark> readMarks(crdt::ObjId text) const;
     std::vector<Entry> entries() const;
+    // Of the block map, what the order of its blocks needs, texts left out.
+    std::vector<PageOrder::Entry> placedEntries(crdt::ObjId map) const;
     std::optional<crdt::ObjId> blockMap() const;
     std::optional<Entry> findBlock(crdt::ObjId map, const QString& id) const;
 
     // Writing (PageDocumentEdits.cpp)
     crdt::ObjId ensureBlockMap();
-    std::vector<Entry> orderedEntries();
-    std::string position(const std::optional<QString>& after, const std::optional<QString>& excluding);
-    void write(const PageBlock& block, const std::string& position, crdt::ObjId map);
+    PageOrder& order(crdt::ObjId map);
+    PageOrder& repairedOrder(crdt::ObjId map);
+    std::string position(crdt::ObjId map, const std::optional<QString>& after, const std::optional<QString>& excluding);
+    void place(const PageBlock& block, const std::string& position, crdt::ObjId map, const std::optional<std::string>& after);
+    crdt::ObjId write(const PageBlock& block, const std::string& position, crdt::ObjId map);
     crdt::ObjId textObject(crdt::ObjId block);
     void markClamped(crdt::ObjId text, PageMark::Name name, std::int64_t start, std::int64_t end, bool on);
-    void joinTextRun(crdt::ObjId map, qsizetype index);
+    void joinTextRun(crdt::ObjId map, const std::optional<std::string>& before);
     void applyEdit(crdt::ObjId map, const PageEdit& edit);
+    void applyAll(std::span<const PageEdit> edits);
 
     EngineDocument engine_;
+    // Read by the first edit of an apply that needs it, kept up to date by
+    // the later ones, dropped at its end: nothing else changes the document meanwhile.
+    std::optional<PageOrder> order_;
 };
 
 } // namespace tf

@@ -8,6 +8,7 @@
 #include "core/pages/PageOffsets.h"
 #include "core/pages/PageText.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <algorithm>
@@ -25,27 +26,6 @@ std::optional<std::string> keyOf(const std::optional<QString>& id)
         return std::nullopt;
     }
     return EngineText::utf8(*id);
-}
-
-std::optional<QString> positionKey(const std::vector<std::string>& keys, size_t index)
-{
-    if (index >= keys.size()) {
-        return std::nullopt;
-    }
-    return EngineText::fromUtf8(keys[index]);
-}
-
-bool isValidKey(const std::string& key)
-{
-    if (key.empty()) {
-        return false;
-    }
-    try {
-        FractionalIndex::validate(EngineText::fromUtf8(key));
-    } catch (const FractionalIndex::InvalidKey&) {
-        return false;
-    }
-    return true;
 }
 
 QString childKey(const PageBlock& block)
@@ -74,63 +54,42 @@ crdt::ObjId PageDocument::ensureBlockMap()
     return map;
 }
 
-std::vector<PageDocument::Entry> PageDocument::orderedEntries()
+PageOrder& PageDocument::order(crdt::ObjId map)
 {
-    std::vector<Entry> list = entries();
-    std::vector<bool> valid;
-    valid.reserve(list.size());
-    for (const Entry& entry : list) {
-        valid.push_back(isValidKey(entry.position));
+    if (!order_) {
+        order_.emplace(placedEntries(map));
     }
-    std::optional<std::string> prev;
-    const auto accepted = [&](size_t i) { return valid[i] && (!prev || list[i].position > *prev); };
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (accepted(i)) {
-            prev = list[i].position;
-            continue;
-        }
-        std::optional<QString> next;
-        for (size_t j = i + 1; j < list.size(); ++j) {
-            if (accepted(j)) {
-                next = EngineText::fromUtf8(list[j].position);
-                break;
-            }
-        }
-        const QString before = prev ? EngineText::fromUtf8(*prev) : QString();
-        const std::string key = EngineText::utf8(
-            FractionalIndex::keyBetween(prev ? std::optional<QString>(before) : std::nullopt, next));
-        doc().put(list[i].object, "position", key);
-        list[i].position = key;
-        valid[i] = true;
-        prev = key;
-    }
-    return list;
+    return *order_;
 }
 
-std::string PageDocument::position(const std::optional<QString>& after, const std::optional<QString>& excluding)
+// Placing a block first gives every block a valid key above the one before it.
+PageOrder& PageDocument::repairedOrder(crdt::ObjId map)
 {
-    const auto excludedKey = keyOf(excluding);
-    std::vector<std::string> keys;
-    std::vector<std::string> ids;
-    for (Entry& entry : orderedEntries()) {
-        if (entry.key != excludedKey) {
-            keys.push_back(std::move(entry.position));
-            ids.push_back(std::move(entry.key));
-        }
+    PageOrder& kept = order(map);
+    if (!kept.repaired()) {
+        kept.repair([&](const PageOrder::Entry& entry) { doc().put(entry.object, "position", entry.position); });
     }
-    QString key;
-    if (!after) {
-        key = FractionalIndex::keyBetween(std::nullopt, positionKey(keys, 0));
-    } else if (const auto found = std::find(ids.begin(), ids.end(), EngineText::utf8(*after)); found != ids.end()) {
-        const auto i = static_cast<size_t>(found - ids.begin());
-        key = FractionalIndex::keyBetween(positionKey(keys, i), positionKey(keys, i + 1));
-    } else {
-        key = FractionalIndex::keyAfter(keys.empty() ? std::nullopt : positionKey(keys, keys.size() - 1));
-    }
-    return EngineText::utf8(key);
+    return kept;
 }
 
-void PageDocument::write(const PageBlock& block, const std::string& position, crdt::ObjId map)
+std::string PageDocument::position(crdt::ObjId map, const std::optional<QString>& after,
+    const std::optional<QString>& excluding)
+{
+    const PageOrder::Gap gap = repairedOrder(map).gap(keyOf(after), keyOf(excluding));
+    const auto key = [](const std::optional<std::string>& position) {
+        return position ? std::optional<QString>(EngineText::fromUtf8(*position)) : std::nullopt;
+    };
+    return EngineText::utf8(FractionalIndex::keyBetween(key(gap.before), key(gap.after)));
+}
+
+void PageDocument::place(const PageBlock& block, const std::string& position, crdt::ObjId map,
+    const std::optional<std::string>& after)
+{
+    const crdt::ObjId object = write(block, position, map);
+    order(map).place({EngineText::utf8(block.id), position, object, block.kind}, after);
+}
+
+crdt::ObjId PageDocument::write(const PageBlock& block, const std::string& position, crdt::ObjId map)
 {
     const std::string id = EngineText::utf8(block.id);
     const crdt::ObjId object = doc().putObject(map, id, crdt::ObjType::Map);
@@ -141,7 +100,7 @@ void PageDocument::write(const PageBlock& block, const std::string& position, cr
         doc().put(object, "ref", EngineText::utf8(block.ref.value_or(QString())));
     }
     if (!block.isText()) {
-        return;
+        return object;
     }
     const crdt::ObjId text = doc().putObject(object, "text", crdt::ObjType::Text);
     if (const QString content = block.text.value_or(QString()); !content.isEmpty()) {
@@ -153,6 +112,7 @@ void PageDocument::write(const PageBlock& block, const std::string& position, cr
     for (const PageMark& mark : block.allMarks()) {
         markClamped(text, mark.name, mark.start, mark.end, true);
     }
+    return object;
 }
 
 crdt::ObjId PageDocument::textObject(crdt::ObjId block)
@@ -175,50 +135,49 @@ void PageDocument::markClamped(crdt::ObjId text, PageMark::Name name, std::int64
     doc().mark(text, static_cast<size_t>(lo), static_cast<size_t>(hi), EngineText::utf8(PageMark::rawValue(name)), value);
 }
 
-// The run of text blocks around the gap at `index` (where a removed block
-// stood) joins into its first block. The later blocks' marks are shifted
-// from the first block's length before the join.
-void PageDocument::joinTextRun(crdt::ObjId map, qsizetype index)
+// The run of text blocks around the gap right after `before` (where a
+// removed block stood) joins into its first block. The later blocks' marks
+// are shifted from the first block's length before the join.
+void PageDocument::joinTextRun(crdt::ObjId map, const std::optional<std::string>& before)
 {
-    const std::vector<Entry> list = entries();
-    std::vector<PageBlock::Kind> kinds;
-    for (const Entry& entry : list) {
-        kinds.push_back(entry.block.kind);
-    }
-    const auto run = PageText::textRun(index, kinds);
-    if (!run) {
+    const std::vector<PageOrder::Entry> run = order(map).textRunAround(before);
+    if (run.empty()) {
         return;
     }
-    const Entry& first = list[static_cast<size_t>(run->start)];
+    std::vector<PageBlock> blocks;
+    blocks.reserve(run.size());
+    for (const PageOrder::Entry& entry : run) {
+        blocks.push_back(readBlock(entry.object, Head{entry.key, entry.kind}));
+    }
     QStringList texts;
-    for (qsizetype i = run->start; i < run->end; ++i) {
-        if (const QString t = list[static_cast<size_t>(i)].block.text.value_or(QString()); !t.isEmpty()) {
+    for (const PageBlock& block : blocks) {
+        if (const QString t = block.text.value_or(QString()); !t.isEmpty()) {
             texts.append(t);
         }
     }
-    const QString firstText = first.block.text.value_or(QString());
-    const crdt::ObjId text = textObject(first.object);
+    const QString firstText = blocks.front().text.value_or(QString());
+    const crdt::ObjId text = textObject(run.front().object);
     doc().updateText(text, EngineText::scalars(texts.join(QLatin1Char('\n'))));
 
     std::int64_t offset = Text::scalarCount(firstText);
     bool separated = !firstText.isEmpty();
-    for (qsizetype i = run->start + 1; i < run->end; ++i) {
-        const PageBlock& block = list[static_cast<size_t>(i)].block;
-        const QString t = block.text.value_or(QString());
+    for (size_t i = 1; i < blocks.size(); ++i) {
+        const QString t = blocks[i].text.value_or(QString());
         if (t.isEmpty()) {
             continue;
         }
         if (separated) {
             ++offset;
         }
-        for (const PageMark& mark : block.allMarks()) {
+        for (const PageMark& mark : blocks[i].allMarks()) {
             markClamped(text, mark.name, PageOffsets::add(mark.start, offset), PageOffsets::add(mark.end, offset), true);
         }
         offset += Text::scalarCount(t);
         separated = true;
     }
-    for (qsizetype i = run->start + 1; i < run->end; ++i) {
-        doc().deleteKey(map, list[static_cast<size_t>(i)].key);
+    for (size_t i = 1; i < run.size(); ++i) {
+        doc().deleteKey(map, run[i].key);
+        order(map).remove(run[i].key);
     }
 }
 
@@ -252,25 +211,18 @@ void PageDocument::applyEdit(crdt::ObjId map, const PageEdit& edit)
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::Insert>) {
                 if (!findBlock(map, e.block.id)) {
-                    write(e.block, position(e.after, std::nullopt), map);
+                    place(e.block, position(map, e.after, std::nullopt), map, keyOf(e.after));
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::Append>) {
-                std::optional<QString> last;
-                bool placed = false;
                 for (const PageBlock& block : e.blocks) {
                     if (findBlock(map, block.id)) {
                         continue;
                     }
-                    if (!placed) {
-                        const std::vector<Entry> ordered = orderedEntries();
-                        if (!ordered.empty()) {
-                            last = EngineText::fromUtf8(ordered.back().position);
-                        }
-                        placed = true;
-                    }
-                    const QString key = FractionalIndex::keyAfter(last);
-                    write(block, EngineText::utf8(key), map);
-                    last = key;
+                    const PageOrder::Entry* last = repairedOrder(map).last();
+                    const std::optional<QString> lastKey =
+                        last ? std::optional<QString>(EngineText::fromUtf8(last->position)) : std::nullopt;
+                    const std::optional<std::string> lastID = last ? std::optional<std::string>(last->key) : std::nullopt;
+                    place(block, EngineText::utf8(FractionalIndex::keyAfter(lastKey)), map, lastID);
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::Split>) {
                 if (const auto b = textBlock(e.block)) {
@@ -280,15 +232,17 @@ void PageDocument::applyEdit(crdt::ObjId map, const PageEdit& edit)
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::Remove>) {
                 if (const auto b = findBlock(map, e.block)) {
-                    const std::vector<Entry> list = entries();
-                    const auto at = std::find_if(list.begin(), list.end(), [&](const Entry& x) { return x.key == b->key; });
+                    const std::optional<std::string> before = order(map).remove(b->key);
                     doc().deleteKey(map, b->key);
-                    joinTextRun(map, at - list.begin());
+                    joinTextRun(map, before);
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::Move>) {
                 if (keyOf(e.after) != EngineText::utf8(e.block)) {
                     if (const auto b = findBlock(map, e.block)) {
-                        doc().put(b->object, "position", position(e.after, e.block));
+                        const std::string moved = position(map, e.after, e.block);
+                        doc().put(b->object, "position", moved);
+                        order(map).remove(b->key);
+                        order(map).place({b->key, moved, b->object, b->block.kind}, keyOf(e.after));
                     }
                 }
             } else if constexpr (std::is_same_v<E, PageEdit::SetRef>) {
@@ -302,13 +256,19 @@ void PageDocument::applyEdit(crdt::ObjId map, const PageEdit& edit)
 
 void PageDocument::apply(const PageEdit& edit)
 {
-    DocumentEngineError::guard([&] { applyEdit(ensureBlockMap(), edit); });
+    applyAll(std::span(&edit, 1));
 }
 
 void PageDocument::apply(const std::vector<PageEdit>& edits)
 {
+    applyAll(edits);
+}
+
+void PageDocument::applyAll(std::span<const PageEdit> edits)
+{
+    const auto forget = qScopeGuard([&] { order_.reset(); });
     for (const PageEdit& edit : edits) {
-        apply(edit);
+        DocumentEngineError::guard([&] { applyEdit(ensureBlockMap(), edit); });
     }
 }
 
