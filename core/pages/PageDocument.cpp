@@ -116,22 +116,9 @@ std::vector<PageDocument::Entry> PageDocument::entries() const
 {
     std::vector<Entry> out;
     if (const auto map = blockMap()) {
-        std::vector<std::string> keys;
-        try {
-            keys = doc().keys(*map);
-        } catch (const crdt::DocumentError&) {
-        }
-        for (std::string& key : keys) {
-            const auto object = Read::object(doc(), *map, key, crdt::ObjType::Map);
-            if (!object) {
-                continue;
-            }
-            const auto head = readHead(*object);
-            if (!head || head->id != key) {
-                continue;
-            }
-            std::string position = Read::string(doc(), *object, "position").value_or("");
-            out.push_back(Entry{readBlock(*object, *head), std::move(key), std::move(position), *object});
+        for (PageOrder::Entry& placed : placedEntries(*map)) {
+            PageBlock block = readBlock(placed.object, Head{placed.key, placed.kind});
+            out.push_back(Entry{std::move(block), std::move(placed.key), std::move(placed.position), placed.object});
         }
         std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) {
             return a.position != b.position ? a.position < b.position : a.key < b.key;

@@ -85,7 +85,7 @@ private:
     std::optional<PageBlock> readBlock(crdt::ObjId object) const;
     std::vector<PageMark> readMarks(crdt::ObjId text) const;
     std::vector<Entry> entries() const;
-    // Of the block map, what the order of its blocks needs, texts left out.
+    // The block objects of the map that read as blocks, in key order, texts left out.
     std::vector<PageOrder::Entry> placedEntries(crdt::ObjId map) const;
     std::optional<crdt::ObjId> blockMap() const;
     std::optional<Entry> findBlock(crdt::ObjId map, const QString& id) const;

@@ -79,12 +79,6 @@ void PageOrder::repair(const std::function<void(const Entry&)>& rewritten)
     repaired_ = true;
 }
 
-const PageOrder::Entry* PageOrder::find(const std::string& key) const
-{
-    const auto found = byKey_.find(key);
-    return found == byKey_.end() ? nullptr : &*found->second;
-}
-
 const PageOrder::Entry* PageOrder::last() const
 {
     return entries_.empty() ? nullptr : &entries_.back();

@@ -47,7 +47,6 @@ public:
     // first to last.
     void repair(const std::function<void(const Entry&)>& rewritten);
 
-    const Entry* find(const std::string& key) const;
     const Entry* last() const;
     // Right after `after` (absent: at the top; not found: at the end),
     // with `excluding` left out of the page.

@@ -1,7 +1,10 @@
 #include "core/pages/PageDocument.h"
 
+#include "core/pages/EngineText.h"
 #include "testing/pages/PageDocumentTestSupport.h"
 #include "testing/pages/PageTestSupport.h"
+
+#include "crdt/Document.h"
 
 #include <gtest/gtest.h>
 
