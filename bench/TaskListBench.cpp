@@ -55,6 +55,7 @@
 #include "core/sync/SyncEngine.h"
 #include "kit/tables/RowTable.h"
 #include "platform/clock/Clock.h"
+#include "testing/store/RecordMakers.h"
 
 #include <QApplication>
 #include <QListView>
@@ -279,12 +280,8 @@ struct PlainSelect {
         : filled([&](Store& store) {
               fillList(store, QStringLiteral("l-big"), count);
               if (sort == Sort::manual) {
-                  ListPreferenceRecord preference;
-                  preference.id = QStringLiteral("p-big");
-                  preference.revision = 1;
-                  preference.userID = QStringLiteral("u-bench");
-                  preference.listID = QStringLiteral("l-big");
-                  preference.sort = QStringLiteral("manual");
+                  ListPreferenceRecord preference
+                      = tf::testing::makePreference(QStringLiteral("p-big"), QStringLiteral("u-bench"), QStringLiteral("l-big"));
                   preference.manualOrder = manualOrderOf(count);
                   store.write([&](sql::Handle& h) { RowCoding::insert(h, preference); });
               }
