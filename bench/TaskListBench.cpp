@@ -14,6 +14,10 @@
 // between two turns of the loop (slice_cpu_ms): the first frame should take
 // less than 16 ms of it.
 //
+// And the first frame of a list of 100,000 to-dos sorted by hand (every
+// to-do named), against the plain list reading the same screenful raw: the
+// rows the order names first, looked up through json_each.
+//
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
 // painted, against the plain list losing the same rows.
@@ -51,6 +55,7 @@
 #include "core/sync/SyncEngine.h"
 #include "kit/tables/RowTable.h"
 #include "platform/clock/Clock.h"
+#include "testing/store/RecordMakers.h"
 
 #include <QApplication>
 #include <QListView>
@@ -101,11 +106,11 @@ QString titleOf(int i, int version)
 }
 
 // The list's to-dos; the fourth is returned, the one a change alters.
-TaskRecord fillList(Store& store, const QString& list)
+TaskRecord fillList(Store& store, const QString& list, int count = todos)
 {
     TaskRecord fourth;
     store.write([&](sql::Handle& h) {
-        for (int i = 0; i < todos; ++i) {
+        for (int i = 0; i < count; ++i) {
             TaskRecord task(QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0')), 1, list, titleOf(i, 0),
                 QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
                 i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
@@ -120,6 +125,21 @@ TaskRecord fillList(Store& store, const QString& list)
     return fourth;
 }
 
+// A long list's sort for the first frame's benchmarks: by hand, every to-do
+// named, newest first, as switching to that sort writes the order seen.
+enum class Sort { own, manual };
+constexpr int longTodos = 100000;
+
+QStringList manualOrderOf(int count)
+{
+    QStringList order;
+    order.reserve(count);
+    for (int i = count - 1; i >= 0; --i) {
+        order.append(QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0')));
+    }
+    return order;
+}
+
 struct Pane {
     QTemporaryDir dir;
     std::unique_ptr<QSettings> defaults;
@@ -131,7 +151,7 @@ struct Pane {
     std::unique_ptr<bench::PaintCount> paints;
 
     // Hand-driven when given, so that a tick can be stepped frame by frame.
-    explicit Pane(Clock* clock = nullptr)
+    explicit Pane(Clock* clock = nullptr, int count = todos, Sort sort = Sort::own)
     {
         qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
         defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
@@ -146,7 +166,10 @@ struct Pane {
             QStringLiteral("token"), QStringLiteral("u-bench")};
         model = std::make_unique<app::AppModel>(account, sources);
         const QString list = model->engine().tasks().createList(QStringLiteral("Big")).id;
-        changing = fillList(model->store(), list);
+        changing = fillList(model->store(), list, count);
+        if (sort != Sort::own) {
+            model->engine().order().writeListPreference(list, QStringLiteral("manual"), manualOrderOf(count));
+        }
         app::TaskListViewController::Options options;
         options.windowIsActive = [] { return true; };
         pane = new app::TaskListViewController(*model, options, &window);
@@ -250,20 +273,44 @@ struct PlainList {
 
 // The plain list over a store of the same to-dos, shown by reading them raw.
 struct PlainSelect {
-    bench::FilledStore<bench::RawReader> filled{[](Store& store) { fillList(store, QStringLiteral("l-big")); }};
+    bench::FilledStore<bench::RawReader> filled;
     PlainList plain;
 
+    explicit PlainSelect(int count = todos, Sort sort = Sort::own)
+        : filled([&](Store& store) {
+              fillList(store, QStringLiteral("l-big"), count);
+              if (sort == Sort::manual) {
+                  ListPreferenceRecord preference
+                      = tf::testing::makePreference(QStringLiteral("p-big"), QStringLiteral("u-bench"), QStringLiteral("l-big"));
+                  preference.manualOrder = manualOrderOf(count);
+                  store.write([&](sql::Handle& h) { RowCoding::insert(h, preference); });
+              }
+          })
+    {
+    }
+
+    // The first screenful by hand: the rows the preference's order names
+    // first.
+    static QString sortedHead(Sort sort)
+    {
+        if (sort == Sort::manual) {
+            return QStringLiteral("SELECT t.* FROM list_preferences AS p, json_each(p.manual_order) AS j\n"
+                                  "CROSS JOIN tasks AS t ON t.id = j.value\n"
+                                  "WHERE p.list_id = ?1 AND t.list_id = ?1 AND t.completed = 0 LIMIT ?2");
+        }
+        return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2");
+    }
+
     // The screenful the pane reads at once, or every row.
-    void select(benchmark::State& state, bool whole)
+    void select(benchmark::State& state, bool whole, Sort sort = Sort::own)
     {
         state.PauseTiming();
         plain.model.setStringList({});
         spin();
         state.ResumeTiming();
         const int painted = plain.paints->count();
-        sqlite3_stmt* read = filled.raw->statement(whole
-                ? QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY position, id")
-                : QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2"));
+        sqlite3_stmt* read = filled.raw->statement(
+            whole ? QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY position, id") : sortedHead(sort));
         bench::RawReader::bind(read, 1, "l-big");
         if (!whole) {
             sqlite3_bind_int64(read, 2, app::PlainListReader::headRows);
@@ -489,9 +536,9 @@ void PlainStoreChange(benchmark::State& state)
 // The selection of the long list, coming from the short one (untimed):
 // timed until its first frame is painted, or until its whole has arrived
 // and is painted too.
-void paneSelect(benchmark::State& state, bool whole)
+void paneSelect(benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own)
 {
-    Pane p;
+    Pane p(nullptr, count, sort);
     const std::optional<app::Selection> big = p.model->selection();
     const QString shortList = p.model->engine().tasks().createList(QStringLiteral("Short")).id;
     auto* reader = p.pane->findChild<app::PlainListReader*>();
@@ -546,14 +593,15 @@ void paneSelect(benchmark::State& state, bool whole)
 
 void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
 void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
+void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::manual); }
 
-void plainSelect(benchmark::State& state, bool whole)
+void plainSelect(benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own)
 {
-    PlainSelect p;
+    PlainSelect p(count, sort);
     double cpuMs = 0;
     for (auto _ : state) {
         const double cpuBefore = bench::threadCpuMs();
-        p.select(state, whole);
+        p.select(state, whole, sort);
         cpuMs += bench::threadCpuMs() - cpuBefore;
     }
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
@@ -561,6 +609,7 @@ void plainSelect(benchmark::State& state, bool whole)
 
 void PlainSelectList(benchmark::State& state) { plainSelect(state, false); }
 void PlainSelectWhole(benchmark::State& state) { plainSelect(state, true); }
+void PlainSelectManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual); }
 
 void PaneScroll(benchmark::State& state)
 {
@@ -616,6 +665,8 @@ BENCHMARK(PaneSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectList)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneTickClick)->Unit(benchmark::kMillisecond);
@@ -637,6 +688,7 @@ int main(int argc, char** argv)
         {{"store change, one to-do", "PaneStoreChange", "PlainStoreChange"},
             {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"the list selected: first frame", "PaneSelect", "PlainSelectList"},
             {"the list selected: whole", "PaneSelectWhole", "PlainSelectWhole"},
+            {"100,000 by hand selected: first frame", "PaneSelectManual", "PlainSelectManual"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},

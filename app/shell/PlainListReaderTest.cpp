@@ -176,13 +176,16 @@ TEST_F(PlainListReaderTest, TheHeadIsTheFirstOpenToDosOfEachSortThatHasOne)
     PlainListReader reader(store, longFrom, PlainListReader::readApart);
     struct Case {
         const char* sort;
+        QStringList manual;
         bool head;
     };
-    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", false}, {"manual", false}};
+    // By hand: a done to-do, one named twice, one missing, then the newest.
+    const Case cases[] = {{"", {}, true}, {"recent", {}, true}, {"alpha", {}, false},
+        {"manual", {"t0037", "t0000", "t0111", "gone", "t0037", "t0074"}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sort);
         if (*c.sort) {
-            sortBy(QString::fromLatin1(c.sort));
+            sortBy(QString::fromLatin1(c.sort), c.manual);
         }
         const std::optional<std::vector<TaskRecord>> head = reader.head(listID, preference());
         ASSERT_EQ(head.has_value(), c.head);

@@ -294,9 +294,9 @@ public:
     // by the index alone.
     static bool holdsMoreThan(const QString& listID, std::int64_t count, sql::Handle& h);
     // The list's first `rows` open to-dos in the order its preference sorts
-    // them, where SQL reads that order's head: the list's own order and
-    // newest first. None by title or by hand, whose order only the whole
-    // list gives.
+    // them, the very rows its whole shows first, read without the whole
+    // list where a frame holds that read (which sorts, and how:
+    // StoreListHeads.cpp); none otherwise.
     static std::optional<std::vector<TaskRecord>> openHead(const QString& listID,
         const std::optional<ListPreferenceRecord>& preference, std::int64_t rows, sql::Handle& h);
     std::optional<ListPreferenceRecord> preference(const QString& listID) const;

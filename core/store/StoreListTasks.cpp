@@ -3,7 +3,6 @@
 // once on the part threads (every share walks the whole index and decodes
 // its own rows alone), and the shares, each in store order, are merged.
 
-#include "core/model/rules/RecordOrder.h"
 #include "core/model/values/Text.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -86,21 +85,6 @@ std::vector<TaskRecord> Store::tasks(const QString& listID, sql::Handle& h)
 bool Store::holdsMoreThan(const QString& listID, std::int64_t count, sql::Handle& h)
 {
     return h.queryOne(StoreStatements::taskAtPlaceOfList(), {listID, count}).has_value();
-}
-
-std::optional<std::vector<TaskRecord>> Store::openHead(const QString& listID,
-    const std::optional<ListPreferenceRecord>& preference, std::int64_t rows, sql::Handle& h)
-{
-    const QString sort = preference ? preference->sort : QString();
-    if (sort == QStringLiteral("alpha") || sort == QStringLiteral("manual"))
-        return std::nullopt;
-    if (sort != QStringLiteral("recent"))
-        return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openHeadOfList(), {listID, rows});
-    // The database orders ids by their bytes: the head is put in the list's
-    // own order all the same.
-    std::vector<TaskRecord> head = RowCoding::queryAll<TaskRecord>(h, StoreStatements::newestOpenHeadOfList(), {listID, rows});
-    RecordOrder::sort(head, RecordOrder::recent);
-    return head;
 }
 
 } // namespace tf

@@ -1,4 +1,5 @@
 #include "core/model/rules/RecordOrder.h"
+#include "core/store/DecodedPreference.h"
 #include "core/store/PlainKey.h"
 #include "core/store/Store.h"
 #include "core/store/StoreRows.h"
@@ -231,7 +232,7 @@ std::optional<ListPreferenceRecord> Store::preference(const QString& listID) con
         const auto row = h.queryOne(StoreStatements::listPreference(), {listID, *me});
         if (!row)
             return std::nullopt;
-        return RowCoding::decode<ListPreferenceRecord>(*row);
+        return DecodedPreference::of(*row);
     });
 }
 

@@ -204,6 +204,13 @@ const QString& newestOpenHeadOfList()
     return text;
 }
 
+const QString& openOfListByID()
+{
+    static const QString text = QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
+                                               "WHERE t.list_id = ? AND t.completed = 0 ORDER BY j.key");
+    return text;
+}
+
 const QString& listPreference()
 {
     static const QString text = QStringLiteral("SELECT * FROM list_preferences WHERE list_id = ? AND user_id = ?");

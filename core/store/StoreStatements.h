@@ -33,6 +33,10 @@ const QString& taskAtPlaceOfList();
 // id, descending): ? = the list, ? = the rows wanted.
 const QString& openHeadOfList();
 const QString& newestOpenHeadOfList();
+// The open to-dos of a list among the ids of a JSON array, in the array's
+// order, each found through the tasks' primary key: ? = the ids, ? = the
+// list.
+const QString& openOfListByID();
 // The user's preference row of a list: ? = the list, ? = the user.
 const QString& listPreference();
 // A stored setting: ? = the user, ? = the key.

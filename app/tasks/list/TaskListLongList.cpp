@@ -91,7 +91,8 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     }
     std::optional<ListPreferenceRecord> preference;
     try {
-        preference = model_->store().preference(listID);
+        // Read once per reload: a long manual order takes a while to decode.
+        preference = listPreference(listID);
     } catch (const TfError&) {
         return std::nullopt;
     }

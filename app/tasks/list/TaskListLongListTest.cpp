@@ -105,7 +105,9 @@ TEST_F(TaskListLongList, SelectingShowsTheFirstRowsAtOnceThenTheWholeWithItsCoun
         // Whether the sort's first rows are read at once.
         bool head;
     };
-    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", false}, {"manual", false}};
+    // By hand the order is the one seen when switching: by title, the done
+    // to-dos named among the open ones.
+    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", false}, {"manual", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(*c.sort ? c.sort : "the list's own order");
         if (*c.sort) {
