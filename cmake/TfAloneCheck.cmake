@@ -109,7 +109,11 @@ function(tf_alone_anchor_made header like)
     POSITION_INDEPENDENT_CODE ON
     INCLUDE_DIRECTORIES "$<TARGET_PROPERTY:${like_alone},INCLUDE_DIRECTORIES>"
     COMPILE_DEFINITIONS "$<TARGET_PROPERTY:${like_alone},COMPILE_DEFINITIONS>"
-    COMPILE_OPTIONS "$<TARGET_PROPERTY:${like_alone},COMPILE_OPTIONS>")
+    COMPILE_OPTIONS "$<TARGET_PROPERTY:${like_alone},COMPILE_OPTIONS>"
+    # Made without the compiler cache: one made in another checkout names
+    # that checkout's copy of `header`, and a file here that includes its
+    # own copy then reads the class twice.
+    CXX_COMPILER_LAUNCHER "")
   target_precompile_headers(${anchor} PRIVATE ${system} "${PROJECT_SOURCE_DIR}/${header}")
   set(precompiled "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${anchor}.dir/cmake_pch.hxx")
   # A target's files wait only for the generated files of the targets it
