@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tf::kit {
 
@@ -183,11 +184,19 @@ void RowTable::reloadRows(const std::vector<int>& rows)
         viewport()->update();
         return;
     }
+    updateRowsInView(rows);
+}
+
+void RowTable::updateRowsInView(const std::vector<int>& rows)
+{
     // Only the places in view are drawn: a region of a thousand rows out of
     // view costs more to build than the rows do to draw.
     const QRect view = viewport()->rect();
     QRegion changed;
     for (int row : rows) {
+        if (row < 0 || row >= count_) {
+            continue;
+        }
         const QRect place = rectOfRow(row).translated(0, -scrollY()).intersected(view);
         if (!place.isEmpty()) {
             changed += place;
@@ -402,9 +411,13 @@ void RowTable::setSelection(std::set<int> rows)
     if (rows == selected_) {
         return;
     }
+    // The rows between the one left and the one reached look as they did.
+    std::vector<int> changed;
+    std::set_symmetric_difference(
+        selected_.begin(), selected_.end(), rows.begin(), rows.end(), std::back_inserter(changed));
     selected_ = std::move(rows);
     tellLiveRowsSelected();
-    viewport()->update();
+    updateRowsInView(changed);
     emit selectionChanged();
     if (source_) {
         source_->selectionDidChange(*this);

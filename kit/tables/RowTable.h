@@ -214,6 +214,8 @@ private:
     void tellLiveRowsSelected() const;
     int scrollY() const;
     void paintRows(QPaintEvent* event);
+    // Draws again the places of these rows that lie in view, and nothing else.
+    void updateRowsInView(const std::vector<int>& rows);
     void setSelection(std::set<int> rows);
     void clickAt(const QPoint& viewportPoint, Qt::KeyboardModifiers modifiers);
     void applyBatch(const Batch& batch);

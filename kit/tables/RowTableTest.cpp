@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDrag>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLabel>
 #include <QImage>
 #include <QMap>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -1012,6 +1014,48 @@ protected:
 };
 
 } // namespace
+
+// A move of the selection draws again only the rows that gain or lose it,
+// where they are in view, and the screen then shows what a fresh picture of
+// the table does.
+TEST_F(RowTableFixture, MovingTheSelectionDrawsOnlyTheRowsItLeavesAndReaches)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> from;
+        std::vector<int> to;
+        bool extend = false;
+        int scrollTo = 0;
+        std::set<int> painted;
+    };
+    const Case cases[] = {
+        {"from one row to a far one", {1}, {6}, false, 0, {1, 6}},
+        {"onto a row from none", {}, {2}, false, 0, {2}},
+        {"extended by a row", {1}, {4}, true, 0, {4}},
+        {"to none", {3, 5}, {}, false, 0, {3, 5}},
+        {"from a row scrolled out of view", {0}, {12}, false, 300, {12}},
+    };
+    use(numbered(40));
+    table.setSelectionColor(QColor(0, 0, 255));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    for (const Case& c : cases) {
+        table.deselectAll();
+        table.verticalScrollBar()->setValue(c.scrollTo);
+        table.selectRows(c.from, false);
+        QApplication::processEvents();
+        RowPaints rows(table);
+        if (c.to.empty()) {
+            table.deselectAll();
+        } else {
+            table.selectRows(c.to, c.extend);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(rows.painted, c.painted) << c.what;
+        const QImage shown = screen->grabWindow(table.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = table.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_TRUE(shown == fresh) << c.what << ": the screen differs from a fresh picture";
+    }
+}
 
 TEST_F(RowTableFixture, RowWidgetsLearnWhetherTheirRowIsSelected)
 {
