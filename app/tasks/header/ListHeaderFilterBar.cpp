@@ -9,6 +9,7 @@
 #include "app/views/controls/PillButton.h"
 #include "app/views/controls/SplitPillButton.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/present/AgentsList.h"
 #include "core/present/ForgivingRead.h"
 #include "core/present/ItemFilter.h"
@@ -199,7 +200,9 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
         return true;
     }
     const Store& store = model_->store();
-    std::optional<std::vector<TaskRecord>> tasks = present::orFailed([&] { return store.sortedTasks(listID); });
+    // Sorted by the preference this reload read for the rows.
+    std::optional<std::vector<TaskRecord>> tasks
+        = present::orFailed([&] { return RecordOrder::sortedTasks(store.tasks(listID), listPreference(listID)); });
     const std::optional<ItemTally> tally
         = tasks ? present::orFailed([&] { return ItemTally(*tasks, store); }) : std::nullopt;
     if (!tally) {

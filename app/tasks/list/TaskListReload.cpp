@@ -122,8 +122,9 @@ void TaskListViewController::reloadRows()
     if (draggingFromList_) {
         return;
     }
-    if (std::exchange(drawnForLeftSelection_, false)) {
-        drawn_.reset();
+    if (std::exchange(drawnForLeftSelection_, false) && drawn_) {
+        // The rows of the list left behind, freed apart as replaced rows are.
+        releaseOffThread(*std::exchange(drawn_, std::nullopt));
     }
     if (answeringStoreChange_ && model_->changesAppearanceAlone() && drawn_) {
         restyleRows();

@@ -15,12 +15,15 @@
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/StoreTestAccess.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace tf;
@@ -449,6 +452,53 @@ TEST_F(TaskListReload, RowsAmendedFromAChangeEqualAFullRead)
         }
         milk = task(groceries, QStringLiteral("Milk #dairy"));
         drainEvents();
+    }
+}
+
+// Lists chosen one after another within a turn: once it settles, the pane
+// shows the last list's rows in that list's own order, and the filter bar
+// counts that list's to-dos, as when it is chosen alone.
+TEST_F(TaskListReload, ListsChosenInQuickSuccessionShowTheLastInItsOwnOrderAndCounts)
+{
+    task(groceries, QStringLiteral("Milk #dairy"));
+    task(groceries, QStringLiteral("Bread"));
+    task(groceries, QStringLiteral("Eggs #dairy"));
+    model->engine().order().setSort(groceries, QStringLiteral("alpha"));
+    const QString garden = list(QStringLiteral("Garden"));
+    task(garden, QStringLiteral("Weed #beds"));
+    task(garden, QStringLiteral("Mow"));
+    task(garden, QStringLiteral("Prune #beds"));
+    const auto pills = [&] { return pane->filterBarFacts().value(QStringLiteral("pills")).toArray(); };
+    show(Selection::list(garden));
+    const QStringList gardenRows = rows();
+    const QJsonArray gardenPills = pills();
+    show(Selection::list(groceries));
+    const QStringList groceryRows = rows();
+    const QJsonArray groceryPills = pills();
+    ASSERT_EQ(groceryRows, (QStringList{"Bread", "Eggs #dairy", "Milk #dairy"}));
+    ASSERT_NE(gardenRows, groceryRows);
+    ASSERT_FALSE(groceryPills.isEmpty());
+    ASSERT_NE(gardenPills, groceryPills);
+
+    struct Case {
+        const char* what;
+        std::vector<QString> chosen;
+    };
+    const Case cases[] = {
+        {"away and back", {garden, groceries}},
+        {"back and forth twice", {garden, groceries, garden, groceries}},
+        {"ending on the other list", {garden, groceries, garden}},
+        {"the same list twice", {garden, garden}},
+    };
+    for (const Case& c : cases) {
+        for (const QString& id : c.chosen) {
+            model->setSelection(Selection::list(id));
+        }
+        drainEvents();
+        const bool groceriesLast = c.chosen.back() == groceries;
+        EXPECT_EQ(rows(), groceriesLast ? groceryRows : gardenRows) << c.what;
+        EXPECT_EQ(widgetsShow(), rows()) << c.what;
+        EXPECT_EQ(pills(), groceriesLast ? groceryPills : gardenPills) << c.what;
     }
 }
 
