@@ -295,6 +295,10 @@ void MainWindowController::selectionChanged()
 
 void MainWindowController::drawSubtitle()
 {
+    // Light or dark alone renames nothing: the title is not read again.
+    if (model_.changesAppearanceAlone() && !window_->windowTitle().isEmpty()) {
+        return;
+    }
     const QString title = model_.selectionTitle();
     if (title == subtitle_ && !window_->windowTitle().isEmpty()) {
         return;
