@@ -119,7 +119,7 @@ const PageEditor::LineAttributes& PageEditor::lineLook(PageBlock::Kind kind, con
         lineLooks_.clear();
         lineLooksKey_ = drawn;
     }
-    const QString key = PageBlock::rawValue(kind) + u'/' + (style ? PageBlock::rawValue(*style) : QString());
+    const std::pair key{kind, style};
     const auto found = lineLooks_.find(key);
     if (found != lineLooks_.end())
         return found->second;
@@ -139,13 +139,18 @@ PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info)
 PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info, const QString& drawn)
 {
     LineAttributes a = lineLook(info.kind, info.style, drawn);
-    a.keys[keys::block] = info.block;
-    a.keys[keys::kind] = PageBlock::rawValue(info.kind);
-    if (info.style)
-        a.keys[keys::style] = PageBlock::rawValue(*info.style);
-    if (info.ref)
-        a.keys[keys::ref] = *info.ref;
+    a.keys = lineKeys(info);
     return a;
+}
+
+kit::TextAttributes PageEditor::lineKeys(const ParagraphInfo& info)
+{
+    kit::TextAttributes lineKeys{{keys::block, info.block}, {keys::kind, PageBlock::rawValue(info.kind)}};
+    if (info.style)
+        lineKeys[keys::style] = PageBlock::rawValue(*info.style);
+    if (info.ref)
+        lineKeys[keys::ref] = *info.ref;
+    return lineKeys;
 }
 
 std::optional<EmbedLook> PageEditor::look(const kit::TextAttachment& attachment) const

@@ -119,9 +119,13 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
     const int lookedBlocks =
         defer && !deferred_->isPending() && DeferredLayout::defers(blocksIn(text), shownLines) ? shownLines : std::numeric_limits<int>::max();
     int offset = 0;
+    // Blocks only grow in number: once past the looked ones, the cursor's
+    // block is not asked again.
+    bool looked = bool(display);
     for (const AttributedText::Run& run : text.runs()) {
         QTextCharFormat format = formatOf(run);
-        if (display && cursor.blockNumber() < lookedBlocks)
+        looked = looked && (lookedBlocks == std::numeric_limits<int>::max() || cursor.blockNumber() < lookedBlocks);
+        if (looked)
             keys::applyDisplay(format, display(run));
         // Read in place: the document copies what it takes.
         insertRun(cursor, QString::fromRawData(text.text().constData() + offset, run.length), format);
@@ -141,9 +145,11 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
     BlockFormatRuns styled;
     std::pair<int, const ParagraphStyle*> styledFrom{-1, nullptr};
     QTextBlockFormat format;
-    for (QTextBlock block = document_->findBlock(range.location);
-         block.isValid() && block.position() <= insertedEnd && !text.isEmpty(); block = block.next()) {
-        const int blockStart = block.position();
+    // Each block starts where the one before ends: a block's position is
+    // a walk of the document's fragments.
+    QTextBlock block = document_->findBlock(range.location);
+    for (int blockStart = block.position(); block.isValid() && blockStart <= insertedEnd && !text.isEmpty();
+         blockStart += block.length(), block = block.next()) {
         const int blockEnd = blockStart + block.length() - 1;
         const bool coversStart = blockStart >= range.location;
         const bool coversEnd = blockEnd < insertedEnd || (blockEnd == insertedEnd && !block.next().isValid());
