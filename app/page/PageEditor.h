@@ -557,6 +557,8 @@ private:
     void restyleIfChanged();
     void updateTypingAttributes();
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
+    // The most lines the editor's screen shows at once.
+    int linesOnScreen();
     // The same under the palette's drawn key, read once for many lines.
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style,
         const QString& drawn);

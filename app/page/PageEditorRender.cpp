@@ -479,14 +479,14 @@ void PageEditor::replaceText(const kit::AttributedText& text, const std::vector<
 
 // Into an empty page, as when it opens, the text goes in with its looks
 // and its lines past the first screenful are laid out on later turns: the
-// first frame waits for what it shows alone.
+// first frame waits for what the screen can show alone.
 void PageEditor::loadOrReplace(bool empty, const kit::AttributedText& text)
 {
     if (!empty) {
         storage_->setAttributedText(text);
         return;
     }
-    storage_->load(text, [this](const kit::AttributedText::Run& run) { return writtenDisplay(run); });
+    storage_->load(text, [this](const kit::AttributedText::Run& run) { return writtenDisplay(run); }, linesOnScreen());
     countLayout();
 }
 

@@ -19,9 +19,12 @@
 #include "kit/text/TextStorage.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QScreen>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tf::app {
@@ -103,6 +106,18 @@ kit::TextDisplay PageEditor::baseDisplay(const std::optional<PageBlock::Style>& 
     display.font = palette().font(size.size, size.weight);
     display.color = themeColor(secondary ? palette().colors.fgSecondary : palette().colors.fgPrimary);
     return display;
+}
+
+// No line is shorter than the smallest font a page writes in, so no
+// screen shows more of them than fit its height at that font's.
+int PageEditor::linesOnScreen()
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return kit::TextStorage::shownLines;
+    const double shortest = std::min(QFontMetricsF(lineLook(PageBlock::Kind::text, std::nullopt).display.font).height(),
+        QFontMetricsF(kit::SystemFonts::mono(13, QFont::Normal)).height());
+    return int(std::ceil(shown->geometry().height() / std::max(1.0, shortest))) + 1;
 }
 
 // Fonts and baselines cost a lookup each: worked out once per palette,
