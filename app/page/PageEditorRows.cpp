@@ -257,16 +257,16 @@ const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& blo
     if (const auto found = blockRows_.find(block.id); found != blockRows_.end() && drawsAlike(found->block, block))
         return found->rows;
     // The keys alone: the look is the restyle's.
-    kit::TextAttributes lineKeys = PageEditor::lineKeys({block.id, PageBlock::Kind::text, block.style, std::nullopt});
+    kit::TextAttributes pageKeys = lineKeys({block.id, PageBlock::Kind::text, block.style, std::nullopt});
     const kit::ParagraphStyle paragraph = lineLook(PageBlock::Kind::text, block.style, look).paragraph;
     const QString words = block.text.value_or(QString());
-    kit::AttributedText line(words, lineKeys, paragraph);
+    kit::AttributedText line(words, pageKeys, paragraph);
     // Counted for marks alone: most lines of a long page have none.
     const std::vector<PageMark> marks = block.allMarks();
     // One line without marks is its own row: most lines of a long page.
     if (marks.empty() && !words.contains(u'\n')) {
         std::vector<RowPtr> rows{
-            std::make_shared<const Row>(Row{std::move(line), std::move(lineKeys), paragraph, QString(), std::nullopt})};
+            std::make_shared<const Row>(Row{std::move(line), std::move(pageKeys), paragraph, QString(), std::nullopt})};
         return blockRows_.insert(block.id, BlockRows{block, std::move(rows)})->rows;
     }
     const std::int64_t scalars = marks.empty() ? 0 : scalarCount(words);
@@ -280,7 +280,7 @@ const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& blo
     int start = 0;
     for (const QString& piece : words.split(u'\n')) {
         rows.push_back(std::make_shared<const Row>(
-            Row{line.slice({start, int(piece.size())}), lineKeys, paragraph, QString(), std::nullopt}));
+            Row{line.slice({start, int(piece.size())}), pageKeys, paragraph, QString(), std::nullopt}));
         start += int(piece.size()) + 1;
     }
     return blockRows_.insert(block.id, BlockRows{block, std::move(rows)})->rows;

@@ -160,12 +160,12 @@ PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info, con
 
 kit::TextAttributes PageEditor::lineKeys(const ParagraphInfo& info)
 {
-    kit::TextAttributes lineKeys{{keys::block, info.block}, {keys::kind, PageBlock::rawValue(info.kind)}};
+    kit::TextAttributes out{{keys::block, info.block}, {keys::kind, PageBlock::rawValue(info.kind)}};
     if (info.style)
-        lineKeys[keys::style] = PageBlock::rawValue(*info.style);
+        out[keys::style] = PageBlock::rawValue(*info.style);
     if (info.ref)
-        lineKeys[keys::ref] = *info.ref;
-    return lineKeys;
+        out[keys::ref] = *info.ref;
+    return out;
 }
 
 std::optional<EmbedLook> PageEditor::look(const kit::TextAttachment& attachment) const
