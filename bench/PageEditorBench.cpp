@@ -2,8 +2,9 @@
 // same text: one keystroke in the middle of a 5,000-line page (the change
 // tracking, the restyle it sets off and the drawn frame), the refresh after
 // a save and after a remote change of one line, and opening a page of
-// 1,000 and of 5,000 lines (the editor made, rendered, styled and drawn).
-// A frame is 16.7 ms; a page should open within 100 ms of the click.
+// 1,000 and of 5,000 lines (the editor made, rendered, styled and drawn),
+// each open the median of a few on both sides. A frame is 16.7 ms; a page
+// should open within 100 ms of the click.
 //
 //   build/release/bench/PageEditorBench [lines]
 #include "app/page/PageEditor.h"
@@ -32,8 +33,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -80,6 +83,19 @@ double millisecondsOf(const std::function<void()>& work)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// One open takes a few tens of milliseconds, which a busy machine easily
+// doubles: the median of a few, taken alike on both sides.
+constexpr int opens = 5;
+
+double medianOf(const std::function<double()>& open)
+{
+    std::vector<double> times;
+    for (int run = 0; run < opens; ++run)
+        times.push_back(open());
+    std::nth_element(times.begin(), times.begin() + opens / 2, times.end());
+    return times[opens / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,14 +126,18 @@ int main(int argc, char** argv)
     settleEvents();
     const tf::kit::AttributedText smallText = textOf(1000);
     const tf::kit::AttributedText largeText = textOf(lines);
-    const double bareSmall = millisecondsOf([&] {
-        storage.setAttributedText(smallText);
-        (void)bare.viewport()->grab();
-    });
-    const double bareLarge = millisecondsOf([&] {
-        storage.setAttributedText(largeText);
-        (void)bare.viewport()->grab();
-    });
+    const auto bareOpen = [&](const tf::kit::AttributedText& text) {
+        return medianOf([&] {
+            storage.setAttributedText({});
+            settleEvents();
+            return millisecondsOf([&] {
+                storage.setAttributedText(text);
+                (void)bare.viewport()->grab();
+            });
+        });
+    };
+    const double bareSmall = bareOpen(smallText);
+    const double bareLarge = bareOpen(largeText);
     caretInTheMiddle(bare, lines);
     settleEvents();
     const double bareKey = perRun(keystrokes(bare, bare), 20);
@@ -135,9 +155,15 @@ int main(int argc, char** argv)
         return editor;
     };
     tf::app::PageEditor* editor = nullptr;
-    const double openSmall = millisecondsOf([&] { editor = openEditor(small); });
-    delete editor;
-    const double openLarge = millisecondsOf([&] { editor = openEditor(large); });
+    const auto editorOpen = [&](const QString& task) {
+        return medianOf([&] {
+            delete editor;
+            settleEvents();
+            return millisecondsOf([&] { editor = openEditor(task); });
+        });
+    };
+    const double openSmall = editorOpen(small);
+    const double openLarge = editorOpen(large);
     tf::bench::settleDeferred();
     caretInTheMiddle(*editor->textView(), lines);
     settleEvents();

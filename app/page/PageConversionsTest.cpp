@@ -173,6 +173,11 @@ TEST_F(PageConversions, ASubtaskPrefixOnTheEmptyLastLineLeavesAnEmptySubtaskLine
     const auto draft = drafts.find(QStringLiteral("subtask:") + trailing->ref->toLower());
     ASSERT_NE(draft, drafts.end());
     EXPECT_EQ(draft->second, (app::PageDraft{app::PageDraft::Subtask{QString(), false}}));
+    // The page ends in a subtask now: the end line shows below it, before
+    // and after a refresh.
+    EXPECT_TRUE(editor->showsEndView());
+    editor->refresh();
+    EXPECT_TRUE(editor->showsEndView());
     delete editor;
 }
 

@@ -369,7 +369,10 @@ public:
 
     // Leftovers and the end line (PageLeftovers.cpp)
     void updateLeftovers();
-    void updateLeftovers(const QSet<QString>& onPage, const std::vector<Paragraph>& lines);
+    // With the items on the page and its last line (as paragraphs() with
+    // the trailing flag ends) read already.
+    void updateLeftovers(const QSet<QString>& onPage, const Paragraph& last);
+    Paragraph lastLine();
     kit::AttributedText leftoverText();
     kit::AttributedText leftoverText(const QSet<QString>& onPage);
     void placeLeftovers();
@@ -525,10 +528,7 @@ private:
     void rememberDrawnTitles();
     PageBodyCache::Blocks blocksOf(const QByteArray& body);
     bool keepsCurrentText(const kit::AttributedText& rendered);
-    // Whether the text shows the rendering afterwards.
-    bool takeRendering(const Rendering& rendering);
     void settleTrailing(const std::optional<ParagraphInfo>& trailing);
-    void replaceText(const kit::AttributedText& text);
     void loadOrReplace(bool empty, const kit::AttributedText& text);
     bool writeDifference(const kit::AttributedText& before, const kit::AttributedText& after);
     bool hasPendingSubtaskLine();
@@ -557,10 +557,14 @@ private:
     void restyleIfChanged();
     void updateTypingAttributes();
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style);
+    // The most lines the editor's screen shows at once.
+    int linesOnScreen();
     // The same under the palette's drawn key, read once for many lines.
     const LineAttributes& lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style,
         const QString& drawn);
     LineAttributes attributes(const ParagraphInfo& info, const QString& drawn);
+    // A line's page keys alone, without its look.
+    static kit::TextAttributes lineKeys(const ParagraphInfo& info);
     std::vector<TextLinks::Found> linksIn(const QString& text);
     std::vector<Paragraph> pageLines();
     static std::vector<Paragraph> linesOf(const kit::TextStorage& text);
@@ -569,6 +573,14 @@ private:
         std::vector<Paragraph> lines;
     };
     std::optional<ReadLines> readLines_;
+    // The items on the page as the rows it was last written from have
+    // them, until the text changes: a page just opened is not read line by
+    // line for them.
+    struct ItemsFromRows {
+        quint64 revision = 0;
+        QSet<QString> keys;
+    };
+    std::optional<ItemsFromRows> itemsFromRows_;
     // The one line holding `location` (its end included), as paragraphs()
     // with the trailing flag would give it.
     Paragraph paragraphAt(int location);
@@ -671,7 +683,7 @@ private:
     std::optional<kit::TextRange> unstyled_;
     bool restyleAll_ = false;
     bool leaving_ = false;
-    std::map<QString, LineAttributes> lineLooks_;
+    std::map<std::pair<PageBlock::Kind, std::optional<PageBlock::Style>>, LineAttributes> lineLooks_;
     QString lineLooksKey_;
     QHash<QString, std::vector<TextLinks::Found>> links_;
     // What the last whole restyle read.
@@ -810,6 +822,10 @@ private:
     // The selection `kept` shown, the undo history dropped and the
     // children shown read again, from `rows` when the text shows them.
     void keepReplaced(kit::TextRange kept, const std::vector<RowPtr>* rows);
+    // Whether the text shows the rendering, joined from `rows`, afterwards.
+    bool takeRendering(const Rendering& rendering, const std::vector<RowPtr>& rows);
+    // `rows`, when given, are the rows `text` is joined from.
+    void replaceText(const kit::AttributedText& text, const std::vector<RowPtr>* rows = nullptr);
     void rememberShownRows(const Rows& rows, bool replaced);
     QHash<QString, BlockRows> blockRows_;
     QString blockRowsLook_;

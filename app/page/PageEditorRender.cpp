@@ -295,7 +295,7 @@ void PageEditor::renderFrom(const std::optional<PageRecord>& page)
     if (empty || !(keepShownRows(rows) || takeChangedRows(rows))) {
         const Rendering rendering{joined(rows.rows, 0, rows.rows.size()), rows.trailing};
         const bool kept = keepsCurrentText(rendering.text);
-        const bool shows = !kept && takeRendering(rendering);
+        const bool shows = !kept && takeRendering(rendering, rows.rows);
         rememberShownRows(rows, shows);
     }
     base_ = page ? std::optional<PageBase>(PageBase{page->id, page->body}) : std::nullopt;
@@ -370,7 +370,7 @@ bool PageEditor::keepsCurrentText(const kit::AttributedText& rendered)
     return onlyNewlines && textView_->hasFocus();
 }
 
-bool PageEditor::takeRendering(const Rendering& rendering)
+bool PageEditor::takeRendering(const Rendering& rendering, const std::vector<RowPtr>& rows)
 {
     const int before = textRevision_;
     const kit::AttributedText shown = storage_->attributedText();
@@ -378,7 +378,7 @@ bool PageEditor::takeRendering(const Rendering& rendering)
     // already, as after its own save, costs one comparison.
     const bool same = shown == rendering.text;
     if ((!same && !sameSignature(rendering.text, shown)) || trailing_ != rendering.trailing)
-        replaceText(rendering.text);
+        replaceText(rendering.text, &rows);
     settleTrailing(rendering.trailing);
     return same || textRevision_ != before;
 }
@@ -457,7 +457,7 @@ bool PageEditor::sameSignature(const kit::AttributedText& a, const kit::Attribut
     return true;
 }
 
-void PageEditor::replaceText(const kit::AttributedText& text)
+void PageEditor::replaceText(const kit::AttributedText& text, const std::vector<RowPtr>* rows)
 {
     const QString old = storage_->text();
     const QString fresh = text.text();
@@ -474,19 +474,19 @@ void PageEditor::replaceText(const kit::AttributedText& text)
         ++textReplaces_;
     }
     programmatic_ = false;
-    keepReplaced(keptSelection(selection, prefix, int(old.size()), int(fresh.size())), nullptr);
+    keepReplaced(keptSelection(selection, prefix, int(old.size()), int(fresh.size())), rows);
 }
 
 // Into an empty page, as when it opens, the text goes in with its looks
 // and its lines past the first screenful are laid out on later turns: the
-// first frame waits for what it shows alone.
+// first frame waits for what the screen can show alone.
 void PageEditor::loadOrReplace(bool empty, const kit::AttributedText& text)
 {
     if (!empty) {
         storage_->setAttributedText(text);
         return;
     }
-    storage_->load(text, [this](const kit::AttributedText::Run& run) { return writtenDisplay(run); });
+    storage_->load(text, [this](const kit::AttributedText::Run& run) { return writtenDisplay(run); }, linesOnScreen());
     countLayout();
 }
 
@@ -509,6 +509,8 @@ void PageEditor::keepReplaced(kit::TextRange kept, const std::vector<RowPtr>* ro
             if (!row->itemKey.isEmpty())
                 shownChildren_.insert(row->itemKey);
         }
+        if (const std::optional<quint64> revision = storage_->revision())
+            itemsFromRows_ = ItemsFromRows{*revision, shownChildren_};
     } else {
         shownChildren_ = itemKeysOnPage();
     }

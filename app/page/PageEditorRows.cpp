@@ -256,16 +256,17 @@ const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& blo
 {
     if (const auto found = blockRows_.find(block.id); found != blockRows_.end() && drawsAlike(found->block, block))
         return found->rows;
-    const ParagraphInfo info{block.id, PageBlock::Kind::text, block.style, std::nullopt};
-    LineAttributes a = attributes(info, look);
+    // The keys alone: the look is the restyle's.
+    kit::TextAttributes pageKeys = lineKeys({block.id, PageBlock::Kind::text, block.style, std::nullopt});
+    const kit::ParagraphStyle paragraph = lineLook(PageBlock::Kind::text, block.style, look).paragraph;
     const QString words = block.text.value_or(QString());
-    kit::AttributedText line(words, a.keys, a.paragraph);
+    kit::AttributedText line(words, pageKeys, paragraph);
     // Counted for marks alone: most lines of a long page have none.
     const std::vector<PageMark> marks = block.allMarks();
     // One line without marks is its own row: most lines of a long page.
     if (marks.empty() && !words.contains(u'\n')) {
         std::vector<RowPtr> rows{
-            std::make_shared<const Row>(Row{std::move(line), std::move(a.keys), a.paragraph, QString(), std::nullopt})};
+            std::make_shared<const Row>(Row{std::move(line), std::move(pageKeys), paragraph, QString(), std::nullopt})};
         return blockRows_.insert(block.id, BlockRows{block, std::move(rows)})->rows;
     }
     const std::int64_t scalars = marks.empty() ? 0 : scalarCount(words);
@@ -279,7 +280,7 @@ const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& blo
     int start = 0;
     for (const QString& piece : words.split(u'\n')) {
         rows.push_back(std::make_shared<const Row>(
-            Row{line.slice({start, int(piece.size())}), a.keys, a.paragraph, QString(), std::nullopt}));
+            Row{line.slice({start, int(piece.size())}), pageKeys, paragraph, QString(), std::nullopt}));
         start += int(piece.size()) + 1;
     }
     return blockRows_.insert(block.id, BlockRows{block, std::move(rows)})->rows;
@@ -311,6 +312,14 @@ std::map<QString, QString> PageEditor::typedTitles()
 kit::AttributedText PageEditor::joined(const std::vector<RowPtr>& rows, std::size_t from, std::size_t to)
 {
     kit::AttributedText text;
+    // A page's rows are joined whole when it opens: its text grows once.
+    qsizetype length = 0;
+    std::size_t runs = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        length += rows[i]->text.length() + 1;
+        runs += rows[i]->text.runs().size();
+    }
+    text.reserve(length, runs);
     for (std::size_t i = from; i < to; ++i) {
         text.append(rows[i]->text);
         if (i + 1 < rows.size())

@@ -19,9 +19,12 @@
 #include "kit/text/TextStorage.h"
 
 #include <QDateTime>
+#include <QFontMetricsF>
+#include <QScreen>
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace tf::app {
@@ -105,6 +108,18 @@ kit::TextDisplay PageEditor::baseDisplay(const std::optional<PageBlock::Style>& 
     return display;
 }
 
+// No line is shorter than the smallest font a page writes in, so no
+// screen shows more of them than fit its height at that font's.
+int PageEditor::linesOnScreen()
+{
+    const QScreen* shown = screen();
+    if (!shown)
+        return kit::TextStorage::shownLines;
+    const double shortest = std::min(QFontMetricsF(lineLook(PageBlock::Kind::text, std::nullopt).display.font).height(),
+        QFontMetricsF(kit::SystemFonts::mono(13, QFont::Normal)).height());
+    return int(std::ceil(shown->geometry().height() / std::max(1.0, shortest))) + 1;
+}
+
 // Fonts and baselines cost a lookup each: worked out once per palette,
 // kind and style.
 const PageEditor::LineAttributes& PageEditor::lineLook(PageBlock::Kind kind, const std::optional<PageBlock::Style>& style)
@@ -119,7 +134,7 @@ const PageEditor::LineAttributes& PageEditor::lineLook(PageBlock::Kind kind, con
         lineLooks_.clear();
         lineLooksKey_ = drawn;
     }
-    const QString key = PageBlock::rawValue(kind) + u'/' + (style ? PageBlock::rawValue(*style) : QString());
+    const std::pair key{kind, style};
     const auto found = lineLooks_.find(key);
     if (found != lineLooks_.end())
         return found->second;
@@ -139,13 +154,18 @@ PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info)
 PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info, const QString& drawn)
 {
     LineAttributes a = lineLook(info.kind, info.style, drawn);
-    a.keys[keys::block] = info.block;
-    a.keys[keys::kind] = PageBlock::rawValue(info.kind);
-    if (info.style)
-        a.keys[keys::style] = PageBlock::rawValue(*info.style);
-    if (info.ref)
-        a.keys[keys::ref] = *info.ref;
+    a.keys = lineKeys(info);
     return a;
+}
+
+kit::TextAttributes PageEditor::lineKeys(const ParagraphInfo& info)
+{
+    kit::TextAttributes out{{keys::block, info.block}, {keys::kind, PageBlock::rawValue(info.kind)}};
+    if (info.style)
+        out[keys::style] = PageBlock::rawValue(*info.style);
+    if (info.ref)
+        out[keys::ref] = *info.ref;
+    return out;
 }
 
 std::optional<EmbedLook> PageEditor::look(const kit::TextAttachment& attachment) const

@@ -61,6 +61,9 @@ void PageEditor::textDidChange()
 
 QSet<QString> PageEditor::itemKeysOnPage()
 {
+    if (const std::optional<quint64> revision = storage_->revision();
+        itemsFromRows_ && revision == itemsFromRows_->revision)
+        return itemsFromRows_->keys;
     return itemKeysOf(paragraphs(nullptr, true));
 }
 

@@ -81,12 +81,24 @@ QSet<QString> PageEditor::leftoverKeys()
 
 void PageEditor::updateLeftovers()
 {
-    const std::vector<Paragraph> lines = paragraphs(nullptr, true);
-    updateLeftovers(itemKeysOf(lines), lines);
+    updateLeftovers(itemKeysOnPage(), lastLine());
 }
 
-// With the page's lines and the items on them read already.
-void PageEditor::updateLeftovers(const QSet<QString>& onPage, const std::vector<Paragraph>& lines)
+// Read from the last two lines alone: the one before an empty last line
+// tells what that carries.
+PageEditor::Paragraph PageEditor::lastLine()
+{
+    const QString all = storage_->text();
+    const int start = int(all.lastIndexOf(u'\n')) + 1;
+    if (start == 0 || start < all.size())
+        return paragraphAt(start, all);
+    const int before = start == 1 ? 0 : int(all.lastIndexOf(u'\n', start - 2)) + 1;
+    std::vector<Paragraph> lines{paragraphAt(before, all), Paragraph{{start, 0}, {start, 0}, nullptr, std::nullopt}};
+    lines.back().info = emptyLastLineInfo(lines);
+    return lines.back();
+}
+
+void PageEditor::updateLeftovers(const QSet<QString>& onPage, const Paragraph& last)
 {
     std::vector<QString> keys;
     std::vector<PageBlock::Kind> kinds;
@@ -117,8 +129,7 @@ void PageEditor::updateLeftovers(const QSet<QString>& onPage, const std::vector<
     leftovers_->setHidden(keys.empty());
 
     const bool blank = storage_->length() == 0 && !trailing_;
-    const bool endsInBlock = lines.back().attachment
-        || (lines.back().info && lines.back().info->kind == PageBlock::Kind::subtask);
+    const bool endsInBlock = last.attachment || (last.info && last.info->kind == PageBlock::Kind::subtask);
     const bool leftovers = !keys.empty();
     const bool focused = window() && QApplication::focusWidget() == textView_;
     const bool showsEnd = !blank ? endsInBlock || leftovers : !focused || leftovers;

@@ -10,6 +10,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -170,6 +171,8 @@ TEST_F(PageOpening, ALongPageOpenedInSlicesEndsAsThePagePutInAllAtOnce)
         {"plain, nothing done", &plain, nullptr, {}},
         {"plain, typed on the first line", &plain,
             typeAtEnd(QStringLiteral("Line 0 of the page."), QStringLiteral(" more")), {}},
+        {"plain, typed below the screen", &plain,
+            typeAtEnd(QStringLiteral("Line 120 of the page."), QStringLiteral(" more")), {}},
         {"plain, typed past the first screenful", &plain,
             typeAtEnd(QStringLiteral("Line 300 of the page."), QStringLiteral(" more")), {}},
         {"plain, a return on the last line", &plain,
@@ -222,6 +225,25 @@ TEST_F(PageOpening, ALongPageOpenedInSlicesEndsAsThePagePutInAllAtOnce)
         EXPECT_EQ(seen(*opened).signature, seen(*whole).signature) << c.name << ": undone";
         delete opened;
         delete whole;
+    }
+}
+
+// What the screen can show is laid out before the first frame, whatever
+// the kinds of its lines; the rest waits.
+TEST_F(PageOpening, ALongPageOpensWithAScreenfulLaidOut)
+{
+    host.show();
+    struct Case {
+        const char* name;
+        std::vector<PageBlock> page;
+    };
+    const Case cases[] = {{"plain", plainPage(1000)}, {"mixed", mixedPage(1000)}};
+    for (const Case& c : cases) {
+        setPage(c.page);
+        app::PageEditor* editor = openNow();
+        EXPECT_TRUE(editor->storage().deferredLayout().isPending()) << c.name;
+        EXPECT_GE(editor->textView()->document()->size().height(), editor->screen()->geometry().height()) << c.name;
+        delete editor;
     }
 }
 

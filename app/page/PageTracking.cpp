@@ -73,7 +73,7 @@ void PageEditor::trackChanges()
     spared_.clear();
     shownChildren_ = current;
     dirty_ = true;
-    updateLeftovers(current, lines);
+    updateLeftovers(current, lines.back());
     updateHeights();
     scheduleSave();
 }

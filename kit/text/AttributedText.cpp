@@ -37,16 +37,18 @@ AttributedText AttributedText::attachment(TextAttachmentPtr attachment, TextAttr
 }
 
 // A run that goes on the last one is not copied: a long text is joined
-// from many lines, each with its line feed looking as the line does.
+// from many lines, each with its line feed looking as the line does. One
+// that does not is known to differ from the last: it is not compared again.
 void AttributedText::append(const QString& text, const TextAttributes& attributes, const ParagraphStyle& paragraph)
 {
-    if (!text.isEmpty() && !runs_.empty() && !runs_.back().attachment && runs_.back().attributes == attributes
-        && runs_.back().paragraph == paragraph) {
-        text_ += text;
-        runs_.back().length += static_cast<int>(text.size());
+    if (text.isEmpty())
         return;
-    }
-    appendRun({static_cast<int>(text.size()), attributes, paragraph, nullptr}, text);
+    text_ += text;
+    if (!runs_.empty() && !runs_.back().attachment && runs_.back().attributes == attributes
+        && runs_.back().paragraph == paragraph)
+        runs_.back().length += static_cast<int>(text.size());
+    else
+        runs_.push_back({static_cast<int>(text.size()), attributes, paragraph, nullptr});
 }
 
 void AttributedText::append(const AttributedText& other)
@@ -54,15 +56,23 @@ void AttributedText::append(const AttributedText& other)
     int offset = 0;
     for (const Run& run : other.runs_) {
         const QStringView piece = QStringView(other.text_).mid(offset, run.length);
-        if (!piece.isEmpty() && !runs_.empty() && !run.attachment && !runs_.back().attachment
-            && runs_.back().sameLook(run)) {
-            text_ += piece;
+        offset += run.length;
+        if (piece.isEmpty())
+            continue;
+        text_ += piece;
+        if (!runs_.empty() && !run.attachment && !runs_.back().attachment && runs_.back().sameLook(run)) {
             runs_.back().length += run.length;
         } else {
-            appendRun(run, piece.toString());
+            runs_.push_back(run);
+            runs_.back().length = static_cast<int>(piece.size());
         }
-        offset += run.length;
     }
+}
+
+void AttributedText::reserve(qsizetype length, std::size_t runs)
+{
+    text_.reserve(length);
+    runs_.reserve(runs);
 }
 
 void AttributedText::appendRun(Run run, const QString& text)

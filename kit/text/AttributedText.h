@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
 
     void append(const QString& text, const TextAttributes& attributes = {}, const ParagraphStyle& paragraph = {});
     void append(const AttributedText& other);
+    // Room for a text joined from many pieces, grown once.
+    void reserve(qsizetype length, std::size_t runs);
     // Sets `name` over `range` (clamped to the text); an invalid value
     // removes it.
     void setAttribute(const QString& name, const QVariant& value, TextRange range);

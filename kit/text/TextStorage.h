@@ -111,10 +111,11 @@ public:
     // write of looks is another layout of the document.
     std::optional<TextRange> replace(TextRange range, const AttributedText& text, const RunDisplay& display);
     // The whole text replaced as setAttributedText does, each run looking
-    // as `display` has it, for a view that shows it from its top: past its
-    // first `shownLines` lines a long text is laid out on later turns, as a
-    // long typed insertion is, so that its first screenful is drawn at once.
-    void load(const AttributedText& text, const RunDisplay& display);
+    // as `display` has it, for a view that shows it from its top: a text
+    // long enough for a typed insertion of it to wait is laid out past its
+    // first `shown` lines (at most `shownLines`) on later turns, so that its
+    // first screenful is drawn at once.
+    void load(const AttributedText& text, const RunDisplay& display, int shown = shownLines);
 
     // Types `text` over the cursor's selection as a text view does (its
     // formats, its undo step), the margins of the lines it makes settled
@@ -182,7 +183,9 @@ private:
     void applyParagraphStyle(int blockPosition, const ParagraphStyle& style);
     void settleSpacing(int first, int last);
     void insertRun(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
-    void write(TextRange range, const AttributedText& text, const RunDisplay& display = {}, bool defer = false);
+    // Past `shown` lines, when more than none, a long text is laid out on
+    // later turns.
+    void write(TextRange range, const AttributedText& text, const RunDisplay& display = {}, int shown = 0);
 
     void documentChanged(int position, int removed, int added);
     std::optional<Region> regionOf(int position, int removed) const;

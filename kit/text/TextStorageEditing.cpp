@@ -97,7 +97,7 @@ void TextStorage::insertRun(QTextCursor& cursor, const QString& text, const QTex
 // Puts `text` in place of `range`. A block takes the paragraph style of the
 // inserted text when the insertion covers its start or its end; a
 // paragraph only partly rewritten keeps its own.
-void TextStorage::write(TextRange range, const AttributedText& text, const RunDisplay& display, bool defer)
+void TextStorage::write(TextRange range, const AttributedText& text, const RunDisplay& display, int shown)
 {
     Programmatic guard(*this);
     // The block shadow learns from this which character each new block end is.
@@ -116,12 +116,17 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
         cursor.removeSelectedText();
     }
     // Past the lines shown first, looks would be written twice.
-    const int lookedBlocks =
-        defer && !deferred_->isPending() && DeferredLayout::defers(blocksIn(text), shownLines) ? shownLines : std::numeric_limits<int>::max();
+    // Which texts wait does not hang on how many lines show at once.
+    const bool defer = shown > 0 && !deferred_->isPending() && DeferredLayout::defers(blocksIn(text), shownLines);
+    const int lookedBlocks = defer ? shown : std::numeric_limits<int>::max();
     int offset = 0;
+    // Blocks only grow in number: once past the looked ones, the cursor's
+    // block is not asked again.
+    bool looked = bool(display);
     for (const AttributedText::Run& run : text.runs()) {
         QTextCharFormat format = formatOf(run);
-        if (display && cursor.blockNumber() < lookedBlocks)
+        looked = looked && (lookedBlocks == std::numeric_limits<int>::max() || cursor.blockNumber() < lookedBlocks);
+        if (looked)
             keys::applyDisplay(format, display(run));
         // Read in place: the document copies what it takes.
         insertRun(cursor, QString::fromRawData(text.text().constData() + offset, run.length), format);
@@ -141,9 +146,11 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
     BlockFormatRuns styled;
     std::pair<int, const ParagraphStyle*> styledFrom{-1, nullptr};
     QTextBlockFormat format;
-    for (QTextBlock block = document_->findBlock(range.location);
-         block.isValid() && block.position() <= insertedEnd && !text.isEmpty(); block = block.next()) {
-        const int blockStart = block.position();
+    // Each block starts where the one before ends: a block's position is
+    // a walk of the document's fragments.
+    QTextBlock block = document_->findBlock(range.location);
+    for (int blockStart = block.position(); block.isValid() && blockStart <= insertedEnd && !text.isEmpty();
+         blockStart += block.length(), block = block.next()) {
         const int blockEnd = blockStart + block.length() - 1;
         const bool coversStart = blockStart >= range.location;
         const bool coversEnd = blockEnd < insertedEnd || (blockEnd == insertedEnd && !block.next().isValid());
@@ -165,7 +172,7 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
     styled.finish();
     settleSpacing(range.location, insertedEnd);
     if (defer)
-        deferred_->defer(0, document_->blockCount() - 1, shownLines);
+        deferred_->defer(0, document_->blockCount() - 1, shown);
     if (whole)
         written_->blocks = blocksOf(text);
     cursor.endEditBlock();
@@ -182,11 +189,11 @@ void TextStorage::setAttributedText(const AttributedText& text)
 
 // The lines left for a later layout take no looks from `display`: their
 // owner writes them right before they are shown.
-void TextStorage::load(const AttributedText& text, const RunDisplay& display)
+void TextStorage::load(const AttributedText& text, const RunDisplay& display, int shown)
 {
     typing_.reset();
     const int before = length();
-    write({0, before}, text, display, true);
+    write({0, before}, text, display, std::clamp(shown, 1, shownLines));
     emit edited({0, text.length()}, text.length() - before, true);
 }
 
