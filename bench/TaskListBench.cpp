@@ -105,13 +105,19 @@ QString titleOf(int i, int version)
         + (version ? QStringLiteral(" (%1)").arg(version) : QString());
 }
 
+// The ids of a list's to-dos: a letter of the list's own, then the number.
+QString taskID(int i, QChar letter = QLatin1Char('t'))
+{
+    return QStringLiteral("%1-%2").arg(letter).arg(i, 5, 10, QLatin1Char('0'));
+}
+
 // The list's to-dos; the fourth is returned, the one a change alters.
-TaskRecord fillList(Store& store, const QString& list, int count = todos)
+TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar letter = QLatin1Char('t'))
 {
     TaskRecord fourth;
     store.write([&](sql::Handle& h) {
         for (int i = 0; i < count; ++i) {
-            TaskRecord task(QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0')), 1, list, titleOf(i, 0),
+            TaskRecord task(taskID(i, letter), 1, list, titleOf(i, 0),
                 QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
                 i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
                 std::nullopt,
@@ -130,12 +136,12 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos)
 enum class Sort { own, manual };
 constexpr int longTodos = 100000;
 
-QStringList manualOrderOf(int count)
+QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'))
 {
     QStringList order;
     order.reserve(count);
     for (int i = count - 1; i >= 0; --i) {
-        order.append(QStringLiteral("t-%1").arg(i, 5, 10, QLatin1Char('0')));
+        order.append(taskID(i, letter));
     }
     return order;
 }
@@ -276,17 +282,27 @@ struct PlainSelect {
     bench::FilledStore<bench::RawReader> filled;
     PlainList plain;
 
-    explicit PlainSelect(int count = todos, Sort sort = Sort::own)
+    // With `twin`, a second list like the first ("l-twin", its to-dos'
+    // ids of another letter).
+    explicit PlainSelect(int count = todos, Sort sort = Sort::own, bool twin = false)
         : filled([&](Store& store) {
-              fillList(store, QStringLiteral("l-big"), count);
-              if (sort == Sort::manual) {
-                  ListPreferenceRecord preference
-                      = tf::testing::makePreference(QStringLiteral("p-big"), QStringLiteral("u-bench"), QStringLiteral("l-big"));
-                  preference.manualOrder = manualOrderOf(count);
-                  store.write([&](sql::Handle& h) { RowCoding::insert(h, preference); });
+              fill(store, QStringLiteral("l-big"), QLatin1Char('t'), count, sort);
+              if (twin) {
+                  fill(store, QStringLiteral("l-twin"), QLatin1Char('w'), count, sort);
               }
           })
     {
+    }
+
+    static void fill(Store& store, const QString& list, QChar letter, int count, Sort sort)
+    {
+        fillList(store, list, count, letter);
+        if (sort == Sort::manual) {
+            ListPreferenceRecord preference
+                = tf::testing::makePreference(QStringLiteral("p-") + list, QStringLiteral("u-bench"), list);
+            preference.manualOrder = manualOrderOf(count, letter);
+            store.write([&](sql::Handle& h) { RowCoding::insert(h, preference); });
+        }
     }
 
     // The first screenful by hand: the rows the preference's order names
@@ -302,7 +318,7 @@ struct PlainSelect {
     }
 
     // The screenful the pane reads at once, or every row.
-    void select(benchmark::State& state, bool whole, Sort sort = Sort::own)
+    void select(benchmark::State& state, bool whole, Sort sort = Sort::own, const char* list = "l-big")
     {
         state.PauseTiming();
         plain.model.setStringList({});
@@ -311,7 +327,7 @@ struct PlainSelect {
         const int painted = plain.paints->count();
         sqlite3_stmt* read = filled.raw->statement(
             whole ? QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY position, id") : sortedHead(sort));
-        bench::RawReader::bind(read, 1, "l-big");
+        bench::RawReader::bind(read, 1, list);
         if (!whole) {
             sqlite3_bind_int64(read, 2, app::PlainListReader::headRows);
         }
@@ -591,6 +607,38 @@ void paneSelect(benchmark::State& state, bool whole, int count = todos, Sort sor
     }
 }
 
+// Moving between two long lists sorted by hand, each selected from the
+// other: timed until its first frame is painted, the other's whole read
+// apart (untimed) before.
+void PaneSwitchManual(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::manual);
+    const std::optional<app::Selection> first = p.model->selection();
+    const QString twin = p.model->engine().tasks().createList(QStringLiteral("Twin")).id;
+    fillList(p.model->store(), twin, longTodos, QLatin1Char('w'));
+    p.model->engine().order().writeListPreference(twin, QStringLiteral("manual"), manualOrderOf(longTodos, QLatin1Char('w')));
+    const int before = p.storeChanges;
+    p.model->noteStoreChange();
+    while (p.storeChanges == before) {
+        spin();
+    }
+    settleReads();
+    bool toTwin = true;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = bench::threadCpuMs();
+        const int painted = p.paints->count();
+        p.model->setSelection(toTwin ? app::Selection::list(twin) : first);
+        p.paints->waitSince(painted);
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        state.PauseTiming();
+        settleReads();
+        toTwin = !toTwin;
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+
 void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
 void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
 void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::manual); }
@@ -610,6 +658,20 @@ void plainSelect(benchmark::State& state, bool whole, int count = todos, Sort so
 void PlainSelectList(benchmark::State& state) { plainSelect(state, false); }
 void PlainSelectWhole(benchmark::State& state) { plainSelect(state, true); }
 void PlainSelectManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual); }
+
+void PlainSwitchManual(benchmark::State& state)
+{
+    PlainSelect p(longTodos, Sort::manual, true);
+    bool toTwin = true;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = bench::threadCpuMs();
+        p.select(state, false, Sort::manual, toTwin ? "l-twin" : "l-big");
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        toTwin = !toTwin;
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
 
 void PaneScroll(benchmark::State& state)
 {
@@ -667,6 +729,8 @@ BENCHMARK(PaneSelectWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainScroll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneTickClick)->Unit(benchmark::kMillisecond);
@@ -689,6 +753,7 @@ int main(int argc, char** argv)
             {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"the list selected: first frame", "PaneSelect", "PlainSelectList"},
             {"the list selected: whole", "PaneSelectWhole", "PlainSelectWhole"},
             {"100,000 by hand selected: first frame", "PaneSelectManual", "PlainSelectManual"},
+            {"between two of 100,000 by hand: first frame", "PaneSwitchManual", "PlainSwitchManual"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},

@@ -11,15 +11,14 @@ namespace tf::app {
 namespace {
 
 std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle,
-    const PlainListReader::WholeRead& read, const QString& listID, const PlainListReader::Preference& preference,
-    const ItemFilter& filter, const QString& today)
+    const PlainListReader::WholeRead& read, const QString& listID, const ItemFilter& filter, const QString& today)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
         return nullptr;
     }
     try {
-        return std::make_shared<const PlainListWhole>(read(*store, listID, preference, filter, today));
+        return std::make_shared<const PlainListWhole>(read(*store, listID, filter, today));
     } catch (const std::exception& error) {
         // As a list read at once that fails: no rows and no counts.
         qWarning("a list could not be read whole: %s", error.what());
@@ -29,10 +28,10 @@ std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle
 
 } // namespace
 
-PlainListWhole PlainListReader::readApart(const Store& store, const QString& listID, const Preference& preference,
-    const ItemFilter& filter, const QString& today)
+PlainListWhole PlainListReader::readApart(
+    const Store& store, const QString& listID, const ItemFilter& filter, const QString& today)
 {
-    return store.readApart([&](sql::Handle& h) { return PlainListWhole::read(h, listID, preference, filter, today); });
+    return store.readApart([&](sql::Handle& h) { return PlainListWhole::read(h, listID, filter, today); });
 }
 
 PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFrom, WholeRead read, QObject* parent)
@@ -42,7 +41,7 @@ PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFr
           [store = store_, read = std::move(read)](
               const Question& question, const std::shared_ptr<const PlainListWhole>&) {
               return [store, read, question] {
-                  return wholeAt(store, read, question.listID, question.preference, question.filter, question.today);
+                  return wholeAt(store, read, question.listID, question.filter, question.today);
               };
           },
           [this](const Question& question) { emit wholeArrived(question.listID); })
@@ -64,9 +63,9 @@ bool PlainListReader::isLong(const QString& listID) const
 }
 
 std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(
-    const QString& listID, const ItemFilter& filter, const Preference& preference, const QString& today)
+    const QString& listID, const ItemFilter& filter, const Sort& sort, const QString& today)
 {
-    const auto asked = reads_.ask({listID, filter, preference, today});
+    const auto asked = reads_.ask({listID, filter, sort, today});
     if (std::shared_ptr<const PlainListWhole> held = reads_.answer(asked)) {
         reads_.want(asked);
         return held;
@@ -78,7 +77,7 @@ std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(
     return std::shared_ptr<const PlainListWhole>();
 }
 
-std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Preference& preference) const
+std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Sort& sort) const
 {
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
@@ -86,7 +85,7 @@ std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& list
     }
     try {
         std::optional<std::vector<TaskRecord>> head = store->read(
-            [&](sql::Handle& h) { return Store::openHead(listID, preference, headRows + 1, h); });
+            [&](sql::Handle& h) { return Store::openHead(listID, sort, headRows + 1, h); });
         if (!head || head->size() <= static_cast<std::size_t>(headRows)) {
             return std::nullopt;
         }

@@ -4,6 +4,7 @@
 #include "app/shell/WholeReads.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ItemFilter.h"
+#include "core/store/ListSort.h"
 
 #include <QObject>
 #include <QString>
@@ -36,13 +37,15 @@ public:
     // Lists of more to-dos than this, open and done, are read apart.
     static constexpr std::int64_t longFrom = 2000;
 
-    using Preference = std::optional<ListPreferenceRecord>;
+    // The list's sort as the window read it (Store::listSort): the whole
+    // reads its preference, manual order and all, on the worker.
+    using Sort = std::optional<ListSort>;
     // How the whole is read on the worker.
-    using WholeRead = std::function<PlainListWhole(const Store& store, const QString& listID,
-        const Preference& preference, const ItemFilter& filter, const QString& today)>;
+    using WholeRead = std::function<PlainListWhole(
+        const Store& store, const QString& listID, const ItemFilter& filter, const QString& today)>;
     // Reads the whole apart from the store's own connection.
-    static PlainListWhole readApart(const Store& store, const QString& listID, const Preference& preference,
-        const ItemFilter& filter, const QString& today);
+    static PlainListWhole readApart(
+        const Store& store, const QString& listID, const ItemFilter& filter, const QString& today);
 
     explicit PlainListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
         : PlainListReader(std::move(store), longFrom, readApart, parent)
@@ -55,12 +58,12 @@ public:
     // the list as it stands under the filter and the sort, its rows made
     // for the day, or null while it is being read.
     std::optional<std::shared_ptr<const PlainListWhole>> whole(
-        const QString& listID, const ItemFilter& filter, const Preference& preference, const QString& today);
+        const QString& listID, const ItemFilter& filter, const Sort& sort, const QString& today);
     // The list's first headRows open to-dos in its order, read here; none
     // where its sort has no head SQL reads, where it has no more open
     // to-dos than that (its done ones then show on the screen), or where
     // the read fails.
-    std::optional<std::vector<TaskRecord>> head(const QString& listID, const Preference& preference) const;
+    std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort) const;
 
 signals:
     // The whole of the list last asked for is held: whole gives it.
@@ -70,7 +73,7 @@ private:
     struct Question {
         QString listID;
         ItemFilter filter;
-        Preference preference;
+        Sort sort;
         QString today;
         bool operator==(const Question&) const = default;
     };

@@ -40,9 +40,8 @@ struct Gate {
 
     PlainListReader::WholeRead reads_()
     {
-        return [this](const Store& store, const QString& id, const PlainListReader::Preference& preference,
-                   const ItemFilter& filter, const QString& today) {
-            PlainListWhole whole = PlainListReader::readApart(store, id, preference, filter, today);
+        return [this](const Store& store, const QString& id, const ItemFilter& filter, const QString& today) {
+            PlainListWhole whole = PlainListReader::readApart(store, id, filter, today);
             std::unique_lock guard(lock);
             ++reads;
             turn.notify_all();
@@ -120,10 +119,10 @@ protected:
         }
         QCoreApplication::processEvents();
     }
-    PlainListReader::Preference preference() const { return store->preference(listID); }
+    PlainListReader::Sort sort() const { return store->listSort(listID); }
     std::shared_ptr<const PlainListWhole> ask(PlainListReader& reader, const ItemFilter& filter = ItemFilter::all())
     {
-        const std::optional<std::shared_ptr<const PlainListWhole>> whole = reader.whole(listID, filter, preference(), kToday);
+        const std::optional<std::shared_ptr<const PlainListWhole>> whole = reader.whole(listID, filter, sort(), kToday);
         EXPECT_TRUE(whole.has_value()) << "the list counts as short";
         return whole ? *whole : nullptr;
     }
@@ -138,7 +137,7 @@ TEST_F(PlainListReaderTest, AShortListIsLeftToTheCallerAndALongOneArrivesWholeAs
 {
     fill(static_cast<int>(longFrom));
     PlainListReader reader(store, longFrom, PlainListReader::readApart);
-    EXPECT_FALSE(reader.whole(listID, ItemFilter::all(), preference(), kToday)) << "no longer than the threshold";
+    EXPECT_FALSE(reader.whole(listID, ItemFilter::all(), sort(), kToday)) << "no longer than the threshold";
     EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
 
     fill(60);
@@ -157,6 +156,7 @@ TEST_F(PlainListReaderTest, AShortListIsLeftToTheCallerAndALongOneArrivesWholeAs
         ASSERT_NE(whole, nullptr);
         EXPECT_EQ(idsOf(whole->shown.open), idsOf(shownNow().open));
         EXPECT_EQ(idsOf(whole->shown.done), idsOf(shownNow().done));
+        EXPECT_EQ(whole->preference, store->preference(listID)) << "the order it was sorted by, decoded whole";
         ASSERT_TRUE(whole->contents);
         QStringList contents;
         for (const TaskRowContent& content : *whole->contents) {
@@ -187,7 +187,7 @@ TEST_F(PlainListReaderTest, TheHeadIsTheFirstOpenToDosOfEachSortThatHasOne)
         if (*c.sort) {
             sortBy(QString::fromLatin1(c.sort), c.manual);
         }
-        const std::optional<std::vector<TaskRecord>> head = reader.head(listID, preference());
+        const std::optional<std::vector<TaskRecord>> head = reader.head(listID, sort());
         ASSERT_EQ(head.has_value(), c.head);
         if (head) {
             EXPECT_EQ(idsOf(*head), idsOf(shownNow().open).mid(0, PlainListReader::headRows));
@@ -204,7 +204,7 @@ TEST_F(PlainListReaderTest, AListWithoutAScreenfulOfOpenToDosHasNoHead)
     told();
     PlainListReader reader(store, longFrom, PlainListReader::readApart);
     ASSERT_LE(shownNow().open.size(), static_cast<std::size_t>(PlainListReader::headRows));
-    EXPECT_FALSE(reader.head(listID, preference())) << "its done ones show on the first screen";
+    EXPECT_FALSE(reader.head(listID, sort())) << "its done ones show on the first screen";
 }
 
 TEST_F(PlainListReaderTest, AnAnswerThatACommitOrANewerQuestionSupersededIsNeverShown)
@@ -258,8 +258,7 @@ TEST_F(PlainListReaderTest, AFailedReadShowsNoToDosAndNoCounts)
 {
     fill(200);
     PlainListReader reader(store, longFrom,
-        [](const Store&, const QString&, const PlainListReader::Preference&, const ItemFilter&,
-            const QString&) -> PlainListWhole {
+        [](const Store&, const QString&, const ItemFilter&, const QString&) -> PlainListWhole {
             throw TfError("the disk is gone");
         });
     EXPECT_EQ(ask(reader), nullptr);

@@ -27,9 +27,9 @@ std::shared_ptr<const std::vector<TaskRowContent>> bareContents(const SelectionC
 
 } // namespace
 
-PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID,
-    const std::optional<ListPreferenceRecord>& preference, const ItemFilter& filter, const QString& today)
+PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today)
 {
+    std::optional<ListPreferenceRecord> preference = Store::preference(listID, h);
     std::vector<TaskRecord> tasks = RecordOrder::sortedTasks(Store::tasks(listID, h), preference);
     // File items are few: their types are read once, for the counts and
     // the filter both.
@@ -40,7 +40,7 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID,
         }
     }
     const auto typeOf = [&](const TaskRecord& task) { return fileTypes.value(task.id); };
-    PlainListWhole whole{{}, ItemTally(tasks, typeOf), nullptr, today};
+    PlainListWhole whole{{}, ItemTally(tasks, typeOf), nullptr, today, std::move(preference)};
     if (filter == ItemFilter::all() || !Store::fetch<ListRecord>(listID, h)) {
         whole.shown = SelectionContents::parted(std::move(tasks));
         whole.contents = bareContents(whole.shown, today);

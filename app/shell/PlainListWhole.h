@@ -31,12 +31,14 @@ struct PlainListWhole {
     // window's thread only points its rows at them.
     std::shared_ptr<const std::vector<TaskRowContent>> contents;
     QString today;
+    // The preference the to-dos are sorted by, read and decoded with them:
+    // whatever the window later orders by hand takes this order.
+    std::optional<ListPreferenceRecord> preference;
 
-    // Reads the list through the handle (a read apart's), in its order
-    // under the preference and filtered as a selection's contents are.
-    // Throws what the reads throw.
-    static PlainListWhole read(sql::Handle& h, const QString& listID,
-        const std::optional<ListPreferenceRecord>& preference, const ItemFilter& filter, const QString& today);
+    // Reads the list and its preference through the handle (a read
+    // apart's), in the preference's order and filtered as a selection's
+    // contents are. Throws what the reads throw.
+    static PlainListWhole read(sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today);
 };
 
 } // namespace tf::app

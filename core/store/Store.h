@@ -11,6 +11,7 @@
 #include "core/model/values/SmartList.h"
 #include "core/model/records/SyncRecord.h"
 #include "core/store/IDArray.h"
+#include "core/store/ListSort.h"
 #include "core/store/Pending.h"
 #include "core/store/QueueMembers.h"
 #include "core/store/ReminderTarget.h"
@@ -294,12 +295,16 @@ public:
     // by the index alone.
     static bool holdsMoreThan(const QString& listID, std::int64_t count, sql::Handle& h);
     // The list's first `rows` open to-dos in the order its preference sorts
-    // them, the very rows its whole shows first, read without the whole
-    // list where a frame holds that read (which sorts, and how:
-    // StoreListHeads.cpp); none otherwise.
-    static std::optional<std::vector<TaskRecord>> openHead(const QString& listID,
-        const std::optional<ListPreferenceRecord>& preference, std::int64_t rows, sql::Handle& h);
+    // them (a manual order's names read off its row), the very rows its
+    // whole shows first, read without the whole list where a frame holds
+    // that read (which sorts, and how: StoreListHeads.cpp); none otherwise.
+    static std::optional<std::vector<TaskRecord>> openHead(
+        const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h);
+    // The user's preference of the list, decoded whole.
     std::optional<ListPreferenceRecord> preference(const QString& listID) const;
+    static std::optional<ListPreferenceRecord> preference(const QString& listID, sql::Handle& h);
+    // The same preference without its manual order, which is left unread.
+    std::optional<ListSort> listSort(const QString& listID) const;
     std::vector<TaskRecord> sortedTasks(const QString& listID) const;
     QStringList people(const QString& listID) const;
     QStringList assignChoices(const QString& listID, const QStringList& ownAgents) const;

@@ -1,10 +1,11 @@
 // A long list's first open to-dos, read without reading the list: walked
 // off an index in its own order or newest first, or, by hand, looked up by
-// the ids its manual order names.
+// the ids its manual order names, read off the preference's row as far as
+// the walk goes.
 
-#include "core/model/records/ListPreferenceRecord.h"
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/IDArray.h"
+#include "core/store/ManualOrderNames.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
@@ -43,18 +44,19 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
 // The order by hand: the open to-dos it names, first mention counting, then
 // the newest of those it does not name.
 std::optional<std::vector<TaskRecord>> manualHead(
-    const QString& listID, const QStringList& manualOrder, std::int64_t rows, sql::Handle& h)
+    const QString& listID, const QString& preferenceID, std::int64_t rows, sql::Handle& h)
 {
     const auto wanted = static_cast<std::size_t>(rows);
     std::vector<TaskRecord> head;
     QSet<QString> named;
     IDArray batch;
     qsizetype batchSize = firstBatch;
-    for (const QString& id : manualOrder) {
-        if (named.contains(id))
+    ManualOrderNames names(preferenceID, h);
+    while (const std::optional<QString> id = names.next()) {
+        if (named.contains(*id))
             continue;
-        named.insert(id);
-        batch.add(id);
+        named.insert(*id);
+        batch.add(*id);
         if (batch.size() < batchSize)
             continue;
         appendNamed(head, std::exchange(batch, IDArray()), listID, h);
@@ -83,16 +85,16 @@ std::optional<std::vector<TaskRecord>> manualHead(
 
 } // namespace
 
-std::optional<std::vector<TaskRecord>> Store::openHead(const QString& listID,
-    const std::optional<ListPreferenceRecord>& preference, std::int64_t rows, sql::Handle& h)
+std::optional<std::vector<TaskRecord>> Store::openHead(
+    const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h)
 {
-    const QString sort = preference ? preference->sort : QString();
+    const QString kind = sort ? sort->sort : QString();
     // By title every open to-do's title would be read: more than a frame.
-    if (sort == QStringLiteral("alpha"))
+    if (kind == QStringLiteral("alpha"))
         return std::nullopt;
-    if (sort == QStringLiteral("manual"))
-        return manualHead(listID, preference->manualOrder, rows, h);
-    if (sort == QStringLiteral("recent"))
+    if (kind == QStringLiteral("manual"))
+        return manualHead(listID, sort->preferenceID, rows, h);
+    if (kind == QStringLiteral("recent"))
         return newestOpen(listID, rows, h);
     return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openHeadOfList(), {listID, rows});
 }

@@ -74,6 +74,11 @@ class StoreListHeads : public ::testing::TestWithParam<Case> {
 protected:
     Store store{std::nullopt};
 
+    StoreListHeads()
+    {
+        store.write([](sql::Handle& h) { Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h); });
+    }
+
     // The whole list sorted as the window shows it, its open to-dos alone.
     QStringList wholeOpen(const std::optional<ListPreferenceRecord>& preference)
     {
@@ -99,9 +104,12 @@ TEST_P(StoreListHeads, AreTheFirstOpenToDosOfTheSortedWhole)
         preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
         preference->sort = QString::fromLatin1(c.sort);
         preference->manualOrder = c.manual;
+        store.write([&](sql::Handle& h) { RowCoding::insert(h, *preference); });
     }
+    const std::optional<ListSort> sort = store.listSort(kList);
+    ASSERT_EQ(sort.has_value(), preference.has_value());
     const std::optional<std::vector<TaskRecord>> head
-        = store.read([&](sql::Handle& h) { return Store::openHead(kList, preference, c.rows, h); });
+        = store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, c.rows, h); });
     ASSERT_TRUE(head.has_value());
     EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeOpen(preference).mid(0, c.rows).join(u' ').toStdString());
 }
@@ -124,16 +132,20 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
 TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHasNoHead)
 {
     Store store{std::nullopt};
-    store.write([](sql::Handle& h) {
-        for (const TaskRecord& t : many(300))
-            RowCoding::insert(h, t);
-    });
     ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
     QStringList missing;
     for (int i = 0; i < 6000; ++i)
         missing.append(QStringLiteral("gone-%1").arg(i));
     preference.manualOrder = missing + ids("t", 1, 300, 3);
-    EXPECT_FALSE(store.read([&](sql::Handle& h) { return Store::openHead(kList, preference, 101, h); }))
+    store.write([&](sql::Handle& h) {
+        Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+        for (const TaskRecord& t : many(300))
+            RowCoding::insert(h, t);
+        RowCoding::insert(h, preference);
+    });
+    const std::optional<ListSort> sort = store.listSort(kList);
+    ASSERT_TRUE(sort);
+    EXPECT_FALSE(store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, 101, h); }))
         << "the lookups would outlast a frame";
 }
 

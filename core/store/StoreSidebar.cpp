@@ -225,14 +225,31 @@ std::vector<FolderMembershipRecord> Store::membershipsOfFolder(const QString& sh
 
 std::optional<ListPreferenceRecord> Store::preference(const QString& listID) const
 {
-    const std::optional<QString> me = currentUserID();
+    return read([&](sql::Handle& h) { return preference(listID, h); });
+}
+
+std::optional<ListPreferenceRecord> Store::preference(const QString& listID, sql::Handle& h)
+{
+    const std::optional<QString> me = meta(QStringLiteral("user_id"), h);
     if (!me)
         return std::nullopt;
-    return read([&](sql::Handle& h) -> std::optional<ListPreferenceRecord> {
-        const auto row = h.queryOne(StoreStatements::listPreference(), {listID, *me});
+    const auto row = h.queryOne(StoreStatements::listPreference(), {listID, *me});
+    if (!row)
+        return std::nullopt;
+    return DecodedPreference::of(*row);
+}
+
+std::optional<ListSort> Store::listSort(const QString& listID) const
+{
+    return read([&](sql::Handle& h) -> std::optional<ListSort> {
+        const std::optional<QString> me = meta(QStringLiteral("user_id"), h);
+        if (!me)
+            return std::nullopt;
+        const auto row = h.queryOne(StoreStatements::listSort(), {listID, *me});
         if (!row)
             return std::nullopt;
-        return DecodedPreference::of(*row);
+        return ListSort{row->text(QStringLiteral("id")), row->integer(QStringLiteral("revision")),
+            row->text(QStringLiteral("sort"))};
     });
 }
 

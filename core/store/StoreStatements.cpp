@@ -217,6 +217,19 @@ const QString& listPreference()
     return text;
 }
 
+const QString& listSort()
+{
+    static const QString text
+        = QStringLiteral("SELECT id, revision, sort FROM list_preferences WHERE list_id = ? AND user_id = ?");
+    return text;
+}
+
+const QString& manualOrderPrefix()
+{
+    static const QString text = QStringLiteral("SELECT substr(manual_order, 1, ?) FROM list_preferences WHERE id = ?");
+    return text;
+}
+
 const QString& setting()
 {
     static const QString text = QStringLiteral("SELECT * FROM settings WHERE user_id = ? AND key = ?");

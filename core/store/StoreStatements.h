@@ -39,6 +39,12 @@ const QString& newestOpenHeadOfList();
 const QString& openOfListByID();
 // The user's preference row of a list: ? = the list, ? = the user.
 const QString& listPreference();
+// Its id, revision and sort alone, leaving the manual order unread: ? = the
+// list, ? = the user.
+const QString& listSort();
+// The first characters of a preference's manual order: ? = how many, ? =
+// the preference.
+const QString& manualOrderPrefix();
 // A stored setting: ? = the user, ? = the key.
 const QString& setting();
 // Open to-dos per list, as list_id and n.

@@ -32,8 +32,8 @@ bool isOpenTask(const TaskListRow& row)
 // The list's own sort, "shared" when it has no preference or it cannot be read.
 QString listSort(const Store& store, const QString& listID)
 {
-    const auto preference = present::orFailed([&] { return store.preference(listID); });
-    return preference && *preference ? (*preference)->sort : QStringLiteral("shared");
+    const auto sort = present::orFailed([&] { return store.listSort(listID); });
+    return sort && *sort ? (*sort)->sort : QStringLiteral("shared");
 }
 
 } // namespace

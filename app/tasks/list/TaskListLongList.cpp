@@ -20,27 +20,27 @@ std::optional<std::shared_ptr<const PlainListWhole>> TaskListViewController::lon
     if (reloading_ && longListRead_ && longListRead_->listID == listID) {
         return longListRead_->whole;
     }
-    std::optional<ListPreferenceRecord> preference;
+    std::optional<ListSort> sort;
     try {
-        preference = model_->store().preference(listID);
+        sort = model_->store().listSort(listID);
     } catch (const TfError&) {
         // Read at once, the list fails as any read does.
         return std::nullopt;
     }
     std::optional<std::shared_ptr<const PlainListWhole>> whole
-        = plainListReader_->whole(listID, model_->itemFilter(), preference, Store::localDate(model_->clock().now(), 0));
+        = plainListReader_->whole(listID, model_->itemFilter(), sort, Store::localDate(model_->clock().now(), 0));
     if (reloading_) {
-        longListRead_ = LongListRead{listID, std::move(preference), whole};
+        longListRead_ = LongListRead{listID, std::move(sort), whole};
     }
     return whole;
 }
 
-std::optional<ListPreferenceRecord> TaskListViewController::listPreference(const QString& listID) const
+std::optional<ListSort> TaskListViewController::longListSort(const QString& listID) const
 {
     if (reloading_ && longListRead_ && longListRead_->listID == listID) {
-        return longListRead_->preference;
+        return longListRead_->sort;
     }
-    return model_->store().preference(listID);
+    return model_->store().listSort(listID);
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const
@@ -89,14 +89,13 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
         || pendingInvitation()) {
         return std::nullopt;
     }
-    std::optional<ListPreferenceRecord> preference;
+    std::optional<ListSort> sort;
     try {
-        // Read once per reload: a long manual order takes a while to decode.
-        preference = listPreference(listID);
+        sort = longListSort(listID);
     } catch (const TfError&) {
         return std::nullopt;
     }
-    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, preference);
+    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, sort);
     if (!head) {
         return std::nullopt;
     }

@@ -241,3 +241,48 @@ TEST_F(TaskListLongList, APillPickedShowsTheItemsItKeepsOnceTheListIsReadUnderIt
     EXPECT_EQ(on, QStringList{QStringLiteral("#home  %1").arg(whole(home).size() - 1)});
     EXPECT_EQ(pills(), counted()) << "the counts are of the whole list";
 }
+
+TEST_F(TaskListLongList, ByHandWhatChangesOnceTheWholeIsDrawnTakesTheOrderShown)
+{
+    model->engine().order().setSort(big, QStringLiteral("manual"));
+    drainEvents();
+    show(Selection::list(big));
+    settleReads();
+    ASSERT_EQ(rows(), whole());
+    QString moved;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a done to-do the order names reopened by a sync",
+            [&] {
+                TaskRecord t = *model->store().fetch<TaskRecord>(QStringLiteral("t0333"));
+                ASSERT_TRUE(t.completed);
+                t.completed = false;
+                t.completedAt = std::nullopt;
+                t.revision = 2;
+                model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
+                changed();
+            }},
+        {"a sync's to-do the order does not name",
+            [&] {
+                TaskRecord t = makeTask(QStringLiteral("t9999"), big);
+                t.title = QStringLiteral("Synced, unnamed");
+                model->store().write([&](sql::Handle& h) { RowCoding::insert(h, t); });
+                changed();
+            }},
+        {"a row moved to the top", [&] {
+             moved = drawnID(60);
+             ASSERT_TRUE(pane->moveTasks({moved}, 0));
+             changed();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        settleReads();
+        EXPECT_EQ(rows(), whole());
+    }
+    EXPECT_EQ(drawnID(0), moved);
+}

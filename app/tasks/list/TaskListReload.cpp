@@ -242,7 +242,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
     }
     if (selection && selection->kind() == Selection::Case::list && model_->itemFilter() == ItemFilter::all()) {
         try {
-            std::optional<ListPreferenceRecord> preference = listPreference(selection->text());
+            // A long list's order was decoded with its whole, on the worker.
+            std::optional<ListPreferenceRecord> preference
+                = whole ? whole->preference : model_->store().preference(selection->text());
             shownList_.emplace(selection->text(), std::move(shown), std::move(preference));
             if (std::optional<std::vector<Row>> rows = whole ? rowsOfWhole(*whole) : std::nullopt) {
                 return finishedRows(std::move(*rows), whole->shown.done.size());

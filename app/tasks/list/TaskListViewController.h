@@ -12,6 +12,7 @@
 #include "core/present/ItemFilter.h"
 #include "core/present/ItemTally.h"
 #include "core/present/PendingCompletions.h"
+#include "core/store/ListSort.h"
 #include "core/store/StoreChange.h"
 #include "core/themes/Appearance.h"
 #include "kit/actions/FieldCommands.h"
@@ -406,8 +407,9 @@ private:
     // list under the filter and the sort in force; none for a list read at
     // once.
     std::optional<std::shared_ptr<const PlainListWhole>> longListWhole(const QString& listID) const;
-    // The list's sort, as the reload under way read it for its answer.
-    std::optional<ListPreferenceRecord> listPreference(const QString& listID) const;
+    // The list's sort, as the reload under way read it for its answer,
+    // without its manual order.
+    std::optional<ListSort> longListSort(const QString& listID) const;
     // The list's record, read once while a reload runs: its title, its
     // menu, its sharing and the add field each ask. Throws as the store's
     // read does.
@@ -662,7 +664,7 @@ private:
     // while a reload runs: the filter bar and the rows both ask.
     struct LongListRead {
         QString listID;
-        std::optional<ListPreferenceRecord> preference;
+        std::optional<ListSort> sort;
         std::optional<std::shared_ptr<const PlainListWhole>> whole;
     };
     mutable std::optional<LongListRead> longListRead_;

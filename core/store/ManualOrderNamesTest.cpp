@@ -1,0 +1,126 @@
+// A manual order's names read a prefix at a time are the names its full
+// decoding gives, however the text is written and wherever a prefix cuts
+// it; and the preference read without its order agrees with the full read.
+
+#include "core/model/records/ListPreferenceRecord.h"
+#include "core/store/ManualOrderNames.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "platform/sql/SqlError.h"
+#include "testing/store/RecordMakers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace tf::testing {
+namespace {
+
+const QString kList = QStringLiteral("l-1");
+const QString kMe = QStringLiteral("u-me");
+
+class ManualOrderNamesTest : public ::testing::Test {
+protected:
+    Store store{std::nullopt};
+
+    ManualOrderNamesTest()
+    {
+        ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), kMe, kList);
+        preference.sort = QStringLiteral("manual");
+        store.write([&](sql::Handle& h) {
+            Store::setMeta(QStringLiteral("user_id"), kMe, h);
+            RowCoding::insert(h, preference);
+        });
+    }
+
+    void storeText(const QString& text)
+    {
+        store.write([&](sql::Handle& h) { h.execute(QStringLiteral("UPDATE list_preferences SET manual_order = ?"), {text}); });
+    }
+    QStringList walked(const QString& id = QStringLiteral("p-1"))
+    {
+        return store.read([&](sql::Handle& h) {
+            QStringList out;
+            ManualOrderNames names(id, h);
+            while (const std::optional<QString> name = names.next())
+                out.append(*name);
+            return out;
+        });
+    }
+};
+
+// Names of about the length of a to-do's id, some `count` of them, so that
+// a walk of them reads several prefixes.
+QStringList manyNames(int count, const QString& tail = QString())
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out.append(QStringLiteral("018f3a2c-7b1e-7c4d-9e2f-%1").arg(i, 12, 10, QLatin1Char('0')) + tail);
+    return out;
+}
+
+TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAPrefixCuts)
+{
+    struct Case {
+        const char* what;
+        QString text;
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const Case cases[] = {
+        {"none", QStringLiteral("[]")},
+        {"a few", QStringLiteral(R"(["t-1","t-2","t-1"])")},
+        {"spaced and on lines", QStringLiteral("  [ \"t-1\" ,\n\t\"t-2\"\r\n ]  ")},
+        {"escapes, commas and brackets inside names", QStringLiteral(R"(["a\"b","c\\","d,e]","\u00e9\n","\ud83d\ude00",""])")},
+        {"many, plainly written", RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(2000)))},
+        {"many, each with a pair of surrogates", RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(1500, emoji)))},
+        {"many, each ending in an escaped quote",
+            RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(1500, QStringLiteral("\\\""))))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeText(c.text);
+        const std::optional<ListPreferenceRecord> full = store.preference(kList);
+        ASSERT_TRUE(full);
+        EXPECT_EQ(walked(), full->manualOrder);
+    }
+    // Every cut of the first prefix: a name ends right at it, or a character
+    // past it, or an escape is cut in two.
+    for (int pad = 0; pad < 12; ++pad) {
+        SCOPED_TRACE(pad);
+        QStringList names = {QString(8180 + pad, QLatin1Char('x')), QStringLiteral("a\\\"b"), QStringLiteral("c")};
+        storeText(RowCoding::detail::jsonText(RecordCoding::jsonValue(names)));
+        EXPECT_EQ(walked(), store.preference(kList)->manualOrder);
+    }
+}
+
+TEST_F(ManualOrderNamesTest, TextThatIsNotAnArrayOfNamesFailsAsTheFullDecodingDoes)
+{
+    const char* const texts[] = {R"({"t-1":1})", R"(["t-1",2])", R"(["t-1")", "not json"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        storeText(QString::fromLatin1(text));
+        EXPECT_THROW(store.preference(kList), sql::SqlError);
+        EXPECT_THROW(walked(), sql::SqlError);
+    }
+    EXPECT_TRUE(walked(QStringLiteral("p-gone")).isEmpty()) << "a preference that is gone names nothing";
+}
+
+TEST_F(ManualOrderNamesTest, TheSortReadWithoutTheOrderAgreesWithTheFullRead)
+{
+    store.write([&](sql::Handle& h) {
+        h.execute(QStringLiteral("UPDATE list_preferences SET revision = 7, sort = 'recent', manual_order = ?"),
+            {RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(3)))});
+    });
+    const std::optional<ListPreferenceRecord> full = store.preference(kList);
+    const std::optional<ListSort> sort = store.listSort(kList);
+    ASSERT_TRUE(full && sort);
+    EXPECT_EQ(*sort, (ListSort{full->id, full->revision, full->sort}));
+    EXPECT_EQ(sort->revision, 7);
+    EXPECT_FALSE(store.listSort(QStringLiteral("l-other"))) << "no preference of that list";
+    store.write([](sql::Handle& h) { Store::setMeta(QStringLiteral("user_id"), std::nullopt, h); });
+    EXPECT_FALSE(store.listSort(kList)) << "no user, as the full read";
+    EXPECT_FALSE(store.preference(kList));
+}
+
+} // namespace
+} // namespace tf::testing
