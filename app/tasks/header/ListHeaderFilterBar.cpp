@@ -200,9 +200,9 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
         return true;
     }
     const Store& store = model_->store();
-    // Sorted by the preference this reload read for the rows.
+    // A short list's preference, decoded once for the rows and kept by the store.
     std::optional<std::vector<TaskRecord>> tasks
-        = present::orFailed([&] { return RecordOrder::sortedTasks(store.tasks(listID), listPreference(listID)); });
+        = present::orFailed([&] { return RecordOrder::sortedTasks(store.tasks(listID), store.preference(listID)); });
     const std::optional<ItemTally> tally
         = tasks ? present::orFailed([&] { return ItemTally(*tasks, store); }) : std::nullopt;
     if (!tally) {
