@@ -103,11 +103,19 @@ protected:
     // Waits for the reads apart under way, and for what they draw.
     void settleReads()
     {
-        if (app::DeferredWork::shared().pending() > 0) {
-            QSignalSpy done(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish);
-            ASSERT_TRUE(done.wait(10000));
+        // An answer can meet a commit heard meanwhile, which asks again:
+        // settled once the events it leaves start no other read.
+        for (int round = 0; round < 20; ++round) {
+            if (app::DeferredWork::shared().pending() > 0) {
+                QSignalSpy done(&app::DeferredWork::shared(), &app::DeferredWork::deferredDidFinish);
+                ASSERT_TRUE(done.wait(10000));
+            }
+            drainEvents();
+            if (app::DeferredWork::shared().pending() == 0) {
+                return;
+            }
         }
-        drainEvents();
+        FAIL() << "reads kept starting";
     }
 
     // Each drawn row as "title", "toggle 3 shown", "empty: …", "# title
