@@ -9,7 +9,6 @@
 #include "app/views/controls/PillButton.h"
 #include "app/views/controls/SplitPillButton.h"
 #include "core/model/records/RecordTypes.h"
-#include "core/model/rules/RecordOrder.h"
 #include "core/present/AgentsList.h"
 #include "core/present/ForgivingRead.h"
 #include "core/present/ItemFilter.h"
@@ -200,9 +199,7 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
         return true;
     }
     const Store& store = model_->store();
-    // A short list's preference, decoded once for the rows and kept by the store.
-    std::optional<std::vector<TaskRecord>> tasks
-        = present::orFailed([&] { return RecordOrder::sortedTasks(store.tasks(listID), store.preference(listID)); });
+    std::optional<std::vector<TaskRecord>> tasks = present::orFailed([&] { return store.sortedTasks(listID); });
     const std::optional<ItemTally> tally
         = tasks ? present::orFailed([&] { return ItemTally(*tasks, store); }) : std::nullopt;
     if (!tally) {
