@@ -24,6 +24,9 @@
 // against the plain list taking as many titles, already made, and painting
 // them.
 //
+// And the list's menu made on that list sorted by hand (its sort items
+// checked as stored), against a plain QMenu of the same items.
+//
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
 // painted, against the plain list losing the same rows.
@@ -65,6 +68,7 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QScrollBar>
 #include <QElapsedTimer>
@@ -716,6 +720,43 @@ void PlainWholeArrival(benchmark::State& state)
     }
 }
 
+void PaneListMenuManual(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::manual);
+    for (auto _ : state) {
+        const std::unique_ptr<QMenu> menu(p.pane->makeListMenu());
+        benchmark::DoNotOptimize(menu->actions().size());
+    }
+}
+
+// The list menu's items: the grouping and sort submenus, and the list's
+// own items between separators.
+void PlainListMenu(benchmark::State& state)
+{
+    const auto choices = [](QMenu& menu, const QString& title, int count) {
+        QMenu* sub = menu.addMenu(title);
+        for (int i = 0; i < count; ++i) {
+            QAction* item = sub->addAction(QStringLiteral("%1 %2").arg(title).arg(i));
+            item->setCheckable(true);
+            item->setChecked(i == 0);
+        }
+    };
+    for (auto _ : state) {
+        QMenu menu;
+        choices(menu, QStringLiteral("Group By"), 3);
+        choices(menu, QStringLiteral("Sort By"), 4);
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Show History"));
+        menu.addAction(QStringLiteral("Share"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Copy as Text"));
+        menu.addAction(QStringLiteral("Share as Text"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Delete List"));
+        benchmark::DoNotOptimize(menu.actions().size());
+    }
+}
+
 void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
 void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
 void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::manual); }
@@ -808,6 +849,8 @@ BENCHMARK(PaneSelectManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneWholeArrival)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainWholeArrival)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneListMenuManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainListMenu)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -834,6 +877,7 @@ int main(int argc, char** argv)
             {"100,000 by hand selected: first frame", "PaneSelectManual", "PlainSelectManual"},
             {"100,000: the whole taken in", "PaneWholeArrival/0", "PlainWholeArrival"},
             {"100,000 by hand: the whole taken in", "PaneWholeArrival/1", "PlainWholeArrival"},
+            {"100,000 by hand: the list menu", "PaneListMenuManual", "PlainListMenu"},
             {"between two of 100,000 by hand: first frame", "PaneSwitchManual", "PlainSwitchManual"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
