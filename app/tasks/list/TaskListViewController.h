@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/shell/Palette.h"
-#include "app/tasks/add/AddChipFace.h"
 #include "app/shell/ShownListTasks.h"
+#include "app/tasks/add/AddChipFace.h"
 #include "app/tasks/list/TaskListInvitation.h"
 #include "app/tasks/list/TaskListRow.h"
 #include "core/model/rules/ListMenu.h"
@@ -635,7 +635,8 @@ private:
     // When the rows' last fading picture began, on the table's clock.
     std::optional<QDateTime> rowsFadeStarted_;
     // The filter bar's counts and the list they count, for the next store
-    // change of to-dos alone to amend.
+    // change of to-dos alone to amend: a long list's as its whole counted
+    // them apart.
     std::shared_ptr<ItemTally> filterTally_ = std::make_shared<ItemTally>();
     std::optional<QString> talliedList_;
     // A plain list as the tally read it unfiltered, for the rows of the
