@@ -18,6 +18,15 @@
 // to-do named), against the plain list reading the same screenful raw: the
 // rows the order names first, looked up through json_each.
 //
+// And the slice of the window thread's CPU in which the whole of a list of
+// 100,000 to-dos (in its own order, and by hand), read apart, is taken in:
+// the longest slice from its first frame until the whole is painted,
+// against the plain list taking as many titles, already made, and painting
+// them.
+//
+// And the list's menu made on that list sorted by hand (its sort items
+// checked as stored), against a plain QMenu of the same items.
+//
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
 // painted, against the plain list losing the same rows.
@@ -59,12 +68,14 @@
 
 #include <QApplication>
 #include <QListView>
+#include <QMenu>
 #include <QStandardItemModel>
 #include <QScrollBar>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -639,6 +650,113 @@ void PaneSwitchManual(benchmark::State& state)
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
+// The longest slice of CPU of the loop's thread in which `step` runs and
+// what it changed is painted, as the run's time.
+template <class Step>
+void timeLongestSlice(benchmark::State& state, Step step)
+{
+    bench::LoopStall stall;
+    stall.start();
+    step();
+    stall.stop();
+    state.SetIterationTime(stall.longestCpuSlice() / 1e3);
+}
+
+void PaneWholeArrival(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, state.range(0) ? Sort::manual : Sort::own);
+    const std::optional<app::Selection> big = p.model->selection();
+    const QString shortList = p.model->engine().tasks().createList(QStringLiteral("Short")).id;
+    auto* reader = p.pane->findChild<app::PlainListReader*>();
+    int arrivedAt = -1;
+    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
+    settleReads();
+    int renames = 0;
+    for (auto _ : state) {
+        p.model->setSelection(app::Selection::list(shortList));
+        p.model->engine().tasks().renameList(shortList, QStringLiteral("Short %1").arg(++renames));
+        settleReads();
+        arrivedAt = -1;
+        const int painted = p.paints->count();
+        p.model->setSelection(big);
+        p.paints->waitSince(painted);
+        if (arrivedAt >= 0) {
+            state.SkipWithError("the whole arrived before the first frame was painted");
+            break;
+        }
+        timeLongestSlice(state, [&] {
+            while (arrivedAt < 0) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            p.paints->waitSince(arrivedAt);
+        });
+        settleReads();
+    }
+}
+
+void PlainWholeArrival(benchmark::State& state)
+{
+    QStringList titles;
+    titles.reserve(longTodos);
+    for (int i = 0; i < longTodos; ++i) {
+        titles.append(titleOf(i, 0));
+    }
+    QStringListModel model;
+    QListView list;
+    list.setUniformItemSizes(true);
+    list.setModel(&model);
+    list.resize(560, 620);
+    list.show();
+    bench::PaintCount paints(list);
+    spin();
+    for (auto _ : state) {
+        model.setStringList({});
+        spin();
+        timeLongestSlice(state, [&] {
+            const int painted = paints.count();
+            QTimer::singleShot(0, &model, [&] { model.setStringList(titles); });
+            paints.waitSince(painted);
+        });
+    }
+}
+
+void PaneListMenuManual(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::manual);
+    for (auto _ : state) {
+        const std::unique_ptr<QMenu> menu(p.pane->makeListMenu());
+        benchmark::DoNotOptimize(menu->actions().size());
+    }
+}
+
+// The list menu's items: the grouping and sort submenus, and the list's
+// own items between separators.
+void PlainListMenu(benchmark::State& state)
+{
+    const auto choices = [](QMenu& menu, const QString& title, int count) {
+        QMenu* sub = menu.addMenu(title);
+        for (int i = 0; i < count; ++i) {
+            QAction* item = sub->addAction(QStringLiteral("%1 %2").arg(title).arg(i));
+            item->setCheckable(true);
+            item->setChecked(i == 0);
+        }
+    };
+    for (auto _ : state) {
+        QMenu menu;
+        choices(menu, QStringLiteral("Group By"), 3);
+        choices(menu, QStringLiteral("Sort By"), 4);
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Show History"));
+        menu.addAction(QStringLiteral("Share"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Copy as Text"));
+        menu.addAction(QStringLiteral("Share as Text"));
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Delete List"));
+        benchmark::DoNotOptimize(menu.actions().size());
+    }
+}
+
 void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
 void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
 void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::manual); }
@@ -729,6 +847,10 @@ BENCHMARK(PaneSelectWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneWholeArrival)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainWholeArrival)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneListMenuManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainListMenu)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -753,6 +875,9 @@ int main(int argc, char** argv)
             {"a slice of 150 done", "PaneCompleteSlice", "PlainLoseSlice"}, {"the list selected: first frame", "PaneSelect", "PlainSelectList"},
             {"the list selected: whole", "PaneSelectWhole", "PlainSelectWhole"},
             {"100,000 by hand selected: first frame", "PaneSelectManual", "PlainSelectManual"},
+            {"100,000: the whole taken in", "PaneWholeArrival/0", "PlainWholeArrival"},
+            {"100,000 by hand: the whole taken in", "PaneWholeArrival/1", "PlainWholeArrival"},
+            {"100,000 by hand: the list menu", "PaneListMenuManual", "PlainListMenu"},
             {"between two of 100,000 by hand: first frame", "PaneSwitchManual", "PlainSwitchManual"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},

@@ -27,6 +27,12 @@ std::shared_ptr<const std::vector<TaskRowContent>> bareContents(const SelectionC
 
 } // namespace
 
+const SelectionContents::Shown& PlainListWhole::shown() const
+{
+    static const SelectionContents::Shown none;
+    return tasks ? tasks->shown() : none;
+}
+
 PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today)
 {
     std::optional<ListPreferenceRecord> preference = Store::preference(listID, h);
@@ -40,10 +46,17 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
         }
     }
     const auto typeOf = [&](const TaskRecord& task) { return fileTypes.value(task.id); };
-    PlainListWhole whole{{}, ItemTally(tasks, typeOf), nullptr, today, std::move(preference)};
+    PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), nullptr, today};
+    const auto keep = [&](std::vector<TaskRecord> shown) {
+        whole.tasks = std::make_shared<ShownListTasks>(listID, SelectionContents::parted(std::move(shown)), std::move(preference));
+        whole.contents = bareContents(whole.tasks->shown(), today);
+    };
     if (filter == ItemFilter::all() || !Store::fetch<ListRecord>(listID, h)) {
-        whole.shown = SelectionContents::parted(std::move(tasks));
-        whole.contents = bareContents(whole.shown, today);
+        keep(std::move(tasks));
+        // The pane amends these: its first search costs it no frame.
+        if (filter == ItemFilter::all()) {
+            whole.tasks->index();
+        }
         return whole;
     }
     std::vector<ItemFilter::Item> items;
@@ -58,8 +71,7 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
             kept.push_back(std::move(tasks[i]));
         }
     }
-    whole.shown = SelectionContents::parted(std::move(kept));
-    whole.contents = bareContents(whole.shown, today);
+    keep(std::move(kept));
     return whole;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/SelectionContents.h"
+#include "app/shell/ShownListTasks.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ItemFilter.h"
 #include "core/present/ItemTally.h"
@@ -20,20 +21,27 @@ namespace tf::app {
 
 // A long plain list as read whole on a worker: its to-dos as the pane shows
 // them under the filter in force, and the filter bar's counts of them all.
-// Never changed once made: it is shared, never copied, until a pane takes
-// its own copy.
+// Made once and shared, never copied. The pane showing the list unfiltered
+// takes its to-dos and counts as its own and amends them in place as the
+// store changes: a whole answers only until the next commit (WholeReads),
+// and amended, they are still the list as stored.
 struct PlainListWhole {
-    SelectionContents::Shown shown;
-    // None when the read failed: the list shows as one that cannot be read.
-    std::optional<ItemTally> tally;
+    // In the order of the preference they are sorted by, read and decoded
+    // with them, which whatever the window later orders by hand takes;
+    // unfiltered, with their search's index made. None when the read
+    // failed: the list shows as one that cannot be read.
+    std::shared_ptr<ShownListTasks> tasks;
+    // The filter bar's counts, which that pane amends the same way; none
+    // when the read failed.
+    std::shared_ptr<ItemTally> tally;
     // The bare contents of the rows of the open to-dos, then of the done
     // ones, for the day they were made for, with no tick pending: the
     // window's thread only points its rows at them.
     std::shared_ptr<const std::vector<TaskRowContent>> contents;
     QString today;
-    // The preference the to-dos are sorted by, read and decoded with them:
-    // whatever the window later orders by hand takes this order.
-    std::optional<ListPreferenceRecord> preference;
+
+    // The to-dos shown: none when the read failed.
+    const SelectionContents::Shown& shown() const;
 
     // Reads the list and its preference through the handle (a read
     // apart's), in the preference's order and filtered as a selection's

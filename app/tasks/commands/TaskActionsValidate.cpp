@@ -7,6 +7,7 @@
 #include "app/tasks/list/TaskListViewController.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ForgivingRead.h"
+#include "core/store/ListSort.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/desktop/AppPasteboard.h"
@@ -84,9 +85,10 @@ bool TaskActions::validateSort(QAction* item)
     const bool listShown = model().selection() && model().selection()->kind() == Selection::Case::list;
     std::optional<QString> stored;
     if (listShown && listID) {
-        const auto preference = present::orFailed([&] { return model().store().preference(*listID); });
-        if (preference && *preference) {
-            stored = (*preference)->sort;
+        // The sort alone: a manual order naming every to-do stays unread.
+        const auto sort = present::orFailed([&] { return model().store().listSort(*listID); });
+        if (sort && *sort) {
+            stored = (*sort)->sort;
         }
     }
     const QString current = stored.value_or(shared);

@@ -155,7 +155,7 @@ void TaskListViewController::updateFilterBar()
         talliedList_.reset();
         return;
     }
-    const ItemFilter::Bar bar = ItemFilter::bar(filterTally_, model_->itemFilter());
+    const ItemFilter::Bar bar = ItemFilter::bar(*filterTally_, model_->itemFilter());
     if (bar.pills.empty()) {
         return;
     }
@@ -194,7 +194,7 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
         if (!(*whole)->tally) {
             return false;
         }
-        releaseOffThread(std::exchange(filterTally_, *(*whole)->tally));
+        releaseOffThread(std::exchange(filterTally_, (*whole)->tally));
         talliedList_ = listID;
         return true;
     }
@@ -206,7 +206,7 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
         return false;
     }
     // The list left behind is counted item by item: freed apart.
-    releaseOffThread(std::exchange(filterTally_, std::move(*tally)));
+    releaseOffThread(std::exchange(filterTally_, std::make_shared<ItemTally>(std::move(*tally))));
     talliedList_ = listID;
     // Unfiltered, the rows show every to-do counted, open and done.
     if (model_->itemFilter() == ItemFilter::all()) {
@@ -235,12 +235,12 @@ bool TaskListViewController::amendFilterTally(const QString& listID)
         QSet<QString> gone(ids.begin(), ids.end());
         for (const TaskRecord& task : store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(ids, h); })) {
             if (task.listID == listID) {
-                filterTally_.put(task.id, ItemFilter::Item(task, store));
+                filterTally_->put(task.id, ItemFilter::Item(task, store));
                 gone.remove(task.id);
             }
         }
         for (const QString& id : std::as_const(gone)) {
-            filterTally_.remove(id);
+            filterTally_->remove(id);
         }
     } catch (const TfError& error) {
         qWarning("the filter bar counts its whole list again: %s", error.what());

@@ -10,6 +10,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ForgivingRead.h"
 #include "core/present/Grouping.h"
+#include "core/store/ListSort.h"
 #include "core/store/Store.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/desktop/Symbols.h"
@@ -140,8 +141,8 @@ void TaskListViewController::fillSortMenu(QMenu& menu)
             false);
         stored = present::orNeutral(
             [&]() -> std::optional<QString> {
-                const std::optional<ListPreferenceRecord> preference = store.preference(*listID);
-                return preference ? std::optional<QString>(preference->sort) : std::nullopt;
+                const std::optional<ListSort> sort = store.listSort(*listID);
+                return sort ? std::optional<QString>(sort->sort) : std::nullopt;
             },
             std::optional<QString>());
     }

@@ -1,4 +1,6 @@
 #include "app/history/HistoryWindowController.h"
+#include "app/shell/DeferredWork.h"
+#include "app/shell/PlainListReader.h"
 #include "app/sharing/ShareTarget.h"
 #include "app/sidebar/SidebarViewController.h"
 #include "app/tasks/list/TaskListViewController.h"
@@ -147,6 +149,8 @@ TEST_F(ListMenuOfPane, SortByChecksTheStoredOrder)
         QString list;
         std::optional<QString> stored;
         QStringList items;
+        // Past the length read apart, by hand, every to-do named.
+        bool longByHand = false;
     };
     const Case cases[] = {
         {"the Inbox without a choice", inbox, std::nullopt, {"Manual Order *", "Alphabetically", "Newest First"}},
@@ -160,13 +164,28 @@ TEST_F(ListMenuOfPane, SortByChecksTheStoredOrder)
             {"Shared Order *", "Alphabetically", "Newest First", "My Own Order"}},
         {"a list in my own order", mine, QStringLiteral("manual"),
             {"Shared Order", "Alphabetically", "Newest First", "My Own Order *"}},
+        {"a long list in my own order while its whole is read", mine, std::nullopt,
+            {"Shared Order", "Alphabetically", "Newest First", "My Own Order *"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.stored) {
             model->engine().order().setSort(c.list, *c.stored);
         }
+        if (c.longByHand) {
+            QStringList named;
+            model->store().write([&](sql::Handle& h) {
+                for (int i = 0; i <= static_cast<int>(app::PlainListReader::longFrom); ++i) {
+                    named.append(QStringLiteral("t-long-%1").arg(i));
+                    RowCoding::insert(h, makeTask(named.back(), mine));
+                }
+            });
+            model->engine().order().writeListPreference(mine, QStringLiteral("manual"), named);
+        }
         show(Selection::list(c.list));
+        if (c.longByHand) {
+            EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is still being read";
+        }
         const std::unique_ptr<QMenu> shown = menu();
         const QMenu* sort = submenu(*shown, QStringLiteral("Sort By"));
         ASSERT_NE(sort, nullptr);

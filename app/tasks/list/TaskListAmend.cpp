@@ -1,7 +1,7 @@
 #include "app/tasks/list/TaskListViewController.h"
 
 #include "app/shell/AppModel.h"
-#include "app/tasks/list/PlaceEdits.h"
+#include "app/shell/PlaceEdits.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "core/model/records/EntityType.h"

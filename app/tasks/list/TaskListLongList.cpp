@@ -45,8 +45,8 @@ std::optional<ListSort> TaskListViewController::longListSort(const QString& list
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const
 {
-    const std::size_t open = whole.shown.open.size();
-    const std::size_t done = whole.shown.done.size();
+    const std::size_t open = whole.shown().open.size();
+    const std::size_t done = whole.shown().done.size();
     // Sections, or few rows, are made from the to-dos as a list read at once is.
     if (!whole.contents || model_->grouping() != Grouping::ungrouped || open <= wholeRowsUpTo
         || whole.today != Store::localDate(model_->clock().now(), 0)) {
@@ -72,12 +72,26 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(cons
     return rows;
 }
 
+std::vector<TaskListRow> TaskListViewController::rowsTakingWhole(const PlainListWhole& whole)
+{
+    if (shownList_) {
+        releaseOffThread(std::exchange(shownList_, nullptr));
+    }
+    if (model_->itemFilter() == ItemFilter::all()) {
+        shownList_ = whole.tasks;
+    }
+    if (std::optional<std::vector<Row>> rows = rowsOfWhole(whole)) {
+        return finishedRows(std::move(*rows), whole.shown().done.size());
+    }
+    return rowsOf(whole.shown(), {});
+}
+
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhole(const QString& listID, bool headDrawn)
 {
     rowsAwaitWhole_ = true;
     // The to-dos drawn are no longer the list as stored: no change amends them.
     if (shownList_) {
-        releaseOffThread(*std::exchange(shownList_, std::nullopt));
+        releaseOffThread(std::exchange(shownList_, nullptr));
     }
     if (drawn_ && !headDrawn) {
         return std::nullopt;

@@ -286,3 +286,71 @@ TEST_F(TaskListLongList, ByHandWhatChangesOnceTheWholeIsDrawnTakesTheOrderShown)
     }
     EXPECT_EQ(drawnID(0), moved);
 }
+
+TEST_F(TaskListLongList, OnceTheWholeIsDrawnEachChangeOfToDosIsAmendedAtOnceAsAFreshReadShowsIt)
+{
+    // Written as one sync: the records as they come, each a revision on.
+    const auto sync = [&](const QStringList& ids, const std::function<void(TaskRecord&)>& edit) {
+        model->store().write([&](sql::Handle& h) {
+            for (const QString& id : ids) {
+                TaskRecord t = *Store::fetch<TaskRecord>(id, h);
+                edit(t);
+                ++t.revision;
+                RowCoding::update(h, t);
+            }
+        });
+        changed();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        // By hand, a move changes the order, no to-do: read again.
+        bool amendedByHand = true;
+    };
+    // In turn: each lands on the to-dos the ones before left.
+    const Case cases[] = {
+        {"a sync moves one to-do up", [&] { sync({QStringLiteral("t0370")}, [](TaskRecord& t) { t.position = QStringLiteral("a00"); t.title = QStringLiteral("a moved up #synced"); }); }},
+        {"a sync changes that one and another at once",
+            [&] {
+                sync({QStringLiteral("t0370"), QStringLiteral("t0407")}, [](TaskRecord& t) {
+                    t.position = QStringLiteral("a39");
+                    t.title = QStringLiteral("z moved down %1").arg(t.id);
+                });
+            }},
+        {"a sync takes one to another list", [&] { sync({QStringLiteral("t0444")}, [&](TaskRecord& t) { t.listID = small; }); }},
+        {"a row ticked done",
+            [&] {
+                complete(drawnID(5));
+                drainEvents();
+            }},
+        {"a row moved to the top",
+            [&] {
+                ASSERT_TRUE(pane->moveTasks({drawnID(60)}, 0));
+                drainEvents();
+            },
+            false},
+    };
+    for (const char* sort : {"", "manual"}) {
+        SCOPED_TRACE(*sort ? sort : "the list's own order");
+        if (*sort) {
+            model->engine().order().setSort(big, QString::fromLatin1(sort));
+            drainEvents();
+        }
+        show(Selection::list(big));
+        settleReads();
+        ASSERT_EQ(rows(), whole());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            c.change();
+            if (!*sort || c.amendedByHand) {
+                EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "amended, not read again";
+            } else {
+                settleReads();
+            }
+            EXPECT_EQ(rows(), whole());
+            EXPECT_EQ(pills(), counted());
+        }
+        show(Selection::list(small));
+        settleReads();
+    }
+}

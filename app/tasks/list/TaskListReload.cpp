@@ -219,36 +219,26 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
     if (smart && SmartListReader::shapeOf(*smart, model_->grouping())) {
         return smartListRows(*smart);
     }
-    std::optional<SelectionContents::Shown> read;
-    std::shared_ptr<const PlainListWhole> whole;
     if (selection && selection->kind() == Selection::Case::list) {
         if (std::optional<std::shared_ptr<const PlainListWhole>> answer = longListWhole(selection->text())) {
             if (!*answer) {
                 return rowsAwaitingWhole(selection->text(), headDrawn);
             }
-            whole = std::move(*answer);
-            read = whole->shown;
+            return rowsTakingWhole(**answer);
         }
     }
-    if (!read) {
-        read = shownTasks();
-    }
+    std::optional<SelectionContents::Shown> read = shownTasks();
     if (!read) {
         return std::nullopt;
     }
     SelectionContents::Shown& shown = *read;
     if (shownList_) {
-        releaseOffThread(*std::exchange(shownList_, std::nullopt));
+        releaseOffThread(std::exchange(shownList_, nullptr));
     }
     if (selection && selection->kind() == Selection::Case::list && model_->itemFilter() == ItemFilter::all()) {
         try {
-            // A long list's order was decoded with its whole, on the worker.
-            std::optional<ListPreferenceRecord> preference
-                = whole ? whole->preference : model_->store().preference(selection->text());
-            shownList_.emplace(selection->text(), std::move(shown), std::move(preference));
-            if (std::optional<std::vector<Row>> rows = whole ? rowsOfWhole(*whole) : std::nullopt) {
-                return finishedRows(std::move(*rows), whole->shown.done.size());
-            }
+            std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
+            shownList_ = std::make_shared<ShownListTasks>(selection->text(), std::move(shown), std::move(preference));
             return rowsOf(shownList_->shown(), {});
         } catch (const std::exception& error) {
             // The next change reads the whole list again.

@@ -15,7 +15,7 @@ std::vector<TaskListRow> TaskListViewController::smartListRows(SmartList list)
     const QString today = Store::localDate(now, 0);
     const Grouping grouping = model_->grouping();
     if (shownList_) {
-        releaseOffThread(*std::exchange(shownList_, std::nullopt));
+        releaseOffThread(std::exchange(shownList_, nullptr));
     }
     SmartListReader::Answer answer = dayListReader_->answer(list, today, grouping);
     const bool dressed = answer.whole && answer.whole->dressedFor == grouping;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/shell/Palette.h"
+#include "app/shell/ShownListTasks.h"
 #include "app/tasks/add/AddChipFace.h"
-#include "app/tasks/list/ShownListTasks.h"
 #include "app/tasks/list/TaskListInvitation.h"
 #include "app/tasks/list/TaskListRow.h"
 #include "core/model/rules/ListMenu.h"
@@ -422,6 +422,9 @@ private:
     // with it; none where they are made from its to-dos (sections, few
     // open ones, another day).
     std::optional<std::vector<Row>> rowsOfWhole(const PlainListWhole& whole) const;
+    // The rows of a long list's whole, its to-dos kept as they were made
+    // apart where the list shows unfiltered.
+    std::vector<Row> rowsTakingWhole(const PlainListWhole& whole);
     // A smart list with a head under the grouping (TaskListSmartRows.cpp):
     // a long one's rows point
     // at the contents its whole was made with apart, below the fresh head
@@ -615,8 +618,8 @@ private:
     // The look the header was last drawn with.
     std::optional<Palette> headerLook_;
     // What the drawn rows of a plain list were made from, for the next
-    // store change to amend.
-    std::optional<ShownListTasks> shownList_;
+    // store change to amend: a long list's as its whole was made apart.
+    std::shared_ptr<ShownListTasks> shownList_;
     // The day every drawn to-do row was made for.
     std::optional<QString> drawnDay_;
     // The to-dos whose rows are drawn completing.
@@ -632,8 +635,9 @@ private:
     // When the rows' last fading picture began, on the table's clock.
     std::optional<QDateTime> rowsFadeStarted_;
     // The filter bar's counts and the list they count, for the next store
-    // change of to-dos alone to amend.
-    ItemTally filterTally_;
+    // change of to-dos alone to amend: a long list's as its whole counted
+    // them apart.
+    std::shared_ptr<ItemTally> filterTally_ = std::make_shared<ItemTally>();
     std::optional<QString> talliedList_;
     // A plain list as the tally read it unfiltered, for the rows of the
     // same reload to take instead of reading it again.

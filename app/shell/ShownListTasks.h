@@ -24,7 +24,9 @@ namespace tf::app {
 // read would put it, and a shown one is found by a binary search, not by
 // looking at every to-do of the list. The search's index is made when a
 // search first needs it: a change of one to-do alone looks at the to-dos
-// instead, which costs a long list far less than making the index.
+// instead, which costs a long list far less than making the index. A long
+// list's are made whole, index and all, on the worker that reads it
+// (PlainListWhole).
 class ShownListTasks {
 public:
     struct Change {
@@ -43,6 +45,8 @@ public:
     ShownListTasks(QString listID, SelectionContents::Shown shown, std::optional<ListPreferenceRecord> preference);
 
     const QString& listID() const { return listID_; }
+    // Makes the search's index now, off the window's thread.
+    void index() const { byID(); }
     const std::optional<ListPreferenceRecord>& preference() const { return preference_; }
 
     // Takes the to-dos with these ids as the store holds them now: gone,

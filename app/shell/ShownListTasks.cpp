@@ -1,6 +1,6 @@
-#include "app/tasks/list/ShownListTasks.h"
+#include "app/shell/ShownListTasks.h"
 
-#include "app/tasks/list/PlaceEdits.h"
+#include "app/shell/PlaceEdits.h"
 
 #include "core/model/rules/RecordOrder.h"
 #include "core/model/values/Text.h"

@@ -1,4 +1,4 @@
-#include "app/tasks/list/ShownListTasks.h"
+#include "app/shell/ShownListTasks.h"
 
 #include "core/sync/OrderEdits.h"
 #include "testing/app/TaskListFixture.h"
