@@ -47,6 +47,8 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
     }
     const auto typeOf = [&](const TaskRecord& task) { return fileTypes.value(task.id); };
     PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), nullptr, today};
+    // The filter bar amends its counts under any filter.
+    whole.tally->index();
     const auto keep = [&](std::vector<TaskRecord> shown) {
         whole.tasks = std::make_shared<ShownListTasks>(listID, SelectionContents::parted(std::move(shown)), std::move(preference));
         whole.contents = bareContents(whole.tasks->shown(), today);

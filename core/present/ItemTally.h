@@ -42,6 +42,9 @@ public:
     void put(const QString& id, const ItemFilter::Item& item);
     void remove(const QString& id);
     bool contains(const QString& id) const { return places().contains(id); }
+    // Finds its items by id from now on, as after a first change: a tally
+    // counted on a worker for a pane that amends it costs the pane nothing.
+    void index() const { places(); }
 
     // Open items, and among them each kind, file type and hashtag.
     std::int64_t open() const { return open_; }
