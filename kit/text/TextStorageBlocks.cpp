@@ -162,7 +162,7 @@ std::vector<AttributedText> TextStorage::blocksOf(const AttributedText& text) co
         std::optional<TextAttributes> cut;
         if (std::any_of(run.attributes.begin(), run.attributes.end(), unkept)) {
             cut = run.attributes;
-            std::erase_if(*cut, unkept);
+            erase_if(*cut, unkept);
         }
         const TextAttributes& attributes = cut ? *cut : run.attributes;
         const int end = offset + run.length;
