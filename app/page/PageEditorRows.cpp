@@ -254,8 +254,10 @@ PageEditor::Rows PageEditor::renderRows(const std::vector<PageDrawn>& drawn, con
 // A text block's lines: its marks laid over its words, one row a line.
 const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& block, const QString& look)
 {
-    if (const auto found = blockRows_.find(block.id); found != blockRows_.end() && drawsAlike(found->block, block))
-        return found->rows;
+    // Found or made with one look-up: a long page opening makes every row.
+    BlockRows& kept = blockRows_[block.id];
+    if (!kept.rows.empty() && drawsAlike(kept.block, block))
+        return kept.rows;
     // The keys alone: the look is the restyle's.
     kit::TextAttributes pageKeys = lineKeys({block.id, PageBlock::Kind::text, block.style, std::nullopt});
     const kit::ParagraphStyle paragraph = lineLook(PageBlock::Kind::text, block.style, look).paragraph;
@@ -267,7 +269,8 @@ const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& blo
     if (marks.empty() && !words.contains(u'\n')) {
         std::vector<RowPtr> rows{
             std::make_shared<const Row>(Row{std::move(line), std::move(pageKeys), paragraph, QString(), std::nullopt})};
-        return blockRows_.insert(block.id, BlockRows{block, std::move(rows)})->rows;
+        kept = BlockRows{block, std::move(rows)};
+        return kept.rows;
     }
     const std::int64_t scalars = marks.empty() ? 0 : scalarCount(words);
     for (const PageMark& mark : marks) {
@@ -283,7 +286,8 @@ const std::vector<PageEditor::RowPtr>& PageEditor::textRows(const PageBlock& blo
             Row{line.slice({start, int(piece.size())}), pageKeys, paragraph, QString(), std::nullopt}));
         start += int(piece.size()) + 1;
     }
-    return blockRows_.insert(block.id, BlockRows{block, std::move(rows)})->rows;
+    kept = BlockRows{block, std::move(rows)};
+    return kept.rows;
 }
 
 // What each subtask line holds as typed: a render keeps it where it is the

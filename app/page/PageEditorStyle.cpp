@@ -160,12 +160,15 @@ PageEditor::LineAttributes PageEditor::attributes(const ParagraphInfo& info, con
 
 kit::TextAttributes PageEditor::lineKeys(const ParagraphInfo& info)
 {
-    kit::TextAttributes out{{keys::block, info.block}, {keys::kind, PageBlock::rawValue(info.kind)}};
+    // Made in place: every line of a page opening gets its own.
+    kit::TextAttributes::Map out;
+    out.emplace(keys::block, info.block);
+    out.emplace(keys::kind, PageBlock::rawValue(info.kind));
     if (info.style)
-        out[keys::style] = PageBlock::rawValue(*info.style);
+        out.emplace(keys::style, PageBlock::rawValue(*info.style));
     if (info.ref)
-        out[keys::ref] = *info.ref;
-    return out;
+        out.emplace(keys::ref, *info.ref);
+    return kit::TextAttributes(std::move(out));
 }
 
 std::optional<EmbedLook> PageEditor::look(const kit::TextAttachment& attachment) const

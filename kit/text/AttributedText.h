@@ -2,19 +2,16 @@
 
 #include "kit/text/ParagraphStyle.h"
 #include "kit/text/TextAttachment.h"
+#include "kit/text/TextAttributes.h"
 #include "kit/text/TextRange.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <cstddef>
-#include <map>
 #include <vector>
 
 namespace tf::kit {
-
-// Custom attributes of one character by name ("tfPageBlock" → block id).
-using TextAttributes = std::map<QString, QVariant>;
 
 // A text with attributes on its characters, as the text storage holds it:
 // runs of equal attributes, the paragraph style of the paragraph each

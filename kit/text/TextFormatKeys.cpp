@@ -7,6 +7,8 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <array>
+
 namespace tf::kit::textFormatKeys {
 
 namespace {
@@ -40,12 +42,25 @@ double fontHeight(const QFont& font)
 } // namespace
 
 // Read for every run the storage writes: each thread keeps the properties
-// it has seen, as nameOf does the names.
+// it has seen, as nameOf does the names. A text holds a few names over and
+// over: the latest are compared before any is hashed.
 int propertyOf(const QString& name)
 {
+    struct Recent {
+        QString name;
+        int property = 0;
+    };
+    thread_local std::array<Recent, 8> recent;
+    thread_local std::size_t next = 0;
+    for (const Recent& known : recent) {
+        if (known.property != 0 && known.name == name)
+            return known.property;
+    }
     thread_local QHash<QString, int> seen;
-    if (const auto found = seen.constFind(name); found != seen.cend())
+    if (const auto found = seen.constFind(name); found != seen.cend()) {
+        recent[next++ % recent.size()] = {name, *found};
         return *found;
+    }
     Registry& r = registry();
     QMutexLocker lock(&r.mutex);
     auto it = r.properties.find(name);
@@ -174,11 +189,6 @@ void applyDisplay(QTextCharFormat& format, const TextDisplay& display)
         format.setBaselineOffset(100 * display.baselineOffset / height);
     else
         format.clearProperty(QTextFormat::TextBaselineOffset);
-}
-
-bool breaksBlock(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
 }
 
 } // namespace tf::kit::textFormatKeys

@@ -45,7 +45,14 @@ void applyDisplay(QTextCharFormat& format, const TextDisplay& display);
 
 // The characters Qt turns into a block separator: line feed, carriage
 // return, paragraph separator and the two frame marks. Each becomes one
-// separator of its own, so that one character stays one position.
-bool breaksBlock(QChar c);
+// separator of its own, so that one character stays one position. Asked of
+// every character of a text written whole: most fall between them.
+inline bool breaksBlock(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u > u'\r' && u < u'\u2029')
+        return false;
+    return u == u'\n' || u == u'\r' || u == u'\u2029' || u == u'\ufdd0' || u == u'\ufdd1';
+}
 
 } // namespace tf::kit::textFormatKeys

@@ -156,13 +156,20 @@ private:
         TextStorage& storage_;
     };
 
+    // The blocks a write of the whole text makes, the bits of the
+    // attribute names each holds, and the attachments among them.
+    struct WrittenBlocks {
+        std::vector<AttributedText> blocks;
+        std::vector<quint64> names;
+        int attachments = 0;
+    };
     // The characters a programmatic write puts at `location`; for one of
     // the whole text also the blocks they make, known before the document
     // tells the change.
     struct Written {
         int location = 0;
         QString text;
-        std::optional<std::vector<AttributedText>> blocks;
+        std::optional<WrittenBlocks> blocks;
     };
     // The old blocks a change touched and the document's blocks now there.
     struct Region;
@@ -194,7 +201,7 @@ private:
     // paragraph styles by block format index, read once for many blocks.
     struct FormatReads;
     AttributedText readBlock(const QTextBlock& block, QChar separator, FormatReads& reads) const;
-    std::vector<AttributedText> blocksOf(const AttributedText& text) const;
+    WrittenBlocks blocksOf(const AttributedText& text) const;
     bool keepWritten(const Region& region, int now);
     void resync();
     void keepChange(const Change& change);

@@ -148,27 +148,42 @@ AttributedText TextStorage::readBlock(const QTextBlock& block, QChar separator, 
 // The blocks a write of the whole text makes, as a read of the document
 // gives them: each block end ends its block, the runs keep what their
 // formats keep, and each block takes the paragraph style its block format
-// holds.
-std::vector<AttributedText> TextStorage::blocksOf(const AttributedText& text) const
+// holds. Each run's attributes are looked at once, for what a format keeps
+// of them and for their names.
+TextStorage::WrittenBlocks TextStorage::blocksOf(const AttributedText& text) const
 {
-    std::vector<AttributedText> blocks(1);
+    WrittenBlocks written;
+    std::vector<AttributedText>& blocks = written.blocks;
+    blocks.resize(1);
     blocks.reserve(std::size_t(document_->blockCount()));
+    written.names.reserve(std::size_t(document_->blockCount()));
+    written.names.push_back(0);
     FormatReads reads;
     QTextBlock block = document_->begin();
     ParagraphStyle style = reads.paragraph(block);
     const QString& all = text.text();
     int offset = 0;
     for (const AttributedText::Run& run : text.runs()) {
+        bool unkeptAny = false;
+        quint64 names = 0;
+        for (const auto& attribute : run.attributes) {
+            if (unkept(attribute))
+                unkeptAny = true;
+            else
+                names |= nameBit(attribute.first);
+        }
         std::optional<TextAttributes> cut;
-        if (std::any_of(run.attributes.begin(), run.attributes.end(), unkept)) {
+        if (unkeptAny) {
             cut = run.attributes;
-            std::erase_if(*cut, unkept);
+            erase_if(*cut, unkept);
         }
         const TextAttributes& attributes = cut ? *cut : run.attributes;
         const int end = offset + run.length;
         if (run.attachment) {
             for (; offset < end; ++offset)
                 blocks.back().append(AttributedText::attachment(run.attachment, attributes, style));
+            written.names.back() |= names;
+            written.attachments += run.length;
             continue;
         }
         while (offset < end) {
@@ -177,15 +192,17 @@ std::vector<AttributedText> TextStorage::blocksOf(const AttributedText& text) co
                 ++stop;
             const bool breaks = stop < end;
             blocks.back().append(all.mid(offset, stop + int(breaks) - offset), attributes, style);
+            written.names.back() |= names;
             offset = stop + int(breaks);
             if (breaks) {
                 block = block.next();
                 style = reads.paragraph(block);
                 blocks.emplace_back();
+                written.names.push_back(0);
             }
         }
     }
-    return blocks;
+    return written;
 }
 
 // The blocks before `position` are unchanged, so the block holding it has
@@ -310,16 +327,12 @@ void TextStorage::documentChanged(int position, int removed, int added)
 bool TextStorage::keepWritten(const Region& region, int now)
 {
     if (!written_ || !written_->blocks || region.first != 0 || region.end != blocks_.size()
-        || now != written_->text.size() || std::ssize(*written_->blocks) != document_->blockCount())
+        || now != written_->text.size() || std::ssize(written_->blocks->blocks) != document_->blockCount())
         return false;
-    blocks_ = *std::exchange(written_->blocks, std::nullopt);
-    blockNames_.clear();
-    blockNames_.reserve(blocks_.size());
-    attachmentCount_ = 0;
-    for (const AttributedText& block : blocks_) {
-        blockNames_.push_back(namesIn(block));
-        attachmentCount_ += attachmentsIn(block);
-    }
+    WrittenBlocks written = *std::exchange(written_->blocks, std::nullopt);
+    blocks_ = std::move(written.blocks);
+    blockNames_ = std::move(written.names);
+    attachmentCount_ = written.attachments;
     shadowLength_ = now;
     text_ = written_->text;
     ++revision_;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace tf::kit {
@@ -146,6 +147,16 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
     BlockFormatRuns styled;
     std::pair<int, const ParagraphStyle*> styledFrom{-1, nullptr};
     QTextBlockFormat format;
+    // The blocks of a whole text are all written here: each takes its
+    // margins in the same pass, and the document's blocks are walked once.
+    const bool settles = whole && !text.isEmpty();
+    QTextBlockFormat previous;
+    QTextBlockFormat settled;
+    // Which format `settled` was worked out from: the styled format's
+    // making, the previous block's, and whether the block is the last.
+    std::tuple<int, int, bool> settledFrom{-1, -1, false};
+    int making = 0;
+    int previousMaking = -1;
     // Each block starts where the one before ends: a block's position is
     // a walk of the document's fragments.
     QTextBlock block = document_->findBlock(range.location);
@@ -154,23 +165,40 @@ void TextStorage::write(TextRange range, const AttributedText& text, const RunDi
         const int blockEnd = blockStart + block.length() - 1;
         const bool coversStart = blockStart >= range.location;
         const bool coversEnd = blockEnd < insertedEnd || (blockEnd == insertedEnd && !block.next().isValid());
-        if (!coversStart && !coversEnd)
-            continue;
         const int from = std::max(blockStart, range.location) - range.location;
         const int to = std::min(blockEnd + 1, insertedEnd) - range.location;
-        if (from >= to)
-            continue;
-        const AttributedText::Run* run = runAt(coversEnd ? to - 1 : from);
-        if (block.blockFormatIndex() != styledFrom.first || !styledFrom.second
-            || !(*styledFrom.second == run->paragraph)) {
-            format = block.blockFormat();
-            keys::applyParagraphStyle(format, run->paragraph);
-            styledFrom = {block.blockFormatIndex(), &run->paragraph};
+        const bool takesStyle = (coversStart || coversEnd) && from < to;
+        if (takesStyle) {
+            const AttributedText::Run* run = runAt(coversEnd ? to - 1 : from);
+            if (block.blockFormatIndex() != styledFrom.first || !styledFrom.second
+                || !(*styledFrom.second == run->paragraph)) {
+                format = block.blockFormat();
+                keys::applyParagraphStyle(format, run->paragraph);
+                styledFrom = {block.blockFormatIndex(), &run->paragraph};
+                ++making;
+            }
         }
-        styled.take(block, format);
+        if (!settles) {
+            if (takesStyle)
+                styled.take(block, format);
+            continue;
+        }
+        // A block that keeps its format is worked out on its own.
+        const int own = takesStyle ? making : -1;
+        const bool last = !block.next().isValid();
+        const std::tuple key{own, previousMaking, last};
+        if (own < 0 || previousMaking < 0 || key != settledFrom) {
+            settled = takesStyle ? format : block.blockFormat();
+            keys::settleMargins(settled, block.previous().isValid() ? &previous : nullptr, last);
+            settledFrom = key;
+        }
+        previous = takesStyle ? format : block.blockFormat();
+        previousMaking = own;
+        styled.take(block, settled);
     }
     styled.finish();
-    settleSpacing(range.location, insertedEnd);
+    if (!settles)
+        settleSpacing(range.location, insertedEnd);
     if (defer)
         deferred_->defer(0, document_->blockCount() - 1, shown);
     if (whole)

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <random>
+#include <vector>
 
 using namespace tf::kit;
 
@@ -500,6 +501,51 @@ TEST(TextStorage, ParagraphSpacingAddsUpAndLinesKeepTheirFixedHeight)
         EXPECT_NEAR(step, line + c.first.spacingAfter + c.second.spacingBefore, 0.01) << c.second.spacingBefore;
         EXPECT_NEAR(top, 0, 0.01) << "no spacing above the first line";
         EXPECT_NEAR(one.layout()->lineAt(0).width(), 400 - c.first.headIndent - c.first.tailIndent, 0.01);
+    }
+}
+
+// A whole text settles its lines' margins as it styles them; a write of
+// part of it styles and settles the lines it covers apart. Both leave every
+// line with the same format.
+TEST(TextStorage, AWholeTextFormatsItsLinesAsAWriteOfPartOfIt)
+{
+    const ParagraphStyle plain{7, 7, 4, 4, 0, 2, 21};
+    const ParagraphStyle heading{7, 7, 12, 4, 0, 2, 22};
+    const ParagraphStyle subtask{38, 38, 2, 2, 0, 12, 22};
+    const ParagraphStyle embed{0, 0, 8, 4, 0, 0, 0};
+    struct Line {
+        QString text;
+        ParagraphStyle style;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+    };
+    const Case cases[] = {
+        {"alike lines", {{"one\n", plain}, {"two\n", plain}, {"three", plain}}},
+        {"styles changing", {{"Title\n", heading}, {"one\n", plain}, {"two\n", plain}, {"task\n", subtask},
+                                {"three", plain}}},
+        {"an embed between", {{"one\n", plain}, {QString(QChar::ObjectReplacementCharacter) + "\n", embed},
+                                 {"task\r", subtask}, {"task\n", subtask}, {"two", plain}}},
+        {"one line", {{"alone", heading}}},
+    };
+    for (const Case& c : cases) {
+        AttributedText text;
+        int line = 0;
+        for (const Line& l : c.lines)
+            text.append(l.text, {{block, QStringLiteral("b%1").arg(line++)}}, l.style);
+        TextStorage whole;
+        whole.setAttributedText(text);
+        TextStorage parts;
+        parts.setAttributedText(text);
+        ASSERT_TRUE(parts.replace({0, text.length() - 1}, text.slice({0, text.length() - 1}))) << c.name;
+        ASSERT_EQ(whole.text(), parts.text()) << c.name;
+        ASSERT_EQ(whole.document()->blockCount(), parts.document()->blockCount()) << c.name;
+        for (QTextBlock a = whole.document()->firstBlock(), b = parts.document()->firstBlock(); a.isValid();
+             a = a.next(), b = b.next()) {
+            EXPECT_EQ(a.blockFormat(), b.blockFormat()) << c.name << " line " << a.blockNumber();
+            EXPECT_EQ(a.blockFormat().topMargin(), b.blockFormat().topMargin()) << c.name << " line " << a.blockNumber();
+        }
     }
 }
 
