@@ -186,7 +186,11 @@ TEST_F(PageOpening, ALongPageOpenedInSlicesEndsAsThePagePutInAllAtOnce)
             typeAtEnd(QStringLiteral("Line 331 of the page, see https://example.com/331 for more"), QStringLiteral(" x.org")),
             {QStringLiteral("plan-338.pdf")}},
     };
+    const int idle = app::DeferredWork::shared().pending();
     for (const Case& c : cases) {
+        // The save a case's typing armed ends first: the count below is of
+        // this case's own work.
+        ASSERT_TRUE(runUntil([&] { return app::DeferredWork::shared().pending() == idle; })) << c.name;
         const std::vector<PageBlock>& blocks = *c.page;
         app::PageEditor* whole = openAllAtOnce(blocks);
         const int counted = app::DeferredWork::shared().pending();
