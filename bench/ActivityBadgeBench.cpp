@@ -16,6 +16,7 @@
 #include "core/activity/ActivityItems.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
+#include "platform/async/WorkPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +79,7 @@ void WindowStoreChange(benchmark::State& state)
             spin();
         }
         // The count's worker: waiting costs the main thread no CPU.
-        QThreadPool::globalInstance()->waitForDone();
+        workPool().waitForDone();
         spin();
     }
     state.counters["unread"] = window.activityButton()->toolTip().split(QLatin1Char(' ')).front().toDouble();

@@ -17,6 +17,7 @@
 #include "core/activity/ActivityItems.h"
 #include "core/net/NetworkWatcher.h"
 #include "kit/actions/Popover.h"
+#include "platform/async/WorkPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,7 @@ void spin()
 void settle()
 {
     for (int round = 0; round < 3; ++round) {
-        QThreadPool::globalInstance()->waitForDone();
+        workPool().waitForDone();
         spin();
     }
 }

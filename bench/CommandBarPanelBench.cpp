@@ -20,6 +20,7 @@
 #include "core/store/FtsQuery.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
+#include "platform/async/WorkPool.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ void BarKeystrokes(benchmark::State& state)
             bar.queryChanged();
             draw(bar, image);
             // Until the keystroke's hits, read apart, are drawn.
-            QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
             spin();
             draw(bar, image);
         }

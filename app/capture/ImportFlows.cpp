@@ -11,6 +11,7 @@
 #include "core/handoff/ImportSource.h"
 #include "kit/actions/Prompter.h"
 #include "kit/desktop/Workspace.h"
+#include "platform/async/WorkPool.h"
 #include "platform/clock/Clock.h"
 
 #include <QCoreApplication>
@@ -182,7 +183,7 @@ QCoro::Task<void> importReminders(QPointer<AppModel> model)
     }
     std::shared_ptr<SyncEngine> engine = model->engineHandle();
     try {
-        QFuture<ReadFiles> reading = QtConcurrent::run([paths] { return readAll(paths); });
+        QFuture<ReadFiles> reading = QtConcurrent::run(&workPool(), [paths] { return readAll(paths); });
         const ReadFiles read = co_await reading;
         if (read.failure) {
             std::rethrow_exception(read.failure);

@@ -1,5 +1,6 @@
 #include "app/due/ReminderTimers.h"
 
+#include "platform/async/WorkPool.h"
 #include "platform/error/TfError.h"
 #include "platform/notifications/UserTimers.h"
 
@@ -51,7 +52,7 @@ void ReminderTimers::follow(const std::vector<NotificationRequest>& waiting, con
     if (state_->working)
         return;
     state_->working = true;
-    (void)QtConcurrent::run([state = state_] { work(state); });
+    (void)QtConcurrent::run(&workPool(), [state = state_] { work(state); });
 }
 
 void ReminderTimers::quit(const QDateTime& now)

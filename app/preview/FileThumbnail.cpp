@@ -2,6 +2,7 @@
 
 #include "core/present/Thumbnail.h"
 #include "kit/desktop/Symbols.h"
+#include "platform/async/WorkPool.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -109,7 +110,7 @@ void requestFileThumbnail(const QString& path, QObject* context, std::function<v
             done(image);
         }
     });
-    watcher->setFuture(QtConcurrent::run([path, pixels] { return fileThumbnail(path, pixels); }));
+    watcher->setFuture(QtConcurrent::run(&workPool(), [path, pixels] { return fileThumbnail(path, pixels); }));
 }
 
 } // namespace tf::app::detail

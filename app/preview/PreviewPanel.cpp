@@ -3,6 +3,7 @@
 #include "app/preview/FileThumbnail.h"
 #include "app/views/video/InlineVideoView.h"
 #include "kit/desktop/Workspace.h"
+#include "platform/async/WorkPool.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -117,7 +118,7 @@ void PreviewPanel::showPicture(const QString& path)
         }
         emit self->pictureRead();
     });
-    reading->setFuture(QtConcurrent::run([path] { return detail::fileThumbnail(path, pictureSize); }));
+    reading->setFuture(QtConcurrent::run(&workPool(), [path] { return detail::fileThumbnail(path, pictureSize); }));
 }
 
 void PreviewPanel::showText(const QString& path)

@@ -13,6 +13,7 @@
 #include "kit/actions/Popover.h"
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/Symbols.h"
+#include "platform/async/WorkPool.h"
 
 #include <QFutureWatcher>
 #include <QSettings>
@@ -152,7 +153,7 @@ void ActivityViewController::readFeed()
             apply(reading->result());
         }
     });
-    reading->setFuture(QtConcurrent::run(readActivity, model_.storeHandle()));
+    reading->setFuture(QtConcurrent::run(&workPool(), readActivity, model_.storeHandle()));
 }
 
 void ActivityViewController::apply(const std::vector<ActivityItem>& items)

@@ -7,6 +7,7 @@
 #include "app/settings/ActivityTodoCard.h"
 #include "app/shell/DeferredWork.h"
 #include "core/store/Store.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/ActivitySeed.h"
 #include "testing/app/AppModelFixture.h"
 
@@ -373,7 +374,7 @@ TEST_F(ActivityFeedView, OnlyTheNewestReadIsShownAndNoneOnceTheFeedIsGone)
         host->feed->reload();
         EXPECT_GE(app::DeferredWork::shared().pending(), before + 2);
     }
-    QThreadPool::globalInstance()->waitForDone();
+    workPool().waitForDone();
     drainEvents();
     EXPECT_EQ(reloads, 0);
     EXPECT_EQ(app::DeferredWork::shared().pending(), before);
@@ -383,7 +384,7 @@ TEST_F(ActivityFeedView, OnlyTheNewestReadIsShownAndNoneOnceTheFeedIsGone)
     host.window.show();
     host.feed->reload();
     EXPECT_GT(app::DeferredWork::shared().pending(), before);
-    QThreadPool::globalInstance()->waitForDone();
+    workPool().waitForDone();
     drainEvents();
     EXPECT_EQ(app::DeferredWork::shared().pending(), before);
     EXPECT_EQ(reloads, 1) << "the older answers are dropped";

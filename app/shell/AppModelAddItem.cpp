@@ -9,6 +9,7 @@
 #include "core/store/Store.h"
 #include "core/sync/ItemBatch.h"
 #include "core/sync/SyncEngine.h"
+#include "platform/async/WorkPool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QTimeZone>
@@ -190,7 +191,7 @@ void AppModel::addItems(const QStringList& lines, const QuickAdd::Dates& dates, 
             const auto batch = std::make_shared<ItemBatch>(ItemBatch::read(engine.items(), texts, listID, now, dates, starred, assigneeID));
             // The one write of the rows runs beside the event loop, which
             // turns meanwhile; the store tells its change on this thread.
-            QFuture<void> writing = QtConcurrent::run([batch] { batch->writeRows(); });
+            QFuture<void> writing = QtConcurrent::run(&workPool(), [batch] { batch->writeRows(); });
             co_await writing;
             for (const TaskRecord& item : batch->finish(engine.items())) {
                 static_cast<void>(titleFromPage(engine.weak_from_this(), item.id));

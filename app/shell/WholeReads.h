@@ -4,6 +4,7 @@
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/async/Subscribers.h"
+#include "platform/async/WorkPool.h"
 
 #include <QFutureWatcher>
 #include <QObject>
@@ -112,7 +113,7 @@ private:
             finished(asked, watcher->result());
             DeferredWork::shared().finish();
         });
-        watcher->setFuture(QtConcurrent::run(launch_(asked.question, held_ ? held_->whole : nullptr)));
+        watcher->setFuture(QtConcurrent::run(&workPool(), launch_(asked.question, held_ ? held_->whole : nullptr)));
     }
 
     void finished(const Asked& asked, std::shared_ptr<const Whole> whole)

@@ -3,6 +3,7 @@
 #include "app/shell/DeferredWork.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "platform/async/WorkPool.h"
 #include "testing/store/RecordMakers.h"
 
 #include <QCoreApplication>
@@ -41,7 +42,7 @@ protected:
     {
         // No read the test left waiting outlives its gate.
         gate.release(10);
-        QThreadPool::globalInstance()->waitForDone();
+        workPool().waitForDone();
     }
 
     std::unique_ptr<Reads> make()
@@ -173,7 +174,7 @@ TEST_F(WholeReadsTest, AReadUnderWayIsDeferredWorkUntilItEndsOrTheReadsGo)
     reads.reset();
     EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
     letGo(2);
-    QThreadPool::globalInstance()->waitForDone();
+    workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(launched, QStringList{QStringLiteral("A")});
     EXPECT_TRUE(arrived.isEmpty());

@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
 #include "core/store/Store.h"
+#include "platform/async/WorkPool.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent>
@@ -47,7 +48,7 @@ void SidebarViewController::readWantedCount()
         countArrived(request, watcher->result());
         DeferredWork::shared().finish();
     });
-    watcher->setFuture(QtConcurrent::run(countAt, model_->storeHandle(), request));
+    watcher->setFuture(QtConcurrent::run(&workPool(), countAt, model_->storeHandle(), request));
 }
 
 void SidebarViewController::countArrived(const SidebarCounts::Request& request, std::optional<SidebarCounts::Fresh> fresh)

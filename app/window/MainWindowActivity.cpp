@@ -11,6 +11,7 @@
 #include "kit/actions/Popover.h"
 #include "kit/desktop/Symbols.h"
 #include "kit/desktop/WidgetTexts.h"
+#include "platform/async/WorkPool.h"
 
 #include <QEvent>
 #include <QFutureWatcher>
@@ -203,7 +204,7 @@ void MainWindowController::updateActivityBadge()
             updateActivityBadge();
         }
     });
-    counting->setFuture(QtConcurrent::run(glanceAt, model_.storeHandle()));
+    counting->setFuture(QtConcurrent::run(&workPool(), glanceAt, model_.storeHandle()));
 }
 
 void MainWindowController::applyActivityCount(std::int64_t count)

@@ -8,6 +8,7 @@
 #include "app/settings/ActivityViewController.h"
 #include "kit/actions/Popover.h"
 #include "kit/desktop/ApplicationPalette.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/ActivitySeed.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/MainWindowFixture.h"
@@ -33,7 +34,7 @@ protected:
     static void settle()
     {
         for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
             drainEvents();
         }
     }

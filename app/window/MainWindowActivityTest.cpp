@@ -8,6 +8,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/actions/Popover.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/ActivitySeed.h"
 #include "testing/app/MainWindowFixture.h"
 #include "testing/app/WidgetPixels.h"
@@ -54,7 +55,7 @@ protected:
     static void settle()
     {
         for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
             drainEvents();
         }
     }
@@ -140,7 +141,7 @@ TEST_F(ActivityBell, ChangesDuringACountAskForOneMoreCount)
     }
     first->release();
     // The first count has answered; the one more it is followed by waits.
-    QThreadPool::globalInstance()->waitForDone();
+    workPool().waitForDone();
     HeldApartRead second(model->store());
     drainEvents();
     EXPECT_EQ(bell().toolTip(), QStringLiteral("3 new"));

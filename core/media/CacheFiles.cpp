@@ -1,5 +1,6 @@
 #include "core/media/CacheFiles.h"
 
+#include "platform/async/WorkPool.h"
 #include "platform/files/SaveFiles.h"
 
 #include <QCoro/QCoroFuture>
@@ -24,7 +25,7 @@ bool writeNow(const QString& path, const QByteArray& bytes)
 QCoro::Task<bool> write(QString path, QByteArray bytes)
 {
     // Held in a local: GCC 12 mishandles temporaries inside a co_await.
-    QFuture<bool> written = QtConcurrent::run([path, bytes] { return writeNow(path, bytes); });
+    QFuture<bool> written = QtConcurrent::run(&workPool(), [path, bytes] { return writeNow(path, bytes); });
     co_return co_await written;
 }
 

@@ -1,6 +1,7 @@
 #include "core/media/LinkMarks.h"
 
 #include "core/present/Thumbnail.h"
+#include "platform/async/WorkPool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
@@ -120,7 +121,7 @@ QCoro::Task<LinkMarks::State> LinkMarks::load(QString address, Cancelled cancell
         gate_.release();
     }
     const LinkPreviews::Files files = previews->files(address);
-    QFuture<std::optional<Mark>> decoding = QtConcurrent::run([files] { return decode(files); });
+    QFuture<std::optional<Mark>> decoding = QtConcurrent::run(&workPool(), [files] { return decode(files); });
     const std::optional<Mark> mark = co_await decoding;
     if (!mark) {
         markEmpty(address);

@@ -3,6 +3,7 @@
 #include "core/media/CacheFiles.h"
 #include "core/media/WebFetch.h"
 #include "core/model/values/StableHash.h"
+#include "platform/async/WorkPool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -189,7 +190,7 @@ QCoro::Task<LinkPreviews::Entry> LinkPreviews::load(Load load)
         QCoro::Task<std::optional<Page>> loading = load.loader(url);
         const std::optional<Page> page = co_await std::move(loading);
         if (page) {
-            QFuture<LinkPreview> parsed = QtConcurrent::run(
+            QFuture<LinkPreview> parsed = QtConcurrent::run(&workPool(),
                 [html = page->html, at = page->url] { return LinkPreview::parse(html, at); });
             entry.preview = co_await parsed;
         }

@@ -1,5 +1,7 @@
 #include "core/net/TlsWarmUp.h"
 
+#include "platform/async/WorkPool.h"
+
 #include <QCoro/QCoroFuture>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -30,7 +32,7 @@ void load()
 void start()
 {
     if (!loading())
-        loading() = QtConcurrent::run(&load);
+        loading() = QtConcurrent::run(&workPool(), &load);
 }
 
 QCoro::Task<void> ready()

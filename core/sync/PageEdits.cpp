@@ -9,6 +9,7 @@
 #include "core/sync/LinkEdits.h"
 #include "core/sync/PageReads.h"
 #include "core/sync/SubtaskEdits.h"
+#include "platform/async/WorkPool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -152,7 +153,7 @@ QCoro::Task<PageEdits::PageChange> PageEdits::changePageAside(QString taskID, st
         std::exception_ptr failure;
     };
     // A copy: the store it holds stays while the work runs.
-    QFuture<Outcome> changing = QtConcurrent::run([pages = *this, taskID, base, edits]() mutable {
+    QFuture<Outcome> changing = QtConcurrent::run(&workPool(), [pages = *this, taskID, base, edits]() mutable {
         Outcome outcome;
         try {
             outcome.change = pages.changePage(taskID, base, edits);

@@ -7,6 +7,7 @@
 #include "core/store/UnlistedChildren.h"
 #include "core/sync/DecodeArray.h"
 #include "platform/async/AwaitInOrder.h"
+#include "platform/async/WorkPool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>
@@ -80,7 +81,7 @@ QCoro::Task<Compared> compareListing(std::shared_ptr<Store> store, std::optional
     if (!items || items->size() < apartEntries)
         co_return compare<R>(listed, *store, listID, false);
     // The listing and the store stay with the work while it runs.
-    QFuture<Compared> compared = QtConcurrent::run(
+    QFuture<Compared> compared = QtConcurrent::run(&workPool(),
         [store, listed = std::move(listed), listID] { return compare<R>(listed, *store, listID, true); });
     co_return co_await compared;
 }

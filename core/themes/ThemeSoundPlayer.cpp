@@ -1,6 +1,7 @@
 #include "core/themes/ThemeSoundPlayer.h"
 
 #include "core/themes/ThemeSoundSynth.h"
+#include "platform/async/WorkPool.h"
 
 #include <QException>
 #include <QFutureWatcher>
@@ -59,7 +60,7 @@ void ThemeSoundPlayer::play(Theme::Sound sound)
         }
         synthesised(sound, std::move(samples));
     });
-    watcher->setFuture(QtConcurrent::run([synthesise = synthesise_, sound] { return synthesise(sound); }));
+    watcher->setFuture(QtConcurrent::run(&workPool(), [synthesise = synthesise_, sound] { return synthesise(sound); }));
 }
 
 void ThemeSoundPlayer::synthesised(Theme::Sound sound, std::vector<float> samples)

@@ -1,5 +1,6 @@
 #include "core/themes/ThemeSoundPlayer.h"
 #include "core/themes/ThemeSoundSynth.h"
+#include "platform/async/WorkPool.h"
 #include "testing/themes/EventsUntil.h"
 #include "testing/themes/RecordingSoundOutput.h"
 
@@ -167,7 +168,7 @@ TEST(ThemeSoundPlayer, ASynthesisThatEndsAfterThePlayerIsGoneIsDropped)
         player.play(Theme::Sound::wood);
     }
     synthesis.release(Theme::Sound::wood);
-    QThreadPool::globalInstance()->waitForDone();
+    workPool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(synthesis.made(Theme::Sound::wood), 1);
     EXPECT_TRUE(output.played.isEmpty());

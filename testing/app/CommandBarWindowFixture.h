@@ -8,6 +8,7 @@
 #include "app/shell/Selection.h"
 #include "app/window/commandbar/CommandBarPanel.h"
 #include "kit/desktop/Sounds.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/MainWindowFixture.h"
 
 #include <QLineEdit>
@@ -68,7 +69,7 @@ protected:
     static void settleHits()
     {
         for (int i = 0; i < 3; ++i) {
-            QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
             drainEvents();
         }
     }

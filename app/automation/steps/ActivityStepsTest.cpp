@@ -7,6 +7,7 @@
 #include "app/settings/ActivityTable.h"
 #include "app/settings/ActivityViewController.h"
 #include "kit/actions/Popover.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/ActivitySeed.h"
 #include "testing/app/ScriptStepsFixture.h"
 
@@ -45,7 +46,7 @@ protected:
     static void feedsRead()
     {
         for (int round = 0; round < 3; ++round) {
-            QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
             drainEvents();
         }
     }

@@ -1,6 +1,7 @@
 #include "app/automation/steps/CommandBarSteps.h"
 #include "app/window/commandbar/CommandBarPanel.h"
 #include "core/store/Store.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/ScriptStepsFixture.h"
 
 #include <QLineEdit>
@@ -88,7 +89,7 @@ TEST_F(CommandBarSteps, ACommandWhoseFirstResultIsAToDoRunsItOnceTheHitsAreRead)
     const std::size_t before = model->store().fetchAll<TaskRecord>().size();
     step(QStringLiteral("command"), QStringLiteral("zucchini"));
     for (int i = 0; i < 3; ++i) {
-        QThreadPool::globalInstance()->waitForDone();
+        workPool().waitForDone();
         drainEvents();
     }
     EXPECT_EQ(bar(), nullptr);

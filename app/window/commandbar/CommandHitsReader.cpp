@@ -3,6 +3,7 @@
 #include "app/shell/DeferredWork.h"
 #include "core/store/Store.h"
 #include "core/themes/StoreCommandHits.h"
+#include "platform/async/WorkPool.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent>
@@ -62,7 +63,7 @@ void CommandHitsReader::start(const QString& words)
         finished(words, watcher->result());
         DeferredWork::shared().finish();
     });
-    watcher->setFuture(QtConcurrent::run(hitsAt, store_, words));
+    watcher->setFuture(QtConcurrent::run(&workPool(), hitsAt, store_, words));
 }
 
 void CommandHitsReader::finished(const QString& words, std::vector<CommandSearch::Hit> hits)

@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "core/present/ForgivingRead.h"
 #include "core/store/Store.h"
+#include "platform/async/WorkPool.h"
 
 #include <QtConcurrent>
 
@@ -27,8 +28,9 @@ StoredTasks StoredTasks::readAll(const AppModel& model)
 {
     // The store is safe on any thread and outlives the report.
     const Store& store = model.store();
-    return StoredTasks(
-        model, QtConcurrent::run([&store] { return present::orFailed([&] { return store.fetchAll<TaskRecord>(); }); }));
+    return StoredTasks(model, QtConcurrent::run(&workPool(), [&store] {
+        return present::orFailed([&] { return store.fetchAll<TaskRecord>(); });
+    }));
 }
 
 StoredTasks::~StoredTasks()
