@@ -11,6 +11,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
 #include "core/net/DiagnosticLog.h"
+#include "platform/async/WorkPool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QMimeData>
@@ -49,7 +50,7 @@ QCoro::Task<void> savePasted(QPointer<PageEditor> editor, QPointer<DeferredWork>
 {
     const PictureSaver saver;
     try {
-        QFuture<SavedPicture> saving = QtConcurrent::run([picture = std::move(picture), name, now, saver] {
+        QFuture<SavedPicture> saving = QtConcurrent::run(&workPool(), [picture = std::move(picture), name, now, saver] {
             const std::optional<QByteArray> png = PagePasteOffer::pngData(picture);
             return png ? SavedPicture{true, saver.savePicture(*png, name, now)} : SavedPicture{};
         });

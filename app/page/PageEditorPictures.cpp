@@ -13,6 +13,7 @@
 #include "core/net/DiagnosticLog.h"
 #include "core/present/Thumbnail.h"
 #include "core/present/Videos.h"
+#include "platform/async/WorkPool.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDateTime>
@@ -33,7 +34,7 @@ void report(const std::exception& error)
 // Decoded beside the event loop, within Qt's allocation limit.
 QCoro::Task<std::optional<QImage>> decode(QString path)
 {
-    QFuture<std::optional<QImage>> decoding = QtConcurrent::run([path] { return Thumbnail::image(path, pictureSide); });
+    QFuture<std::optional<QImage>> decoding = QtConcurrent::run(&workPool(), [path] { return Thumbnail::image(path, pictureSide); });
     std::optional<QImage> picture = co_await decoding;
     co_return picture;
 }

@@ -8,6 +8,7 @@
 #include "core/media/FileCache.h"
 #include "core/store/RowCoding.h"
 #include "kit/desktop/AppPasteboard.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/PageEditorFixture.h"
 
@@ -57,7 +58,7 @@ TEST_F(PagePasteGallery, APastedPicturesTile)
     app::ProgramPasteboard::shared().write(std::move(data));
     editor->textView()->perform(QStringLiteral("paste:"), nullptr);
     ASSERT_TRUE(runUntil([&] {
-        QThreadPool::globalInstance()->waitForDone();
+        workPool().waitForDone();
         return model->store().files(task).size() == 1;
     }));
     FileRecord file = model->store().files(task)[0];

@@ -7,6 +7,7 @@
 #include "core/net/SyncCoordinator.h"
 #include "kit/desktop/AppPasteboard.h"
 #include "kit/text/TextStorage.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/TwoPageEditorsFixture.h"
 
 #include <QBuffer>
@@ -55,7 +56,7 @@ TEST_F(PagePasteAcrossDevices, APastedScreenshotUploadsAndShowsAsAnImageTileOnTh
     app::ProgramPasteboard::shared().write(std::move(data));
     annsPage->textView()->perform(QStringLiteral("paste:"), nullptr);
     ASSERT_TRUE(runUntil([&] {
-        QThreadPool::globalInstance()->waitForDone();
+        workPool().waitForDone();
         return anns->store().files(task).size() == 1;
     }));
     clock.advance(std::chrono::milliseconds(350));

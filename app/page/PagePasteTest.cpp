@@ -5,6 +5,7 @@
 #include "app/shell/ProgramPasteboard.h"
 #include "kit/desktop/AppPasteboard.h"
 #include "kit/text/TextStorage.h"
+#include "platform/async/WorkPool.h"
 #include "testing/app/PageEditorFixture.h"
 
 #include <QBuffer>
@@ -72,7 +73,7 @@ protected:
     static void settle()
     {
         for (int i = 0; i < 3; ++i) {
-            QThreadPool::globalInstance()->waitForDone();
+            workPool().waitForDone();
             drainEvents();
         }
     }
