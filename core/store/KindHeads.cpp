@@ -7,6 +7,7 @@
 
 #include "core/model/rules/RecordOrder.h"
 #include "core/model/values/Text.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
@@ -25,12 +26,6 @@ namespace {
 // passed over row by row.
 constexpr std::int64_t firstLookedAt = 64;
 constexpr std::int64_t toDosWalkedUpTo = 5000;
-
-bool ownOrder(const std::optional<ListSort>& sort)
-{
-    const QString word = sort ? sort->sort : QString();
-    return word != QStringLiteral("alpha") && word != QStringLiteral("manual") && word != QStringLiteral("recent");
-}
 
 bool holdsOpenToDo(const QString& listID, sql::Handle& h)
 {
@@ -74,7 +69,7 @@ std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     TaskRecord::Kind kind, std::int64_t rows, sql::Handle& h)
 {
-    if (!ownOrder(sort) || kind == TaskRecord::Kind::file)
+    if (!inOwnOrder(sort) || kind == TaskRecord::Kind::file)
         return std::nullopt;
     std::vector<TaskRecord> head;
     if (kind == TaskRecord::Kind::todo) {

@@ -254,6 +254,27 @@ const QString& openToDoHeadOfList()
 
 #undef TF_ITEM_KINDS
 
+QString openDueCountOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+                          "WHERE list_id = ? AND completed = 0 AND %1 LIMIT ?)")
+        .arg(condition);
+}
+
+QString openDueSortedOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+                          "WHERE list_id = ? AND completed = 0 AND %1 ORDER BY position, id LIMIT ?")
+        .arg(condition);
+}
+
+QString openDueWalkOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT * FROM (SELECT * FROM tasks WHERE list_id = ? AND completed = 0 "
+                          "ORDER BY position, id LIMIT ?) WHERE %1 LIMIT ?")
+        .arg(condition);
+}
+
 const QString& openOfListByID()
 {
     static const QString text = QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"

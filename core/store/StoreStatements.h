@@ -49,6 +49,13 @@ const QString& openItemHeadOfList();
 // The first open to-dos of a list in its own order that are to-dos, among
 // as many as ?3 looked at: ?1 = the list, ?2 = the rows wanted.
 const QString& openToDoHeadOfList();
+// The open to-dos of a list whose due dates meet `condition` (its own ?s
+// after the list's): counted up to ? off the due dates' index; read off it,
+// sorted in the list's order, up to ? rows; and the first ? of them among
+// the first ? (given before the condition's) in the list's order.
+QString openDueCountOfList(const QString& condition);
+QString openDueSortedOfList(const QString& condition);
+QString openDueWalkOfList(const QString& condition);
 // The open to-dos of a list among the ids of a JSON array, in the array's
 // order, each found through the tasks' primary key: ? = the ids, ? = the
 // list.
