@@ -376,9 +376,9 @@ TEST_F(TaskListLongList, InSectionsByDateTheFirstRowsAreTheFirstTheWholeShows)
         std::function<std::optional<QString>(int)> dueOf;
     };
     const Case cases[] = {
-        {"a few overdue and due today, then the undated",
+        {"more overdue than a screenful, a few due today, then the undated",
             [&](int i) {
-                return i % 97 == 3 ? std::optional(QStringLiteral("2001-01-01"))
+                return i % 9 == 3 ? std::optional(QStringLiteral("2001-01-01"))
                     : i % 89 == 5  ? std::optional(today)
                                    : std::nullopt;
             }},
