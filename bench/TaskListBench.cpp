@@ -27,6 +27,11 @@
 // And the list's menu made on that list sorted by hand (its sort items
 // checked as stored), against a plain QMenu of the same items.
 //
+// And the first frame of the to-dos pill picked on a list of 100,000 in its
+// own order, every seventh a page, and of such a list in sections by date
+// selected, against the plain list reading the same screenful raw: the open
+// to-dos, or the open dated ones (the first section), in the list's order.
+//
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
 // painted, against the plain list losing the same rows.
@@ -53,12 +58,15 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
 #include "app/shell/PlainListReader.h"
+#include "app/shell/Selection.h"
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "app/views/marks/ThemeCheckbox.h"
 #include "core/net/NetworkWatcher.h"
+#include "core/present/Grouping.h"
+#include "core/present/ItemFilter.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
@@ -122,8 +130,9 @@ QString taskID(int i, QChar letter = QLatin1Char('t'))
     return QStringLiteral("%1-%2").arg(letter).arg(i, 5, 10, QLatin1Char('0'));
 }
 
-// The list's to-dos; the fourth is returned, the one a change alters.
-TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar letter = QLatin1Char('t'))
+// The list's to-dos, every seventh a page when `mixed`; the fourth is
+// returned, the one a change alters.
+TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar letter = QLatin1Char('t'), bool mixed = false)
 {
     TaskRecord fourth;
     store.write([&](sql::Handle& h) {
@@ -133,6 +142,9 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
                 std::nullopt,
                 std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+            if (mixed && i % 7 == 6) {
+                task.setKind(TaskRecord::Kind::page);
+            }
             RowCoding::insert(h, task);
             if (i == 3) {
                 fourth = task;
@@ -146,6 +158,9 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
 // named, newest first, as switching to that sort writes the order seen.
 enum class Sort { own, manual };
 constexpr int longTodos = 100000;
+// How a long list in its own order is shown: as it is, through the to-dos
+// pill of a list of to-dos and pages, or in sections by date.
+enum class Shape { plain, filtered, sections };
 
 QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'))
 {
@@ -168,7 +183,7 @@ struct Pane {
     std::unique_ptr<bench::PaintCount> paints;
 
     // Hand-driven when given, so that a tick can be stepped frame by frame.
-    explicit Pane(Clock* clock = nullptr, int count = todos, Sort sort = Sort::own)
+    explicit Pane(Clock* clock = nullptr, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
     {
         qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
         defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
@@ -183,7 +198,10 @@ struct Pane {
             QStringLiteral("token"), QStringLiteral("u-bench")};
         model = std::make_unique<app::AppModel>(account, sources);
         const QString list = model->engine().tasks().createList(QStringLiteral("Big")).id;
-        changing = fillList(model->store(), list, count);
+        changing = fillList(model->store(), list, count, QLatin1Char('t'), shape == Shape::filtered);
+        if (shape == Shape::sections) {
+            model->setGroupings({{*app::Selection::list(list).key(), Grouping::date}});
+        }
         if (sort != Sort::own) {
             model->engine().order().writeListPreference(list, QStringLiteral("manual"), manualOrderOf(count));
         }
@@ -295,9 +313,9 @@ struct PlainSelect {
 
     // With `twin`, a second list like the first ("l-twin", its to-dos'
     // ids of another letter).
-    explicit PlainSelect(int count = todos, Sort sort = Sort::own, bool twin = false)
+    explicit PlainSelect(int count = todos, Sort sort = Sort::own, bool twin = false, Shape shape = Shape::plain)
         : filled([&](Store& store) {
-              fill(store, QStringLiteral("l-big"), QLatin1Char('t'), count, sort);
+              fill(store, QStringLiteral("l-big"), QLatin1Char('t'), count, sort, shape == Shape::filtered);
               if (twin) {
                   fill(store, QStringLiteral("l-twin"), QLatin1Char('w'), count, sort);
               }
@@ -305,9 +323,9 @@ struct PlainSelect {
     {
     }
 
-    static void fill(Store& store, const QString& list, QChar letter, int count, Sort sort)
+    static void fill(Store& store, const QString& list, QChar letter, int count, Sort sort, bool mixed = false)
     {
-        fillList(store, list, count, letter);
+        fillList(store, list, count, letter, mixed);
         if (sort == Sort::manual) {
             ListPreferenceRecord preference
                 = tf::testing::makePreference(QStringLiteral("p-") + list, QStringLiteral("u-bench"), list);
@@ -318,8 +336,16 @@ struct PlainSelect {
 
     // The first screenful by hand: the rows the preference's order names
     // first.
-    static QString sortedHead(Sort sort)
+    static QString sortedHead(Sort sort, Shape shape)
     {
+        if (shape == Shape::filtered) {
+            return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
+                                  "ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::sections) {
+            return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND due_date IS NOT NULL "
+                                  "ORDER BY position, id LIMIT ?2");
+        }
         if (sort == Sort::manual) {
             return QStringLiteral("SELECT t.* FROM list_preferences AS p, json_each(p.manual_order) AS j\n"
                                   "CROSS JOIN tasks AS t ON t.id = j.value\n"
@@ -329,7 +355,8 @@ struct PlainSelect {
     }
 
     // The screenful the pane reads at once, or every row.
-    void select(benchmark::State& state, bool whole, Sort sort = Sort::own, const char* list = "l-big")
+    void select(benchmark::State& state, bool whole, Sort sort = Sort::own, const char* list = "l-big",
+        Shape shape = Shape::plain)
     {
         state.PauseTiming();
         plain.model.setStringList({});
@@ -337,7 +364,7 @@ struct PlainSelect {
         state.ResumeTiming();
         const int painted = plain.paints->count();
         sqlite3_stmt* read = filled.raw->statement(
-            whole ? QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY position, id") : sortedHead(sort));
+            whole ? QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY position, id") : sortedHead(sort, shape));
         bench::RawReader::bind(read, 1, list);
         if (!whole) {
             sqlite3_bind_int64(read, 2, app::PlainListReader::headRows);
@@ -563,9 +590,10 @@ void PlainStoreChange(benchmark::State& state)
 // The selection of the long list, coming from the short one (untimed):
 // timed until its first frame is painted, or until its whole has arrived
 // and is painted too.
-void paneSelect(benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own)
+void paneSelect(
+    benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
 {
-    Pane p(nullptr, count, sort);
+    Pane p(nullptr, count, sort, shape);
     const std::optional<app::Selection> big = p.model->selection();
     const QString shortList = p.model->engine().tasks().createList(QStringLiteral("Short")).id;
     auto* reader = p.pane->findChild<app::PlainListReader*>();
@@ -616,6 +644,29 @@ void paneSelect(benchmark::State& state, bool whole, int count = todos, Sort sor
     if (whole) {
         state.counters["slice_cpu_ms"] = sliceCpuMs;
     }
+}
+
+// The to-dos pill picked on the long list of to-dos and pages, shown
+// whole: timed until the frame that shows the rows through it is painted.
+void PanePickPill(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::own, Shape::filtered);
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.model->setItemFilter(ItemFilter::all());
+        settleReads();
+        state.ResumeTiming();
+        const double cpuBefore = bench::threadCpuMs();
+        const int painted = p.paints->count();
+        p.model->setItemFilter(ItemFilter::todos());
+        p.paints->waitSince(painted);
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        state.PauseTiming();
+        settleReads();
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
 // Moving between two long lists sorted by hand, each selected from the
@@ -760,14 +811,16 @@ void PlainListMenu(benchmark::State& state)
 void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
 void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
 void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::manual); }
+void PaneSelectSections(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::sections); }
 
-void plainSelect(benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own)
+void plainSelect(
+    benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
 {
-    PlainSelect p(count, sort);
+    PlainSelect p(count, sort, false, shape);
     double cpuMs = 0;
     for (auto _ : state) {
         const double cpuBefore = bench::threadCpuMs();
-        p.select(state, whole, sort);
+        p.select(state, whole, sort, "l-big", shape);
         cpuMs += bench::threadCpuMs() - cpuBefore;
     }
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
@@ -776,6 +829,8 @@ void plainSelect(benchmark::State& state, bool whole, int count = todos, Sort so
 void PlainSelectList(benchmark::State& state) { plainSelect(state, false); }
 void PlainSelectWhole(benchmark::State& state) { plainSelect(state, true); }
 void PlainSelectManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual); }
+void PlainSelectFiltered(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::filtered); }
+void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
 
 void PlainSwitchManual(benchmark::State& state)
 {
@@ -851,6 +906,10 @@ BENCHMARK(PaneWholeArrival)->Arg(0)->Arg(1)->UseManualTime()->Iterations(5)->Uni
 BENCHMARK(PlainWholeArrival)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneListMenuManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainListMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickPill)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -879,6 +938,8 @@ int main(int argc, char** argv)
             {"100,000 by hand: the whole taken in", "PaneWholeArrival/1", "PlainWholeArrival"},
             {"100,000 by hand: the list menu", "PaneListMenuManual", "PlainListMenu"},
             {"between two of 100,000 by hand: first frame", "PaneSwitchManual", "PlainSwitchManual"},
+            {"a pill picked on 100,000: first frame", "PanePickPill", "PlainSelectFiltered"},
+            {"100,000 in sections selected: first frame", "PaneSelectSections", "PlainSelectSections"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},

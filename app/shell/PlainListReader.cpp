@@ -1,5 +1,7 @@
 #include "app/shell/PlainListReader.h"
 
+#include "core/store/DateSectionHeads.h"
+#include "core/store/KindHeads.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
 
@@ -77,15 +79,21 @@ std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(
     return std::shared_ptr<const PlainListWhole>();
 }
 
-std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Sort& sort) const
+std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Sort& sort,
+    std::optional<TaskRecord::Kind> kind, const std::optional<QString>& datedFor) const
 {
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
         return std::nullopt;
     }
     try {
-        std::optional<std::vector<TaskRecord>> head = store->read(
-            [&](sql::Handle& h) { return Store::openHead(listID, sort, headRows + 1, h); });
+        std::optional<std::vector<TaskRecord>> head = store->read([&](sql::Handle& h) {
+            if (datedFor) {
+                return kind ? std::nullopt : DateSectionHeads::head(listID, sort, *datedFor, headRows + 1, h);
+            }
+            return kind ? KindHeads::head(listID, sort, *kind, headRows + 1, h)
+                        : Store::openHead(listID, sort, headRows + 1, h);
+        });
         if (!head || head->size() <= static_cast<std::size_t>(headRows)) {
             return std::nullopt;
         }

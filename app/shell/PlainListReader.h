@@ -59,11 +59,14 @@ public:
     // for the day, or null while it is being read.
     std::optional<std::shared_ptr<const PlainListWhole>> whole(
         const QString& listID, const ItemFilter& filter, const Sort& sort, const QString& today);
-    // The list's first headRows open to-dos in its order, read here; none
-    // where its sort has no head SQL reads, where it has no more open
-    // to-dos than that (its done ones then show on the screen), or where
-    // the read fails.
-    std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort) const;
+    // The list's first headRows open to-dos in its order, those of `kind`
+    // alone, or in sections by due date for the day `datedFor`, when given,
+    // read here; none where its sort has no head SQL reads, where it has no
+    // more open to-dos than that (its done ones then show on the screen), or
+    // where the read fails.
+    std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort,
+        std::optional<TaskRecord::Kind> kind = std::nullopt,
+        const std::optional<QString>& datedFor = std::nullopt) const;
 
 signals:
     // The whole of the list last asked for is held: whole gives it.

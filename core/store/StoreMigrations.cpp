@@ -450,6 +450,16 @@ void v36SearchMergesInSteps(Handle& h)
     });
 }
 
+// A long list's first screenful through a type pill: the open items that
+// are not to-dos, by kind and in the list's order, so that a kind's presence
+// is a lookup and its first rows a walk of its own, however many to-dos the
+// list holds.
+void v37OpenItemKindIndex(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX tasks_open_items_on_list_id_kind ON tasks (list_id, kind, position, id, completed) "
+                             "WHERE completed = 0 AND kind IN ('page', 'note', 'link', 'file')"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -491,6 +501,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v34 day order index"), v34DayOrderIndex);
     m.add(QStringLiteral("v35 completion order index"), v35CompletionOrderIndex);
     m.add(QStringLiteral("v36 search merges in steps"), v36SearchMergesInSteps);
+    m.add(QStringLiteral("v37 open item kind index"), v37OpenItemKindIndex);
     return m;
 }
 

@@ -55,6 +55,7 @@ const QStringList allSteps{
     "v34 day order index",
     "v35 completion order index",
     "v36 search merges in steps",
+    "v37 open item kind index",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -168,6 +169,7 @@ const QStringList expectedIndexes{
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
     "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "
     "kind, url, assigned_at, created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed)",
+    "tasks_open_items_on_list_id_kind ON tasks (list_id, kind, position, id, completed)",
     "tasks_open_on_assignee_id ON tasks (assignee_id, list_id, completed)",
     "tasks_open_on_list_id_due_date ON tasks (list_id, due_date, completed)",
     "tasks_open_starred_on_list_id ON tasks (list_id, completed, starred)",

@@ -204,6 +204,77 @@ const QString& newestOpenHeadOfList()
     return text;
 }
 
+// The items the open items' index holds, apart from the to-dos: a kind not
+// among them, or none, is a to-do's. Spelled as the index's condition, so
+// that the planner can take it.
+#define TF_ITEM_KINDS "('page', 'note', 'link', 'file')"
+
+const QString& openItemOfKindInList()
+{
+    static const QString text = QStringLiteral("SELECT EXISTS (SELECT 1 FROM tasks WHERE list_id = ? AND completed = 0 "
+                                               "AND kind IN " TF_ITEM_KINDS " AND kind = ?)");
+    return text;
+}
+
+const QString& openToDoAmongFirstOfList()
+{
+    static const QString text = QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM (SELECT kind FROM tasks WHERE list_id = ? AND completed = 0 "
+        "ORDER BY position, id LIMIT ?) WHERE kind IS NULL OR kind NOT IN " TF_ITEM_KINDS ")");
+    return text;
+}
+
+const QString& openCountOfList()
+{
+    static const QString text = QStringLiteral("SELECT count(*) FROM tasks WHERE list_id = ? AND completed = 0");
+    return text;
+}
+
+const QString& openItemCountOfList()
+{
+    static const QString text = QStringLiteral(
+        "SELECT count(*) FROM tasks WHERE list_id = ? AND completed = 0 AND kind IN " TF_ITEM_KINDS);
+    return text;
+}
+
+const QString& openItemHeadOfList()
+{
+    static const QString text = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND completed = 0 "
+                                               "AND kind IN " TF_ITEM_KINDS " AND kind = ? ORDER BY position, id LIMIT ?");
+    return text;
+}
+
+const QString& openToDoHeadOfList()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?3) "
+        "WHERE kind IS NULL OR kind NOT IN " TF_ITEM_KINDS " LIMIT ?2");
+    return text;
+}
+
+#undef TF_ITEM_KINDS
+
+QString openDueCountOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+                          "WHERE list_id = ? AND completed = 0 AND %1 LIMIT ?)")
+        .arg(condition);
+}
+
+QString openDueSortedOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+                          "WHERE list_id = ? AND completed = 0 AND %1 ORDER BY position, id LIMIT ?")
+        .arg(condition);
+}
+
+QString openDueWalkOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT * FROM (SELECT * FROM tasks WHERE list_id = ? AND completed = 0 "
+                          "ORDER BY position, id LIMIT ?) WHERE %1 LIMIT ?")
+        .arg(condition);
+}
+
 const QString& openOfListByID()
 {
     static const QString text = QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"

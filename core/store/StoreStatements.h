@@ -33,6 +33,29 @@ const QString& taskAtPlaceOfList();
 // id, descending): ? = the list, ? = the rows wanted.
 const QString& openHeadOfList();
 const QString& newestOpenHeadOfList();
+// Whether the list holds an open item of a kind other than the to-do's, raw
+// as stored: ? = the list, ? = the kind ("page", "note", "link", "file").
+const QString& openItemOfKindInList();
+// Whether one of the first open to-dos of a list in its own order is a
+// to-do: ? = the list, ? = how many are looked at.
+const QString& openToDoAmongFirstOfList();
+// The list's open to-dos, and those of them that are items of another kind:
+// each counted off an index alone. ? = the list.
+const QString& openCountOfList();
+const QString& openItemCountOfList();
+// The first open items of one kind of a list in its own order, off the
+// index of open items: ? = the list, ? = the kind, ? = the rows wanted.
+const QString& openItemHeadOfList();
+// The first open to-dos of a list in its own order that are to-dos, among
+// as many as ?3 looked at: ?1 = the list, ?2 = the rows wanted.
+const QString& openToDoHeadOfList();
+// The open to-dos of a list whose due dates meet `condition` (its own ?s
+// after the list's): counted up to ? off the due dates' index; read off it,
+// sorted in the list's order, up to ? rows; and the first ? of them among
+// the first ? (given before the condition's) in the list's order.
+QString openDueCountOfList(const QString& condition);
+QString openDueSortedOfList(const QString& condition);
+QString openDueWalkOfList(const QString& condition);
 // The open to-dos of a list among the ids of a JSON array, in the array's
 // order, each found through the tasks' primary key: ? = the ids, ? = the
 // list.

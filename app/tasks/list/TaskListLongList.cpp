@@ -1,12 +1,16 @@
 // A plain list too long to read in a frame: its reader reads the whole
 // apart, and until it arrives the pane shows the rows it drew of the list,
-// or, newly shown, the rows of the list's head.
+// or, newly shown or filtered anew, the rows of the list's head: through the
+// filter where the kinds of its open to-dos tell what the filter shows, in
+// sections by date where those are asked for.
 
 #include "app/tasks/list/TaskListViewController.h"
 
 #include "app/shell/AppModel.h"
 #include "app/shell/PlainListReader.h"
 #include "app/shell/PlainListWhole.h"
+#include "app/tasks/header/FilterHead.h"
+#include "core/store/KindHeads.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
@@ -14,6 +18,24 @@
 #include <utility>
 
 namespace tf::app {
+
+namespace {
+
+std::optional<FilterHead> filterHead(const Store& store, const QString& listID, const ItemFilter& chosen)
+{
+    if (chosen == ItemFilter::all()) {
+        return FilterHead{};
+    }
+    return store.read([&](sql::Handle& h) -> std::optional<FilterHead> {
+        // A list not stored shows every to-do, whatever the filter.
+        if (!Store::fetch<ListRecord>(listID, h)) {
+            return FilterHead{};
+        }
+        return FilterHead::of(chosen, KindHeads::openKinds(listID, h));
+    });
+}
+
+} // namespace
 
 std::optional<std::shared_ptr<const PlainListWhole>> TaskListViewController::longListWhole(const QString& listID) const
 {
@@ -93,23 +115,32 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     if (shownList_) {
         releaseOffThread(std::exchange(shownList_, nullptr));
     }
-    if (drawn_ && !headDrawn) {
+    // Rows drawn under another filter are not the list asked for.
+    if (drawn_ && !headDrawn && drawnFilter_ == model_->itemFilter()) {
         return std::nullopt;
     }
     // A head left drawn stays a head.
     drawnHeadOnly_ = headDrawn && drawn_.has_value();
-    // A head is the first rows of the open to-dos alone, in sections of none.
-    if (model_->grouping() != Grouping::ungrouped || !(model_->itemFilter() == ItemFilter::all())
-        || pendingInvitation()) {
+    // A head is the first rows of the open to-dos alone, in sections by date
+    // or none.
+    const Grouping grouping = model_->grouping();
+    if ((grouping != Grouping::ungrouped && grouping != Grouping::date) || pendingInvitation()) {
         return std::nullopt;
     }
     std::optional<ListSort> sort;
+    std::optional<FilterHead> filter;
     try {
         sort = longListSort(listID);
+        filter = filterHead(model_->store(), listID, model_->itemFilter());
     } catch (const TfError&) {
         return std::nullopt;
     }
-    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, sort);
+    if (!filter || (grouping == Grouping::date && filter->kind)) {
+        return std::nullopt;
+    }
+    const std::optional<QString> datedFor
+        = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
+    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, sort, filter->kind, datedFor);
     if (!head) {
         return std::nullopt;
     }

@@ -1,7 +1,9 @@
 #include "app/shell/DeferredWork.h"
 #include "app/shell/PlainListReader.h"
 #include "app/views/controls/FocusField.h"
+#include "core/present/Grouping.h"
 #include "core/present/ItemFilter.h"
+#include "core/store/DayKey.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
@@ -9,6 +11,7 @@
 #include "testing/store/RecordMakers.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -350,6 +353,130 @@ TEST_F(TaskListLongList, OnceTheWholeIsDrawnEachChangeOfToDosIsAmendedAtOnceAsAF
             EXPECT_EQ(rows(), whole());
             EXPECT_EQ(pills(), counted());
         }
+        show(Selection::list(small));
+        settleReads();
+    }
+}
+
+// A pill picked shows at once the first rows the whole shows through it:
+// of the pill's kind, or of every kind where the list's open to-dos no
+// longer offer it; where the titles' tags or the files' types would tell,
+// the rows drawn before stand until the whole arrives.
+TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
+{
+    struct Case {
+        const char* what;
+        ItemFilter filter;
+        // The raw kind of the big list's i-th to-do in its order; none: as
+        // made.
+        std::function<std::optional<QString>(const TaskRecord&, int)> kindOf;
+        // The short list holds an open page.
+        bool pageElsewhere;
+        bool head;
+    };
+    const auto raw = [](const char* kind) { return std::optional(QString::fromLatin1(kind)); };
+    const auto none = [](const TaskRecord&, int) { return std::optional<QString>(); };
+    const auto everyFifthPage = [&](const TaskRecord&, int i) { return i % 5 == 0 ? raw("page") : std::nullopt; };
+    const Case cases[] = {
+        {"pages among to-dos, pages chosen", ItemFilter::pages(), everyFifthPage, false, true},
+        {"pages among to-dos, to-dos chosen", ItemFilter::todos(), everyFifthPage, false, true},
+        {"pages under both names", ItemFilter::pages(),
+            [&](const TaskRecord&, int i) { return i % 4 == 0 ? raw(i % 8 ? "note" : "page") : std::nullopt; }, false,
+            true},
+        {"a screenful of items heading the to-dos, to-dos chosen", ItemFilter::todos(),
+            [&](const TaskRecord&, int i) { return i < 300 ? raw(i % 2 ? "link" : "page") : std::nullopt; }, false,
+            true},
+        {"pages on another list alone: the pill falls back", ItemFilter::pages(), none, true, true},
+        {"to-dos alone: no type pills", ItemFilter::todos(), none, false, true},
+        {"every link done: the pill falls back", ItemFilter::links(),
+            [&](const TaskRecord& t, int i) { return t.completed ? raw("link") : i % 7 == 0 ? raw("page") : std::nullopt; },
+            false, true},
+        {"fewer pages than a screenful: their done ones show", ItemFilter::pages(),
+            [&](const TaskRecord&, int i) { return i % 40 == 0 ? raw("page") : std::nullopt; }, false, false},
+        {"to-dos and files: the files' types tell", ItemFilter::todos(),
+            [&](const TaskRecord&, int i) { return i % 5 == 0 ? raw("file") : std::nullopt; }, false, false},
+        {"a tag", ItemFilter::tag(QStringLiteral("home")), everyFifthPage, false, false},
+    };
+    const std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    TaskRecord page = makeTask(QStringLiteral("p-elsewhere"), small);
+    page.setKind(TaskRecord::Kind::page);
+    model->store().write([&](sql::Handle& h) { RowCoding::insert(h, page); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->store().write([&](sql::Handle& h) {
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                TaskRecord t = made[i];
+                if (const std::optional<QString> kind = c.kindOf(t, static_cast<int>(i))) {
+                    t.kindValue = kind;
+                }
+                RowCoding::update(h, t);
+            }
+            page.completed = !c.pageElsewhere;
+            RowCoding::update(h, page);
+        });
+        changed();
+        show(Selection::list(big));
+        settleReads();
+        const QStringList before = rows();
+        model->setItemFilter(c.filter);
+        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
+        const QStringList first = rows();
+        settleReads();
+        const Store& store = model->store();
+        const ItemFilter applied = ItemFilter::applied(c.filter, store.sortedTasks(big), store);
+        ASSERT_EQ(rows(), whole(applied));
+        EXPECT_EQ(first, c.head ? rows().mid(0, PlainListReader::headRows) : before);
+        model->setItemFilter(ItemFilter::all());
+        show(Selection::list(small));
+        settleReads();
+    }
+}
+
+// In sections by due date the rows shown at once are the first the whole
+// shows, headers and all, whichever sections the list's to-dos fall in.
+TEST_F(TaskListLongList, InSectionsByDateTheFirstRowsAreTheFirstTheWholeShows)
+{
+    const QString today = Store::localDate(model->clock().now(), 0);
+    const QString tomorrow = DayKey::dayAfter(today);
+    struct Case {
+        const char* what;
+        // The i-th to-do's due date in the list's order.
+        std::function<std::optional<QString>(int)> dueOf;
+    };
+    const Case cases[] = {
+        {"more overdue than a screenful, a few due today, then the undated",
+            [&](int i) {
+                return i % 9 == 3 ? std::optional(QStringLiteral("2001-01-01"))
+                    : i % 89 == 5  ? std::optional(today)
+                                   : std::nullopt;
+            }},
+        {"due tomorrow and later among the undated, none overdue",
+            [&](int i) {
+                return i % 3 == 0 ? std::optional(QStringLiteral("2999-01-01"))
+                    : i % 50 == 1 ? std::optional(tomorrow)
+                                  : std::nullopt;
+            }},
+        {"all undated", [](int) { return std::optional<QString>(); }},
+    };
+    model->setGroupings({{*Selection::list(big).key(), Grouping::date}});
+    const std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->store().write([&](sql::Handle& h) {
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                TaskRecord t = made[i];
+                t.dueDate = c.dueOf(static_cast<int>(i));
+                RowCoding::update(h, t);
+            }
+        });
+        changed();
+        model->setSelection(Selection::list(big));
+        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
+        const QStringList first = rows();
+        settleReads();
+        EXPECT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
+        EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
+        EXPECT_EQ(first, rows().mid(0, first.size()));
         show(Selection::list(small));
         settleReads();
     }

@@ -144,6 +144,7 @@ void TaskListViewController::reloadRows()
     // A smart list newly shown and still being read shows no row, rather
     // than the empty list's words.
     std::vector<Row> rows = fresh ? std::move(*fresh) : std::vector<Row>();
+    drawnFilter_ = model_->itemFilter();
     holdStarredRow(rows);
     const QStringList wanted = model_->selectedTaskIDs();
     const bool same = drawn_ && *drawn_ == rows;

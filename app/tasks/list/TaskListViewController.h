@@ -653,6 +653,8 @@ private:
     // The drawn rows wait for a long list's whole, and are its head alone.
     bool rowsAwaitWhole_ = false;
     bool drawnHeadOnly_ = false;
+    // The filter the drawn rows were made under.
+    ItemFilter drawnFilter_;
     // The list whose counts the filter bar shows while its whole is read
     // again.
     std::optional<QString> staleTallyOf_;

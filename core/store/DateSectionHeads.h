@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/store/ListSort.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// A long list's first screenful in sections by due date, read without
+// reading the list.
+namespace DateSectionHeads {
+
+// The list's first `rows` open to-dos in its sections by due date for the
+// day `today` (overdue, today, tomorrow, later, none; each in the list's own
+// order), the very rows its whole shows first in them; fewer when it holds
+// fewer. None in another sort, or where a long section's first rows are not
+// among the list's first 5,000 open to-dos.
+std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
+    const QString& today, std::int64_t rows, sql::Handle& h);
+
+} // namespace DateSectionHeads
+} // namespace tf

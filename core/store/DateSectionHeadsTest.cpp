@@ -1,0 +1,129 @@
+// A long list's first screenful in sections by due date: the rows its whole
+// shows first in those sections, whichever way each section is read.
+
+#include "core/store/DateSectionHeads.h"
+
+#include "core/model/records/RecordTypes.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "platform/sql/Handle.h"
+#include "testing/store/RecordMakers.h"
+#include "testing/store/StoreReadFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tf::testing::date_section_heads {
+namespace {
+
+const QString kList = QStringLiteral("l-1");
+const QString kOther = QStringLiteral("l-2");
+const QString kDay = QStringLiteral("2024-03-09");
+
+// Where the grouping by date puts a due date, first to last.
+int sectionOf(const std::optional<QString>& due)
+{
+    if (!due)
+        return 4;
+    if (*due < kDay)
+        return 0;
+    if (*due == kDay)
+        return 1;
+    return *due == QStringLiteral("2024-03-10") ? 2 : 3;
+}
+
+struct Case {
+    const char* what;
+    int count;
+    // The i-th to-do's due date in the list's order, and whether done.
+    std::function<std::pair<std::optional<QString>, bool>(int)> item;
+    std::int64_t rows;
+    // Whether its long sections' first rows are within the walk.
+    bool head;
+};
+
+std::optional<QString> due(const char* day)
+{
+    return QString::fromLatin1(day);
+}
+
+class DateSectionHeadsTest : public ::testing::Test {
+protected:
+    Store store{std::nullopt};
+
+    // Positions repeat, ids run against them; the other list's to-dos,
+    // due today, lie between.
+    void fill(const Case& c)
+    {
+        store.write([&](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM tasks"));
+            for (int i = 0; i < c.count; ++i) {
+                const auto [dueDate, done] = c.item(i);
+                TaskRecord t = makeTask(QStringLiteral("t%1").arg(c.count - i, 5, 10, QLatin1Char('0')), kList);
+                t.position = QStringLiteral("a%1").arg(i / 3, 5, 10, QLatin1Char('0'));
+                t.dueDate = dueDate;
+                t.completed = done;
+                RowCoding::insert(h, t);
+                TaskRecord other = makeTask(QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
+                other.position = t.position;
+                other.dueDate = kDay;
+                RowCoding::insert(h, other);
+            }
+        });
+    }
+
+    // The whole's open to-dos, in the list's order, section by section.
+    QStringList wholeInSections()
+    {
+        std::vector<TaskRecord> open = store.read([](sql::Handle& h) { return Store::tasks(kList, h); });
+        std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+        std::stable_sort(open.begin(), open.end(),
+            [](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a.dueDate) < sectionOf(b.dueDate); });
+        return idsOf(open);
+    }
+};
+
+TEST_F(DateSectionHeadsTest, AreTheFirstRowsOfTheWholeInSections)
+{
+    const Case cases[] = {
+        {"every section, short, with done to-dos among them", 60,
+            [](int i) {
+                const char* days[] = {"2024-03-01", nullptr, "2024-03-09", "2024-03-10", "2024-04-01", "2024-03-09T08"};
+                return std::pair{i % 6 == 1 ? std::nullopt : due(days[i % 6]), i % 7 == 0};
+            },
+            25, true},
+        {"fewer open than asked", 12, [](int i) { return std::pair{i % 2 ? due("2024-03-10") : std::nullopt, false}; }, 50,
+            true},
+        {"no overdue, a long section after a short one", 2600,
+            [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true},
+        {"a long section at the end of the list, past the walk", 8600,
+            [](int i) { return std::pair{i < 6000 ? std::nullopt : due("2025-01-01"), false}; }, 30, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(c);
+        const std::optional<std::vector<TaskRecord>> head
+            = store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, std::nullopt, kDay, c.rows, h); });
+        ASSERT_EQ(head.has_value(), c.head);
+        if (head) {
+            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeInSections().mid(0, c.rows).join(u' ').toStdString());
+        }
+    }
+}
+
+TEST_F(DateSectionHeadsTest, OnlyTheListsOwnOrderHasOne)
+{
+    fill({"some", 20, [](int i) { return std::pair{i % 2 ? due("2024-03-01") : std::nullopt, false}; }, 5, true});
+    for (const char* word : {"alpha", "recent", "manual"}) {
+        SCOPED_TRACE(word);
+        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
+        EXPECT_FALSE(store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, 5, h); }));
+    }
+}
+
+} // namespace
+} // namespace tf::testing::date_section_heads

@@ -1,0 +1,90 @@
+// The items that are not to-dos have an index of their own, open ones
+// alone, by list and kind in the list's order: a kind's presence is a
+// lookup and its first rows a walk of its own. The to-dos are walked off
+// the list's order, passing over the items.
+
+#include "core/store/KindHeads.h"
+
+#include "core/model/rules/RecordOrder.h"
+#include "core/model/values/Text.h"
+#include "core/store/OwnOrder.h"
+#include "core/store/RowCoding.h"
+#include "core/store/StoreStatements.h"
+#include "platform/sql/Handle.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
+
+namespace tf::KindHeads {
+
+namespace {
+
+// The open to-dos looked at for a to-do before the counts are asked, and
+// for a head of to-dos before there is none: items heading the list are
+// passed over row by row.
+constexpr std::int64_t firstLookedAt = 64;
+constexpr std::int64_t toDosWalkedUpTo = 5000;
+
+bool holdsOpenToDo(const QString& listID, sql::Handle& h)
+{
+    if (h.queryOne(StoreStatements::openToDoAmongFirstOfList(), {listID, firstLookedAt})->integer(0) != 0)
+        return true;
+    return h.queryOne(StoreStatements::openCountOfList(), {listID})->integer(0)
+        > h.queryOne(StoreStatements::openItemCountOfList(), {listID})->integer(0);
+}
+
+// Pages were once stored as notes.
+QStringList rawKinds(TaskRecord::Kind kind)
+{
+    if (kind == TaskRecord::Kind::page)
+        return {QStringLiteral("page"), QStringLiteral("note")};
+    return {TaskRecord::rawValue(kind)};
+}
+
+// The order of the database: the bytes, that is the code points.
+bool storeOrder(const TaskRecord& a, const TaskRecord& b)
+{
+    const int positions = Text::compareCodePoints(a.position, b.position);
+    return positions != 0 ? positions < 0 : Text::compareCodePoints(a.id, b.id) < 0;
+}
+
+} // namespace
+
+std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
+{
+    std::set<TaskRecord::Kind> kinds;
+    if (holdsOpenToDo(listID, h))
+        kinds.insert(TaskRecord::Kind::todo);
+    for (const TaskRecord::Kind kind : {TaskRecord::Kind::page, TaskRecord::Kind::link, TaskRecord::Kind::file}) {
+        for (const QString& raw : rawKinds(kind)) {
+            if (h.queryOne(StoreStatements::openItemOfKindInList(), {listID, raw})->integer(0) != 0)
+                kinds.insert(kind);
+        }
+    }
+    return kinds;
+}
+
+std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
+    TaskRecord::Kind kind, std::int64_t rows, sql::Handle& h)
+{
+    if (!inOwnOrder(sort) || kind == TaskRecord::Kind::file)
+        return std::nullopt;
+    std::vector<TaskRecord> head;
+    if (kind == TaskRecord::Kind::todo) {
+        head = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openToDoHeadOfList(), {listID, rows, toDosWalkedUpTo});
+    } else {
+        for (const QString& raw : rawKinds(kind)) {
+            for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openItemHeadOfList(), {listID, raw, rows}))
+                head.push_back(std::move(task));
+        }
+        RecordOrder::sort(head, storeOrder);
+        head.resize(std::min(head.size(), static_cast<std::size_t>(rows)));
+    }
+    if (head.size() < static_cast<std::size_t>(rows))
+        return std::nullopt;
+    return head;
+}
+
+} // namespace tf::KindHeads

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/store/ListSort.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// A long list's first screenful through a type pill, read without reading
+// the list: which kinds its open to-dos hold, and the first of one kind.
+namespace KindHeads {
+
+// The kinds of the list's open to-dos, told by indexes.
+std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h);
+
+// The list's first `rows` open to-dos of one kind (a to-do, a page or a
+// link) in its own order, the very rows its whole filtered to the kind
+// shows first; none in another sort, or where fewer than `rows` of them are
+// among the list's first 5,000 open to-dos.
+std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
+    TaskRecord::Kind kind, std::int64_t rows, sql::Handle& h);
+
+} // namespace KindHeads
+} // namespace tf

@@ -1,0 +1,177 @@
+// A long list's first screenful through a type pill: the kinds its open
+// to-dos hold, and the first of one kind, as its whole tells them.
+
+#include "core/store/KindHeads.h"
+
+#include "core/model/records/RecordTypes.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
+#include "platform/sql/Handle.h"
+#include "testing/store/RecordMakers.h"
+#include "testing/store/StoreReadFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace tf::testing::kind_heads {
+namespace {
+
+const QString kList = QStringLiteral("l-1");
+const QString kOther = QStringLiteral("l-2");
+constexpr std::int64_t kRows = 7;
+
+// One to-do of a list: its raw kind (none stored for some) and whether done.
+struct Item {
+    std::optional<QString> kind;
+    bool done = false;
+};
+
+struct Case {
+    const char* what;
+    int count;
+    std::function<Item(int)> item;
+};
+
+std::optional<QString> raw(const char* kind)
+{
+    return QString::fromLatin1(kind);
+}
+
+class KindHeadsTest : public ::testing::Test {
+protected:
+    Store store{std::nullopt};
+
+    // The list's to-dos at repeating positions, ids running against them;
+    // the other list's open pages and links between them.
+    void fill(const Case& c)
+    {
+        store.write([&](sql::Handle& h) {
+            for (int i = 0; i < c.count; ++i) {
+                const Item item = c.item(i);
+                TaskRecord t = makeTask(QStringLiteral("t%1").arg(c.count - i, 5, 10, QLatin1Char('0')), kList);
+                t.position = QStringLiteral("a%1").arg(i / 3, 4, 10, QLatin1Char('0'));
+                t.kindValue = item.kind;
+                t.completed = item.done;
+                RowCoding::insert(h, t);
+                TaskRecord other = makeTask(QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
+                other.position = t.position;
+                other.kindValue = i % 2 ? raw("page") : raw("link");
+                RowCoding::insert(h, other);
+            }
+        });
+    }
+
+    std::vector<TaskRecord> wholeOpen()
+    {
+        std::vector<TaskRecord> open = store.read([](sql::Handle& h) { return Store::tasks(kList, h); });
+        std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+        return open;
+    }
+};
+
+// The first rows of the kind the whole shows, when there are enough of them
+// within what the walk looks at (to-dos pass over the items heading them).
+std::optional<QStringList> expectedHead(const std::vector<TaskRecord>& open, TaskRecord::Kind kind)
+{
+    const std::size_t lookedAt = kind == TaskRecord::Kind::todo ? std::min<std::size_t>(open.size(), 5000) : open.size();
+    QStringList ids;
+    for (std::size_t i = 0; i < lookedAt && ids.size() < kRows; ++i) {
+        if (open[i].kind() == kind)
+            ids.append(open[i].id);
+    }
+    if (ids.size() < kRows)
+        return std::nullopt;
+    return ids;
+}
+
+TEST_F(KindHeadsTest, TellTheOpenKindsAndTheFirstOfEachAsTheWholeDoes)
+{
+    const Case cases[] = {
+        {"to-dos alone, stored as none, as to-dos and under a kind unknown, every third done", 60,
+            [](int i) { return Item{i % 3 == 1 ? std::nullopt : raw(i % 3 ? "todo" : "odd"), i % 3 == 2}; }},
+        {"pages under both names among to-dos, every link done", 90,
+            [](int i) {
+                if (i % 5 == 0)
+                    return Item{raw(i % 10 ? "note" : "page")};
+                return Item{raw(i % 5 == 1 ? "link" : "todo"), i % 5 == 1};
+            }},
+        {"open items heading done to-dos: no open to-do", 120,
+            [](int i) { return i < 100 ? Item{raw(i % 4 ? "page" : "file")} : Item{raw("todo"), true}; }},
+        {"a screenful of to-dos after a hundred open items", 110,
+            [](int i) { return Item{raw(i < 100 ? "link" : "todo")}; }},
+        {"to-dos beyond what is walked for them", 5010,
+            [](int i) { return Item{raw(i < 5003 ? "page" : "todo")}; }},
+        {"fewer of each kind than a screenful", 12,
+            [](int i) { return Item{raw(i % 2 ? "page" : "todo"), i % 4 == 0}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
+        fill(c);
+        const std::vector<TaskRecord> open = wholeOpen();
+        std::set<TaskRecord::Kind> kinds;
+        for (const TaskRecord& t : open)
+            kinds.insert(t.kind());
+        EXPECT_EQ(store.read([](sql::Handle& h) { return KindHeads::openKinds(kList, h); }), kinds);
+        for (const TaskRecord::Kind kind : {TaskRecord::Kind::todo, TaskRecord::Kind::page, TaskRecord::Kind::link}) {
+            SCOPED_TRACE(TaskRecord::rawValue(kind).toStdString());
+            const std::optional<std::vector<TaskRecord>> head = store.read(
+                [&](sql::Handle& h) { return KindHeads::head(kList, std::nullopt, kind, kRows, h); });
+            const std::optional<QStringList> expected = expectedHead(open, kind);
+            ASSERT_EQ(head.has_value(), expected.has_value());
+            if (head) {
+                EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), expected->join(u' ').toStdString());
+            }
+        }
+    }
+}
+
+TEST_F(KindHeadsTest, OnlyTheListsOwnOrderHasOne)
+{
+    fill({"to-dos", 20, [](int) { return Item{}; }});
+    for (const char* word : {"alpha", "recent", "manual"}) {
+        SCOPED_TRACE(word);
+        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
+        EXPECT_FALSE(store.read(
+            [&](sql::Handle& h) { return KindHeads::head(kList, sort, TaskRecord::Kind::todo, kRows, h); }));
+    }
+    EXPECT_TRUE(store.read([&](sql::Handle& h) {
+        return KindHeads::head(kList, ListSort{QStringLiteral("p-1"), 1, QString()}, TaskRecord::Kind::todo, kRows, h);
+    }));
+}
+
+// The items' reads take their index, walked in its order: a scan of the list
+// or a sort would see every to-do of it.
+TEST_F(KindHeadsTest, TheItemsReadsTakeTheirIndexInItsOrder)
+{
+    struct Read {
+        const char* what;
+        QString statement;
+        sql::Arguments arguments;
+    };
+    const QString page = QStringLiteral("page");
+    const Read reads[] = {
+        {"a kind held", StoreStatements::openItemOfKindInList(), {kList, page}},
+        {"the items counted", StoreStatements::openItemCountOfList(), {kList}},
+        {"a kind's first", StoreStatements::openItemHeadOfList(), {kList, page, kRows}},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.what);
+        const QString plan = store.read([&](sql::Handle& h) {
+            QStringList lines;
+            for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + r.statement, r.arguments))
+                lines.append(row.text(QStringLiteral("detail")));
+            return lines.join(u'\n');
+        });
+        EXPECT_TRUE(plan.contains(QLatin1String("tasks_open_items_on_list_id_kind"))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
+    }
+}
+
+} // namespace
+} // namespace tf::testing::kind_heads
