@@ -75,6 +75,7 @@
 #include "testing/store/RecordMakers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QListView>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -185,7 +186,9 @@ struct Pane {
     // Hand-driven when given, so that a tick can be stepped frame by frame.
     explicit Pane(Clock* clock = nullptr, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
     {
+        // The program makes its home at launch; the recent lists go there.
         qputenv("TF_APP_HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+        QDir().mkpath(dir.filePath(QStringLiteral("home")));
         defaults = std::make_unique<QSettings>(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
         app::AppModel::Sources sources;
         sources.network = [] { return std::unique_ptr<NetworkWatcher>(); };
