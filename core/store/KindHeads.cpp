@@ -6,7 +6,6 @@
 #include "core/store/KindHeads.h"
 
 #include "core/model/rules/RecordOrder.h"
-#include "core/model/values/Text.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
@@ -43,13 +42,6 @@ QStringList rawKinds(TaskRecord::Kind kind)
     return {TaskRecord::rawValue(kind)};
 }
 
-// The order of the database: the bytes, that is the code points.
-bool storeOrder(const TaskRecord& a, const TaskRecord& b)
-{
-    const int positions = Text::compareCodePoints(a.position, b.position);
-    return positions != 0 ? positions < 0 : Text::compareCodePoints(a.id, b.id) < 0;
-}
-
 } // namespace
 
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
@@ -79,7 +71,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
             for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openItemHeadOfList(), {listID, raw, rows}))
                 head.push_back(std::move(task));
         }
-        RecordOrder::sort(head, storeOrder);
+        RecordOrder::sort(head, inStoreOrder);
         head.resize(std::min(head.size(), static_cast<std::size_t>(rows)));
     }
     if (head.size() < static_cast<std::size_t>(rows))

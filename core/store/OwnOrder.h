@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/records/TaskRecord.h"
+#include "core/model/values/Text.h"
 #include "core/store/ListSort.h"
 
 #include <QString>
@@ -14,6 +16,14 @@ inline bool inOwnOrder(const std::optional<ListSort>& sort)
 {
     const QString word = sort ? sort->sort : QString();
     return word != QStringLiteral("alpha") && word != QStringLiteral("manual") && word != QStringLiteral("recent");
+}
+
+// The own order as the database compares texts: by their code points.
+inline bool inStoreOrder(const TaskRecord& a, const TaskRecord& b)
+{
+    if (const int positions = Text::compareCodePoints(a.position, b.position))
+        return positions < 0;
+    return Text::compareCodePoints(a.id, b.id) < 0;
 }
 
 } // namespace tf

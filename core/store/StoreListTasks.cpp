@@ -3,7 +3,7 @@
 // once on the part threads (every share walks the whole index and decodes
 // its own rows alone), and the shares, each in store order, are merged.
 
-#include "core/model/values/Text.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
@@ -28,14 +28,6 @@ int partsForLongList()
 bool isLong(sql::Handle& h, const QString& listID)
 {
     return partsForLongList() > 1 && h.queryOne(StoreStatements::taskAtPlaceOfList(), {listID, 2 * rowsPerPart - 1});
-}
-
-// The store's order: position, then id, as the database compares texts.
-bool inStoreOrder(const TaskRecord& a, const TaskRecord& b)
-{
-    if (const int positions = Text::compareCodePoints(a.position, b.position))
-        return positions < 0;
-    return Text::compareCodePoints(a.id, b.id) < 0;
 }
 
 // The shares' rows in store order; no two rows are equal in it.
