@@ -164,6 +164,26 @@ function(tf_library name dir)
   endif()
 endfunction()
 
+# tf_own_pool(target dir...): `target` builds only once no source of the
+# folders runs background work on Qt's global pool (cmake/TfOwnPool.cmake),
+# checked again whenever a file there changes.
+function(tf_own_pool target)
+  set(files "")
+  foreach(dir IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.h" "${dir}/*.cpp")
+    list(APPEND files ${found})
+  endforeach()
+  list(JOIN ARGN "," dirs)
+  set(script "${PROJECT_SOURCE_DIR}/cmake/TfOwnPool.cmake")
+  add_custom_command(OUTPUT ${target}-own-pool.stamp
+    COMMAND ${CMAKE_COMMAND} "-DDIRS=${dirs}" -P "${script}"
+    COMMAND ${CMAKE_COMMAND} -E touch ${target}-own-pool.stamp
+    DEPENDS ${files} "${script}"
+    COMMENT "Checking that ${target}'s work stays off Qt's global pool")
+  add_custom_target(${target}OwnPool DEPENDS ${target}-own-pool.stamp)
+  add_dependencies(${target} ${target}OwnPool)
+endfunction()
+
 # tf_layers(target dir ORDER top-down|bottom-up [SECTION heading] [IGNORE folder]):
 # `target` builds only once no folder of `dir` includes one drawn above or
 # beside it in dir/README.md (cmake/TfLayers.cmake), checked again whenever

@@ -9,6 +9,9 @@
 // the global pool, and the window's thread sleeps until all of them are done.
 // A read queued there ahead of them would hold the window's frame until it
 // ends.
+//
+// The program's build refuses work sent to Qt's global pool
+// (cmake/TfOwnPool.cmake).
 
 class QThreadPool;
 
