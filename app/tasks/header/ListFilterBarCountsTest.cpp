@@ -181,6 +181,48 @@ TEST_F(ListFilterBarCounts, ChangesWhileAnotherSelectionShowsAreCountedOnReturn)
     }
 }
 
+// A list left and shown again before the store changes takes back what it
+// showed; a change meanwhile, heard before or after the return, leaves its
+// bar and rows as reading the whole store afresh gives them.
+TEST_F(ListFilterBarCounts, AListShownAgainShowsTheStoreAsItStands)
+{
+    setShowCompleted(true);
+    struct Case {
+        const char* what;
+        Selection elsewhere;
+        std::function<void()> change;
+        // Whether the change is heard before the list shows again.
+        bool heardAway;
+    };
+    const Case cases[] = {
+        {"nothing changed", Selection::list(work), [] {}, true},
+        {"a rename heard away", Selection::list(work), [&] { rename(milk, QStringLiteral("Milk #away")); }, true},
+        {"a completion heard on the return", Selection::list(work), [&] { complete(milk); }, false},
+        {"a new to-do heard away", Selection::list(work), [&] { task(errands, QStringLiteral("Stamps #post")); }, true},
+        {"a move in heard on the return", Selection::list(work),
+            [&] { model->engine().tasks().moveTask(model->store().tasks(work).front().id, errands); }, false},
+        {"away at a smart list", Selection::smart(SmartList::Today), [&] { rename(plan, QStringLiteral("Plan #week")); },
+            true},
+        {"away at the agents", Selection::smart(SmartList::Agents), [&] { complete(bread); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        show(Selection::list(errands));
+        show(c.elsewhere);
+        c.change();
+        if (c.heardAway) {
+            drainEvents();
+        }
+        show(Selection::list(errands));
+        const QStringList bar = shown();
+        const QStringList drawn = rows();
+        changed();
+        EXPECT_EQ(bar, shown());
+        EXPECT_EQ(bar, counted());
+        EXPECT_EQ(drawn, rows());
+    }
+}
+
 // Coming from another list or choosing a filter, the bar and the rows are
 // read together: the bar still counts what the rows leave out (done to-dos,
 // those a filter hides), and the rows show only what they should.

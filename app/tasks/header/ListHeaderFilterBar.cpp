@@ -137,6 +137,20 @@ QString TaskListViewController::filterBarToken() const
 
 void TaskListViewController::updateFilterBar()
 {
+    if (answeringStoreChange_ && !model_->changesAppearanceAlone()) {
+        releaseOffThread(std::exchange(keptList_, std::nullopt));
+    }
+    // Taken before the bar counts the list shown now, which may be the one
+    // kept before.
+    std::optional<KeptList> left = leftList(currentListID().value_or(QString()));
+    showFilterBar();
+    if (left) {
+        releaseOffThread(std::exchange(keptList_, std::move(left)));
+    }
+}
+
+void TaskListViewController::showFilterBar()
+{
     const std::optional<Selection>& selection = model_->selection();
     if (selection && selection->smartList() == SmartList::Agents) {
         talliedList_.reset();
@@ -196,6 +210,11 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
         }
         releaseOffThread(std::exchange(filterTally_, (*whole)->tally));
         talliedList_ = listID;
+        talliedHere_ = false;
+        return true;
+    }
+    if (keptList_ && keptList_->listID == listID) {
+        takeKeptList(*std::exchange(keptList_, std::nullopt));
         return true;
     }
     const Store& store = model_->store();
@@ -208,11 +227,34 @@ bool TaskListViewController::tallyFilterBar(const QString& listID)
     // The list left behind is counted item by item: freed apart.
     releaseOffThread(std::exchange(filterTally_, std::make_shared<ItemTally>(std::move(*tally))));
     talliedList_ = listID;
+    talliedHere_ = true;
     // Unfiltered, the rows show every to-do counted, open and done.
     if (model_->itemFilter() == ItemFilter::all()) {
         listRead_ = ListRead{listID, SelectionContents::parted(std::move(*tasks))};
     }
     return true;
+}
+
+// Only a list left between store changes is kept: its counts and rows are
+// the store's as it stands, amended on every change while it was shown.
+std::optional<TaskListViewController::KeptList> TaskListViewController::leftList(const QString& shownNow) const
+{
+    if (answeringStoreChange_ || draggingFromList_ || !talliedHere_ || !talliedList_ || *talliedList_ == shownNow
+        || !shownList_ || shownList_->listID() != *talliedList_) {
+        return std::nullopt;
+    }
+    return KeptList{*talliedList_, filterTally_, shownList_};
+}
+
+void TaskListViewController::takeKeptList(KeptList kept)
+{
+    releaseOffThread(std::exchange(filterTally_, std::move(kept.tally)));
+    talliedList_ = kept.listID;
+    talliedHere_ = true;
+    if (model_->itemFilter() == ItemFilter::all()) {
+        listRead_ = ListRead{kept.listID, kept.shown->shown()};
+    }
+    releaseOffThread(std::move(kept.shown));
 }
 
 bool TaskListViewController::amendFilterTally(const QString& listID)

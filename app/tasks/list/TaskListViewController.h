@@ -391,10 +391,22 @@ private:
     void replaceFilterPills(const QString& token, const std::vector<QAbstractButton*>& pills);
     // The counts of the list's filter bar: kept while the store did not
     // change, amended by recounting the changed to-dos alone after a store
-    // change of to-dos alone, else read from the whole list. False when the
-    // list cannot be read.
+    // change of to-dos alone, taken back when the list is the one left
+    // last, else read from the whole list. False when the list cannot be
+    // read.
     bool tallyFilterBar(const QString& listID);
     bool amendFilterTally(const QString& listID);
+    // The list left last, kept as its counts and rows were made while the
+    // store does not change: going back to it reads nothing again.
+    struct KeptList {
+        QString listID;
+        std::shared_ptr<ItemTally> tally;
+        std::shared_ptr<const ShownListTasks> shown;
+    };
+    // The list tallied until now, when `shownNow` is another.
+    std::optional<KeptList> leftList(const QString& shownNow) const;
+    void showFilterBar();
+    void takeKeptList(KeptList kept);
     // Answers whether the buttons or the people row changed their place.
     bool updatePeopleAndButtons();
 
@@ -646,6 +658,10 @@ private:
         SelectionContents::Shown shown;
     };
     std::optional<ListRead> listRead_;
+    // Whether the tally counts a plain list read whole here, not a long
+    // list's counted apart with its whole.
+    bool talliedHere_ = false;
+    std::optional<KeptList> keptList_;
     // Today and Tomorrow: the first rows at once, the whole read apart.
     SmartListReader* dayListReader_ = nullptr;
     // A long plain list: the first rows at once, the whole read apart.
