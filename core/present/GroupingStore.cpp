@@ -4,6 +4,7 @@
 #include "core/model/values/Text.h"
 #include "core/present/AgentStore.h"
 #include "core/present/AgentsList.h"
+#include "core/store/AssigneeSectionHeads.h"
 #include "core/store/Store.h"
 
 #include <QHash>
@@ -80,6 +81,33 @@ std::vector<TaskSection> sectionsOf(
     return out;
 }
 
+// The assignees' sections in the grouping's order, made by grouping one
+// stand-in to-do per assignee and one assigned to nobody, each known by its
+// place.
+std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, const QString& listID, Grouping by)
+{
+    const QStringList assignees = AssigneeSectionHeads::openAssignees(listID, h);
+    std::vector<TaskRecord> standIns(static_cast<std::size_t>(assignees.size()) + 1);
+    for (std::size_t i = 0; i < standIns.size(); ++i)
+        standIns[i].id = QString::number(i);
+    for (qsizetype i = 0; i < assignees.size(); ++i)
+        standIns[static_cast<std::size_t>(i) + 1].assigneeID = assignees[i];
+    const std::optional<std::vector<Grouping::Section>> grouped = by.sections(groupingItems(h, standIns), QString());
+    std::vector<AssigneeSectionHeads::Section> out;
+    for (const Grouping::Section& built : *grouped) {
+        AssigneeSectionHeads::Section section;
+        for (const QString& place : built.ids) {
+            const qsizetype at = place.toLongLong();
+            if (at == 0)
+                section.unassigned = true;
+            else
+                section.assignees.push_back(assignees[at - 1]);
+        }
+        out.push_back(std::move(section));
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
@@ -118,6 +146,14 @@ std::optional<std::vector<TaskSection>> sections(
     if (by == Grouping::ungrouped || by == Grouping::status)
         return std::nullopt;
     return sectionsOf(*by.sections(groupingItems(h, tasks), today), tasks);
+}
+
+std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
+    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, Grouping by, std::int64_t rows)
+{
+    if (by != Grouping::person && by != Grouping::agent)
+        return std::nullopt;
+    return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h);
 }
 
 } // namespace tf::present

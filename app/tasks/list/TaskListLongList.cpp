@@ -2,7 +2,7 @@
 // apart, and until it arrives the pane shows the rows it drew of the list,
 // or, newly shown or filtered anew, the rows of the list's head: through the
 // filter where the kinds of its open to-dos tell what the filter shows, in
-// sections by date where those are asked for.
+// sections by date, person or agent where those are asked for.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -10,6 +10,7 @@
 #include "app/shell/PlainListReader.h"
 #include "app/shell/PlainListWhole.h"
 #include "app/tasks/header/FilterHead.h"
+#include "core/present/GroupingStore.h"
 #include "core/store/KindHeads.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
@@ -33,6 +34,32 @@ std::optional<FilterHead> filterHead(const Store& store, const QString& listID, 
         }
         return FilterHead::of(chosen, KindHeads::openKinds(listID, h));
     });
+}
+
+// The groupings whose first rows a head of the open to-dos gives.
+bool headedGrouping(Grouping grouping)
+{
+    return grouping == Grouping::ungrouped || grouping == Grouping::date || grouping == Grouping::person
+        || grouping == Grouping::agent;
+}
+
+// The list's first rows in sections of its assignees, on the terms of
+// PlainListReader::head.
+std::optional<std::vector<TaskRecord>> assigneeHead(
+    const Store& store, const QString& listID, const std::optional<ListSort>& sort, Grouping grouping)
+{
+    constexpr std::int64_t rows = PlainListReader::headRows;
+    try {
+        std::optional<std::vector<TaskRecord>> head = store.read(
+            [&](sql::Handle& h) { return present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1); });
+        if (!head || head->size() <= static_cast<std::size_t>(rows)) {
+            return std::nullopt;
+        }
+        head->pop_back();
+        return head;
+    } catch (const TfError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -121,10 +148,10 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     }
     // A head left drawn stays a head.
     drawnHeadOnly_ = headDrawn && drawn_.has_value();
-    // A head is the first rows of the open to-dos alone, in sections by date
-    // or none.
+    // A head is the first rows of the open to-dos alone, in sections by date,
+    // person or agent, or none.
     const Grouping grouping = model_->grouping();
-    if ((grouping != Grouping::ungrouped && grouping != Grouping::date) || pendingInvitation()) {
+    if (!headedGrouping(grouping) || pendingInvitation()) {
         return std::nullopt;
     }
     std::optional<ListSort> sort;
@@ -135,12 +162,14 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     } catch (const TfError&) {
         return std::nullopt;
     }
-    if (!filter || (grouping == Grouping::date && filter->kind)) {
+    if (!filter || (grouping != Grouping::ungrouped && filter->kind)) {
         return std::nullopt;
     }
     const std::optional<QString> datedFor
         = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
-    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, sort, filter->kind, datedFor);
+    std::optional<std::vector<TaskRecord>> head = grouping == Grouping::person || grouping == Grouping::agent
+        ? assigneeHead(model_->store(), listID, sort, grouping)
+        : plainListReader_->head(listID, sort, filter->kind, datedFor);
     if (!head) {
         return std::nullopt;
     }
