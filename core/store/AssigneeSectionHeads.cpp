@@ -9,6 +9,7 @@
 #include "core/store/IDArray.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
+#include "core/store/SectionHeads.h"
 #include "platform/sql/Handle.h"
 
 #include <algorithm>
@@ -17,12 +18,6 @@
 namespace tf::AssigneeSectionHeads {
 
 namespace {
-
-// A section of no more to-dos is read off the index and merged; one of
-// more is at least this share of the list's 100,000, so the walk meets a
-// screenful of it well within its bound.
-constexpr std::int64_t sortedUpTo = 2000;
-constexpr std::int64_t walkedUpTo = 5000;
 
 // The least assignee of an open to-do from the given one on (`>=`), or
 // past it (`>`), wherever the to-do is listed.
@@ -107,7 +102,7 @@ std::vector<TaskRecord> sortedFirst(const QString& listID, const std::vector<std
 std::vector<TaskRecord> walkedFirst(const QString& listID, const Section& section, std::int64_t rows, sql::Handle& h)
 {
     return RowCoding::queryAll<TaskRecord>(h, openWalkOfAssignees(),
-        {listID, walkedUpTo, IDArray(section.assignees).value(), section.unassigned, rows});
+        {listID, SectionHeads::walkedUpTo, IDArray(section.assignees).value(), section.unassigned, rows});
 }
 
 } // namespace
@@ -130,25 +125,16 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
 {
     if (!inOwnOrder(sort))
         return std::nullopt;
-    std::vector<TaskRecord> head;
+    std::vector<SectionHeads::Section> reads;
     for (const Section& section : sections) {
-        const auto left = rows - static_cast<std::int64_t>(head.size());
-        if (left <= 0)
-            break;
-        const std::vector<std::optional<QString>> members = membersOf(section);
-        const std::int64_t held = heldUpTo(listID, members, sortedUpTo, h);
-        std::vector<TaskRecord> first;
-        if (held <= sortedUpTo) {
-            first = sortedFirst(listID, members, left, h);
-        } else {
-            first = walkedFirst(listID, section, left, h);
-            if (static_cast<std::int64_t>(first.size()) < left)
-                return std::nullopt;
-        }
-        for (TaskRecord& task : first)
-            head.push_back(std::move(task));
+        std::vector<std::optional<QString>> members = membersOf(section);
+        reads.push_back({
+            [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
+            [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h); },
+            [&, section](std::int64_t wanted) { return walkedFirst(listID, section, wanted, h); },
+        });
     }
-    return head;
+    return SectionHeads::head(rows, reads);
 }
 
 } // namespace tf::AssigneeSectionHeads
