@@ -5,6 +5,7 @@
 #include "core/present/AgentStore.h"
 #include "core/present/AgentsList.h"
 #include "core/store/AssigneeSectionHeads.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/Store.h"
 
 #include <QHash>
@@ -108,6 +109,19 @@ std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, cons
     return out;
 }
 
+// The list's open to-dos its agents hold, in its order, when no more than
+// statusesUpTo.
+std::optional<std::vector<TaskRecord>> agentsOpen(sql::Handle& h, const QString& listID)
+{
+    QStringList agents;
+    for (const QString& assignee : AssigneeSectionHeads::openAssignees(listID, h)) {
+        const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
+        if (user && user->isAgent())
+            agents.push_back(assignee);
+    }
+    return AssigneeSectionHeads::openOfAssignees(listID, agents, statusesUpTo, h);
+}
+
 } // namespace
 
 std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
@@ -154,6 +168,43 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
     return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h);
+}
+
+std::optional<std::vector<TaskRecord>> statusSectionsHead(
+    const Store& store, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now)
+{
+    if (!inOwnOrder(sort))
+        return std::nullopt;
+    const std::optional<std::vector<TaskRecord>> agents
+        = store.read([&](sql::Handle& h) { return agentsOpen(h, listID); });
+    if (!agents)
+        return std::nullopt;
+    const std::optional<std::vector<Grouping::Section>> grouped
+        = Grouping(Grouping::status).sections(groupingItems(store, *agents, true, now), QString());
+    QHash<QString, const TaskRecord*> byID;
+    for (const TaskRecord& task : *agents)
+        byID.insert(task.id, &task);
+    // The sections of a status first; the last, of no agent's status, holds
+    // every other open to-do in the list's order.
+    std::vector<TaskRecord> head;
+    QStringList passedOver;
+    for (const Grouping::Section& section : *grouped) {
+        if (section.id == u"status")
+            continue;
+        for (const QString& id : section.ids) {
+            head.push_back(**byID.constFind(id));
+            passedOver.push_back(id);
+        }
+    }
+    const auto left = rows - static_cast<std::int64_t>(head.size());
+    if (left <= 0) {
+        head.resize(static_cast<std::size_t>(rows));
+        return head;
+    }
+    for (TaskRecord& task : store.read(
+             [&](sql::Handle& h) { return AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, left, h); }))
+        head.push_back(std::move(task));
+    return head;
 }
 
 } // namespace tf::present

@@ -11,6 +11,9 @@
 #include "testing/store/RecordMakers.h"
 #include "testing/store/StoreReadFixture.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -162,6 +165,85 @@ TEST_F(GroupingStoreTest, AssigneesHeadOnlyInTheListsOwnOrderAndByPersonOrAgent)
         SCOPED_TRACE(by.rawValue().toStdString());
         EXPECT_FALSE(
             store.read([&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, std::nullopt, by, 5); }));
+    }
+}
+
+// How the i-th to-do of a list is assigned for its agent's status: to the
+// agent, waiting or claimed lately or long ago, or to a person or nobody.
+enum class Work { queued, working, quiet, person, nobody };
+
+struct StatusCase {
+    const char* what;
+    int count;
+    std::function<Work(int)> work;
+    std::int64_t rows;
+    // Whether the agents' to-dos are few enough to be read one by one.
+    bool head;
+};
+
+TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
+    const StatusCase cases[] = {
+        {"a few in each status among people's and nobody's, done to-dos among them", 300,
+            [](int i) {
+                const Work works[] = {Work::nobody, Work::quiet, Work::person, Work::working, Work::nobody,
+                    Work::queued, Work::person};
+                return i % 11 == 0 ? works[i % 7] : i % 2 ? Work::person : Work::nobody;
+            },
+            60, true},
+        {"more of a status than the head holds", 300,
+            [](int i) { return i % 20 == 3 ? Work::working : i % 20 == 4 ? Work::queued : Work::nobody; }, 12, true},
+        {"no agent at all", 50, [](int i) { return i % 3 ? Work::person : Work::nobody; }, 20, true},
+        {"more of the agents' to-dos than are read one by one", 2600,
+            [](int i) { return i % 50 == 0 ? Work::queued : Work::nobody; }, 30, false},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill({c.what, c.count, [&](int i) {
+                  const Work work = c.work(i);
+                  return std::pair{work == Work::nobody ? nullptr : work == Work::person ? kBob : kAgent, i % 9 == 0};
+              },
+            c.rows, true, true});
+        store.write([&](sql::Handle& h) {
+            for (TaskRecord t : Store::tasks(kList, h)) {
+                const int i = c.count - t.id.mid(1).toInt();
+                const Work work = c.work(i);
+                t.agentClaimed = work == Work::working || work == Work::quiet;
+                t.assignedAt = now.addSecs(work == Work::quiet ? -2 * 86400 : -60).toString(Qt::ISODate);
+                RowCoding::update(h, t);
+            }
+        });
+        const std::optional<std::vector<TaskRecord>> head
+            = present::statusSectionsHead(store, kList, std::nullopt, c.rows, now);
+        ASSERT_EQ(head.has_value(), c.head);
+        if (!head)
+            continue;
+        std::vector<TaskRecord> open = store.tasks(kList);
+        std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+        const auto inSections = [&](const std::vector<TaskRecord>& tasks) {
+            const std::optional<std::vector<present::TaskSection>> sections
+                = present::sections(store, tasks, Grouping::status, kToday, now);
+            QStringList out;
+            for (const present::TaskSection& section : *sections) {
+                out.append(QStringLiteral("[%1]").arg(section.id));
+                out.append(idsOf(section.tasks));
+            }
+            return out;
+        };
+        const QStringList drawn = inSections(*head);
+        EXPECT_EQ(drawn.size() - drawn.filter(QRegularExpression(QStringLiteral("^\\["))).size(), c.rows);
+        EXPECT_EQ(drawn.join(u' ').toStdString(), inSections(open).mid(0, drawn.size()).join(u' ').toStdString());
+    }
+}
+
+TEST_F(GroupingStoreTest, StatusHeadOnlyInTheListsOwnOrder)
+{
+    fill({"some", 20, [](int i) { return std::pair{i % 2 ? kAgent : nullptr, false}; }, 5, true, true});
+    for (const char* word : {"alpha", "recent", "manual"}) {
+        SCOPED_TRACE(word);
+        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
+        EXPECT_FALSE(present::statusSectionsHead(store, kList, sort, 5, QDateTime::currentDateTimeUtc()));
     }
 }
 

@@ -63,6 +63,16 @@ const QString& openWalkOfAssignees()
     return text;
 }
 
+// The first ?4 open to-dos of the list ?1 among its first ?2 but those of
+// the JSON array ?3.
+const QString& openWalkPassingOver()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2) "
+        "WHERE id NOT IN (SELECT value FROM json_each(?3)) LIMIT ?4");
+    return text;
+}
+
 // The section's members: its assignees, then nobody when it holds the
 // unassigned.
 std::vector<std::optional<QString>> membersOf(const Section& section)
@@ -118,6 +128,23 @@ QStringList openAssignees(const QString& listID, sql::Handle& h)
         next = h.queryOne(nextAssignee(">"), {assignee});
     }
     return held;
+}
+
+std::optional<std::vector<TaskRecord>> openOfAssignees(
+    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+{
+    const std::vector<std::optional<QString>> members = membersOf({assignees, false});
+    if (heldUpTo(listID, members, upTo, h) > upTo)
+        return std::nullopt;
+    return sortedFirst(listID, members, upTo, h);
+}
+
+std::vector<TaskRecord> openHeadPassingOver(
+    const QString& listID, const QStringList& passedOver, std::int64_t rows, sql::Handle& h)
+{
+    // However many it passes over, they are among the first rows it walks.
+    return RowCoding::queryAll<TaskRecord>(
+        h, openWalkPassingOver(), {listID, rows + passedOver.size(), IDArray(passedOver).value(), rows});
 }
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,

@@ -30,6 +30,16 @@ struct Section {
 // The users the list's open to-dos are assigned to, each once, by id.
 QStringList openAssignees(const QString& listID, sql::Handle& h);
 
+// The list's open to-dos assigned to any of `assignees`, in the list's own
+// order; none when they are more than `upTo`.
+std::optional<std::vector<TaskRecord>> openOfAssignees(
+    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
+
+// The list's first `rows` open to-dos in its own order but those of
+// `passedOver`.
+std::vector<TaskRecord> openHeadPassingOver(
+    const QString& listID, const QStringList& passedOver, std::int64_t rows, sql::Handle& h);
+
 // The list's first `rows` open to-dos in these sections in turn, each in
 // the list's own order: the very rows its whole shows first in them; fewer
 // when it holds fewer. None in another sort, or where a long section's

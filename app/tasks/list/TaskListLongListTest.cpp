@@ -432,9 +432,9 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
     }
 }
 
-// In sections by due date, by person or by agent the rows shown at once are
-// the first the whole shows, headers and all, whichever sections the list's
-// to-dos fall in.
+// In sections by due date, by person, by agent or by agent status the rows
+// shown at once are the first the whole shows, headers and all, whichever
+// sections the list's to-dos fall in.
 TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
 {
     const QString today = Store::localDate(model->clock().now(), 0);
@@ -479,6 +479,14 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         {"the agent's few, then a person's with the unassigned", Grouping::agent,
             [&](TaskRecord& t, int i) {
                 t.assigneeID = i % 13 == 4 ? assigned("u-agent") : i % 2 ? assigned("u-ann") : std::nullopt;
+            }},
+        {"the agent's few waiting or at work, then a person's with the unassigned", Grouping::status,
+            [&](TaskRecord& t, int i) {
+                t.assigneeID = i % 150 == 3 || i % 150 == 77 ? assigned("u-agent")
+                    : i % 2                                 ? assigned("u-ann")
+                                                            : std::nullopt;
+                t.agentClaimed = i % 150 == 77;
+                t.assignedAt = model->clock().now().toString(Qt::ISODate);
             }},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
