@@ -29,10 +29,12 @@
 //
 // And the first frame of the to-dos pill picked on a list of 100,000 in its
 // own order, every seventh a page, and of such a list in sections by date,
-// by tag or by person selected, against the plain list reading the same
+// by tag, by person or by agent status selected, against the plain list reading the same
 // screenful raw: the open to-dos, or those of the first section, in the
 // list's order. And the first frame of that list shown whole and then put
-// in sections by person, against the same plain read.
+// in sections by person, against the same plain read; and, in sections by
+// person, until its whole is applied and painted, with the longest slice of
+// the window thread's work, against the plain list reading every row raw.
 //
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
@@ -139,11 +141,14 @@ enum class Sort { own, manual };
 constexpr int longTodos = 100000;
 // How a long list in its own order is shown: as it is, through the to-dos
 // pill of a list of to-dos and pages, or in sections by date, by tag or by
-// person (a to-do in four unassigned, the others shared by two people).
-enum class Shape { plain, filtered, sections, byTag, byPerson };
+// person (a to-do in four unassigned, the others shared by two people), or
+// by agent status (those people's, and 20 waiting for an agent).
+enum class Shape { plain, filtered, sections, byTag, byPerson, byStatus };
 
-// The people the to-dos are assigned to by person, in their sections' order.
+// The people the to-dos are assigned to by person, in their sections' order,
+// and the agent by status.
 const QString people[] = {QStringLiteral("u-ann"), QStringLiteral("u-bob")};
+const QString agent = QStringLiteral("u-scout");
 
 // The list's to-dos, every seventh a page through the filter, assigned by
 // person; the fourth is returned, the one a change alters.
@@ -152,11 +157,16 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
 {
     TaskRecord fourth;
     store.write([&](sql::Handle& h) {
-        if (shape == Shape::byPerson) {
+        const bool assigned = shape == Shape::byPerson || shape == Shape::byStatus;
+        if (assigned) {
             for (const QString& person : people) {
                 RowCoding::insert(h, UserRecord(person, 1, std::nullopt, person == people[0] ? QStringLiteral("Ann Lee") : QStringLiteral("Bob Ray"),
                     person + QStringLiteral("@example.org")));
             }
+        }
+        if (shape == Shape::byStatus) {
+            RowCoding::insert(h, UserRecord(agent, 1, std::nullopt, QStringLiteral("Scout"), QString(), std::nullopt,
+                QStringLiteral("agent")));
         }
         for (int i = 0; i < count; ++i) {
             TaskRecord task(taskID(i, letter), 1, list, titleOf(i, 0),
@@ -167,8 +177,11 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if (shape == Shape::filtered && i % 7 == 6) {
                 task.setKind(TaskRecord::Kind::page);
             }
-            if (shape == Shape::byPerson && i % 4 != 0) {
+            if (assigned && i % 4 != 0) {
                 task.assigneeID = people[i % 2];
+            }
+            if (shape == Shape::byStatus && i % 5000 == 7) {
+                task.assigneeID = agent;
             }
             RowCoding::insert(h, task);
             if (i == 3) {
@@ -198,6 +211,8 @@ std::optional<Grouping> groupingOf(Shape shape)
         return Grouping::tag;
     case Shape::byPerson:
         return Grouping::person;
+    case Shape::byStatus:
+        return Grouping::status;
     case Shape::plain:
     case Shape::filtered:
         break;
@@ -381,6 +396,12 @@ struct PlainSelect {
         if (shape == Shape::byPerson) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND assignee_id = 'u-ann' "
                                   "ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::byStatus) {
+            return QStringLiteral("SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 "
+                                  "AND assignee_id = 'u-scout' ORDER BY position, id) UNION ALL "
+                                  "SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 "
+                                  "AND assignee_id IS NOT 'u-scout' ORDER BY position, id) LIMIT ?2");
         }
         if (shape == Shape::filtered) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
@@ -887,6 +908,8 @@ void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTo
 void PaneSelectSections(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::sections); }
 void PaneSelectByTag(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PaneSelectByPerson(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
+void PaneSelectByStatus(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
+void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 
 void plainSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
@@ -908,6 +931,8 @@ void PlainSelectFiltered(benchmark::State& state) { plainSelect(state, false, lo
 void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
 void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
+void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
+void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 
 void PlainSwitchManual(benchmark::State& state)
 {
@@ -992,6 +1017,10 @@ BENCHMARK(PlainSelectByTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByPersonWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -1025,6 +1054,8 @@ int main(int argc, char** argv)
             {"100,000 by tag selected: first frame", "PaneSelectByTag", "PlainSelectByTag"},
             {"100,000 by person selected: first frame", "PaneSelectByPerson", "PlainSelectByPerson"},
             {"100,000 shown, put by person: first frame", "PaneRegroupByPerson", "PlainSelectByPerson"},
+            {"100,000 by person selected: whole", "PaneSelectByPersonWhole", "PlainSelectByPersonWhole"},
+            {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},
