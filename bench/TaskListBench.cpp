@@ -398,10 +398,11 @@ struct PlainSelect {
                                   "ORDER BY position, id LIMIT ?2");
         }
         if (shape == Shape::byStatus) {
-            return QStringLiteral("SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 "
-                                  "AND assignee_id = 'u-scout' ORDER BY position, id) UNION ALL "
-                                  "SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 "
-                                  "AND assignee_id IS NOT 'u-scout' ORDER BY position, id) LIMIT ?2");
+            return QStringLiteral("SELECT * FROM (SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id "
+                                  "WHERE assignee_id = 'u-scout' AND list_id = ?1 AND completed = 0 ORDER BY position, id) "
+                                  "UNION ALL SELECT * FROM (SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 "
+                                  "AND completed = 0 ORDER BY position, id LIMIT ?2) WHERE assignee_id IS NOT 'u-scout') "
+                                  "LIMIT ?2");
         }
         if (shape == Shape::filtered) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
