@@ -28,9 +28,13 @@
 // checked as stored), against a plain QMenu of the same items.
 //
 // And the first frame of the to-dos pill picked on a list of 100,000 in its
-// own order, every seventh a page, and of such a list in sections by date
-// selected, against the plain list reading the same screenful raw: the open
-// to-dos, or the open dated ones (the first section), in the list's order.
+// own order, every seventh a page, and of such a list in sections by date,
+// by tag, by person or by agent status selected, against the plain list reading the same
+// screenful raw: the open to-dos, or those of the first section, in the
+// list's order. And the first frame of that list shown whole and then put
+// in sections by person, against the same plain read; and, in sections by
+// person, until its whole is applied and painted, with the longest slice of
+// the window thread's work, against the plain list reading every row raw.
 //
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
@@ -131,20 +135,53 @@ QString taskID(int i, QChar letter = QLatin1Char('t'))
     return QStringLiteral("%1-%2").arg(letter).arg(i, 5, 10, QLatin1Char('0'));
 }
 
-// The list's to-dos, every seventh a page when `mixed`; the fourth is
-// returned, the one a change alters.
-TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar letter = QLatin1Char('t'), bool mixed = false)
+// A long list's sort for the first frame's benchmarks: by hand, every to-do
+// named, newest first, as switching to that sort writes the order seen.
+enum class Sort { own, manual };
+constexpr int longTodos = 100000;
+// How a long list in its own order is shown: as it is, through the to-dos
+// pill of a list of to-dos and pages, or in sections by date, by tag or by
+// person (a to-do in four unassigned, the others shared by two people), or
+// by agent status (those people's, and 20 waiting for an agent).
+enum class Shape { plain, filtered, sections, byTag, byPerson, byStatus };
+
+// The people the to-dos are assigned to by person, in their sections' order,
+// and the agent by status.
+const QString people[] = {QStringLiteral("u-ann"), QStringLiteral("u-bob")};
+const QString agent = QStringLiteral("u-scout");
+
+// The list's to-dos, every seventh a page through the filter, assigned by
+// person; the fourth is returned, the one a change alters.
+TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar letter = QLatin1Char('t'),
+    Shape shape = Shape::plain)
 {
     TaskRecord fourth;
     store.write([&](sql::Handle& h) {
+        const bool assigned = shape == Shape::byPerson || shape == Shape::byStatus;
+        if (assigned) {
+            for (const QString& person : people) {
+                RowCoding::insert(h, UserRecord(person, 1, std::nullopt, person == people[0] ? QStringLiteral("Ann Lee") : QStringLiteral("Bob Ray"),
+                    person + QStringLiteral("@example.org")));
+            }
+        }
+        if (shape == Shape::byStatus) {
+            RowCoding::insert(h, UserRecord(agent, 1, std::nullopt, QStringLiteral("Scout"), QString(), std::nullopt,
+                QStringLiteral("agent")));
+        }
         for (int i = 0; i < count; ++i) {
             TaskRecord task(taskID(i, letter), 1, list, titleOf(i, 0),
                 QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
                 i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
                 std::nullopt,
                 std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-            if (mixed && i % 7 == 6) {
+            if (shape == Shape::filtered && i % 7 == 6) {
                 task.setKind(TaskRecord::Kind::page);
+            }
+            if (assigned && i % 4 != 0) {
+                task.assigneeID = people[i % 2];
+            }
+            if (shape == Shape::byStatus && i % 5000 == 7) {
+                task.assigneeID = agent;
             }
             RowCoding::insert(h, task);
             if (i == 3) {
@@ -155,14 +192,6 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
     return fourth;
 }
 
-// A long list's sort for the first frame's benchmarks: by hand, every to-do
-// named, newest first, as switching to that sort writes the order seen.
-enum class Sort { own, manual };
-constexpr int longTodos = 100000;
-// How a long list in its own order is shown: as it is, through the to-dos
-// pill of a list of to-dos and pages, or in sections by date.
-enum class Shape { plain, filtered, sections };
-
 QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'))
 {
     QStringList order;
@@ -171,6 +200,24 @@ QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'))
         order.append(taskID(i, letter));
     }
     return order;
+}
+
+std::optional<Grouping> groupingOf(Shape shape)
+{
+    switch (shape) {
+    case Shape::sections:
+        return Grouping::date;
+    case Shape::byTag:
+        return Grouping::tag;
+    case Shape::byPerson:
+        return Grouping::person;
+    case Shape::byStatus:
+        return Grouping::status;
+    case Shape::plain:
+    case Shape::filtered:
+        break;
+    }
+    return std::nullopt;
 }
 
 struct Pane {
@@ -201,9 +248,9 @@ struct Pane {
             QStringLiteral("token"), QStringLiteral("u-bench")};
         model = std::make_unique<app::AppModel>(account, sources);
         const QString list = model->engine().tasks().createList(QStringLiteral("Big")).id;
-        changing = fillList(model->store(), list, count, QLatin1Char('t'), shape == Shape::filtered);
-        if (shape == Shape::sections) {
-            model->setGroupings({{*app::Selection::list(list).key(), Grouping::date}});
+        changing = fillList(model->store(), list, count, QLatin1Char('t'), shape);
+        if (const std::optional<Grouping> grouping = groupingOf(shape)) {
+            model->setGroupings({{*app::Selection::list(list).key(), *grouping}});
         }
         if (sort != Sort::own) {
             model->engine().order().writeListPreference(list, QStringLiteral("manual"), manualOrderOf(count));
@@ -318,7 +365,7 @@ struct PlainSelect {
     // ids of another letter).
     explicit PlainSelect(int count = todos, Sort sort = Sort::own, bool twin = false, Shape shape = Shape::plain)
         : filled([&](Store& store) {
-              fill(store, QStringLiteral("l-big"), QLatin1Char('t'), count, sort, shape == Shape::filtered);
+              fill(store, QStringLiteral("l-big"), QLatin1Char('t'), count, sort, shape);
               if (twin) {
                   fill(store, QStringLiteral("l-twin"), QLatin1Char('w'), count, sort);
               }
@@ -326,9 +373,9 @@ struct PlainSelect {
     {
     }
 
-    static void fill(Store& store, const QString& list, QChar letter, int count, Sort sort, bool mixed = false)
+    static void fill(Store& store, const QString& list, QChar letter, int count, Sort sort, Shape shape = Shape::plain)
     {
-        fillList(store, list, count, letter, mixed);
+        fillList(store, list, count, letter, shape);
         if (sort == Sort::manual) {
             ListPreferenceRecord preference
                 = tf::testing::makePreference(QStringLiteral("p-") + list, QStringLiteral("u-bench"), list);
@@ -337,10 +384,26 @@ struct PlainSelect {
         }
     }
 
-    // The first screenful by hand: the rows the preference's order names
-    // first.
+    // The first screenful: of the first section where there are sections
+    // (its tag is the first of the titles' two, its person the first by
+    // name); by hand, the rows the preference's order names first.
     static QString sortedHead(Sort sort, Shape shape)
     {
+        if (shape == Shape::byTag) {
+            return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND title LIKE '%#home%' "
+                                  "ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::byPerson) {
+            return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND assignee_id = 'u-ann' "
+                                  "ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::byStatus) {
+            return QStringLiteral("SELECT * FROM (SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id "
+                                  "WHERE assignee_id = 'u-scout' AND list_id = ?1 AND completed = 0 ORDER BY position, id) "
+                                  "UNION ALL SELECT * FROM (SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 "
+                                  "AND completed = 0 ORDER BY position, id LIMIT ?2) WHERE assignee_id IS NOT 'u-scout') "
+                                  "LIMIT ?2");
+        }
         if (shape == Shape::filtered) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
                                   "ORDER BY position, id LIMIT ?2");
@@ -605,6 +668,8 @@ void paneSelect(
     QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
     double cpuMs = 0;
     double sliceCpuMs = 0;
+    // The rows the first frame holds, headers and all.
+    double firstRows = 0;
     settleReads();
     int renames = 0;
     for (auto _ : state) {
@@ -626,6 +691,7 @@ void paneSelect(
         const int painted = p.paints->count();
         p.model->setSelection(big);
         p.paints->waitSince(painted);
+        const int drawnFirst = p.pane->table()->numberOfRows();
         if (whole) {
             // Waits without turning idle, so that the window thread's CPU
             // time is its work alone.
@@ -635,6 +701,7 @@ void paneSelect(
             p.paints->waitSince(arrivedAt);
         }
         cpuMs += bench::threadCpuMs() - cpuBefore;
+        firstRows += drawnFirst;
         state.PauseTiming();
         if (stall) {
             stall->stop();
@@ -644,6 +711,7 @@ void paneSelect(
         state.ResumeTiming();
     }
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["first_rows"] = firstRows / static_cast<double>(state.iterations());
     if (whole) {
         state.counters["slice_cpu_ms"] = sliceCpuMs;
     }
@@ -663,6 +731,30 @@ void PanePickPill(benchmark::State& state)
         const double cpuBefore = bench::threadCpuMs();
         const int painted = p.paints->count();
         p.model->setItemFilter(ItemFilter::todos());
+        p.paints->waitSince(painted);
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        state.PauseTiming();
+        settleReads();
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+
+// The long list shown whole, ungrouped, put in sections by person: timed
+// until the frame that shows the sections is painted.
+void PaneRegroupByPerson(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
+    const QString key = *p.model->selection()->key();
+    double cpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.model->setGroupings({{key, Grouping::ungrouped}});
+        settleReads();
+        state.ResumeTiming();
+        const double cpuBefore = bench::threadCpuMs();
+        const int painted = p.paints->count();
+        p.model->setGroupings({{key, Grouping::person}});
         p.paints->waitSince(painted);
         cpuMs += bench::threadCpuMs() - cpuBefore;
         state.PauseTiming();
@@ -815,6 +907,10 @@ void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
 void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
 void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::manual); }
 void PaneSelectSections(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::sections); }
+void PaneSelectByTag(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byTag); }
+void PaneSelectByPerson(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
+void PaneSelectByStatus(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
+void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 
 void plainSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
@@ -834,6 +930,10 @@ void PlainSelectWhole(benchmark::State& state) { plainSelect(state, true); }
 void PlainSelectManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual); }
 void PlainSelectFiltered(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::filtered); }
 void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
+void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byTag); }
+void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
+void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
+void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 
 void PlainSwitchManual(benchmark::State& state)
 {
@@ -913,6 +1013,15 @@ BENCHMARK(PanePickPill)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFiltered)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneRegroupByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByPersonWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -943,6 +1052,11 @@ int main(int argc, char** argv)
             {"between two of 100,000 by hand: first frame", "PaneSwitchManual", "PlainSwitchManual"},
             {"a pill picked on 100,000: first frame", "PanePickPill", "PlainSelectFiltered"},
             {"100,000 in sections selected: first frame", "PaneSelectSections", "PlainSelectSections"},
+            {"100,000 by tag selected: first frame", "PaneSelectByTag", "PlainSelectByTag"},
+            {"100,000 by person selected: first frame", "PaneSelectByPerson", "PlainSelectByPerson"},
+            {"100,000 shown, put by person: first frame", "PaneRegroupByPerson", "PlainSelectByPerson"},
+            {"100,000 by person selected: whole", "PaneSelectByPersonWhole", "PlainSelectByPersonWhole"},
+            {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},

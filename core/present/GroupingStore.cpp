@@ -4,6 +4,8 @@
 #include "core/model/values/Text.h"
 #include "core/present/AgentStore.h"
 #include "core/present/AgentsList.h"
+#include "core/store/AssigneeSectionHeads.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/Store.h"
 
 #include <QHash>
@@ -80,6 +82,46 @@ std::vector<TaskSection> sectionsOf(
     return out;
 }
 
+// The assignees' sections in the grouping's order, made by grouping one
+// stand-in to-do per assignee and one assigned to nobody, each known by its
+// place.
+std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, const QString& listID, Grouping by)
+{
+    const QStringList assignees = AssigneeSectionHeads::openAssignees(listID, h);
+    std::vector<TaskRecord> standIns(static_cast<std::size_t>(assignees.size()) + 1);
+    for (std::size_t i = 0; i < standIns.size(); ++i)
+        standIns[i].id = QString::number(i);
+    for (qsizetype i = 0; i < assignees.size(); ++i)
+        standIns[static_cast<std::size_t>(i) + 1].assigneeID = assignees[i];
+    const std::optional<std::vector<Grouping::Section>> grouped = by.sections(groupingItems(h, standIns), QString());
+    std::vector<AssigneeSectionHeads::Section> out;
+    for (const Grouping::Section& built : *grouped) {
+        AssigneeSectionHeads::Section section;
+        for (const QString& place : built.ids) {
+            const qsizetype at = place.toLongLong();
+            if (at == 0)
+                section.unassigned = true;
+            else
+                section.assignees.push_back(assignees[at - 1]);
+        }
+        out.push_back(std::move(section));
+    }
+    return out;
+}
+
+// The list's open to-dos its agents hold, in its order, when no more than
+// statusesUpTo.
+std::optional<std::vector<TaskRecord>> agentsOpen(sql::Handle& h, const QString& listID)
+{
+    QStringList agents;
+    for (const QString& assignee : AssigneeSectionHeads::openAssignees(listID, h)) {
+        const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
+        if (user && user->isAgent())
+            agents.push_back(assignee);
+    }
+    return AssigneeSectionHeads::openOfAssignees(listID, agents, statusesUpTo, h);
+}
+
 } // namespace
 
 std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
@@ -118,6 +160,51 @@ std::optional<std::vector<TaskSection>> sections(
     if (by == Grouping::ungrouped || by == Grouping::status)
         return std::nullopt;
     return sectionsOf(*by.sections(groupingItems(h, tasks), today), tasks);
+}
+
+std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
+    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, Grouping by, std::int64_t rows)
+{
+    if (by != Grouping::person && by != Grouping::agent)
+        return std::nullopt;
+    return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h);
+}
+
+std::optional<std::vector<TaskRecord>> statusSectionsHead(
+    const Store& store, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now)
+{
+    if (!inOwnOrder(sort))
+        return std::nullopt;
+    const std::optional<std::vector<TaskRecord>> agents
+        = store.read([&](sql::Handle& h) { return agentsOpen(h, listID); });
+    if (!agents)
+        return std::nullopt;
+    const std::optional<std::vector<Grouping::Section>> grouped
+        = Grouping(Grouping::status).sections(groupingItems(store, *agents, true, now), QString());
+    QHash<QString, const TaskRecord*> byID;
+    for (const TaskRecord& task : *agents)
+        byID.insert(task.id, &task);
+    // The sections of a status first; the last, of no agent's status, holds
+    // every other open to-do in the list's order.
+    std::vector<TaskRecord> head;
+    QStringList passedOver;
+    for (const Grouping::Section& section : *grouped) {
+        if (section.id == u"status")
+            continue;
+        for (const QString& id : section.ids) {
+            head.push_back(**byID.constFind(id));
+            passedOver.push_back(id);
+        }
+    }
+    const auto left = rows - static_cast<std::int64_t>(head.size());
+    if (left <= 0) {
+        head.resize(static_cast<std::size_t>(rows));
+        return head;
+    }
+    for (TaskRecord& task : store.read(
+             [&](sql::Handle& h) { return AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, left, h); }))
+        head.push_back(std::move(task));
+    return head;
 }
 
 } // namespace tf::present

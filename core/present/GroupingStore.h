@@ -2,10 +2,12 @@
 
 #include "core/model/records/TaskRecord.h"
 #include "core/present/Grouping.h"
+#include "core/store/ListSort.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -43,6 +45,22 @@ std::optional<std::vector<TaskSection>> sections(const Store& store, const std::
 // read through the store.
 std::optional<std::vector<TaskSection>> sections(
     sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today);
+
+// A long list's first `rows` open to-dos in sections by person or by agent,
+// the rows its whole shows first in them (AssigneeSectionHeads), read in a
+// read under way; none in another grouping, or where the list has no such
+// head.
+std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
+    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, Grouping by, std::int64_t rows);
+
+// The agents' open to-dos of a list whose statuses a head reads, one to-do
+// at a time: no more than a frame can spare.
+inline constexpr std::int64_t statusesUpTo = 32;
+// The same in sections by agent status at `now`, read through the store;
+// none when the list's agents hold more than statusesUpTo of its open
+// to-dos, nor in another sort.
+std::optional<std::vector<TaskRecord>> statusSectionsHead(
+    const Store& store, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now);
 
 } // namespace present
 } // namespace tf

@@ -8,6 +8,7 @@
 #include "core/store/DayKey.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
+#include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
 
@@ -16,12 +17,6 @@
 namespace tf::DateSectionHeads {
 
 namespace {
-
-// A section of no more to-dos is sorted whole; one of more is at least this
-// share of the list's 100,000, so the walk meets a screenful of it well
-// within its bound.
-constexpr std::int64_t sortedUpTo = 2000;
-constexpr std::int64_t walkedUpTo = 5000;
 
 struct Section {
     QString condition;
@@ -58,30 +53,25 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
 {
     if (!inOwnOrder(sort))
         return std::nullopt;
-    std::vector<TaskRecord> head;
+    std::vector<SectionHeads::Section> reads;
     for (const Section& section : sectionsFor(today)) {
-        const auto left = rows - static_cast<std::int64_t>(head.size());
-        if (left <= 0)
-            break;
-        const std::int64_t held
-            = h.queryOne(StoreStatements::openDueCountOfList(section.condition),
-                   arguments({listID}, section, {sortedUpTo + 1}))->integer(0);
-        if (held == 0)
-            continue;
-        std::vector<TaskRecord> first;
-        if (held <= sortedUpTo) {
-            first = RowCoding::queryAll<TaskRecord>(
-                h, StoreStatements::openDueSortedOfList(section.condition), arguments({listID}, section, {left}));
-        } else {
-            first = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueWalkOfList(section.condition),
-                arguments({listID, walkedUpTo}, section, {left}));
-            if (static_cast<std::int64_t>(first.size()) < left)
-                return std::nullopt;
-        }
-        for (TaskRecord& task : first)
-            head.push_back(std::move(task));
+        reads.push_back({
+            [&, section](std::int64_t upTo) {
+                return h.queryOne(StoreStatements::openDueCountOfList(section.condition),
+                            arguments({listID}, section, {upTo + 1}))
+                    ->integer(0);
+            },
+            [&, section](std::int64_t wanted) {
+                return RowCoding::queryAll<TaskRecord>(
+                    h, StoreStatements::openDueSortedOfList(section.condition), arguments({listID}, section, {wanted}));
+            },
+            [&, section](std::int64_t wanted) {
+                return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueWalkOfList(section.condition),
+                    arguments({listID, SectionHeads::walkedUpTo}, section, {wanted}));
+            },
+        });
     }
-    return head;
+    return SectionHeads::head(rows, reads);
 }
 
 } // namespace tf::DateSectionHeads

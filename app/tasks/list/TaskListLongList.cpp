@@ -2,7 +2,8 @@
 // apart, and until it arrives the pane shows the rows it drew of the list,
 // or, newly shown or filtered anew, the rows of the list's head: through the
 // filter where the kinds of its open to-dos tell what the filter shows, in
-// sections by date where those are asked for.
+// sections by date, person, agent or agent status where those are asked
+// for.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -10,6 +11,7 @@
 #include "app/shell/PlainListReader.h"
 #include "app/shell/PlainListWhole.h"
 #include "app/tasks/header/FilterHead.h"
+#include "core/present/GroupingStore.h"
 #include "core/store/KindHeads.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
@@ -33,6 +35,34 @@ std::optional<FilterHead> filterHead(const Store& store, const QString& listID, 
         }
         return FilterHead::of(chosen, KindHeads::openKinds(listID, h));
     });
+}
+
+// The groupings whose first rows a head of the open to-dos gives.
+bool headedGrouping(Grouping grouping)
+{
+    return grouping == Grouping::ungrouped || grouping == Grouping::date || grouping == Grouping::person
+        || grouping == Grouping::agent || grouping == Grouping::status;
+}
+
+// The list's first rows in sections of its assignees or of their agents'
+// statuses, on the terms of PlainListReader::head.
+std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, const QString& listID,
+    const std::optional<ListSort>& sort, Grouping grouping, const QDateTime& now)
+{
+    constexpr std::int64_t rows = PlainListReader::headRows;
+    try {
+        std::optional<std::vector<TaskRecord>> head = grouping == Grouping::status
+            ? present::statusSectionsHead(store, listID, sort, rows + 1, now)
+            : store.read(
+                [&](sql::Handle& h) { return present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1); });
+        if (!head || head->size() <= static_cast<std::size_t>(rows)) {
+            return std::nullopt;
+        }
+        head->pop_back();
+        return head;
+    } catch (const TfError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -121,10 +151,10 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     }
     // A head left drawn stays a head.
     drawnHeadOnly_ = headDrawn && drawn_.has_value();
-    // A head is the first rows of the open to-dos alone, in sections by date
-    // or none.
+    // A head is the first rows of the open to-dos alone, in sections by date,
+    // person, agent or agent status, or none.
     const Grouping grouping = model_->grouping();
-    if ((grouping != Grouping::ungrouped && grouping != Grouping::date) || pendingInvitation()) {
+    if (!headedGrouping(grouping) || pendingInvitation()) {
         return std::nullopt;
     }
     std::optional<ListSort> sort;
@@ -135,12 +165,14 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     } catch (const TfError&) {
         return std::nullopt;
     }
-    if (!filter || (grouping == Grouping::date && filter->kind)) {
+    if (!filter || (grouping != Grouping::ungrouped && filter->kind)) {
         return std::nullopt;
     }
     const std::optional<QString> datedFor
         = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
-    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, sort, filter->kind, datedFor);
+    std::optional<std::vector<TaskRecord>> head = grouping == Grouping::ungrouped || grouping == Grouping::date
+        ? plainListReader_->head(listID, sort, filter->kind, datedFor)
+        : memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now());
     if (!head) {
         return std::nullopt;
     }

@@ -432,40 +432,71 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
     }
 }
 
-// In sections by due date the rows shown at once are the first the whole
-// shows, headers and all, whichever sections the list's to-dos fall in.
-TEST_F(TaskListLongList, InSectionsByDateTheFirstRowsAreTheFirstTheWholeShows)
+// In sections by due date, by person, by agent or by agent status the rows
+// shown at once are the first the whole shows, headers and all, whichever
+// sections the list's to-dos fall in.
+TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
 {
     const QString today = Store::localDate(model->clock().now(), 0);
     const QString tomorrow = DayKey::dayAfter(today);
+    model->store().write([](sql::Handle& h) {
+        UserRecord agent = makeUser(QStringLiteral("u-agent"));
+        agent.name = QStringLiteral("Scout");
+        agent.kind = QStringLiteral("agent");
+        RowCoding::insert(h, agent);
+        UserRecord person = makeUser(QStringLiteral("u-ann"));
+        person.name = QStringLiteral("ann");
+        RowCoding::insert(h, person);
+    });
+    const auto assigned = [](const char* id) { return std::optional(QString::fromLatin1(id)); };
     struct Case {
         const char* what;
-        // The i-th to-do's due date in the list's order.
-        std::function<std::optional<QString>(int)> dueOf;
+        Grouping grouping;
+        // Sets the i-th to-do of the list's order in its section.
+        std::function<void(TaskRecord&, int)> place;
     };
     const Case cases[] = {
-        {"more overdue than a screenful, a few due today, then the undated",
-            [&](int i) {
-                return i % 9 == 3 ? std::optional(QStringLiteral("2001-01-01"))
-                    : i % 89 == 5  ? std::optional(today)
-                                   : std::nullopt;
+        {"more overdue than a screenful, a few due today, then the undated", Grouping::date,
+            [&](TaskRecord& t, int i) {
+                t.dueDate = i % 9 == 3 ? std::optional(QStringLiteral("2001-01-01"))
+                    : i % 89 == 5      ? std::optional(today)
+                                       : std::nullopt;
             }},
-        {"due tomorrow and later among the undated, none overdue",
-            [&](int i) {
-                return i % 3 == 0 ? std::optional(QStringLiteral("2999-01-01"))
-                    : i % 50 == 1 ? std::optional(tomorrow)
-                                  : std::nullopt;
+        {"due tomorrow and later among the undated, none overdue", Grouping::date,
+            [&](TaskRecord& t, int i) {
+                t.dueDate = i % 3 == 0 ? std::optional(QStringLiteral("2999-01-01"))
+                    : i % 50 == 1      ? std::optional(tomorrow)
+                                       : std::nullopt;
             }},
-        {"all undated", [](int) { return std::optional<QString>(); }},
+        {"all undated", Grouping::date, [](TaskRecord& t, int) { t.dueDate.reset(); }},
+        {"a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person,
+            [&](TaskRecord& t, int i) {
+                t.assigneeID = i % 97 == 5 ? assigned("u-ghost")
+                    : i % 7 == 1           ? assigned("u-ann")
+                    : i % 11 == 2          ? assigned("u-agent")
+                                           : std::nullopt;
+            }},
+        {"the agent's few, then a person's with the unassigned", Grouping::agent,
+            [&](TaskRecord& t, int i) {
+                t.assigneeID = i % 13 == 4 ? assigned("u-agent") : i % 2 ? assigned("u-ann") : std::nullopt;
+            }},
+        {"the agent's few waiting or at work, then a person's with the unassigned", Grouping::status,
+            [&](TaskRecord& t, int i) {
+                t.assigneeID = i % 150 == 3 || i % 150 == 77 ? assigned("u-agent")
+                    : i % 2                                 ? assigned("u-ann")
+                                                            : std::nullopt;
+                t.agentClaimed = i % 150 == 77;
+                t.assignedAt = model->clock().now().toString(Qt::ISODate);
+            }},
     };
-    model->setGroupings({{*Selection::list(big).key(), Grouping::date}});
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        model->setGroupings({{*Selection::list(big).key(), c.grouping}});
         model->store().write([&](sql::Handle& h) {
             for (std::size_t i = 0; i < made.size(); ++i) {
                 TaskRecord t = made[i];
-                t.dueDate = c.dueOf(static_cast<int>(i));
+                c.place(t, static_cast<int>(i));
                 RowCoding::update(h, t);
             }
         });

@@ -1,0 +1,251 @@
+// A long list's first screenful in sections by person or by agent: the rows
+// and sections its whole shows first, whoever its to-dos are assigned to
+// and whichever way each section is read.
+
+#include "core/present/GroupingStore.h"
+
+#include "core/model/records/RecordTypes.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "platform/sql/Handle.h"
+#include "testing/store/RecordMakers.h"
+#include "testing/store/StoreReadFixture.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tf::testing::grouping_store {
+namespace {
+
+const QString kList = QStringLiteral("l-1");
+const QString kOther = QStringLiteral("l-2");
+
+// Known people (two of one name but for its case, one padded), an agent,
+// and an assignee no user row names.
+const char* const kAnn = "u-ann";
+const char* const kAnnToo = "u-ann2";
+const char* const kBob = "u-bob";
+const char* const kCarl = "u-carl";
+const char* const kAgent = "u-agent";
+const char* const kGhost = "u-ghost";
+
+struct Case {
+    const char* what;
+    int count;
+    // The i-th to-do's assignee in the list's order, and whether done.
+    std::function<std::pair<const char*, bool>(int)> item;
+    std::int64_t rows;
+    // Whether the long sections' first rows are within the walk, by person
+    // and by agent.
+    bool byPerson;
+    bool byAgent;
+};
+
+class GroupingStoreTest : public ::testing::Test {
+protected:
+    Store store{std::nullopt};
+
+    GroupingStoreTest()
+    {
+        store.write([](sql::Handle& h) {
+            const std::pair<const char*, const char*> people[]
+                = {{kAnn, "Ann"}, {kAnnToo, "ANN"}, {kBob, "bob"}, {kCarl, "  Carl "}, {kAgent, "Zed"}};
+            for (const auto& [id, name] : people) {
+                UserRecord user = makeUser(QString::fromLatin1(id));
+                user.name = QString::fromLatin1(name);
+                if (user.id == QLatin1String(kAgent))
+                    user.kind = QStringLiteral("agent");
+                RowCoding::insert(h, user);
+            }
+        });
+    }
+
+    // Positions repeat, ids run against them; the other list's to-dos,
+    // assigned to the first of the list's people, lie between.
+    void fill(const Case& c)
+    {
+        store.write([&](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM tasks"));
+            for (int i = 0; i < c.count; ++i) {
+                const auto [assignee, done] = c.item(i);
+                TaskRecord t = makeTask(QStringLiteral("t%1").arg(c.count - i, 5, 10, QLatin1Char('0')), kList);
+                t.position = QStringLiteral("a%1").arg(i / 3, 5, 10, QLatin1Char('0'));
+                t.assigneeID = assignee ? std::optional(QString::fromLatin1(assignee)) : std::nullopt;
+                t.completed = done;
+                RowCoding::insert(h, t);
+                TaskRecord other = makeTask(QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
+                other.position = t.position;
+                other.assigneeID = QString::fromLatin1(i % 2 ? kAnn : kAgent);
+                RowCoding::insert(h, other);
+            }
+        });
+    }
+
+    // Each section's id, then its to-dos.
+    static QStringList shown(sql::Handle& h, const std::vector<TaskRecord>& open, Grouping by)
+    {
+        const std::optional<std::vector<present::TaskSection>> sections = present::sections(h, open, by, kToday);
+        QStringList out;
+        for (const present::TaskSection& section : *sections) {
+            out.append(QStringLiteral("[%1]").arg(section.id));
+            out.append(idsOf(section.tasks));
+        }
+        return out;
+    }
+
+    // The whole's open to-dos in its sections, as many rows as the head
+    // shows.
+    QStringList wholeUpTo(qsizetype rows, Grouping by)
+    {
+        return store.read([&](sql::Handle& h) {
+            std::vector<TaskRecord> open = Store::tasks(kList, h);
+            std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+            QStringList out;
+            for (const QString& row : shown(h, open, by)) {
+                if (rows == 0)
+                    break;
+                out.append(row);
+                rows -= row.startsWith(QLatin1Char('[')) ? 0 : 1;
+            }
+            return out;
+        });
+    }
+};
+
+TEST_F(GroupingStoreTest, AssigneesHeadIsTheFirstRowsOfTheWholeInSections)
+{
+    const Case cases[] = {
+        {"every kind of assignee, short sections, done to-dos among them", 300,
+            [](int i) {
+                const char* assignees[] = {nullptr, kAnn, kAnnToo, kBob, kCarl, kAgent, kGhost};
+                return std::pair{assignees[i % 7], i % 5 == 0};
+            },
+            120, true, true},
+        {"fewer open than asked", 12, [](int i) { return std::pair{i % 2 ? kBob : kAgent, false}; }, 50, true, true},
+        {"a long section before short ones", 2600,
+            [](int i) { return std::pair{i % 300 == 7 ? kBob : i % 500 == 1 ? nullptr : kAnn, i % 4 == 0}; }, 30,
+            true, true},
+        {"the unassigned, long, after an agent's few", 2600,
+            [](int i) { return std::pair{i % 400 == 7 ? kAgent : nullptr, i % 5 == 0}; }, 30, true, true},
+        {"a long first section at the end of the list, past the walk", 8600,
+            [](int i) { return std::pair{i < 6000 ? kBob : kAnn, false}; }, 30, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(c);
+        for (const auto& [by, headed] : {std::pair<Grouping, bool>{Grouping::person, c.byPerson}, {Grouping::agent, c.byAgent}}) {
+            SCOPED_TRACE(by.rawValue().toStdString());
+            const std::optional<std::vector<TaskRecord>> head = store.read(
+                [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, std::nullopt, by, c.rows); });
+            ASSERT_EQ(head.has_value(), headed);
+            if (head) {
+                const QStringList drawn = store.read([&](sql::Handle& h) { return shown(h, *head, by); });
+                EXPECT_EQ(drawn.join(u' ').toStdString(), wholeUpTo(c.rows, by).join(u' ').toStdString());
+            }
+        }
+    }
+}
+
+TEST_F(GroupingStoreTest, AssigneesHeadOnlyInTheListsOwnOrderAndByPersonOrAgent)
+{
+    fill({"some", 20, [](int i) { return std::pair{i % 2 ? kAnn : nullptr, false}; }, 5, true, true});
+    for (const char* word : {"alpha", "recent", "manual"}) {
+        SCOPED_TRACE(word);
+        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
+        EXPECT_FALSE(store.read(
+            [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, sort, Grouping::person, 5); }));
+    }
+    for (const Grouping by : {Grouping::ungrouped, Grouping::tag, Grouping::date, Grouping::status, Grouping::list}) {
+        SCOPED_TRACE(by.rawValue().toStdString());
+        EXPECT_FALSE(
+            store.read([&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, std::nullopt, by, 5); }));
+    }
+}
+
+// How the i-th to-do of a list is assigned for its agent's status: to the
+// agent, waiting or claimed lately or long ago, or to a person or nobody.
+enum class Work { queued, working, quiet, person, nobody };
+
+struct StatusCase {
+    const char* what;
+    int count;
+    std::function<Work(int)> work;
+    std::int64_t rows;
+    // Whether the agents' to-dos are few enough to be read one by one.
+    bool head;
+};
+
+TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
+    const StatusCase cases[] = {
+        {"a few in each status among people's and nobody's, done to-dos among them", 300,
+            [](int i) {
+                const Work works[] = {Work::nobody, Work::quiet, Work::person, Work::working, Work::nobody,
+                    Work::queued, Work::person};
+                return i % 11 == 0 ? works[i % 7] : i % 2 ? Work::person : Work::nobody;
+            },
+            60, true},
+        {"more of a status than the head holds", 300,
+            [](int i) { return i % 20 == 3 ? Work::working : i % 20 == 4 ? Work::queued : Work::nobody; }, 12, true},
+        {"no agent at all", 50, [](int i) { return i % 3 ? Work::person : Work::nobody; }, 20, true},
+        {"more of the agents' to-dos than are read one by one", 2600,
+            [](int i) { return i % 50 == 0 ? Work::queued : Work::nobody; }, 30, false},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill({c.what, c.count, [&](int i) {
+                  const Work work = c.work(i);
+                  return std::pair{work == Work::nobody ? nullptr : work == Work::person ? kBob : kAgent, i % 9 == 0};
+              },
+            c.rows, true, true});
+        store.write([&](sql::Handle& h) {
+            for (TaskRecord t : Store::tasks(kList, h)) {
+                const int i = c.count - t.id.mid(1).toInt();
+                const Work work = c.work(i);
+                t.agentClaimed = work == Work::working || work == Work::quiet;
+                t.assignedAt = now.addSecs(work == Work::quiet ? -2 * 86400 : -60).toString(Qt::ISODate);
+                RowCoding::update(h, t);
+            }
+        });
+        const std::optional<std::vector<TaskRecord>> head
+            = present::statusSectionsHead(store, kList, std::nullopt, c.rows, now);
+        ASSERT_EQ(head.has_value(), c.head);
+        if (!head)
+            continue;
+        std::vector<TaskRecord> open = store.tasks(kList);
+        std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+        const auto inSections = [&](const std::vector<TaskRecord>& tasks) {
+            const std::optional<std::vector<present::TaskSection>> sections
+                = present::sections(store, tasks, Grouping::status, kToday, now);
+            QStringList out;
+            for (const present::TaskSection& section : *sections) {
+                out.append(QStringLiteral("[%1]").arg(section.id));
+                out.append(idsOf(section.tasks));
+            }
+            return out;
+        };
+        const QStringList drawn = inSections(*head);
+        EXPECT_EQ(drawn.size() - drawn.filter(QRegularExpression(QStringLiteral("^\\["))).size(), c.rows);
+        EXPECT_EQ(drawn.join(u' ').toStdString(), inSections(open).mid(0, drawn.size()).join(u' ').toStdString());
+    }
+}
+
+TEST_F(GroupingStoreTest, StatusHeadOnlyInTheListsOwnOrder)
+{
+    fill({"some", 20, [](int i) { return std::pair{i % 2 ? kAgent : nullptr, false}; }, 5, true, true});
+    for (const char* word : {"alpha", "recent", "manual"}) {
+        SCOPED_TRACE(word);
+        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
+        EXPECT_FALSE(present::statusSectionsHead(store, kList, sort, 5, QDateTime::currentDateTimeUtc()));
+    }
+}
+
+} // namespace
+} // namespace tf::testing::grouping_store

@@ -1,0 +1,167 @@
+// A section of assignees is a few ranges of the open to-dos' index of
+// assignees, one per assignee: its length up to a bound is counted off the
+// index alone. A short section's first rows are read off those ranges and
+// merged in the list's order; a long one holds enough of the list that
+// walking the list's order finds its first rows soon.
+
+#include "core/store/AssigneeSectionHeads.h"
+
+#include "core/store/IDArray.h"
+#include "core/store/OwnOrder.h"
+#include "core/store/RowCoding.h"
+#include "core/store/SectionHeads.h"
+#include "platform/sql/Handle.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tf::AssigneeSectionHeads {
+
+namespace {
+
+// The least assignee of an open to-do from the given one on (`>=`), or
+// past it (`>`), wherever the to-do is listed.
+QString nextAssignee(const char* comparison)
+{
+    return QStringLiteral("SELECT assignee_id FROM tasks INDEXED BY tasks_open_on_assignee_id "
+                          "WHERE completed = 0 AND assignee_id %1 ? ORDER BY assignee_id LIMIT 1")
+        .arg(QLatin1String(comparison));
+}
+
+const QString& assigneeHoldsOpenOfList()
+{
+    static const QString text = QStringLiteral("SELECT 1 FROM tasks INDEXED BY tasks_open_on_assignee_id "
+                                               "WHERE assignee_id = ? AND list_id = ? AND completed = 0 LIMIT 1");
+    return text;
+}
+
+// An assignee's, or with null nobody's, open to-dos of the list: counted up
+// to a bound, and the first of them in the list's order.
+const QString& openCountOfAssignee()
+{
+    static const QString text = QStringLiteral(
+        "SELECT count(*) FROM (SELECT 1 FROM tasks INDEXED BY tasks_open_on_assignee_id "
+        "WHERE assignee_id IS ? AND list_id = ? AND completed = 0 LIMIT ?)");
+    return text;
+}
+
+const QString& openHeadOfAssignee()
+{
+    static const QString text = QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id "
+                                               "WHERE assignee_id IS ? AND list_id = ? AND completed = 0 "
+                                               "ORDER BY position, id LIMIT ?");
+    return text;
+}
+
+// The first ?5 of the section among the first ?2 open to-dos of the list ?1:
+// assigned to one of the JSON array ?3, or to nobody when ?4.
+const QString& openWalkOfAssignees()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2) "
+        "WHERE assignee_id IN (SELECT value FROM json_each(?3)) OR (?4 AND assignee_id IS NULL) LIMIT ?5");
+    return text;
+}
+
+// The first ?4 open to-dos of the list ?1 among its first ?2 but those of
+// the JSON array ?3.
+const QString& openWalkPassingOver()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2) "
+        "WHERE id NOT IN (SELECT value FROM json_each(?3)) LIMIT ?4");
+    return text;
+}
+
+// The section's members: its assignees, then nobody when it holds the
+// unassigned.
+std::vector<std::optional<QString>> membersOf(const Section& section)
+{
+    std::vector<std::optional<QString>> members(section.assignees.begin(), section.assignees.end());
+    if (section.unassigned)
+        members.emplace_back(std::nullopt);
+    return members;
+}
+
+std::int64_t heldUpTo(const QString& listID, const std::vector<std::optional<QString>>& members, std::int64_t bound,
+    sql::Handle& h)
+{
+    std::int64_t held = 0;
+    for (const std::optional<QString>& member : members) {
+        held += h.queryOne(openCountOfAssignee(), {member, listID, bound + 1 - held})->integer(0);
+        if (held > bound)
+            break;
+    }
+    return held;
+}
+
+std::vector<TaskRecord> sortedFirst(const QString& listID, const std::vector<std::optional<QString>>& members,
+    std::int64_t rows, sql::Handle& h)
+{
+    std::vector<TaskRecord> first;
+    for (const std::optional<QString>& member : members) {
+        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, openHeadOfAssignee(), {member, listID, rows}))
+            first.push_back(std::move(task));
+    }
+    std::sort(first.begin(), first.end(), inStoreOrder);
+    if (static_cast<std::int64_t>(first.size()) > rows)
+        first.resize(static_cast<std::size_t>(rows));
+    return first;
+}
+
+std::vector<TaskRecord> walkedFirst(const QString& listID, const Section& section, std::int64_t rows, sql::Handle& h)
+{
+    return RowCoding::queryAll<TaskRecord>(h, openWalkOfAssignees(),
+        {listID, SectionHeads::walkedUpTo, IDArray(section.assignees).value(), section.unassigned, rows});
+}
+
+} // namespace
+
+QStringList openAssignees(const QString& listID, sql::Handle& h)
+{
+    QStringList held;
+    std::optional<sql::Row> next = h.queryOne(nextAssignee(">="), {QString()});
+    while (next) {
+        const QString assignee = next->text(QStringLiteral("assignee_id"));
+        if (h.queryOne(assigneeHoldsOpenOfList(), {assignee, listID}))
+            held.push_back(assignee);
+        next = h.queryOne(nextAssignee(">"), {assignee});
+    }
+    return held;
+}
+
+std::optional<std::vector<TaskRecord>> openOfAssignees(
+    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+{
+    const std::vector<std::optional<QString>> members = membersOf({assignees, false});
+    if (heldUpTo(listID, members, upTo, h) > upTo)
+        return std::nullopt;
+    return sortedFirst(listID, members, upTo, h);
+}
+
+std::vector<TaskRecord> openHeadPassingOver(
+    const QString& listID, const QStringList& passedOver, std::int64_t rows, sql::Handle& h)
+{
+    // However many it passes over, they are among the first rows it walks.
+    return RowCoding::queryAll<TaskRecord>(
+        h, openWalkPassingOver(), {listID, rows + passedOver.size(), IDArray(passedOver).value(), rows});
+}
+
+std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
+    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h)
+{
+    if (!inOwnOrder(sort))
+        return std::nullopt;
+    std::vector<SectionHeads::Section> reads;
+    for (const Section& section : sections) {
+        std::vector<std::optional<QString>> members = membersOf(section);
+        reads.push_back({
+            [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
+            [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h); },
+            [&, section](std::int64_t wanted) { return walkedFirst(listID, section, wanted, h); },
+        });
+    }
+    return SectionHeads::head(rows, reads);
+}
+
+} // namespace tf::AssigneeSectionHeads

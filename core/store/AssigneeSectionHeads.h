@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/store/ListSort.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// A long list's first screenful in sections of its to-dos' assignees, read
+// without reading the list.
+namespace AssigneeSectionHeads {
+
+// One section: the open to-dos assigned to any of `assignees`, and, when
+// `unassigned`, those assigned to nobody.
+struct Section {
+    QStringList assignees;
+    bool unassigned = false;
+};
+
+// The users the list's open to-dos are assigned to, each once, by id.
+QStringList openAssignees(const QString& listID, sql::Handle& h);
+
+// The list's open to-dos assigned to any of `assignees`, in the list's own
+// order; none when they are more than `upTo`.
+std::optional<std::vector<TaskRecord>> openOfAssignees(
+    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
+
+// The list's first `rows` open to-dos in its own order but those of
+// `passedOver`.
+std::vector<TaskRecord> openHeadPassingOver(
+    const QString& listID, const QStringList& passedOver, std::int64_t rows, sql::Handle& h);
+
+// The list's first `rows` open to-dos in these sections in turn, each in
+// the list's own order: the very rows its whole shows first in them; fewer
+// when it holds fewer. None in another sort, or where a long section's
+// first rows are not among the list's first 5,000 open to-dos.
+std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
+    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h);
+
+} // namespace AssigneeSectionHeads
+} // namespace tf

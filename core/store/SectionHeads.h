@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+// The first rows of a long list's sections in turn, each read as its length
+// asks: a short section off an index of its own and sorted, a long one by
+// walking the list's order.
+namespace SectionHeads {
+
+// A section of no more to-dos is sorted whole; one of more is at least this
+// share of the list's 100,000, so the walk meets a screenful of it well
+// within its bound.
+inline constexpr std::int64_t sortedUpTo = 2000;
+inline constexpr std::int64_t walkedUpTo = 5000;
+
+// How one section is read: its length counted up to a bound (past it, any
+// larger count will do), and its first rows in the list's order, short or
+// long.
+struct Section {
+    std::function<std::int64_t(std::int64_t upTo)> held;
+    std::function<std::vector<TaskRecord>(std::int64_t rows)> sorted;
+    std::function<std::vector<TaskRecord>(std::int64_t rows)> walked;
+};
+
+// The first `rows` to-dos of the sections in turn; fewer when they hold
+// fewer. None where a long section's first rows are not among the list's
+// first walkedUpTo open to-dos.
+std::optional<std::vector<TaskRecord>> head(std::int64_t rows, const std::vector<Section>& sections);
+
+} // namespace SectionHeads
+} // namespace tf
