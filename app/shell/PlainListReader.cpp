@@ -13,14 +13,15 @@ namespace tf::app {
 namespace {
 
 std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle,
-    const PlainListReader::WholeRead& read, const QString& listID, const ItemFilter& filter, const QString& today)
+    const PlainListReader::WholeRead& read, const QString& listID, const ItemFilter& filter, const QString& today,
+    Grouping grouping)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
         return nullptr;
     }
     try {
-        return std::make_shared<const PlainListWhole>(read(*store, listID, filter, today));
+        return std::make_shared<const PlainListWhole>(read(*store, listID, filter, today, grouping));
     } catch (const std::exception& error) {
         // As a list read at once that fails: no rows and no counts.
         qWarning("a list could not be read whole: %s", error.what());
@@ -31,9 +32,9 @@ std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle
 } // namespace
 
 PlainListWhole PlainListReader::readApart(
-    const Store& store, const QString& listID, const ItemFilter& filter, const QString& today)
+    const Store& store, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping)
 {
-    return store.readApart([&](sql::Handle& h) { return PlainListWhole::read(h, listID, filter, today); });
+    return store.readApart([&](sql::Handle& h) { return PlainListWhole::read(h, listID, filter, today, grouping); });
 }
 
 PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFrom, WholeRead read, QObject* parent)
@@ -43,7 +44,7 @@ PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFr
           [store = store_, read = std::move(read)](
               const Question& question, const std::shared_ptr<const PlainListWhole>&) {
               return [store, read, question] {
-                  return wholeAt(store, read, question.listID, question.filter, question.today);
+                  return wholeAt(store, read, question.listID, question.filter, question.today, question.grouping);
               };
           },
           [this](const Question& question) { emit wholeArrived(question.listID); })
@@ -65,9 +66,9 @@ bool PlainListReader::isLong(const QString& listID) const
 }
 
 std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(
-    const QString& listID, const ItemFilter& filter, const Sort& sort, const QString& today)
+    const QString& listID, const ItemFilter& filter, const Sort& sort, const QString& today, Grouping grouping)
 {
-    const auto asked = reads_.ask({listID, filter, sort, today});
+    const auto asked = reads_.ask({listID, filter, sort, today, grouping});
     if (std::shared_ptr<const PlainListWhole> held = reads_.answer(asked)) {
         reads_.want(asked);
         return held;

@@ -22,8 +22,8 @@ namespace tf::app {
 // read at once on the window's thread, where its sort has such a head, and
 // the whole, with its filter bar's counts, apart on a worker
 // (Store::readApart), told by wholeArrived once held. A held whole answers
-// until the store tells a commit or another list, filter or sort is asked
-// for. One read at a time: one asked for while it runs leaves only the
+// until the store tells a commit or another list, filter, sort or grouping
+// is asked for. One read at a time: one asked for while it runs leaves only the
 // newest to read after it, and an answer that a commit or a newer question
 // superseded is never shown. A read under way counts as deferred work. A
 // list no longer than longFrom is left to the caller, who reads it at once.
@@ -41,11 +41,11 @@ public:
     // reads its preference, manual order and all, on the worker.
     using Sort = std::optional<ListSort>;
     // How the whole is read on the worker.
-    using WholeRead = std::function<PlainListWhole(
-        const Store& store, const QString& listID, const ItemFilter& filter, const QString& today)>;
+    using WholeRead = std::function<PlainListWhole(const Store& store, const QString& listID, const ItemFilter& filter,
+        const QString& today, Grouping grouping)>;
     // Reads the whole apart from the store's own connection.
     static PlainListWhole readApart(
-        const Store& store, const QString& listID, const ItemFilter& filter, const QString& today);
+        const Store& store, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping);
 
     explicit PlainListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
         : PlainListReader(std::move(store), longFrom, readApart, parent)
@@ -56,9 +56,10 @@ public:
     // None when the list holds no more than longFrom to-dos, or its length
     // cannot be read: the caller reads it at once. Else the whole held for
     // the list as it stands under the filter and the sort, its rows made
-    // for the day, or null while it is being read.
-    std::optional<std::shared_ptr<const PlainListWhole>> whole(
-        const QString& listID, const ItemFilter& filter, const Sort& sort, const QString& today);
+    // for the day in the grouping's sections, or null while it is being
+    // read.
+    std::optional<std::shared_ptr<const PlainListWhole>> whole(const QString& listID, const ItemFilter& filter,
+        const Sort& sort, const QString& today, Grouping grouping = Grouping::ungrouped);
     // The list's first headRows open to-dos in its order, those of `kind`
     // alone, or in sections by due date for the day `datedFor`, when given,
     // read here; none where its sort has no head SQL reads, where it has no
@@ -78,6 +79,7 @@ private:
         ItemFilter filter;
         Sort sort;
         QString today;
+        Grouping grouping;
         bool operator==(const Question&) const = default;
     };
 

@@ -40,8 +40,9 @@ struct Gate {
 
     PlainListReader::WholeRead reads_()
     {
-        return [this](const Store& store, const QString& id, const ItemFilter& filter, const QString& today) {
-            PlainListWhole whole = PlainListReader::readApart(store, id, filter, today);
+        return [this](const Store& store, const QString& id, const ItemFilter& filter, const QString& today,
+                   Grouping grouping) {
+            PlainListWhole whole = PlainListReader::readApart(store, id, filter, today, grouping);
             std::unique_lock guard(lock);
             ++reads;
             turn.notify_all();
@@ -258,7 +259,7 @@ TEST_F(PlainListReaderTest, AFailedReadShowsNoToDosAndNoCounts)
 {
     fill(200);
     PlainListReader reader(store, longFrom,
-        [](const Store&, const QString&, const ItemFilter&, const QString&) -> PlainListWhole {
+        [](const Store&, const QString&, const ItemFilter&, const QString&, Grouping) -> PlainListWhole {
             throw TfError("the disk is gone");
         });
     EXPECT_EQ(ask(reader), nullptr);

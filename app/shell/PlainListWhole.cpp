@@ -1,16 +1,26 @@
 #include "app/shell/PlainListWhole.h"
 
 #include "core/model/rules/RecordOrder.h"
+#include "core/present/GroupingStore.h"
 #include "core/store/Store.h"
 
 #include <QDateTime>
 #include <QHash>
 
+#include <exception>
+#include <utility>
 #include <vector>
 
 namespace tf::app {
 
 namespace {
+
+TaskRowContent bareContent(TaskRecord task, const QString& today)
+{
+    const TaskRowState state(task, PendingCompletions(), QDateTime());
+    return TaskRowContent(std::move(task), state, std::nullopt, 0, 0, 0, 0, today, std::nullopt, 0, std::nullopt,
+        std::nullopt, std::nullopt);
+}
 
 std::shared_ptr<const std::vector<TaskRowContent>> bareContents(const SelectionContents::Shown& shown, const QString& today)
 {
@@ -18,11 +28,40 @@ std::shared_ptr<const std::vector<TaskRowContent>> bareContents(const SelectionC
     contents.reserve(shown.open.size() + shown.done.size());
     for (const std::vector<TaskRecord>* tasks : {&shown.open, &shown.done}) {
         for (const TaskRecord& task : *tasks) {
-            contents.emplace_back(task, TaskRowState(task, PendingCompletions(), QDateTime()), std::nullopt, 0, 0, 0, 0,
-                today, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt);
+            contents.push_back(bareContent(task, today));
         }
     }
     return std::make_shared<const std::vector<TaskRowContent>>(std::move(contents));
+}
+
+// The open to-dos' rows section after section, then the done ones'.
+void groupContents(PlainListWhole& whole, sql::Handle& h, Grouping grouping)
+{
+    const SelectionContents::Shown& shown = whole.shown();
+    std::optional<std::vector<present::TaskSection>> sections;
+    try {
+        sections = present::sections(h, shown.open, grouping, whole.today);
+    } catch (const std::exception& error) {
+        qWarning("a long list's sections could not be read: %s", error.what());
+    }
+    if (!sections) {
+        return;
+    }
+    std::vector<TaskRowContent> contents;
+    std::vector<PlainListWhole::Section> heads;
+    heads.reserve(sections->size());
+    for (present::TaskSection& section : *sections) {
+        heads.push_back({section.id, section.title, section.tasks.size()});
+        for (TaskRecord& task : section.tasks) {
+            contents.push_back(bareContent(std::move(task), whole.today));
+            contents.back().section = section.id;
+        }
+    }
+    for (const TaskRecord& task : shown.done) {
+        contents.push_back(bareContent(task, whole.today));
+    }
+    whole.contents = std::make_shared<const std::vector<TaskRowContent>>(std::move(contents));
+    whole.sections = std::move(heads);
 }
 
 } // namespace
@@ -33,7 +72,8 @@ const SelectionContents::Shown& PlainListWhole::shown() const
     return tasks ? tasks->shown() : none;
 }
 
-PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today)
+PlainListWhole PlainListWhole::read(
+    sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping)
 {
     std::optional<ListPreferenceRecord> preference = Store::preference(listID, h);
     std::vector<TaskRecord> tasks = RecordOrder::sortedTasks(Store::tasks(listID, h), preference);
@@ -46,12 +86,16 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
         }
     }
     const auto typeOf = [&](const TaskRecord& task) { return fileTypes.value(task.id); };
-    PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), nullptr, today};
+    PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), nullptr, today, std::nullopt, grouping};
     // The filter bar amends its counts under any filter.
     whole.tally->index();
     const auto keep = [&](std::vector<TaskRecord> shown) {
         whole.tasks = std::make_shared<ShownListTasks>(listID, SelectionContents::parted(std::move(shown)), std::move(preference));
-        whole.contents = bareContents(whole.tasks->shown(), today);
+        if (grouping == Grouping::ungrouped) {
+            whole.contents = bareContents(whole.tasks->shown(), today);
+        } else {
+            groupContents(whole, h, grouping);
+        }
     };
     if (filter == ItemFilter::all() || !Store::fetch<ListRecord>(listID, h)) {
         keep(std::move(tasks));

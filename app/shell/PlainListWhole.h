@@ -3,6 +3,7 @@
 #include "app/shell/SelectionContents.h"
 #include "app/shell/ShownListTasks.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/Grouping.h"
 #include "core/present/ItemFilter.h"
 #include "core/present/ItemTally.h"
 #include "core/present/TaskRowContent.h"
@@ -37,16 +38,31 @@ struct PlainListWhole {
     // The bare contents of the rows of the open to-dos, then of the done
     // ones, for the day they were made for, with no tick pending: the
     // window's thread only points its rows at them.
+    // In sections, those of the open to-dos come first, section after
+    // section, each with its section's key.
     std::shared_ptr<const std::vector<TaskRowContent>> contents;
     QString today;
+    // The sections of the open to-dos, in order, with the count of rows
+    // each holds in `contents`. None ungrouped, by agent status (the
+    // statuses are read through the store), or where the grouping could
+    // not be read: the window then groups the to-dos itself.
+    struct Section {
+        QString id;
+        QString title;
+        std::size_t rows = 0;
+    };
+    std::optional<std::vector<Section>> sections;
+    Grouping grouping = Grouping::ungrouped;
 
     // The to-dos shown: none when the read failed.
     const SelectionContents::Shown& shown() const;
 
     // Reads the list and its preference through the handle (a read
-    // apart's), in the preference's order and filtered as a selection's
-    // contents are. Throws what the reads throw.
-    static PlainListWhole read(sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today);
+    // apart's), in the preference's order, filtered as a selection's
+    // contents are and in the grouping's sections. Throws what the reads
+    // throw.
+    static PlainListWhole read(
+        sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping);
 };
 
 } // namespace tf::app

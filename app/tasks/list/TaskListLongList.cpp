@@ -80,7 +80,8 @@ std::optional<std::shared_ptr<const PlainListWhole>> TaskListViewController::lon
         return std::nullopt;
     }
     std::optional<std::shared_ptr<const PlainListWhole>> whole
-        = plainListReader_->whole(listID, model_->itemFilter(), sort, Store::localDate(model_->clock().now(), 0));
+        = plainListReader_->whole(
+            listID, model_->itemFilter(), sort, Store::localDate(model_->clock().now(), 0), model_->grouping());
     if (reloading_) {
         longListRead_ = LongListRead{listID, std::move(sort), whole};
     }
@@ -99,24 +100,36 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(cons
 {
     const std::size_t open = whole.shown().open.size();
     const std::size_t done = whole.shown().done.size();
-    // Sections, or few rows, are made from the to-dos as a list read at once is.
-    if (!whole.contents || model_->grouping() != Grouping::ungrouped || open <= wholeRowsUpTo
-        || whole.today != Store::localDate(model_->clock().now(), 0)) {
+    const Grouping grouping = model_->grouping();
+    // Few rows, or sections the worker did not make, are made from the
+    // to-dos as a list read at once is.
+    if (!whole.contents || whole.grouping != grouping || whole.today != Store::localDate(model_->clock().now(), 0)
+        || (grouping == Grouping::ungrouped ? open <= wholeRowsUpTo : !whole.sections)) {
         return std::nullopt;
     }
     const bool listed = showCompleted();
     std::vector<Row> rows;
-    rows.reserve(open + 1 + (listed ? done : 0));
+    rows.reserve(whole.contents->size() + 1 + (whole.sections ? whole.sections->size() : 0));
     const auto add = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             rows.push_back(Row::bareTask(std::shared_ptr<const TaskRowContent>(whole.contents, &(*whole.contents)[i])));
         }
     };
-    add(0, open);
+    std::size_t openRows = open;
+    if (whole.sections) {
+        openRows = 0;
+        for (const PlainListWhole::Section& section : *whole.sections) {
+            rows.push_back(Row::header(section.title, sectionOwner(section.id)));
+            add(openRows, openRows + section.rows);
+            openRows += section.rows;
+        }
+    } else {
+        add(0, open);
+    }
     if (done > 0) {
         rows.push_back(Row::completedToggle(static_cast<int>(done), listed));
         if (listed) {
-            add(open, open + done);
+            add(openRows, openRows + done);
         }
     }
     takeDrawnFacts(rows);
@@ -145,8 +158,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     if (shownList_) {
         releaseOffThread(std::exchange(shownList_, nullptr));
     }
-    // Rows drawn under another filter are not the list asked for.
-    if (drawn_ && !headDrawn && drawnFilter_ == model_->itemFilter()) {
+    // Rows drawn under another filter or grouping are not the list asked
+    // for.
+    if (drawn_ && !headDrawn && drawnFilter_ == model_->itemFilter() && drawnGrouping_ == model_->grouping()) {
         return std::nullopt;
     }
     // A head left drawn stays a head.

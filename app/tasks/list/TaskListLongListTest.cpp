@@ -2,7 +2,9 @@
 #include "app/shell/PlainListReader.h"
 #include "app/views/controls/FocusField.h"
 #include "core/present/Grouping.h"
+#include "core/present/GroupingStore.h"
 #include "core/present/ItemFilter.h"
+#include "core/present/TaskRowContent.h"
 #include "core/store/DayKey.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -508,6 +510,94 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         EXPECT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
         EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
         EXPECT_EQ(first, rows().mid(0, first.size()));
+        show(Selection::list(small));
+        settleReads();
+    }
+}
+
+// A long list's whole in sections, grouped on the worker, shows the
+// sections and rows the list's to-dos make in the grouping, each row under
+// its section's key, then the done ones; put in another grouping while
+// shown, it ends in that one's.
+TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANewOne)
+{
+    setShowCompleted(true);
+    const QString today = Store::localDate(model->clock().now(), 0);
+    model->store().write([](sql::Handle& h) {
+        UserRecord person = makeUser(QStringLiteral("u-ann"));
+        person.name = QStringLiteral("ann");
+        RowCoding::insert(h, person);
+    });
+    // Some to-dos in both tags or none, some due, some assigned.
+    std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            TaskRecord& t = made[i];
+            if (i % 5 == 1) {
+                t.title += QStringLiteral(" #home #work");
+            } else if (i % 5 == 2) {
+                t.title = QStringLiteral("plain %1").arg(i);
+            }
+            t.dueDate = i % 7 == 3 ? std::optional(QStringLiteral("2001-01-01")) : i % 7 == 4 ? std::optional(today) : std::nullopt;
+            t.assigneeID = i % 3 == 0 ? std::optional(QStringLiteral("u-ann")) : std::nullopt;
+            RowCoding::update(h, t);
+        }
+    });
+    changed();
+    // Each header as "# title", each to-do as its section's key and title.
+    const auto sectioned = [&] {
+        QStringList out;
+        for (const app::TaskListRow& row : pane->drawnRows()) {
+            const TaskRowContent* content = row.content();
+            out.append(content ? content->section.value_or(QStringLiteral("-")) + QStringLiteral("|") + content->task.title
+                               : describe(row));
+        }
+        return out;
+    };
+    const auto expected = [&](Grouping grouping) {
+        const app::SelectionContents::Shown shown
+            = app::SelectionContents::parted(model->store().sortedTasks(big));
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(model->store(), shown.open, grouping, today, model->clock().now());
+        QStringList out;
+        for (const present::TaskSection& section : *sections) {
+            out.append(QStringLiteral("# ") + section.title);
+            for (const TaskRecord& t : section.tasks) {
+                out.append(section.id + QStringLiteral("|") + t.title);
+            }
+        }
+        out.append(QStringLiteral("toggle %1 shown").arg(shown.done.size()));
+        for (const TaskRecord& t : shown.done) {
+            out.append(QStringLiteral("-|") + t.title);
+        }
+        return out;
+    };
+    const QString key = *Selection::list(big).key();
+    struct Case {
+        const char* what;
+        Grouping grouping;
+        Grouping next;
+    };
+    const Case cases[] = {
+        {"by tag, some in two tags, some in none, then by date", Grouping::tag, Grouping::date},
+        {"by date, then by person", Grouping::date, Grouping::person},
+        {"by person, then by tag", Grouping::person, Grouping::tag},
+        {"by agent, then ungrouped", Grouping::agent, Grouping::ungrouped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->setGroupings({{key, c.grouping}});
+        model->setSelection(Selection::list(big));
+        settleReads();
+        EXPECT_EQ(sectioned(), expected(c.grouping));
+        model->setGroupings({{key, c.next}});
+        settleReads();
+        if (c.next == Grouping::ungrouped) {
+            EXPECT_EQ(rows().mid(0, 3), whole().mid(0, 3));
+            EXPECT_EQ(rows().size(), static_cast<qsizetype>(model->store().tasks(big).size()) + 1);
+        } else {
+            EXPECT_EQ(sectioned(), expected(c.next));
+        }
         show(Selection::list(small));
         settleReads();
     }

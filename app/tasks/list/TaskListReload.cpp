@@ -145,6 +145,7 @@ void TaskListViewController::reloadRows()
     // than the empty list's words.
     std::vector<Row> rows = fresh ? std::move(*fresh) : std::vector<Row>();
     drawnFilter_ = model_->itemFilter();
+    drawnGrouping_ = model_->grouping();
     holdStarredRow(rows);
     const QStringList wanted = model_->selectedTaskIDs();
     const bool same = drawn_ && *drawn_ == rows;
@@ -441,22 +442,28 @@ std::vector<TaskListRow> TaskListViewController::openRows(std::vector<TaskRecord
         return contents(open, std::nullopt);
     }
     for (present::TaskSection& section : *sections) {
-        std::optional<QString> owner;
-        if (const std::optional<QString> member = Grouping::member(section.id)) {
-            try {
-                if (const std::optional<MemberName> name = present::memberName(store, *member)) {
-                    owner = name->owner;
-                }
-            } catch (const std::exception&) {
-                owner.reset();
-            }
-        }
-        rows.push_back(Row::header(section.title, owner));
+        rows.push_back(Row::header(section.title, sectionOwner(section.id)));
         for (Row& row : contents(section.tasks, section.id)) {
             rows.push_back(std::move(row));
         }
     }
     return rows;
+}
+
+std::optional<QString> TaskListViewController::sectionOwner(const QString& sectionID) const
+{
+    const std::optional<QString> member = Grouping::member(sectionID);
+    if (!member) {
+        return std::nullopt;
+    }
+    try {
+        if (const std::optional<MemberName> name = present::memberName(model_->store(), *member)) {
+            return name->owner;
+        }
+    } catch (const std::exception&) {
+        // The header shows the section's title alone.
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> TaskListViewController::emptyText() const

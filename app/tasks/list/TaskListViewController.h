@@ -511,6 +511,8 @@ private:
     std::vector<Row> bareRows(std::vector<TaskRecord> tasks, const std::optional<QString>& section) const;
     // The open to-dos' rows, bare where they are many.
     std::vector<Row> openRows(std::vector<TaskRecord> open, const DrawnContents& drawn) const;
+    // The owner's name an agent's section shows in its header.
+    std::optional<QString> sectionOwner(const QString& sectionID) const;
     // Reads the facts of the bare rows among the rows from `from` to `to`:
     // of the drawn ones around a row as it is drawn, of every one before
     // the rows are handed out.
@@ -669,8 +671,9 @@ private:
     // The drawn rows wait for a long list's whole, and are its head alone.
     bool rowsAwaitWhole_ = false;
     bool drawnHeadOnly_ = false;
-    // The filter the drawn rows were made under.
+    // The filter and grouping the drawn rows were made under.
     ItemFilter drawnFilter_;
+    Grouping drawnGrouping_ = Grouping::ungrouped;
     // The list whose counts the filter bar shows while its whole is read
     // again.
     std::optional<QString> staleTallyOf_;
