@@ -609,6 +609,24 @@ void PaneStoreChange(benchmark::State& state)
     }
 }
 
+// One to-do of a 100,000-to-do list in sections by person renamed: timed
+// until the frame that shows it is painted.
+void PaneStoreChangeByPerson(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
+    int version = 0;
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = bench::threadCpuMs();
+        p.changeOne(++version, state);
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        state.PauseTiming();
+        settleReads();
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+
 void PaneCompleteSlice(benchmark::State& state)
 {
     Pane p;
@@ -997,6 +1015,7 @@ void PlainTickCommit(benchmark::State& state) { tickStep<PlainTick>(state, TickS
 
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneStoreChangeByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelect)->Unit(benchmark::kMillisecond);
