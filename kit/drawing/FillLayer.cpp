@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -47,6 +48,10 @@ QImage drawnLayer(const QRectF& bounds, qreal ratio, const FillLayer::Draw& draw
     return image;
 }
 
+// Device rows of one strip: with a few clip rectangles a row, fewer than the
+// 96 spans from which Qt splits a fill.
+constexpr int stripRows = 24;
+
 } // namespace
 
 void FillLayer::paint(QPainter& painter, const QRectF& bounds, const QString& key, const Draw& draw)
@@ -69,7 +74,19 @@ void FillLayer::paint(QPainter& painter, const QRectF& bounds, const QString& ke
         painter.restore();
         return;
     }
-    painter.drawImage(bounds.topLeft(), image_);
+    lay(painter, bounds.topLeft(), image_);
+}
+
+void FillLayer::lay(QPainter& painter, const QPointF& at, const QImage& image)
+{
+    const qreal ratio = image.devicePixelRatio();
+    const int ratioRows = std::max(1, int(std::lround(ratio)));
+    const int strip = std::max(ratioRows, stripRows / ratioRows * ratioRows);
+    for (int top = 0; top < image.height(); top += strip) {
+        const int rows = std::min(strip, image.height() - top);
+        painter.drawImage(QRectF(at.x(), at.y() + top / ratio, image.width() / ratio, rows / ratio), image,
+                          QRectF(0, top, image.width(), rows));
+    }
 }
 
 QString FillLayer::keyOf(const QColor& color, std::initializer_list<qreal> numbers)

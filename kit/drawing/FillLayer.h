@@ -30,6 +30,11 @@ public:
     // at part of a pixel, faded or in another mode.
     void paint(QPainter& painter, const QRectF& bounds, const QString& key, const Draw& draw);
 
+    // Lays an image of whole device pixels at `at` in strips: Qt hands the
+    // rows of one tall image to its pool too when the painter's clip is not
+    // a rectangle.
+    static void lay(QPainter& painter, const QPointF& at, const QImage& image);
+
     // A key naming a colour to its last bit and the numbers of a shape.
     static QString keyOf(const QColor& color, std::initializer_list<qreal> numbers);
 
