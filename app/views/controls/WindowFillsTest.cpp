@@ -4,6 +4,7 @@
 #include "app/views/controls/ButtonFace.h"
 #include "app/views/controls/GlassButton.h"
 #include "app/views/controls/IconButton.h"
+#include "app/views/marks/StarRibbon.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "kit/desktop/DesktopColors.h"
 #include "testing/desktop/HeldGlobalPool.h"
@@ -147,6 +148,25 @@ TEST_F(WindowFills, EachEndsWhileQtsPoolIsHeldWithThePictureOfTheFillDrawnStraig
                     EXPECT_EQ(held.release(), 0);
                 }
                 EXPECT_TRUE(image == expected);
+            }
+        }
+    }
+}
+
+// The star ribbon of a row as its frames are drawn, its cloth fading in and
+// settled (the star itself, fading in over the cloth, is drawn straight).
+TEST_F(WindowFills, TheStarRibbonsFramesEndWhileQtsPoolIsHeld)
+{
+    for (const bool dark : {false, true}) {
+        kit::ApplicationPalette::show(dark);
+        const QColor cloth = dark ? QColor(255, 204, 0) : QColor(255, 149, 0);
+        for (const double progress : {0.0, 60.0, 320.0}) {
+            for (const qreal ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(std::to_string(progress) + (dark ? " dark" : " light") + " at ratio " + std::to_string(ratio));
+                HeldGlobalPool held;
+                const QImage frame = starRibbonImage(cloth, QColor(Qt::white), progress).render(ratio);
+                EXPECT_EQ(held.release(), 0);
+                EXPECT_FALSE(frame.isNull());
             }
         }
     }
