@@ -1,6 +1,7 @@
 #include "kit/drawing/FillLayer.h"
 
 #include "testing/desktop/HeldGlobalPool.h"
+#include "testing/desktop/NoisyBackdrop.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,7 @@ namespace tf::kit {
 namespace {
 
 using testing::HeldGlobalPool;
-
-// What a fill lands on: no two neighbours alike, so that a blend off by
-// one anywhere shows.
-QImage backdrop(QSize size, qreal ratio)
-{
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * 7 + y * 53) & 255, (x * x + y) & 255));
-        }
-    }
-    image.setDevicePixelRatio(ratio);
-    return image;
-}
+using testing::noisyBackdrop;
 
 struct Shape {
     const char* name;
@@ -64,7 +52,7 @@ const Shape shapes[] = {
 // The fill laid by a layer, and drawn directly, at `at` on the backdrop.
 QImage laid(FillLayer& layer, const Shape& shape, const QColor& color, QPointF at, qreal ratio)
 {
-    QImage image = backdrop(QSize(160, 160), ratio);
+    QImage image = noisyBackdrop(QSize(160, 160), ratio);
     QPainter painter(&image);
     painter.translate(at);
     layer.paint(painter, shape.bounds, color.name(QColor::HexArgb),
@@ -74,7 +62,7 @@ QImage laid(FillLayer& layer, const Shape& shape, const QColor& color, QPointF a
 
 QImage direct(const Shape& shape, const QColor& color, QPointF at, qreal ratio)
 {
-    QImage image = backdrop(QSize(160, 160), ratio);
+    QImage image = noisyBackdrop(QSize(160, 160), ratio);
     QPainter painter(&image);
     painter.translate(at);
     shape.fill(painter, shape.bounds, color);
@@ -146,14 +134,14 @@ TEST(FillLayer, ATurnedOrFadedPainterGetsTheFillDrawnDirectly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QImage expected = backdrop(QSize(80, 80), 1);
+        QImage expected = noisyBackdrop(QSize(80, 80), 1);
         {
             QPainter painter(&expected);
             painter.translate(20, 20);
             c.set(painter);
             shape.fill(painter, shape.bounds, shape.color);
         }
-        QImage image = backdrop(QSize(80, 80), 1);
+        QImage image = noisyBackdrop(QSize(80, 80), 1);
         {
             QPainter painter(&image);
             painter.translate(20, 20);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QStyleOptionSlider>
 #include <QTransform>
@@ -140,9 +141,12 @@ ScrollBarStyle::Short ScrollBarStyle::shortened(const QStyleOptionSlider& bar, c
     return plan;
 }
 
-QImage ScrollBarStyle::shortPicture(const QStyleOptionSlider& bar, const Short& plan, int ratio,
+QImage ScrollBarStyle::shortPicture(const QStyleOptionSlider& bar, const Short& plan, const Device& device,
                                     const QWidget* widget) const
 {
+    const int ratio = device.ratio;
+    const qreal deviceRatio = device.deviceRatio;
+    const QPainter::RenderHints hints = device.hints;
     QStyleOptionSlider shortBar = bar;
     shortBar.rect.setHeight(plan.height);
     QImage picture(bar.rect.width() * ratio, plan.height * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -153,10 +157,14 @@ QImage ScrollBarStyle::shortPicture(const QStyleOptionSlider& bar, const Short& 
     shortSlider_ = plan.slider;
     for (int top = 0; top < plan.height; top += bandRows) {
         QImage band(picture.width(), std::min(bandRows, plan.height - top) * ratio, QImage::Format_ARGB32_Premultiplied);
-        band.setDevicePixelRatio(ratio);
+        // The style sizes some parts (its arrows) by the device's ratio, which
+        // differs from the painter's scale when a window is drawn larger.
+        band.setDevicePixelRatio(deviceRatio);
         band.fill(Qt::transparent);
         {
             QPainter into(&band);
+            into.setRenderHints(hints);
+            into.scale(ratio / deviceRatio, ratio / deviceRatio);
             into.translate(-bar.rect.left(), -(bar.rect.top() + top));
             QProxyStyle::drawComplexControl(CC_ScrollBar, &shortBar, &into, widget);
         }
@@ -175,7 +183,9 @@ bool ScrollBarStyle::drawnShort(const QStyleOptionSlider& bar, QPainter& painter
         return false;
     }
     const Short plan = shortened(bar, widget);
-    const QImage picture = shortPicture(bar, plan, *ratio, widget);
+    // The style's arrows are scaled smoothly or not as the painter says.
+    const Device device{*ratio, painter.device() ? painter.device()->devicePixelRatio() : 1.0, painter.renderHints()};
+    const QImage picture = shortPicture(bar, plan, device, widget);
     if (picture.isNull() || !opaque(picture)) {
         return false;
     }

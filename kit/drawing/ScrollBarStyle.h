@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter>
 #include <QProxyStyle>
 
 #include <optional>
@@ -50,7 +51,15 @@ private:
 
     Short shortened(const QStyleOptionSlider& bar, const QWidget* widget) const;
     bool drawnShort(const QStyleOptionSlider& bar, QPainter& painter, const QWidget* widget) const;
-    QImage shortPicture(const QStyleOptionSlider& bar, const Short& plan, int ratio, const QWidget* widget) const;
+    // What the style underneath would see of the painter: its scale, its
+    // device's ratio and its hints.
+    struct Device {
+        int ratio;
+        qreal deviceRatio;
+        QPainter::RenderHints hints;
+    };
+    QImage shortPicture(const QStyleOptionSlider& bar, const Short& plan, const Device& device,
+                        const QWidget* widget) const;
 
     // The short bar's slider while it is drawn.
     mutable std::optional<QRect> shortSlider_;

@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include <string>
+#include <utility>
 
 namespace tf::kit {
 namespace {
@@ -60,10 +61,13 @@ QStyleOptionSlider optionOf(const Bar& bar)
     return option;
 }
 
-QImage drawn(const QStyle& style, const QStyleOptionSlider& option, qreal ratio, const QRegion& clip = QRegion())
+// Drawn at `ratio` device pixels a point; with `scaledUp` on a device of one
+// pixel a point, as a window is drawn into a larger picture.
+QImage drawn(const QStyle& style, const QStyleOptionSlider& option, qreal ratio, const QRegion& clip = QRegion(),
+             bool scaledUp = false)
 {
     QImage image(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
+    image.setDevicePixelRatio(scaledUp ? 1.0 : ratio);
     image.fill(QColor(250, 20, 120));
     // As the window's backing store limits a repaint: below the painter's
     // own clip, which the style may replace.
@@ -71,6 +75,12 @@ QImage drawn(const QStyle& style, const QStyleOptionSlider& option, qreal ratio,
         image.paintEngine()->setSystemClip(QTransform::fromScale(ratio, ratio).map(clip));
     }
     QPainter painter(&image);
+    // A window drawn into a larger picture: its painter scales pictures
+    // smoothly.
+    if (scaledUp) {
+        painter.scale(ratio, ratio);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
     style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter);
     return image;
 }
@@ -86,14 +96,15 @@ TEST_F(ScrollBars, EachEndsWhileQtsPoolIsHeldWithThePictureOfTheStyleUnderneath)
     for (const bool dark : {false, true}) {
         ApplicationPalette::show(dark);
         for (const Bar& bar : bars) {
-            for (const qreal ratio : {1.0, 2.0}) {
-                SCOPED_TRACE(std::string(bar.name) + (dark ? " dark" : " light") + " at ratio " + std::to_string(ratio));
+            for (const auto& [ratio, scaledUp] : {std::pair(1.0, false), std::pair(2.0, false), std::pair(2.0, true)}) {
+                SCOPED_TRACE(std::string(bar.name) + (dark ? " dark" : " light") + " at ratio " + std::to_string(ratio)
+                             + (scaledUp ? " scaled up" : ""));
                 const QStyleOptionSlider option = optionOf(bar);
-                const QImage expected = drawn(*style.baseStyle(), option, ratio);
+                const QImage expected = drawn(*style.baseStyle(), option, ratio, QRegion(), scaledUp);
                 QImage image;
                 {
                     HeldGlobalPool held;
-                    image = drawn(style, option, ratio);
+                    image = drawn(style, option, ratio, QRegion(), scaledUp);
                     EXPECT_EQ(held.release(), 0);
                 }
                 EXPECT_TRUE(image == expected);

@@ -8,6 +8,7 @@
 #include "kit/desktop/ApplicationPalette.h"
 #include "kit/desktop/DesktopColors.h"
 #include "testing/desktop/HeldGlobalPool.h"
+#include "testing/desktop/NoisyBackdrop.h"
 
 #include <gtest/gtest.h>
 
@@ -28,26 +29,13 @@
 using namespace tf;
 using namespace tf::app;
 using tf::testing::HeldGlobalPool;
+using tf::testing::noisyBackdrop;
 
 namespace {
 
-// What a control lands on: no two neighbours alike, so that a blend off by
-// one anywhere shows.
-QImage backdrop(QSize size, qreal ratio)
-{
-    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            image.setPixel(x, y, qRgb((x * 37 + y * 11) & 255, (x * 7 + y * 53) & 255, (x * x + y) & 255));
-        }
-    }
-    image.setDevicePixelRatio(ratio);
-    return image;
-}
-
 QImage painted(QWidget& control, qreal ratio)
 {
-    QImage image = backdrop(control.size(), ratio);
+    QImage image = noisyBackdrop(control.size(), ratio);
     control.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
@@ -56,7 +44,7 @@ QImage painted(QWidget& control, qreal ratio)
 // its pen, then the title.
 QImage plainGlass(GlassButton& button, qreal ratio)
 {
-    QImage image = backdrop(button.size(), ratio);
+    QImage image = noisyBackdrop(button.size(), ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = button.rect();
@@ -77,7 +65,7 @@ QImage plainGlass(GlassButton& button, qreal ratio)
 
 QImage plainWash(IconButton& button, qreal ratio)
 {
-    QImage image = backdrop(button.size(), ratio);
+    QImage image = noisyBackdrop(button.size(), ratio);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor wash = kit::DesktopColors::label();
