@@ -56,11 +56,14 @@ constexpr int stripRows = 24;
 
 void FillLayer::paint(QPainter& painter, const QRectF& bounds, const QString& key, const Draw& draw)
 {
-    const std::optional<qreal> exact = exactRatio(painter, bounds);
-    if (bounds.isEmpty() || !exact) {
+    const auto direct = [&] {
         painter.save();
         draw(painter);
         painter.restore();
+    };
+    const std::optional<qreal> exact = exactRatio(painter, bounds);
+    if (bounds.isEmpty() || !exact) {
+        direct();
         return;
     }
     if (key != key_ || bounds != bounds_ || image_.devicePixelRatio() != *exact || image_.isNull()) {
@@ -69,9 +72,7 @@ void FillLayer::paint(QPainter& painter, const QRectF& bounds, const QString& ke
         bounds_ = bounds;
     }
     if (image_.isNull()) {
-        painter.save();
-        draw(painter);
-        painter.restore();
+        direct();
         return;
     }
     lay(painter, bounds.topLeft(), image_);
