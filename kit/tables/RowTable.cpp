@@ -1,6 +1,7 @@
 #include "kit/tables/RowTable.h"
 
 #include "kit/desktop/MotionPreference.h"
+#include "kit/drawing/ScrollBarStyle.h"
 #include "kit/desktop/WidgetTexts.h"
 #include "kit/tables/SelectableRow.h"
 
@@ -64,6 +65,7 @@ RowTable::RowTable(QWidget* parent, Clock& clock) : QAbstractScrollArea(parent),
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAcceptDrops(true);
     verticalScrollBar()->setSingleStep(20);
+    verticalScrollBar()->setStyle(ScrollBarStyle::shared());
     selection_ = palette().color(QPalette::Highlight);
 }
 

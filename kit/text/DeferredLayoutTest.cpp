@@ -23,7 +23,7 @@ using namespace tf::kit;
 
 namespace {
 
-const QString blockKey = QStringLiteral("tfPageBlock");
+const QString layoutBlockKey = QStringLiteral("tfPageBlock");
 
 QString longText(int lines)
 {
@@ -94,7 +94,7 @@ TEST(DeferredLayout, ALongInsertionShownInSlicesEndsAsAWholeLayout)
     const Case cases[] = {
         {"nothing", [](TextStorage&) {}, false, false},
         {"looks over every line", [](TextStorage& storage) {
-             storage.setAttribute(blockKey, QStringLiteral("b2"), {0, storage.length()});
+             storage.setAttribute(layoutBlockKey, QStringLiteral("b2"), {0, storage.length()});
          }, true, false},
         {"a word at the end", typeAt(-1, QStringLiteral(" more")), true, true},
         {"lines at the end", typeAt(-1, QStringLiteral("\none\ntwo\n")), true, true},
@@ -115,7 +115,7 @@ TEST(DeferredLayout, ALongInsertionShownInSlicesEndsAsAWholeLayout)
     for (const Case& c : cases) {
         TextStorage storage;
         storage.document()->setTextWidth(300);
-        storage.setAttributedText(AttributedText("Notes", {{blockKey, "b1"}}, ParagraphStyle{7, 7, 4, 4, 0, 2, 21}));
+        storage.setAttributedText(AttributedText("Notes", {{layoutBlockKey, "b1"}}, ParagraphStyle{7, 7, 4, 4, 0, 2, 21}));
         QTextCursor cursor(storage.document());
         cursor.setPosition(storage.length());
         storage.insertTyped(cursor, u'\n' + longText(1000));

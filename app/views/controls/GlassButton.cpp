@@ -72,8 +72,15 @@ void GlassButton::paintEvent(QPaintEvent*)
     }
     const double radius =
         cornerRadius_ ? *cornerRadius_ * r.height() / std::max(1.0, bounds.height() - 1) : r.height() / 2;
+    const QString shape = kit::FillLayer::keyOf(glass_, {r.x(), r.y(), r.width(), r.height(), radius});
+    glassLayer_.paint(painter, bounds, shape, [&](QPainter& into) {
+        into.setRenderHint(QPainter::Antialiasing);
+        into.setPen(Qt::NoPen);
+        into.setBrush(glass_);
+        into.drawRoundedRect(r, radius, radius);
+    });
     painter.setPen(QPen(border_, 0.5));
-    painter.setBrush(glass_);
+    painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(r, radius, radius);
     if (isCircle_ && !icon().isNull()) {
         drawCircleImage(painter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/drawing/FillLayer.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -47,6 +49,8 @@ private:
     bool isCircle_ = false;
     std::optional<double> cornerRadius_;
     bool exactFrame_ = false;
+    // The translucent glass, kept for its size, shape and colour.
+    kit::FillLayer glassLayer_;
 };
 
 } // namespace tf::app

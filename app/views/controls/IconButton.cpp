@@ -33,9 +33,14 @@ void IconButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QColor wash = kit::DesktopColors::label();
     wash.setAlphaF(hovering() ? 0.12f : 0.05f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(wash);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+    const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
+    washLayer_.paint(painter, rect(), kit::FillLayer::keyOf(wash, {shape.width(), shape.height()}),
+                     [&](QPainter& into) {
+                         into.setRenderHint(QPainter::Antialiasing);
+                         into.setPen(Qt::NoPen);
+                         into.setBrush(wash);
+                         into.drawRoundedRect(shape, 5, 5);
+                     });
     ButtonFace::drawIcon(painter, *this, rect());
 }
 

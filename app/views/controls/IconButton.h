@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/drawing/FillLayer.h"
+
 #include <QAbstractButton>
 
 namespace tf::app {
@@ -24,6 +26,8 @@ protected:
 
 private:
     HoverTracker* hover_;
+    // The soft background, kept for its size and colour.
+    kit::FillLayer washLayer_;
 };
 
 } // namespace tf::app

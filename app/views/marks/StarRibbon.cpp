@@ -6,6 +6,7 @@
 #include "core/present/RibbonPath.h"
 #include "kit/drawing/BottomUp.h"
 #include "kit/drawing/ContentFrames.h"
+#include "kit/drawing/FillLayer.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -117,10 +118,13 @@ void drawStarRibbon(QPainter& painter, const QColor& color, const QColor& backgr
     const double top = up.y(m);
     ribbon = QTransform().translate(0, top).scale(1, stretch).translate(0, -top).map(ribbon);
 
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ribbon, fadedBy(color, motion.clothOpacity()));
-    painter.restore();
+    // Laid as an image of its own, the cloth's fill never waits for Qt's pool.
+    const QColor cloth = fadedBy(color, motion.clothOpacity());
+    kit::FillLayer layer;
+    layer.paint(painter, QRectF(ribbon.boundingRect().toAlignedRect()), QString(), [&](QPainter& into) {
+        into.setRenderHint(QPainter::Antialiasing);
+        into.fillPath(ribbon, cloth);
+    });
 
     const double side = RibbonPath::rowStarSide;
     const QRectF square = up.rect(ribbonLeft + RibbonPath::rowStarOrigin.x, m - RibbonPath::rowStarOrigin.y - side, side, side);
