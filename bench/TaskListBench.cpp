@@ -31,6 +31,10 @@
 // own order, every seventh a page, and of such a list in sections by date
 // selected, against the plain list reading the same screenful raw: the open
 // to-dos, or the open dated ones (the first section), in the list's order.
+// The same for the pill, and for a tag every other title holds, on such a
+// list by hand (the raw read through the order's names, those of the kind or
+// the tag alone), and for a list of 100,000 by title selected (the raw read
+// of the same rows by their ids, found untimed).
 //
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
@@ -64,6 +68,7 @@
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "app/views/marks/ThemeCheckbox.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/present/Grouping.h"
 #include "core/present/ItemFilter.h"
@@ -156,12 +161,30 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
 }
 
 // A long list's sort for the first frame's benchmarks: by hand, every to-do
-// named, newest first, as switching to that sort writes the order seen.
-enum class Sort { own, manual };
+// named, newest first, as switching to that sort writes the order seen; or
+// by title.
+enum class Sort { own, manual, title };
 constexpr int longTodos = 100000;
-// How a long list in its own order is shown: as it is, through the to-dos
-// pill of a list of to-dos and pages, or in sections by date.
-enum class Shape { plain, filtered, sections };
+// How a long list is shown: as it is, through the to-dos pill of a list of
+// to-dos and pages, through the tag "home" (every other title's), or in
+// sections by date.
+enum class Shape { plain, filtered, tagged, sections };
+
+// The ids of the list's first open to-dos by title, as the pane sorts them.
+QString idsByTitle(int count, std::int64_t rows)
+{
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < count; ++i) {
+        tasks.push_back(tf::testing::makeTask(taskID(i), QStringLiteral("l-big")));
+        tasks.back().title = titleOf(i, 0);
+    }
+    RecordOrder::sort(tasks, RecordOrder::title);
+    QStringList ids;
+    for (std::int64_t i = 0; i < rows; ++i) {
+        ids.append(QLatin1Char('"') + tasks[static_cast<std::size_t>(i)].id + QLatin1Char('"'));
+    }
+    return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
+}
 
 QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'))
 {
@@ -205,8 +228,11 @@ struct Pane {
         if (shape == Shape::sections) {
             model->setGroupings({{*app::Selection::list(list).key(), Grouping::date}});
         }
-        if (sort != Sort::own) {
+        if (sort == Sort::manual) {
             model->engine().order().writeListPreference(list, QStringLiteral("manual"), manualOrderOf(count));
+        }
+        if (sort == Sort::title) {
+            model->engine().order().writeListPreference(list, QStringLiteral("alpha"), {});
         }
         app::TaskListViewController::Options options;
         options.windowIsActive = [] { return true; };
@@ -313,6 +339,8 @@ struct PlainList {
 struct PlainSelect {
     bench::FilledStore<bench::RawReader> filled;
     PlainList plain;
+    // By title, the head's ids, found before anything is timed.
+    QString titleHeadIDs;
 
     // With `twin`, a second list like the first ("l-twin", its to-dos'
     // ids of another letter).
@@ -324,6 +352,9 @@ struct PlainSelect {
               }
           })
     {
+        if (sort == Sort::title) {
+            titleHeadIDs = idsByTitle(count, app::PlainListReader::headRows);
+        }
     }
 
     static void fill(Store& store, const QString& list, QChar letter, int count, Sort sort, bool mixed = false)
@@ -338,9 +369,23 @@ struct PlainSelect {
     }
 
     // The first screenful by hand: the rows the preference's order names
-    // first.
+    // first, those of the filter alone; by title, the rows of the ids bound
+    // third.
     static QString sortedHead(Sort sort, Shape shape)
     {
+        if (sort == Sort::title) {
+            return QStringLiteral("SELECT t.* FROM json_each(?3) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
+                                  "WHERE t.list_id = ?1 AND t.completed = 0 ORDER BY j.key LIMIT ?2");
+        }
+        if (sort == Sort::manual) {
+            const QString through = shape == Shape::filtered ? QStringLiteral(" AND t.kind = 'todo'")
+                : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
+                                                             : QString();
+            return QStringLiteral("SELECT t.* FROM list_preferences AS p, json_each(p.manual_order) AS j\n"
+                                  "CROSS JOIN tasks AS t ON t.id = j.value\n"
+                                  "WHERE p.list_id = ?1 AND t.list_id = ?1 AND t.completed = 0")
+                + through + QStringLiteral(" LIMIT ?2");
+        }
         if (shape == Shape::filtered) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
                                   "ORDER BY position, id LIMIT ?2");
@@ -348,11 +393,6 @@ struct PlainSelect {
         if (shape == Shape::sections) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND due_date IS NOT NULL "
                                   "ORDER BY position, id LIMIT ?2");
-        }
-        if (sort == Sort::manual) {
-            return QStringLiteral("SELECT t.* FROM list_preferences AS p, json_each(p.manual_order) AS j\n"
-                                  "CROSS JOIN tasks AS t ON t.id = j.value\n"
-                                  "WHERE p.list_id = ?1 AND t.list_id = ?1 AND t.completed = 0 LIMIT ?2");
         }
         return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2");
     }
@@ -371,6 +411,9 @@ struct PlainSelect {
         bench::RawReader::bind(read, 1, list);
         if (!whole) {
             sqlite3_bind_int64(read, 2, app::PlainListReader::headRows);
+        }
+        if (!whole && sort == Sort::title) {
+            bench::RawReader::bind(read, 3, titleHeadIDs.toStdString());
         }
         const int title = bench::RawReader::column(read, "title");
         QStringList titles;
@@ -649,11 +692,12 @@ void paneSelect(
     }
 }
 
-// The to-dos pill picked on the long list of to-dos and pages, shown
-// whole: timed until the frame that shows the rows through it is painted.
-void PanePickPill(benchmark::State& state)
+// The to-dos pill picked on the long list of to-dos and pages, or a tag on
+// the list, shown whole: timed until the frame that shows the rows through
+// it is painted.
+void pickFilter(benchmark::State& state, Sort sort, Shape shape, const ItemFilter& filter)
 {
-    Pane p(nullptr, longTodos, Sort::own, Shape::filtered);
+    Pane p(nullptr, longTodos, sort, shape);
     double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -662,7 +706,7 @@ void PanePickPill(benchmark::State& state)
         state.ResumeTiming();
         const double cpuBefore = bench::threadCpuMs();
         const int painted = p.paints->count();
-        p.model->setItemFilter(ItemFilter::todos());
+        p.model->setItemFilter(filter);
         p.paints->waitSince(painted);
         cpuMs += bench::threadCpuMs() - cpuBefore;
         state.PauseTiming();
@@ -815,6 +859,13 @@ void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
 void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
 void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::manual); }
 void PaneSelectSections(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::sections); }
+void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
+void PanePickPill(benchmark::State& state) { pickFilter(state, Sort::own, Shape::filtered, ItemFilter::todos()); }
+void PanePickPillManual(benchmark::State& state) { pickFilter(state, Sort::manual, Shape::filtered, ItemFilter::todos()); }
+void PanePickTagManual(benchmark::State& state)
+{
+    pickFilter(state, Sort::manual, Shape::tagged, ItemFilter::tag(QStringLiteral("home")));
+}
 
 void plainSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
@@ -834,6 +885,12 @@ void PlainSelectWhole(benchmark::State& state) { plainSelect(state, true); }
 void PlainSelectManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual); }
 void PlainSelectFiltered(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::filtered); }
 void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
+void PlainSelectTitle(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title); }
+void PlainSelectFilteredManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::filtered);
+}
+void PlainSelectTaggedManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual, Shape::tagged); }
 
 void PlainSwitchManual(benchmark::State& state)
 {
@@ -913,6 +970,12 @@ BENCHMARK(PanePickPill)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFiltered)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickPillManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFilteredManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickTagManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTaggedManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -943,6 +1006,9 @@ int main(int argc, char** argv)
             {"between two of 100,000 by hand: first frame", "PaneSwitchManual", "PlainSwitchManual"},
             {"a pill picked on 100,000: first frame", "PanePickPill", "PlainSelectFiltered"},
             {"100,000 in sections selected: first frame", "PaneSelectSections", "PlainSelectSections"},
+            {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
+            {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
+            {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},
