@@ -1,8 +1,8 @@
 // A plain list too long to read in a frame: its reader reads the whole
 // apart, and until it arrives the pane shows the rows it drew of the list,
 // or, newly shown or filtered anew, the rows of the list's head: through the
-// filter where the kinds of its open to-dos tell what the filter shows, in
-// sections by date where those are asked for.
+// filter where the kinds of its open to-dos tell what the filter shows, or
+// through a tag, in sections by date where those are asked for.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -135,12 +135,12 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     } catch (const TfError&) {
         return std::nullopt;
     }
-    if (!filter || (grouping == Grouping::date && filter->kind)) {
+    if (!filter || (grouping == Grouping::date && (filter->kind || filter->tag))) {
         return std::nullopt;
     }
     const std::optional<QString> datedFor
         = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
-    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, sort, filter->kind, datedFor);
+    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, sort, filter->kind, datedFor, filter->keep());
     if (!head) {
         return std::nullopt;
     }
