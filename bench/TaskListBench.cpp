@@ -65,6 +65,7 @@
 #include "app/shell/Selection.h"
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
+#include "app/tasks/list/TaskListRow.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "app/views/marks/ThemeCheckbox.h"
@@ -633,9 +634,41 @@ void PlainStoreChange(benchmark::State& state)
     }
 }
 
+// Whether the pane's first rows are to-dos through `filter`: the frame a
+// person waits for, not one that shows no rows or those of another filter.
+bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter& filter)
+{
+    const std::vector<app::TaskListRow>& rows = pane.drawnRows();
+    if (rows.empty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 10); ++i) {
+        const TaskRowContent* content = rows[i].content();
+        if (!content) {
+            return false;
+        }
+        const TaskRecord& task = content->task;
+        if (!filter.matches(ItemFilter::Item(task.kind(), task.title, std::nullopt, false))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Turns the loop until a frame painted since `painted` shows the pane's rows
+// through `filter`.
+void waitForRows(Pane& p, int painted, const ItemFilter& filter)
+{
+    p.paints->waitSince(painted);
+    while (!showsRowsThrough(*p.pane, filter)) {
+        const int shown = p.paints->count();
+        p.paints->waitSince(shown);
+    }
+}
+
 // The selection of the long list, coming from the short one (untimed):
-// timed until its first frame is painted, or until its whole has arrived
-// and is painted too.
+// timed until its first frame with rows is painted, or until its whole has
+// arrived and is painted too.
 void paneSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
 {
@@ -668,7 +701,7 @@ void paneSelect(
         const double cpuBefore = bench::threadCpuMs();
         const int painted = p.paints->count();
         p.model->setSelection(big);
-        p.paints->waitSince(painted);
+        waitForRows(p, painted, ItemFilter::all());
         if (whole) {
             // Waits without turning idle, so that the window thread's CPU
             // time is its work alone.
@@ -707,7 +740,7 @@ void pickFilter(benchmark::State& state, Sort sort, Shape shape, const ItemFilte
         const double cpuBefore = bench::threadCpuMs();
         const int painted = p.paints->count();
         p.model->setItemFilter(filter);
-        p.paints->waitSince(painted);
+        waitForRows(p, painted, filter);
         cpuMs += bench::threadCpuMs() - cpuBefore;
         state.PauseTiming();
         settleReads();
