@@ -17,6 +17,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace tf::KeptHeads {
@@ -52,7 +53,8 @@ std::optional<std::vector<TaskRecord>> newestOpen(
     return walked;
 }
 
-void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QString& listID, const HeadKeep& keep, sql::Handle& h)
+void appendNamed(
+    std::vector<TaskRecord>& head, const IDArray& batch, const QString& listID, const HeadKeep& keep, sql::Handle& h)
 {
     for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {batch.value(), listID})) {
         if (keeps(keep, task))
@@ -93,8 +95,8 @@ std::optional<std::vector<TaskRecord>> manualHead(
         return head;
     }
     // The named open to-dos kept are all in the head already.
-    return newestOpen(listID, wanted, h, [&](const TaskRecord& task) { return !named.contains(task.id) && keeps(keep, task); },
-        std::move(head));
+    const auto unnamed = [&](const TaskRecord& task) { return !named.contains(task.id) && keeps(keep, task); };
+    return newestOpen(listID, wanted, h, unnamed, std::move(head));
 }
 
 // The order by title: lower-cased as Unicode has it and composed, compared
@@ -117,13 +119,15 @@ void sortByTitle(std::vector<TaskRecord>& tasks)
 
 // For titles and ids in ASCII, ASCII's case ignored is the order's own: its
 // index is walked; the open to-dos outside it, few, are sorted in among them.
-std::optional<std::vector<TaskRecord>> titleHead(const QString& listID, std::size_t wanted, const HeadKeep& keep, sql::Handle& h)
+std::optional<std::vector<TaskRecord>> titleHead(
+    const QString& listID, std::size_t wanted, const HeadKeep& keep, sql::Handle& h)
 {
     std::vector<TaskRecord> outside
         = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOutsideAsciiOfList(), {listID, outsideAsciiUpTo + 1});
     if (static_cast<std::int64_t>(outside.size()) > outsideAsciiUpTo)
         return std::nullopt;
-    std::optional<std::vector<TaskRecord>> head = KeptWalk(StoreStatements::openAsciiByTitleOfListFrom(), listID, keep).walk(h, wanted);
+    std::optional<std::vector<TaskRecord>> head
+        = KeptWalk(StoreStatements::openAsciiByTitleOfListFrom(), listID, keep).walk(h, wanted);
     if (!head)
         return std::nullopt;
     for (TaskRecord& task : outside) {

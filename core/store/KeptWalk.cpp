@@ -10,7 +10,8 @@
 
 namespace tf {
 
-std::optional<std::vector<TaskRecord>> KeptWalk::walk(sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept) const
+std::optional<std::vector<TaskRecord>> KeptWalk::walk(
+    sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept) const
 {
     std::int64_t lookedAt = 0;
     // A first batch of the rows still wanted, which a keep of all fills.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tf {
@@ -23,11 +24,15 @@ class Handle;
 // no telling what follows within a frame, and no head.
 class KeptWalk {
 public:
-    KeptWalk(QString sql, QString listID, HeadKeep keep) : sql_(std::move(sql)), listID_(std::move(listID)), keep_(std::move(keep)) {}
+    KeptWalk(QString sql, QString listID, HeadKeep keep)
+        : sql_(std::move(sql)), listID_(std::move(listID)), keep_(std::move(keep))
+    {
+    }
 
     // The rows kept, in the statement's order, appended to `kept`: `wanted`
     // of them, or fewer where the walk reached the end of the rows.
-    std::optional<std::vector<TaskRecord>> walk(sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept = {}) const;
+    std::optional<std::vector<TaskRecord>> walk(
+        sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept = {}) const;
 
     // Past this many rows looked at the walk would outlast a frame.
     static constexpr std::int64_t lookedAtUpTo = 5000;

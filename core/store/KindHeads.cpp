@@ -7,8 +7,8 @@
 #include "core/store/KindHeads.h"
 
 #include "core/model/rules/RecordOrder.h"
-#include "core/store/OwnOrder.h"
 #include "core/store/KeptHeads.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"

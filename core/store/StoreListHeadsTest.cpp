@@ -196,7 +196,8 @@ TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
     };
     for (const auto& [statement, index] : reads) {
         SCOPED_TRACE(index);
-        const sql::Arguments arguments = statement.contains(QLatin1String("OFFSET")) ? sql::Arguments{kList, 10, 0} : sql::Arguments{kList, 10};
+        const sql::Arguments arguments
+            = statement.contains(QLatin1String("OFFSET")) ? sql::Arguments{kList, 10, 0} : sql::Arguments{kList, 10};
         const QString plan = store.read([&](sql::Handle& h) {
             QStringList lines;
             for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, arguments))

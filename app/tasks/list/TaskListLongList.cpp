@@ -140,7 +140,8 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     }
     const std::optional<QString> datedFor
         = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
-    std::optional<std::vector<TaskRecord>> head = plainListReader_->head(listID, sort, filter->kind, datedFor, filter->keep());
+    std::optional<std::vector<TaskRecord>> head
+        = plainListReader_->head(listID, sort, filter->kind, datedFor, filter->keep());
     if (!head) {
         return std::nullopt;
     }

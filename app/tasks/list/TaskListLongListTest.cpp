@@ -451,7 +451,8 @@ TEST_F(TaskListLongList, UnderEverySortAPillOrATagPickedShowsAtOnceTheFirstRowsT
         SCOPED_TRACE(sort);
         model->engine().order().setSort(big, QString::fromLatin1(sort));
         drainEvents();
-        for (const ItemFilter& filter : {ItemFilter::todos(), ItemFilter::pages(), ItemFilter::tag(QStringLiteral("work"))}) {
+        for (const ItemFilter& filter :
+            {ItemFilter::todos(), ItemFilter::pages(), ItemFilter::tag(QStringLiteral("work"))}) {
             SCOPED_TRACE(filter.id().toStdString());
             show(Selection::list(big));
             settleReads();
