@@ -197,13 +197,6 @@ const QString& openHeadOfList()
     return text;
 }
 
-const QString& newestOpenHeadOfList()
-{
-    static const QString text
-        = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND completed = 0 ORDER BY id DESC LIMIT ?");
-    return text;
-}
-
 const QString& openOfListFrom()
 {
     static const QString text = QStringLiteral(

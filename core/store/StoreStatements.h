@@ -29,10 +29,9 @@ const QString& tasksOfListShare();
 // A row where a list holds a to-do at a place of its order: ? = the list,
 // ? = the place from 0.
 const QString& taskAtPlaceOfList();
-// The first open to-dos of a list in its own order, and newest first (by
-// id, descending): ? = the list, ? = the rows wanted.
+// The first open to-dos of a list in its own order: ? = the list, ? = the
+// rows wanted.
 const QString& openHeadOfList();
-const QString& newestOpenHeadOfList();
 // A list's open to-dos in its own order, and newest first, from a place of
 // the order: ? = the list, ? = the rows wanted, ? = the rows passed over.
 const QString& openOfListFrom();
