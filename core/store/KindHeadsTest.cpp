@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -92,27 +93,28 @@ std::optional<QStringList> expectedHead(const std::vector<TaskRecord>& open, Tas
     return ids;
 }
 
+const Case kindCases[] = {
+    {"to-dos alone, stored as none, as to-dos and under a kind unknown, every third done", 60,
+        [](int i) { return Item{i % 3 == 1 ? std::nullopt : raw(i % 3 ? "todo" : "odd"), i % 3 == 2}; }},
+    {"pages under both names among to-dos, every link done", 90,
+        [](int i) {
+            if (i % 5 == 0)
+                return Item{raw(i % 10 ? "note" : "page")};
+            return Item{raw(i % 5 == 1 ? "link" : "todo"), i % 5 == 1};
+        }},
+    {"open items heading done to-dos: no open to-do", 120,
+        [](int i) { return i < 100 ? Item{raw(i % 4 ? "page" : "file")} : Item{raw("todo"), true}; }},
+    {"a screenful of to-dos after a hundred open items", 110,
+        [](int i) { return Item{raw(i < 100 ? "link" : "todo")}; }},
+    {"to-dos beyond what is walked for them", 5010,
+        [](int i) { return Item{raw(i < 5003 ? "page" : "todo")}; }},
+    {"fewer of each kind than a screenful", 12,
+        [](int i) { return Item{raw(i % 2 ? "page" : "todo"), i % 4 == 0}; }},
+};
+
 TEST_F(KindHeadsTest, TellTheOpenKindsAndTheFirstOfEachAsTheWholeDoes)
 {
-    const Case cases[] = {
-        {"to-dos alone, stored as none, as to-dos and under a kind unknown, every third done", 60,
-            [](int i) { return Item{i % 3 == 1 ? std::nullopt : raw(i % 3 ? "todo" : "odd"), i % 3 == 2}; }},
-        {"pages under both names among to-dos, every link done", 90,
-            [](int i) {
-                if (i % 5 == 0)
-                    return Item{raw(i % 10 ? "note" : "page")};
-                return Item{raw(i % 5 == 1 ? "link" : "todo"), i % 5 == 1};
-            }},
-        {"open items heading done to-dos: no open to-do", 120,
-            [](int i) { return i < 100 ? Item{raw(i % 4 ? "page" : "file")} : Item{raw("todo"), true}; }},
-        {"a screenful of to-dos after a hundred open items", 110,
-            [](int i) { return Item{raw(i < 100 ? "link" : "todo")}; }},
-        {"to-dos beyond what is walked for them", 5010,
-            [](int i) { return Item{raw(i < 5003 ? "page" : "todo")}; }},
-        {"fewer of each kind than a screenful", 12,
-            [](int i) { return Item{raw(i % 2 ? "page" : "todo"), i % 4 == 0}; }},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kindCases) {
         SCOPED_TRACE(c.what);
         store.write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
         fill(c);
@@ -139,22 +141,9 @@ TEST_F(KindHeadsTest, TellTheOpenKindsAndTheFirstOfEachAsTheWholeDoes)
 // and by title (titles tying in pairs but for their case).
 TEST_F(KindHeadsTest, InEverySortAreTheFirstOfTheKindTheSortedWholeShows)
 {
-    const Case cases[] = {
-        {"pages under both names among to-dos, every link done", 90,
-            [](int i) {
-                if (i % 5 == 0)
-                    return Item{raw(i % 10 ? "note" : "page")};
-                return Item{raw(i % 5 == 1 ? "link" : "todo"), i % 5 == 1};
-            }},
-        {"a screenful of to-dos after a hundred open items", 110,
-            [](int i) { return Item{raw(i < 100 ? "link" : "todo")}; }},
-        {"to-dos, pages and links in turn, every fourth done", 300,
-            [](int i) { return Item{raw(i % 3 == 0 ? "todo" : i % 3 == 1 ? "page" : "link"), i % 4 == 0}; }},
-        {"to-dos beyond what is walked for them", 5010,
-            [](int i) { return Item{raw(i < 5003 ? "page" : "todo")}; }},
-        {"fewer of each kind than a screenful", 12,
-            [](int i) { return Item{raw(i % 2 ? "page" : "todo"), i % 4 == 0}; }},
-    };
+    std::vector<Case> cases(std::begin(kindCases), std::end(kindCases));
+    cases.push_back({"to-dos, pages and links in turn, every fourth done", 300,
+        [](int i) { return Item{raw(i % 3 == 0 ? "todo" : i % 3 == 1 ? "page" : "link"), i % 4 == 0}; }});
     store.write([](sql::Handle& h) { Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h); });
     for (const char* word : {"recent", "manual", "alpha"}) {
         for (const Case& c : cases) {
