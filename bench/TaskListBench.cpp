@@ -35,6 +35,10 @@
 // in sections by person, against the same plain read; and, in sections by
 // person, until its whole is applied and painted, with the longest slice of
 // the window thread's work, against the plain list reading every row raw.
+// The same for the pill, and for a tag every other title holds, on such a
+// list by hand (the raw read through the order's names, those of the kind or
+// the tag alone), and for a list of 100,000 by title selected (the raw read
+// of the same rows by their ids, found untimed).
 //
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
@@ -65,9 +69,11 @@
 #include "app/shell/Selection.h"
 #include "app/tasks/cells/TaskCell.h"
 #include "app/tasks/cells/TaskRowView.h"
+#include "app/tasks/list/TaskListRow.h"
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "app/views/marks/ThemeCheckbox.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/present/Grouping.h"
 #include "core/present/ItemFilter.h"
@@ -136,14 +142,16 @@ QString taskID(int i, QChar letter = QLatin1Char('t'))
 }
 
 // A long list's sort for the first frame's benchmarks: by hand, every to-do
-// named, newest first, as switching to that sort writes the order seen.
-enum class Sort { own, manual };
+// named, newest first, as switching to that sort writes the order seen; or
+// by title.
+enum class Sort { own, manual, title };
 constexpr int longTodos = 100000;
-// How a long list in its own order is shown: as it is, through the to-dos
-// pill of a list of to-dos and pages, or in sections by date, by tag or by
-// person (a to-do in four unassigned, the others shared by two people), or
-// by agent status (those people's, and 20 waiting for an agent).
-enum class Shape { plain, filtered, sections, byTag, byPerson, byStatus };
+// How a long list is shown: as it is, through the to-dos pill of a list of
+// to-dos and pages, through the tag "home" (every other title's), or in
+// sections by date, by tag or by person (a to-do in four unassigned, the
+// others shared by two people), or by agent status (those people's, and 20
+// waiting for an agent).
+enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus };
 
 // The people the to-dos are assigned to by person, in their sections' order,
 // and the agent by status.
@@ -190,6 +198,22 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
         }
     });
     return fourth;
+}
+
+// The ids of the list's first open to-dos by title, as the pane sorts them.
+QString idsByTitle(int count, std::int64_t rows)
+{
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < count; ++i) {
+        tasks.push_back(tf::testing::makeTask(taskID(i), QStringLiteral("l-big")));
+        tasks.back().title = titleOf(i, 0);
+    }
+    RecordOrder::sort(tasks, RecordOrder::title);
+    QStringList ids;
+    for (std::int64_t i = 0; i < rows; ++i) {
+        ids.append(QLatin1Char('"') + tasks[static_cast<std::size_t>(i)].id + QLatin1Char('"'));
+    }
+    return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'))
@@ -252,8 +276,11 @@ struct Pane {
         if (const std::optional<Grouping> grouping = groupingOf(shape)) {
             model->setGroupings({{*app::Selection::list(list).key(), *grouping}});
         }
-        if (sort != Sort::own) {
+        if (sort == Sort::manual) {
             model->engine().order().writeListPreference(list, QStringLiteral("manual"), manualOrderOf(count));
+        }
+        if (sort == Sort::title) {
+            model->engine().order().writeListPreference(list, QStringLiteral("alpha"), {});
         }
         app::TaskListViewController::Options options;
         options.windowIsActive = [] { return true; };
@@ -360,6 +387,8 @@ struct PlainList {
 struct PlainSelect {
     bench::FilledStore<bench::RawReader> filled;
     PlainList plain;
+    // By title, the head's ids, found before anything is timed.
+    QString titleHeadIDs;
 
     // With `twin`, a second list like the first ("l-twin", its to-dos'
     // ids of another letter).
@@ -371,6 +400,9 @@ struct PlainSelect {
               }
           })
     {
+        if (sort == Sort::title) {
+            titleHeadIDs = idsByTitle(count, app::PlainListReader::headRows);
+        }
     }
 
     static void fill(Store& store, const QString& list, QChar letter, int count, Sort sort, Shape shape = Shape::plain)
@@ -384,11 +416,25 @@ struct PlainSelect {
         }
     }
 
-    // The first screenful: of the first section where there are sections
-    // (its tag is the first of the titles' two, its person the first by
-    // name); by hand, the rows the preference's order names first.
+    // The first screenful: by hand, the rows the preference's order names
+    // first, those of the filter alone; by title, the rows of the ids bound
+    // third; of the first section where there are sections (its tag is the
+    // first of the titles' two, its person the first by name).
     static QString sortedHead(Sort sort, Shape shape)
     {
+        if (sort == Sort::title) {
+            return QStringLiteral("SELECT t.* FROM json_each(?3) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
+                                  "WHERE t.list_id = ?1 AND t.completed = 0 ORDER BY j.key LIMIT ?2");
+        }
+        if (sort == Sort::manual) {
+            const QString through = shape == Shape::filtered ? QStringLiteral(" AND t.kind = 'todo'")
+                : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
+                                                             : QString();
+            return QStringLiteral("SELECT t.* FROM list_preferences AS p, json_each(p.manual_order) AS j\n"
+                                  "CROSS JOIN tasks AS t ON t.id = j.value\n"
+                                  "WHERE p.list_id = ?1 AND t.list_id = ?1 AND t.completed = 0")
+                + through + QStringLiteral(" LIMIT ?2");
+        }
         if (shape == Shape::byTag) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND title LIKE '%#home%' "
                                   "ORDER BY position, id LIMIT ?2");
@@ -412,11 +458,6 @@ struct PlainSelect {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND due_date IS NOT NULL "
                                   "ORDER BY position, id LIMIT ?2");
         }
-        if (sort == Sort::manual) {
-            return QStringLiteral("SELECT t.* FROM list_preferences AS p, json_each(p.manual_order) AS j\n"
-                                  "CROSS JOIN tasks AS t ON t.id = j.value\n"
-                                  "WHERE p.list_id = ?1 AND t.list_id = ?1 AND t.completed = 0 LIMIT ?2");
-        }
         return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2");
     }
 
@@ -434,6 +475,9 @@ struct PlainSelect {
         bench::RawReader::bind(read, 1, list);
         if (!whole) {
             sqlite3_bind_int64(read, 2, app::PlainListReader::headRows);
+        }
+        if (!whole && sort == Sort::title) {
+            bench::RawReader::bind(read, 3, titleHeadIDs.toStdString());
         }
         const int title = bench::RawReader::column(read, "title");
         QStringList titles;
@@ -671,9 +715,41 @@ void PlainStoreChange(benchmark::State& state)
     }
 }
 
+// Whether the pane's first rows are to-dos through `filter`: the frame a
+// person waits for, not one that shows no rows or those of another filter.
+bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter& filter)
+{
+    const std::vector<app::TaskListRow>& rows = pane.drawnRows();
+    if (rows.empty()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 10); ++i) {
+        const TaskRowContent* content = rows[i].content();
+        if (!content) {
+            return false;
+        }
+        const TaskRecord& task = content->task;
+        if (!filter.matches(ItemFilter::Item(task.kind(), task.title, std::nullopt, false))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Turns the loop until a frame painted since `painted` shows the pane's rows
+// through `filter`.
+void waitForRows(Pane& p, int painted, const ItemFilter& filter)
+{
+    p.paints->waitSince(painted);
+    while (!showsRowsThrough(*p.pane, filter)) {
+        const int shown = p.paints->count();
+        p.paints->waitSince(shown);
+    }
+}
+
 // The selection of the long list, coming from the short one (untimed):
-// timed until its first frame is painted, or until its whole has arrived
-// and is painted too.
+// timed until its first frame with rows is painted, or until its whole has
+// arrived and is painted too.
 void paneSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
 {
@@ -708,7 +784,7 @@ void paneSelect(
         const double cpuBefore = bench::threadCpuMs();
         const int painted = p.paints->count();
         p.model->setSelection(big);
-        p.paints->waitSince(painted);
+        waitForRows(p, painted, ItemFilter::all());
         const int drawnFirst = p.pane->table()->numberOfRows();
         if (whole) {
             // Waits without turning idle, so that the window thread's CPU
@@ -735,11 +811,12 @@ void paneSelect(
     }
 }
 
-// The to-dos pill picked on the long list of to-dos and pages, shown
-// whole: timed until the frame that shows the rows through it is painted.
-void PanePickPill(benchmark::State& state)
+// The to-dos pill picked on the long list of to-dos and pages, or a tag on
+// the list, shown whole: timed until the frame that shows the rows through
+// it is painted.
+void pickFilter(benchmark::State& state, Sort sort, Shape shape, const ItemFilter& filter)
 {
-    Pane p(nullptr, longTodos, Sort::own, Shape::filtered);
+    Pane p(nullptr, longTodos, sort, shape);
     double cpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -748,8 +825,8 @@ void PanePickPill(benchmark::State& state)
         state.ResumeTiming();
         const double cpuBefore = bench::threadCpuMs();
         const int painted = p.paints->count();
-        p.model->setItemFilter(ItemFilter::todos());
-        p.paints->waitSince(painted);
+        p.model->setItemFilter(filter);
+        waitForRows(p, painted, filter);
         cpuMs += bench::threadCpuMs() - cpuBefore;
         state.PauseTiming();
         settleReads();
@@ -929,6 +1006,13 @@ void PaneSelectByTag(benchmark::State& state) { paneSelect(state, false, longTod
 void PaneSelectByPerson(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatus(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
+void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
+void PanePickPill(benchmark::State& state) { pickFilter(state, Sort::own, Shape::filtered, ItemFilter::todos()); }
+void PanePickPillManual(benchmark::State& state) { pickFilter(state, Sort::manual, Shape::filtered, ItemFilter::todos()); }
+void PanePickTagManual(benchmark::State& state)
+{
+    pickFilter(state, Sort::manual, Shape::tagged, ItemFilter::tag(QStringLiteral("home")));
+}
 
 void plainSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
@@ -952,6 +1036,12 @@ void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longT
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
+void PlainSelectTitle(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title); }
+void PlainSelectFilteredManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::filtered);
+}
+void PlainSelectTaggedManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual, Shape::tagged); }
 
 void PlainSwitchManual(benchmark::State& state)
 {
@@ -1041,6 +1131,12 @@ BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByPersonWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickPillManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFilteredManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickTagManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTaggedManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -1076,6 +1172,9 @@ int main(int argc, char** argv)
             {"100,000 shown, put by person: first frame", "PaneRegroupByPerson", "PlainSelectByPerson"},
             {"100,000 by person selected: whole", "PaneSelectByPersonWhole", "PlainSelectByPersonWhole"},
             {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
+            {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
+            {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
+            {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},

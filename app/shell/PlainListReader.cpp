@@ -1,6 +1,7 @@
 #include "app/shell/PlainListReader.h"
 
 #include "core/store/DateSectionHeads.h"
+#include "core/store/KeptHeads.h"
 #include "core/store/KindHeads.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
@@ -81,8 +82,12 @@ std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(
 }
 
 std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Sort& sort,
-    std::optional<TaskRecord::Kind> kind, const std::optional<QString>& datedFor) const
+    std::optional<TaskRecord::Kind> kind, const std::optional<QString>& datedFor, const HeadKeep& keep) const
 {
+    // A keep is walked on its own.
+    if (keep && (kind || datedFor)) {
+        return std::nullopt;
+    }
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
         return std::nullopt;
@@ -93,7 +98,7 @@ std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& list
                 return kind ? std::nullopt : DateSectionHeads::head(listID, sort, *datedFor, headRows + 1, h);
             }
             return kind ? KindHeads::head(listID, sort, *kind, headRows + 1, h)
-                        : Store::openHead(listID, sort, headRows + 1, h);
+                        : KeptHeads::head(listID, sort, headRows + 1, keep, h);
         });
         if (!head || head->size() <= static_cast<std::size_t>(headRows)) {
             return std::nullopt;

@@ -4,6 +4,7 @@
 #include "app/shell/WholeReads.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/present/ItemFilter.h"
+#include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 
 #include <QObject>
@@ -61,13 +62,13 @@ public:
     std::optional<std::shared_ptr<const PlainListWhole>> whole(const QString& listID, const ItemFilter& filter,
         const Sort& sort, const QString& today, Grouping grouping = Grouping::ungrouped);
     // The list's first headRows open to-dos in its order, those of `kind`
-    // alone, or in sections by due date for the day `datedFor`, when given,
-    // read here; none where its sort has no head SQL reads, where it has no
-    // more open to-dos than that (its done ones then show on the screen), or
-    // where the read fails.
+    // or those `keep` keeps alone, or in sections by due date for the day
+    // `datedFor`, when given, read here; none where its sort has no head SQL
+    // reads, where it has no more open to-dos than that (its done ones then
+    // show on the screen), or where the read fails.
     std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort,
-        std::optional<TaskRecord::Kind> kind = std::nullopt,
-        const std::optional<QString>& datedFor = std::nullopt) const;
+        std::optional<TaskRecord::Kind> kind = std::nullopt, const std::optional<QString>& datedFor = std::nullopt,
+        const HeadKeep& keep = {}) const;
 
 signals:
     // The whole of the list last asked for is held: whole gives it.

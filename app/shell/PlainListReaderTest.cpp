@@ -181,7 +181,7 @@ TEST_F(PlainListReaderTest, TheHeadIsTheFirstOpenToDosOfEachSortThatHasOne)
         bool head;
     };
     // By hand: a done to-do, one named twice, one missing, then the newest.
-    const Case cases[] = {{"", {}, true}, {"recent", {}, true}, {"alpha", {}, false},
+    const Case cases[] = {{"", {}, true}, {"recent", {}, true}, {"alpha", {}, true},
         {"manual", {"t0037", "t0000", "t0111", "gone", "t0037", "t0074"}, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sort);

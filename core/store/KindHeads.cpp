@@ -1,11 +1,13 @@
 // The items that are not to-dos have an index of their own, open ones
 // alone, by list and kind in the list's order: a kind's presence is a
 // lookup and its first rows a walk of its own. The to-dos are walked off
-// the list's order, passing over the items.
+// the list's order, passing over the items. In another sort the list's
+// head is walked passing over the other kinds.
 
 #include "core/store/KindHeads.h"
 
 #include "core/model/rules/RecordOrder.h"
+#include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
@@ -61,10 +63,16 @@ std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     TaskRecord::Kind kind, std::int64_t rows, sql::Handle& h)
 {
-    if (!inOwnOrder(sort) || kind == TaskRecord::Kind::file)
+    if (kind == TaskRecord::Kind::file)
         return std::nullopt;
     std::vector<TaskRecord> head;
-    if (kind == TaskRecord::Kind::todo) {
+    if (!inOwnOrder(sort)) {
+        std::optional<std::vector<TaskRecord>> walked
+            = KeptHeads::head(listID, sort, rows, [kind](const TaskRecord& task) { return task.kind() == kind; }, h);
+        if (!walked)
+            return std::nullopt;
+        head = std::move(*walked);
+    } else if (kind == TaskRecord::Kind::todo) {
         head = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openToDoHeadOfList(), {listID, rows, toDosWalkedUpTo});
     } else {
         for (const QString& raw : rawKinds(kind)) {

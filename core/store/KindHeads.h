@@ -24,9 +24,10 @@ namespace KindHeads {
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h);
 
 // The list's first `rows` open to-dos of one kind (a to-do, a page or a
-// link) in its own order, the very rows its whole filtered to the kind
-// shows first; none in another sort, or where fewer than `rows` of them are
-// among the list's first 5,000 open to-dos.
+// link) in its sort's order, the very rows its whole filtered to the kind
+// shows first; none where fewer than `rows` of them are among the list's
+// first 5,000 open to-dos in that order (by hand, its first 5,000 names),
+// or where the sort has no head (KeptHeads).
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     TaskRecord::Kind kind, std::int64_t rows, sql::Handle& h);
 

@@ -4,6 +4,7 @@
 #include "core/store/KindHeads.h"
 
 #include "core/model/records/RecordTypes.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
@@ -14,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace tf::testing::kind_heads {
@@ -55,6 +58,7 @@ protected:
                 const Item item = c.item(i);
                 TaskRecord t = makeTask(QStringLiteral("t%1").arg(c.count - i, 5, 10, QLatin1Char('0')), kList);
                 t.position = QStringLiteral("a%1").arg(i / 3, 4, 10, QLatin1Char('0'));
+                t.title = (i % 2 ? QStringLiteral("Item %1") : QStringLiteral("ITEM %1")).arg(i / 2 % 40);
                 t.kindValue = item.kind;
                 t.completed = item.done;
                 RowCoding::insert(h, t);
@@ -89,27 +93,28 @@ std::optional<QStringList> expectedHead(const std::vector<TaskRecord>& open, Tas
     return ids;
 }
 
+const Case kindCases[] = {
+    {"to-dos alone, stored as none, as to-dos and under a kind unknown, every third done", 60,
+        [](int i) { return Item{i % 3 == 1 ? std::nullopt : raw(i % 3 ? "todo" : "odd"), i % 3 == 2}; }},
+    {"pages under both names among to-dos, every link done", 90,
+        [](int i) {
+            if (i % 5 == 0)
+                return Item{raw(i % 10 ? "note" : "page")};
+            return Item{raw(i % 5 == 1 ? "link" : "todo"), i % 5 == 1};
+        }},
+    {"open items heading done to-dos: no open to-do", 120,
+        [](int i) { return i < 100 ? Item{raw(i % 4 ? "page" : "file")} : Item{raw("todo"), true}; }},
+    {"a screenful of to-dos after a hundred open items", 110,
+        [](int i) { return Item{raw(i < 100 ? "link" : "todo")}; }},
+    {"to-dos beyond what is walked for them", 5010,
+        [](int i) { return Item{raw(i < 5003 ? "page" : "todo")}; }},
+    {"fewer of each kind than a screenful", 12,
+        [](int i) { return Item{raw(i % 2 ? "page" : "todo"), i % 4 == 0}; }},
+};
+
 TEST_F(KindHeadsTest, TellTheOpenKindsAndTheFirstOfEachAsTheWholeDoes)
 {
-    const Case cases[] = {
-        {"to-dos alone, stored as none, as to-dos and under a kind unknown, every third done", 60,
-            [](int i) { return Item{i % 3 == 1 ? std::nullopt : raw(i % 3 ? "todo" : "odd"), i % 3 == 2}; }},
-        {"pages under both names among to-dos, every link done", 90,
-            [](int i) {
-                if (i % 5 == 0)
-                    return Item{raw(i % 10 ? "note" : "page")};
-                return Item{raw(i % 5 == 1 ? "link" : "todo"), i % 5 == 1};
-            }},
-        {"open items heading done to-dos: no open to-do", 120,
-            [](int i) { return i < 100 ? Item{raw(i % 4 ? "page" : "file")} : Item{raw("todo"), true}; }},
-        {"a screenful of to-dos after a hundred open items", 110,
-            [](int i) { return Item{raw(i < 100 ? "link" : "todo")}; }},
-        {"to-dos beyond what is walked for them", 5010,
-            [](int i) { return Item{raw(i < 5003 ? "page" : "todo")}; }},
-        {"fewer of each kind than a screenful", 12,
-            [](int i) { return Item{raw(i % 2 ? "page" : "todo"), i % 4 == 0}; }},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kindCases) {
         SCOPED_TRACE(c.what);
         store.write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
         fill(c);
@@ -131,18 +136,55 @@ TEST_F(KindHeadsTest, TellTheOpenKindsAndTheFirstOfEachAsTheWholeDoes)
     }
 }
 
-TEST_F(KindHeadsTest, OnlyTheListsOwnOrderHasOne)
+// In another sort the head is the first of the kind in that order: by hand
+// (every other to-do named, last first, among names of none), newest first
+// and by title (titles tying in pairs but for their case).
+TEST_F(KindHeadsTest, InEverySortAreTheFirstOfTheKindTheSortedWholeShows)
 {
-    fill({"to-dos", 20, [](int) { return Item{}; }});
-    for (const char* word : {"alpha", "recent", "manual"}) {
-        SCOPED_TRACE(word);
-        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
-        EXPECT_FALSE(store.read(
-            [&](sql::Handle& h) { return KindHeads::head(kList, sort, TaskRecord::Kind::todo, kRows, h); }));
+    std::vector<Case> cases(std::begin(kindCases), std::end(kindCases));
+    cases.push_back({"to-dos, pages and links in turn, every fourth done", 300,
+        [](int i) { return Item{raw(i % 3 == 0 ? "todo" : i % 3 == 1 ? "page" : "link"), i % 4 == 0}; }});
+    store.write([](sql::Handle& h) { Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h); });
+    for (const char* word : {"recent", "manual", "alpha"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(word) + ": " + c.what);
+            store.write([](sql::Handle& h) { h.execute(QStringLiteral("DELETE FROM tasks")); });
+            fill(c);
+            ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
+            preference.sort = QString::fromLatin1(word);
+            preference.manualOrder = {QStringLiteral("gone")};
+            for (int i = c.count; i > 0; i -= 2)
+                preference.manualOrder.append(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')));
+            store.write([&](sql::Handle& h) {
+                h.execute(QStringLiteral("DELETE FROM list_preferences"));
+                RowCoding::insert(h, preference);
+            });
+            const std::vector<TaskRecord> sorted = RecordOrder::sortedTasks(wholeOpen(), preference);
+            const std::optional<ListSort> sort = store.listSort(kList);
+            for (const TaskRecord::Kind kind : {TaskRecord::Kind::todo, TaskRecord::Kind::page, TaskRecord::Kind::link}) {
+                SCOPED_TRACE(TaskRecord::rawValue(kind).toStdString());
+                QStringList expected;
+                std::size_t reached = 0;
+                for (const TaskRecord& t : sorted) {
+                    if (expected.size() == kRows)
+                        break;
+                    ++reached;
+                    if (t.kind() == kind)
+                        expected.append(t.id);
+                }
+                const std::optional<std::vector<TaskRecord>> head
+                    = store.read([&](sql::Handle& h) { return KindHeads::head(kList, sort, kind, kRows, h); });
+                if (expected.size() < kRows) {
+                    EXPECT_FALSE(head) << "too few of the kind";
+                } else if (reached <= 1000) {
+                    EXPECT_TRUE(head) << "the first of the kind are near the top";
+                }
+                if (head) {
+                    EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), expected.join(u' ').toStdString());
+                }
+            }
+        }
     }
-    EXPECT_TRUE(store.read([&](sql::Handle& h) {
-        return KindHeads::head(kList, ListSort{QStringLiteral("p-1"), 1, QString()}, TaskRecord::Kind::todo, kRows, h);
-    }));
 }
 
 // The items' reads take their index, walked in its order: a scan of the list

@@ -5,12 +5,15 @@
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
+#include "platform/sql/Handle.h"
 #include "testing/store/RecordMakers.h"
 #include "testing/store/StoreReadFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -55,6 +58,35 @@ std::vector<TaskRecord> few()
     return {task("t-a", "Apple", "a1"), task("t-b", "banana", "a0"), task("t-c", "Cherry", "a1"),
         task("t-d", "date", "a2", true), task("t-e", "apple", "a0"), task("t-f", "Fig", "a3"),
         task("t-g", "grape", "a1", true), task("t-o", "other", "a0", false, kOther)};
+}
+
+// `count` to-dos t000.. whose titles tie in pairs once lower-cased, written
+// in three cases, every third done.
+std::vector<TaskRecord> titled(int count)
+{
+    const char* spellings[] = {"to-do %1", "TO-DO %1", "To-Do %1"};
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < count; ++i) {
+        tasks.push_back(task(QStringLiteral("t%1").arg(count - i, 3, 10, QLatin1Char('0')),
+            QString::fromLatin1(spellings[i % 3]).arg(i / 2), QStringLiteral("a%1").arg(i % 7), i % 3 == 0));
+    }
+    return tasks;
+}
+
+// Titles that Unicode lower-cases otherwise than ASCII does, or that sort by
+// code point otherwise than by UTF-16 unit, among ASCII ones they tie or
+// border on; an id outside ASCII; some done, one on another list.
+std::vector<TaskRecord> unicodeTitles()
+{
+    return {task("u01", "Émile", "a0"), task("u02", "emile", "a0"), task("u03", "e\u0301mile", "a0"),
+        task("u04", "zoe", "a0"), task("u05", "Zoë", "a0"), task("u06", "ΣΟΦΙΑ", "a0"), task("u07", "σοφία", "a0"),
+        task("u08", "ΟΔΟΣ", "a0"), task("u09", "οδοσ", "a0"), task("u10", "Straße", "a0"), task("u11", "STRASSE", "a0"),
+        task("u12", "strasse", "a0"), task("u13", "İstanbul", "a0"), task("u14", "Istanbul", "a0"),
+        task("u15", "ılık", "a0"), task("u16", "ILIK", "a0"), task("u17", "\xF0\x9F\x98\x80 smile", "a0"),
+        task("u18", "\xEF\xBC\xA1 wide", "a0"), task("u19", "Apple", "a0"), task("u0\xC3\xA9", "apple", "a0"),
+        task("u21", "APPLE", "a0"), task("u22", "Zoë done", "a0", true), task("u23", "zoe done", "a0", true),
+        task("u24", "Émile elsewhere", "a0", false, kOther), task("u25", "_under", "a0"), task("u26", "Ab", "a0"),
+        task("u27", "ab", "a0"), task("u28", "a", "a0"), task("u29", "", "a0"), task("u30", "Zebra", "a0")};
 }
 
 struct Case {
@@ -126,8 +158,56 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
         Case{"by hand, the done and missing first, over several lookups", many(600), "manual",
             ids("t", 0, 600, 3) + ids("x", 0, 300) + ids("t", 599, 0, -1) + ids("t", 0, 600), 101},
         Case{"by hand, the named run out between lookups", many(600), "manual",
-            ids("t", 0, 300, 2) + ids("t", 0, 300, 2) + ids("x", 0, 200), 250}),
+            ids("t", 0, 300, 2) + ids("t", 0, 300, 2) + ids("x", 0, 200), 250},
+        Case{"by title, cases apart and ties by id", few(), "alpha", {}, 4},
+        Case{"by title, ties in three cases over several batches", titled(600), "alpha", {}, 101},
+        Case{"by title, outside ASCII, the first few", unicodeTitles(), "alpha", {}, 6},
+        Case{"by title, outside ASCII, past the ASCII ones", unicodeTitles(), "alpha", {}, 20},
+        Case{"by title, outside ASCII, all asked for", unicodeTitles(), "alpha", {}, 40}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
+
+TEST(StoreListHeadsByTitle, ThousandsOfTitlesOutsideAsciiHaveNoHead)
+{
+    Store store{std::nullopt};
+    store.write([&](sql::Handle& h) {
+        Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+        for (const TaskRecord& t : many(300))
+            RowCoding::insert(h, t);
+        for (int i = 0; i < 1001; ++i)
+            RowCoding::insert(h, task(QStringLiteral("e%1").arg(i), QStringLiteral("Élan %1").arg(i), QStringLiteral("a0")));
+        ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
+        preference.sort = QStringLiteral("alpha");
+        RowCoding::insert(h, preference);
+    });
+    const std::optional<ListSort> sort = store.listSort(kList);
+    ASSERT_TRUE(sort);
+    EXPECT_FALSE(store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, 101, h); }))
+        << "lower-casing them all would outlast a frame";
+}
+
+// The walk by title takes its index in its order, and the titles outside
+// ASCII theirs: a scan of the list or a sort would see every to-do of it.
+TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
+{
+    Store store{std::nullopt};
+    const std::pair<QString, const char*> reads[] = {
+        {StoreStatements::openAsciiByTitleOfListFrom(), "tasks_open_on_list_id_title"},
+        {StoreStatements::openOutsideAsciiOfList(), "tasks_open_outside_ascii_on_list_id"},
+    };
+    for (const auto& [statement, index] : reads) {
+        SCOPED_TRACE(index);
+        const sql::Arguments arguments
+            = statement.contains(QLatin1String("OFFSET")) ? sql::Arguments{kList, 10, 0} : sql::Arguments{kList, 10};
+        const QString plan = store.read([&](sql::Handle& h) {
+            QStringList lines;
+            for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, arguments))
+                lines.append(row.text(QStringLiteral("detail")));
+            return lines.join(u'\n');
+        });
+        EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
+    }
+}
 
 TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHasNoHead)
 {

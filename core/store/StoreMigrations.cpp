@@ -460,6 +460,21 @@ void v37OpenItemKindIndex(Handle& h)
                              "WHERE completed = 0 AND kind IN ('page', 'note', 'link', 'file')"));
 }
 
+// A list by title walks its open to-dos off an index in that order, ASCII
+// case ignored, which is the order's own for titles and ids in ASCII. The
+// others, few, are found off an index of their own and sorted with them.
+// Both indexes hold what SQLite alone computes, so that every program that
+// opens the file can keep them.
+void v38OpenTitleOrderIndex(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE INDEX tasks_open_on_list_id_title ON tasks (list_id, title COLLATE NOCASE, id) "
+                       "WHERE completed = 0"),
+        QStringLiteral("CREATE INDEX tasks_open_outside_ascii_on_list_id ON tasks (list_id) WHERE completed = 0 "
+                       "AND (length(CAST(title AS BLOB)) <> length(title) OR length(CAST(id AS BLOB)) <> length(id))"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -502,6 +517,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v35 completion order index"), v35CompletionOrderIndex);
     m.add(QStringLiteral("v36 search merges in steps"), v36SearchMergesInSteps);
     m.add(QStringLiteral("v37 open item kind index"), v37OpenItemKindIndex);
+    m.add(QStringLiteral("v38 open title order index"), v38OpenTitleOrderIndex);
     return m;
 }
 

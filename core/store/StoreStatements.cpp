@@ -197,12 +197,43 @@ const QString& openHeadOfList()
     return text;
 }
 
-const QString& newestOpenHeadOfList()
+const QString& openOfListFrom()
 {
-    static const QString text
-        = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND completed = 0 ORDER BY id DESC LIMIT ?");
+    static const QString text = QStringLiteral(
+        "SELECT * FROM tasks WHERE list_id = ? AND completed = 0 ORDER BY position, id LIMIT ? OFFSET ?");
     return text;
 }
+
+const QString& newestOpenOfListFrom()
+{
+    static const QString text
+        = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND completed = 0 ORDER BY id DESC LIMIT ? OFFSET ?");
+    return text;
+}
+
+// A text is ASCII without a NUL when its bytes are as many as its
+// characters (which SQLite counts up to a NUL). Spelled as the indexes'
+// conditions, so that the planner can take them.
+#define TF_OUTSIDE_ASCII                                                                                               \
+    "(length(CAST(title AS BLOB)) <> length(title) OR length(CAST(id AS BLOB)) <> length(id))"
+
+const QString& openAsciiByTitleOfListFrom()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_title WHERE list_id = ? AND completed = 0 "
+        "AND NOT " TF_OUTSIDE_ASCII " ORDER BY title COLLATE NOCASE, id LIMIT ? OFFSET ?");
+    return text;
+}
+
+const QString& openOutsideAsciiOfList()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id WHERE list_id = ? AND completed = 0 "
+        "AND " TF_OUTSIDE_ASCII " LIMIT ?");
+    return text;
+}
+
+#undef TF_OUTSIDE_ASCII
 
 // The items the open items' index holds, apart from the to-dos: a kind not
 // among them, or none, is a to-do's. Spelled as the index's condition, so
@@ -239,8 +270,9 @@ const QString& openItemCountOfList()
 
 const QString& openItemHeadOfList()
 {
-    static const QString text = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND completed = 0 "
-                                               "AND kind IN " TF_ITEM_KINDS " AND kind = ? ORDER BY position, id LIMIT ?");
+    static const QString text = QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_items_on_list_id_kind "
+                                               "WHERE list_id = ? AND completed = 0 AND kind IN " TF_ITEM_KINDS
+                                               " AND kind = ? ORDER BY position, id LIMIT ?");
     return text;
 }
 

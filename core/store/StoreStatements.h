@@ -29,10 +29,19 @@ const QString& tasksOfListShare();
 // A row where a list holds a to-do at a place of its order: ? = the list,
 // ? = the place from 0.
 const QString& taskAtPlaceOfList();
-// The first open to-dos of a list in its own order, and newest first (by
-// id, descending): ? = the list, ? = the rows wanted.
+// The first open to-dos of a list in its own order: ? = the list, ? = the
+// rows wanted.
 const QString& openHeadOfList();
-const QString& newestOpenHeadOfList();
+// A list's open to-dos in its own order, and newest first, from a place of
+// the order: ? = the list, ? = the rows wanted, ? = the rows passed over.
+const QString& openOfListFrom();
+const QString& newestOpenOfListFrom();
+// A list's open to-dos whose titles and ids are ASCII (without a NUL), by
+// title with ASCII case ignored, then id, from a place of that order: ? =
+// the list, ? = the rows wanted, ? = the rows passed over.
+const QString& openAsciiByTitleOfListFrom();
+// The others, in no order: ? = the list, ? = the rows wanted.
+const QString& openOutsideAsciiOfList();
 // Whether the list holds an open item of a kind other than the to-do's, raw
 // as stored: ? = the list, ? = the kind ("page", "note", "link", "file").
 const QString& openItemOfKindInList();

@@ -12,6 +12,7 @@ std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::se
     case ItemFilter::Case::all:
         return FilterHead{};
     case ItemFilter::Case::tag:
+        return FilterHead{std::nullopt, chosen.text()};
     case ItemFilter::Case::files:
         return std::nullopt;
     case ItemFilter::Case::allTypes:
@@ -34,11 +35,11 @@ std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::se
     }
     switch (ItemFilter::applied(chosen, items).kind()) {
     case ItemFilter::Case::todos:
-        return FilterHead{TaskRecord::Kind::todo};
+        return FilterHead{TaskRecord::Kind::todo, std::nullopt};
     case ItemFilter::Case::pages:
-        return FilterHead{TaskRecord::Kind::page};
+        return FilterHead{TaskRecord::Kind::page, std::nullopt};
     case ItemFilter::Case::links:
-        return FilterHead{TaskRecord::Kind::link};
+        return FilterHead{TaskRecord::Kind::link, std::nullopt};
     case ItemFilter::Case::all:
     case ItemFilter::Case::allTypes:
     case ItemFilter::Case::files:
@@ -46,6 +47,16 @@ std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::se
         break;
     }
     return FilterHead{};
+}
+
+HeadKeep FilterHead::keep() const
+{
+    if (!tag) {
+        return {};
+    }
+    return [filter = ItemFilter::tag(*tag)](const TaskRecord& task) {
+        return filter.matches(ItemFilter::Item(task.kind(), task.title, std::nullopt, task.completed));
+    };
 }
 
 } // namespace tf::app

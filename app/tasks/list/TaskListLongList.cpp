@@ -1,9 +1,9 @@
 // A plain list too long to read in a frame: its reader reads the whole
 // apart, and until it arrives the pane shows the rows it drew of the list,
 // or, newly shown or filtered anew, the rows of the list's head: through the
-// filter where the kinds of its open to-dos tell what the filter shows, in
-// sections by date, person, agent or agent status where those are asked
-// for.
+// filter where the kinds of its open to-dos tell what the filter shows, or
+// through a tag, in sections by date, person, agent or agent status where
+// those are asked for.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -179,13 +179,13 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     } catch (const TfError&) {
         return std::nullopt;
     }
-    if (!filter || (grouping != Grouping::ungrouped && filter->kind)) {
+    if (!filter || (grouping != Grouping::ungrouped && (filter->kind || filter->tag))) {
         return std::nullopt;
     }
     const std::optional<QString> datedFor
         = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
     std::optional<std::vector<TaskRecord>> head = grouping == Grouping::ungrouped || grouping == Grouping::date
-        ? plainListReader_->head(listID, sort, filter->kind, datedFor)
+        ? plainListReader_->head(listID, sort, filter->kind, datedFor, filter->keep())
         : memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now());
     if (!head) {
         return std::nullopt;

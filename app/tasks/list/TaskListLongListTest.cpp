@@ -112,7 +112,7 @@ TEST_F(TaskListLongList, SelectingShowsTheFirstRowsAtOnceThenTheWholeWithItsCoun
     };
     // By hand the order is the one seen when switching: by title, the done
     // to-dos named among the open ones.
-    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", false}, {"manual", true}};
+    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", true}, {"manual", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(*c.sort ? c.sort : "the list's own order");
         if (*c.sort) {
@@ -397,7 +397,9 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
             [&](const TaskRecord&, int i) { return i % 40 == 0 ? raw("page") : std::nullopt; }, false, false},
         {"to-dos and files: the files' types tell", ItemFilter::todos(),
             [&](const TaskRecord&, int i) { return i % 5 == 0 ? raw("file") : std::nullopt; }, false, false},
-        {"a tag", ItemFilter::tag(QStringLiteral("home")), everyFifthPage, false, false},
+        {"a tag", ItemFilter::tag(QStringLiteral("home")), everyFifthPage, false, true},
+        {"a tag no open to-do holds: the bar falls back", ItemFilter::tag(QStringLiteral("elsewhere")), everyFifthPage,
+            false, false},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     TaskRecord page = makeTask(QStringLiteral("p-elsewhere"), small);
@@ -431,6 +433,41 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
         model->setItemFilter(ItemFilter::all());
         show(Selection::list(small));
         settleReads();
+    }
+}
+
+// Newest first, by hand and by title, a pill or a tag picked shows at once
+// the first rows it keeps in that order, as the whole does once read.
+TEST_F(TaskListLongList, UnderEverySortAPillOrATagPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
+{
+    const std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < made.size(); i += 5) {
+            TaskRecord t = made[i];
+            t.setKind(TaskRecord::Kind::page);
+            RowCoding::update(h, t);
+        }
+    });
+    changed();
+    for (const char* sort : {"recent", "manual", "alpha"}) {
+        SCOPED_TRACE(sort);
+        model->engine().order().setSort(big, QString::fromLatin1(sort));
+        drainEvents();
+        for (const ItemFilter& filter :
+            {ItemFilter::todos(), ItemFilter::pages(), ItemFilter::tag(QStringLiteral("work"))}) {
+            SCOPED_TRACE(filter.id().toStdString());
+            show(Selection::list(big));
+            settleReads();
+            model->setItemFilter(filter);
+            EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
+            const QStringList first = rows();
+            settleReads();
+            ASSERT_EQ(rows(), whole(filter));
+            EXPECT_EQ(first, rows().mid(0, PlainListReader::headRows));
+            model->setItemFilter(ItemFilter::all());
+            show(Selection::list(small));
+            settleReads();
+        }
     }
 }
 

@@ -1,0 +1,160 @@
+// A long list's first open to-dos, read without reading the list: walked
+// off an index in its own order, newest first or by title, or, by hand,
+// looked up by the ids its manual order names, read off the preference's
+// row as far as the walk goes. Through a keep (a kind, a tag) the walks
+// pass over the rows it does not keep, as far as a frame allows.
+
+#include "core/store/KeptHeads.h"
+
+#include "core/model/rules/RecordOrder.h"
+#include "core/model/values/Text.h"
+#include "core/store/IDArray.h"
+#include "core/store/KeptWalk.h"
+#include "core/store/ManualOrderNames.h"
+#include "core/store/RowCoding.h"
+#include "core/store/StoreStatements.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+namespace tf::KeptHeads {
+
+namespace {
+
+// Past this many names walked without a screenful found (done to-dos, or
+// those of other lists, head the order) the lookups would outlast a frame.
+constexpr qsizetype namesWalkedUpTo = 5000;
+constexpr qsizetype firstBatch = 128;
+constexpr qsizetype largestBatch = 1024;
+// Past this many open to-dos with a title or an id outside ASCII, their
+// lower-casing and sorting would outlast a frame.
+constexpr std::int64_t outsideAsciiUpTo = 1000;
+
+bool keeps(const HeadKeep& keep, const TaskRecord& task)
+{
+    return !keep || keep(task);
+}
+
+// The newest open to-dos kept, in the list's own newest-first order, after
+// those of `head`.
+std::optional<std::vector<TaskRecord>> newestOpen(
+    const QString& listID, std::size_t wanted, sql::Handle& h, HeadKeep keep, std::vector<TaskRecord> head = {})
+{
+    const auto from = static_cast<std::ptrdiff_t>(head.size());
+    std::optional<std::vector<TaskRecord>> walked
+        = KeptWalk(StoreStatements::newestOpenOfListFrom(), listID, std::move(keep)).walk(h, wanted, std::move(head));
+    // The database orders ids by their bytes: the rows are put in the list's
+    // own order all the same.
+    if (walked)
+        std::sort(walked->begin() + from, walked->end(), RecordOrder::recent);
+    return walked;
+}
+
+void appendNamed(
+    std::vector<TaskRecord>& head, const IDArray& batch, const QString& listID, const HeadKeep& keep, sql::Handle& h)
+{
+    for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {batch.value(), listID})) {
+        if (keeps(keep, task))
+            head.push_back(std::move(task));
+    }
+}
+
+// The order by hand: the open to-dos it names, first mention counting, then
+// the newest of those it does not name.
+std::optional<std::vector<TaskRecord>> manualHead(
+    const QString& listID, const QString& preferenceID, std::size_t wanted, const HeadKeep& keep, sql::Handle& h)
+{
+    std::vector<TaskRecord> head;
+    QSet<QString> named;
+    IDArray batch;
+    qsizetype batchSize = firstBatch;
+    ManualOrderNames names(preferenceID, h);
+    while (const std::optional<QString> id = names.next()) {
+        if (named.contains(*id))
+            continue;
+        named.insert(*id);
+        batch.add(*id);
+        if (batch.size() < batchSize)
+            continue;
+        appendNamed(head, std::exchange(batch, IDArray()), listID, keep, h);
+        if (head.size() >= wanted) {
+            head.resize(wanted);
+            return head;
+        }
+        if (named.size() >= namesWalkedUpTo)
+            return std::nullopt;
+        batchSize = std::min(largestBatch, 2 * batchSize);
+    }
+    if (!batch.isEmpty())
+        appendNamed(head, batch, listID, keep, h);
+    if (head.size() >= wanted) {
+        head.resize(wanted);
+        return head;
+    }
+    // The named open to-dos kept are all in the head already.
+    const auto unnamed = [&](const TaskRecord& task) { return !named.contains(task.id) && keeps(keep, task); };
+    return newestOpen(listID, wanted, h, unnamed, std::move(head));
+}
+
+// The order by title: lower-cased as Unicode has it and composed, compared
+// by code points, then the ids as plain text; each title lower-cased once.
+void sortByTitle(std::vector<TaskRecord>& tasks)
+{
+    std::vector<std::pair<QString, TaskRecord>> keyed;
+    keyed.reserve(tasks.size());
+    for (TaskRecord& task : tasks)
+        keyed.emplace_back(Text::composedForm(Text::lowercased(task.title)), std::move(task));
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (const int titles = Text::compareCodePoints(a.first, b.first))
+            return titles < 0;
+        return RecordOrder::plainText(a.second.id, b.second.id);
+    });
+    tasks.clear();
+    for (auto& [key, task] : keyed)
+        tasks.push_back(std::move(task));
+}
+
+// For titles and ids in ASCII, ASCII's case ignored is the order's own: its
+// index is walked; the open to-dos outside it, few, are sorted in among them.
+std::optional<std::vector<TaskRecord>> titleHead(
+    const QString& listID, std::size_t wanted, const HeadKeep& keep, sql::Handle& h)
+{
+    std::vector<TaskRecord> outside
+        = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOutsideAsciiOfList(), {listID, outsideAsciiUpTo + 1});
+    if (static_cast<std::int64_t>(outside.size()) > outsideAsciiUpTo)
+        return std::nullopt;
+    std::optional<std::vector<TaskRecord>> head
+        = KeptWalk(StoreStatements::openAsciiByTitleOfListFrom(), listID, keep).walk(h, wanted);
+    if (!head)
+        return std::nullopt;
+    for (TaskRecord& task : outside) {
+        if (keeps(keep, task))
+            head->push_back(std::move(task));
+    }
+    sortByTitle(*head);
+    head->resize(std::min(head->size(), wanted));
+    return head;
+}
+
+} // namespace
+
+std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
+    std::int64_t rows, const HeadKeep& keep, sql::Handle& h)
+{
+    const QString kind = sort ? sort->sort : QString();
+    const auto wanted = static_cast<std::size_t>(rows);
+    if (kind == QStringLiteral("alpha"))
+        return titleHead(listID, wanted, keep, h);
+    if (kind == QStringLiteral("manual"))
+        return manualHead(listID, sort->preferenceID, wanted, keep, h);
+    if (kind == QStringLiteral("recent"))
+        return newestOpen(listID, wanted, h, keep);
+    if (keep)
+        return KeptWalk(StoreStatements::openOfListFrom(), listID, keep).walk(h, wanted);
+    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openHeadOfList(), {listID, rows});
+}
+
+} // namespace tf::KeptHeads

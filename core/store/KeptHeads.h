@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
+#include "core/store/ListSort.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// A long list's first screenful, read without reading the list.
+namespace KeptHeads {
+
+// The list's first `rows` open to-dos that `keep` keeps (every one when
+// empty) in the order its preference sorts them (a manual order's names read
+// off its row), the very rows its whole, so filtered, shows first; fewer
+// where the list holds no more; none where a frame would not hold the read
+// (how: KeptHeads.cpp). Store::openHead keeps every one.
+std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
+    std::int64_t rows, const HeadKeep& keep, sql::Handle& h);
+
+} // namespace KeptHeads
+} // namespace tf
