@@ -239,6 +239,7 @@ std::optional<Grouping> groupingOf(Shape shape)
         return Grouping::status;
     case Shape::plain:
     case Shape::filtered:
+    case Shape::tagged:
         break;
     }
     return std::nullopt;
