@@ -2,12 +2,16 @@
 
 #include "app/shell/AppModel.h"
 #include "app/shell/PlaceEdits.h"
+#include "app/shell/PlainListReader.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "core/model/records/EntityType.h"
 #include "core/store/Store.h"
+#include "platform/async/ReleaseOffThread.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace tf::app {
 
@@ -69,6 +73,15 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
     if (!drawn_ || !shownList_ || !selection || selection->kind() != Selection::Case::list
         || selection->text() != shownList_->listID() || !changesShownToDos(change)
         || !(model_->itemFilter() == ItemFilter::all())) {
+        return std::nullopt;
+    }
+    // Grouping a long list's to-dos again would outlast a frame: its whole
+    // is read again, grouped on the worker, the rows drawn standing until
+    // it arrives.
+    const SelectionContents::Shown& shown = shownList_->shown();
+    if (model_->grouping() != Grouping::ungrouped
+        && static_cast<std::int64_t>(shown.open.size() + shown.done.size()) > PlainListReader::longFrom) {
+        releaseOffThread(std::exchange(shownList_, nullptr));
         return std::nullopt;
     }
     const Store& store = model_->store();

@@ -554,8 +554,8 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
 
 // A long list's whole in sections, grouped on the worker, shows the
 // sections and rows the list's to-dos make in the grouping, each row under
-// its section's key, then the done ones; put in another grouping while
-// shown, it ends in that one's.
+// its section's key, then the done ones, and again after its to-dos
+// change; put in another grouping while shown, it ends in that one's.
 TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANewOne)
 {
     setShowCompleted(true);
@@ -625,6 +625,23 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
         SCOPED_TRACE(c.what);
         model->setGroupings({{key, c.grouping}});
         model->setSelection(Selection::list(big));
+        settleReads();
+        EXPECT_EQ(sectioned(), expected(c.grouping));
+        // A to-do renamed into another tag and completed, one assigned.
+        std::vector<TaskRecord> now = model->store().sortedTasks(big);
+        TaskRecord& renamed = now[1];
+        renamed.title = QStringLiteral("renamed #errand");
+        TaskRecord& done = now[4];
+        done.completed = true;
+        done.completedAt = QStringLiteral("2024-03-02T10:00:00Z");
+        TaskRecord& assigned = now[8];
+        assigned.assigneeID = QStringLiteral("u-ann");
+        model->store().write([&](sql::Handle& h) {
+            for (const TaskRecord* t : {&renamed, &done, &assigned}) {
+                RowCoding::update(h, *t);
+            }
+        });
+        changed();
         settleReads();
         EXPECT_EQ(sectioned(), expected(c.grouping));
         model->setGroupings({{key, c.next}});
