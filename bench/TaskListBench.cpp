@@ -655,21 +655,42 @@ void PaneStoreChange(benchmark::State& state)
 }
 
 // One to-do of a 100,000-to-do list in sections by person renamed: timed
-// until the frame that shows it is painted.
+// until the rows that show it are painted, with the longest slice of the
+// window thread's work meanwhile.
 void PaneStoreChangeByPerson(benchmark::State& state)
 {
     Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
+    auto* reader = p.pane->findChild<app::PlainListReader*>();
+    int arrivedAt = -1;
+    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
     int version = 0;
     double cpuMs = 0;
+    double sliceCpuMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        p.changing.title = titleOf(3, ++version);
+        p.model->store().write([&](sql::Handle& h) { RowCoding::update(h, p.changing); });
+        arrivedAt = -1;
+        bench::LoopStall stall;
+        stall.start();
+        state.ResumeTiming();
         const double cpuBefore = bench::threadCpuMs();
-        p.changeOne(++version, state);
+        p.model->noteStoreChange();
+        // Waits without turning idle, so that the window thread's CPU time
+        // is its work alone.
+        while (arrivedAt < 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        p.paints->waitSince(arrivedAt);
         cpuMs += bench::threadCpuMs() - cpuBefore;
         state.PauseTiming();
+        stall.stop();
+        sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
         settleReads();
         state.ResumeTiming();
     }
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["slice_cpu_ms"] = sliceCpuMs;
 }
 
 void PaneCompleteSlice(benchmark::State& state)
