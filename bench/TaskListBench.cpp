@@ -654,22 +654,30 @@ void PaneStoreChange(benchmark::State& state)
     }
 }
 
-// One to-do of a 100,000-to-do list in sections by person renamed: timed
-// until the rows that show it are painted, with the longest slice of the
-// window thread's work meanwhile.
+// The first to-do on screen of a 100,000-to-do list in sections by person
+// renamed: timed until the rows that show it are painted, with the longest
+// slice of the window thread's work meanwhile.
 void PaneStoreChangeByPerson(benchmark::State& state)
 {
     Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
     auto* reader = p.pane->findChild<app::PlainListReader*>();
     int arrivedAt = -1;
     QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
+    // The first to-do on screen, in the first section.
+    TaskRecord shown;
+    for (const app::TaskListRow& row : p.pane->drawnRows()) {
+        if (const TaskRowContent* content = row.content()) {
+            shown = content->task;
+            break;
+        }
+    }
     int version = 0;
     double cpuMs = 0;
     double sliceCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        p.changing.title = titleOf(3, ++version);
-        p.model->store().write([&](sql::Handle& h) { RowCoding::update(h, p.changing); });
+        shown.title = QStringLiteral("renamed %1").arg(++version);
+        p.model->store().write([&](sql::Handle& h) { RowCoding::update(h, shown); });
         arrivedAt = -1;
         bench::LoopStall stall;
         stall.start();
