@@ -100,14 +100,19 @@ std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& list
             return kind ? KindHeads::head(listID, sort, *kind, headRows + 1, h)
                         : KeptHeads::head(listID, sort, headRows + 1, keep, h);
         });
-        if (!head || head->size() <= static_cast<std::size_t>(headRows)) {
-            return std::nullopt;
-        }
-        head->pop_back();
-        return head;
+        return headOf(std::move(head));
     } catch (const TfError&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<TaskRecord>> PlainListReader::headOf(std::optional<std::vector<TaskRecord>> read)
+{
+    if (!read || read->size() <= static_cast<std::size_t>(headRows)) {
+        return std::nullopt;
+    }
+    read->pop_back();
+    return read;
 }
 
 } // namespace tf::app

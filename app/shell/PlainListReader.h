@@ -70,6 +70,11 @@ public:
         std::optional<TaskRecord::Kind> kind = std::nullopt, const std::optional<QString>& datedFor = std::nullopt,
         const HeadKeep& keep = {}) const;
 
+    // A head read of headRows + 1 open to-dos, as a head: none where the
+    // list holds no more than headRows (its done ones then show on the
+    // screen), else the first headRows.
+    static std::optional<std::vector<TaskRecord>> headOf(std::optional<std::vector<TaskRecord>> read);
+
 signals:
     // The whole of the list last asked for is held: whole gives it.
     void wholeArrived(const QString& listID);

@@ -55,11 +55,7 @@ std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, co
             ? present::statusSectionsHead(store, listID, sort, rows + 1, now)
             : store.read(
                 [&](sql::Handle& h) { return present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1); });
-        if (!head || head->size() <= static_cast<std::size_t>(rows)) {
-            return std::nullopt;
-        }
-        head->pop_back();
-        return head;
+        return PlainListReader::headOf(std::move(head));
     } catch (const TfError&) {
         return std::nullopt;
     }
@@ -115,13 +111,14 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(cons
             rows.push_back(Row::bareTask(std::shared_ptr<const TaskRowContent>(whole.contents, &(*whole.contents)[i])));
         }
     };
-    std::size_t openRows = open;
+    // Where the done ones' contents start.
+    std::size_t openEnd = open;
     if (whole.sections) {
-        openRows = 0;
+        openEnd = 0;
         for (const PlainListWhole::Section& section : *whole.sections) {
             rows.push_back(Row::header(section.title, sectionOwner(section.id)));
-            add(openRows, openRows + section.rows);
-            openRows += section.rows;
+            add(openEnd, openEnd + section.rows);
+            openEnd += section.rows;
         }
     } else {
         add(0, open);
@@ -129,7 +126,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(cons
     if (done > 0) {
         rows.push_back(Row::completedToggle(static_cast<int>(done), listed));
         if (listed) {
-            add(openRows, openRows + done);
+            add(openEnd, openEnd + done);
         }
     }
     takeDrawnFacts(rows);
