@@ -655,51 +655,76 @@ void PaneStoreChange(benchmark::State& state)
 }
 
 // The first to-do on screen of a 100,000-to-do list in sections by person
-// renamed: timed until the rows that show it are painted, with the longest
-// slice of the window thread's work meanwhile.
-void PaneStoreChangeByPerson(benchmark::State& state)
+// renamed (it keeps its place and section), or given to the other person (it
+// moves to the other section, which reads the whole again): timed until the
+// rows that show it are painted, with the longest slice of the window
+// thread's work until every read has landed.
+void paneStoreChangeByPerson(benchmark::State& state, bool reassigned)
 {
     Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
     auto* reader = p.pane->findChild<app::PlainListReader*>();
-    int arrivedAt = -1;
-    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
-    // The first to-do on screen, in the first section.
+    bool arrived = false;
+    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrived = true; });
     TaskRecord shown;
-    for (const app::TaskListRow& row : p.pane->drawnRows()) {
+    for (const app::TaskListRow& row : p.pane->rowsAsMade()) {
         if (const TaskRowContent* content = row.content()) {
             shown = content->task;
             break;
         }
     }
+    // The renamed to-do among the rows on screen, so that looking costs
+    // the window nothing; the one moved to the other person's section, far
+    // below, with the whole read again.
+    const auto showsIt = [&] {
+        if (reassigned) {
+            return arrived;
+        }
+        const std::vector<app::TaskListRow>& rows = p.pane->rowsAsMade();
+        for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 200); ++i) {
+            const TaskRowContent* content = rows[i].content();
+            if (content && content->task.id == shown.id && content->task.title == shown.title) {
+                return true;
+            }
+        }
+        return false;
+    };
     int version = 0;
     double cpuMs = 0;
     double sliceCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        shown.title = QStringLiteral("renamed %1").arg(++version);
+        if (reassigned) {
+            shown.assigneeID = shown.assigneeID == people[0] ? people[1] : people[0];
+        } else {
+            shown.title = QStringLiteral("renamed %1").arg(++version);
+        }
         p.model->store().write([&](sql::Handle& h) { RowCoding::update(h, shown); });
-        arrivedAt = -1;
+        arrived = false;
         bench::LoopStall stall;
         stall.start();
         state.ResumeTiming();
         const double cpuBefore = bench::threadCpuMs();
+        const int painted = p.paints->count();
         p.model->noteStoreChange();
         // Waits without turning idle, so that the window thread's CPU time
         // is its work alone.
-        while (arrivedAt < 0) {
+        while (!showsIt()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
-        p.paints->waitSince(arrivedAt);
+        p.paints->waitSince(painted);
         cpuMs += bench::threadCpuMs() - cpuBefore;
         state.PauseTiming();
+        settleReads();
         stall.stop();
         sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
-        settleReads();
         state.ResumeTiming();
     }
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
     state.counters["slice_cpu_ms"] = sliceCpuMs;
 }
+
+void PaneStoreChangeByPerson(benchmark::State& state) { paneStoreChangeByPerson(state, false); }
+void PaneStoreMoveByPerson(benchmark::State& state) { paneStoreChangeByPerson(state, true); }
 
 void PaneCompleteSlice(benchmark::State& state)
 {
@@ -749,7 +774,7 @@ void PlainStoreChange(benchmark::State& state)
 // person waits for, not one that shows no rows or those of another filter.
 bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter& filter)
 {
-    const std::vector<app::TaskListRow>& rows = pane.drawnRows();
+    const std::vector<app::TaskListRow>& rows = pane.rowsAsMade();
     if (rows.empty()) {
         return false;
     }
@@ -1136,6 +1161,7 @@ void PlainTickCommit(benchmark::State& state) { tickStep<PlainTick>(state, TickS
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneStoreMoveByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelect)->Unit(benchmark::kMillisecond);

@@ -15,14 +15,16 @@ namespace {
 
 std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle,
     const PlainListReader::WholeRead& read, const QString& listID, const ItemFilter& filter, const QString& today,
-    Grouping grouping)
+    Grouping grouping, const std::shared_ptr<const PlainListWhole>& before)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
         return nullptr;
     }
     try {
-        return std::make_shared<const PlainListWhole>(read(*store, listID, filter, today, grouping));
+        PlainListWhole whole = read(*store, listID, filter, today, grouping);
+        whole.shareWith(before.get());
+        return std::make_shared<const PlainListWhole>(std::move(whole));
     } catch (const std::exception& error) {
         // As a list read at once that fails: no rows and no counts.
         qWarning("a list could not be read whole: %s", error.what());
@@ -43,9 +45,9 @@ PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFr
       reads_(
           store_,
           [store = store_, read = std::move(read)](
-              const Question& question, const std::shared_ptr<const PlainListWhole>&) {
-              return [store, read, question] {
-                  return wholeAt(store, read, question.listID, question.filter, question.today, question.grouping);
+              const Question& question, const std::shared_ptr<const PlainListWhole>& before) {
+              return [store, read, question, before] {
+                  return wholeAt(store, read, question.listID, question.filter, question.today, question.grouping, before);
               };
           },
           [this](const Question& question) { emit wholeArrived(question.listID); })

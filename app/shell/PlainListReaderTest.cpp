@@ -160,9 +160,9 @@ TEST_F(PlainListReaderTest, AShortListIsLeftToTheCallerAndALongOneArrivesWholeAs
         EXPECT_EQ(whole->tasks->preference(), store->preference(listID)) << "the order it was sorted by, decoded whole";
         ASSERT_TRUE(whole->contents);
         QStringList contents;
-        for (const TaskRowContent& content : *whole->contents) {
-            contents.append(content.task.id);
-            EXPECT_EQ(content.today, kToday);
+        for (const PlainListWhole::Content& content : *whole->contents) {
+            contents.append(content->task.id);
+            EXPECT_EQ(content->today, kToday);
         }
         EXPECT_EQ(contents, idsOf(shownNow().open) + idsOf(shownNow().done)) << "a row's content for each, in order";
         ASSERT_TRUE(whole->tally);
@@ -252,6 +252,56 @@ TEST_F(PlainListReaderTest, AnAnswerThatACommitOrANewerQuestionSupersededIsNever
         EXPECT_EQ(idsOf(whole->shown().open), idsOf(expected.open));
         EXPECT_EQ(idsOf(whole->shown().done), idsOf(expected.done));
         EXPECT_EQ(gate.reads, 2);
+    }
+}
+
+TEST_F(PlainListReaderTest, AWholeReadAgainSharesTheContentsOfToDosACommitLeftAloneAndOnlyThose)
+{
+    fill(200);
+    PlainListReader reader(store, longFrom, PlainListReader::readApart);
+    const auto wholeNow = [&](Grouping grouping) {
+        EXPECT_TRUE(reader.whole(listID, ItemFilter::all(), sort(), kToday, grouping));
+        settle();
+        const std::optional<std::shared_ptr<const PlainListWhole>> whole
+            = reader.whole(listID, ItemFilter::all(), sort(), kToday, grouping);
+        return whole ? *whole : nullptr;
+    };
+    const std::vector<TaskRecord> tasks = store->sortedTasks(listID);
+    // Renamed into the other tag, completed, moved by a commit elsewhere.
+    const TaskRecord renamed = tasks[3];
+    const TaskRecord completed = tasks[10];
+    struct Case {
+        const char* what;
+        Grouping grouping;
+    };
+    const Case cases[] = {{"ungrouped", Grouping::ungrouped}, {"by tag", Grouping::tag}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<const PlainListWhole> before = wholeNow(c.grouping);
+        ASSERT_TRUE(before && before->contents);
+        TaskRecord t = *store->fetch<TaskRecord>(renamed.id);
+        t.title = t.title.contains(QStringLiteral("#home")) ? QStringLiteral("renamed #work") : QStringLiteral("renamed #home");
+        TaskRecord d = *store->fetch<TaskRecord>(completed.id);
+        d.completed = !d.completed;
+        d.completedAt = d.completed ? std::optional(QStringLiteral("2024-03-09T10:00:00Z")) : std::nullopt;
+        store->write([&](sql::Handle& h) {
+            RowCoding::update(h, t);
+            RowCoding::update(h, d);
+        });
+        told();
+        const std::shared_ptr<const PlainListWhole> after = wholeNow(c.grouping);
+        ASSERT_TRUE(after && after->contents);
+        std::size_t shared = 0;
+        for (const PlainListWhole::Content& content : *after->contents) {
+            EXPECT_EQ(content->task, *store->fetch<TaskRecord>(content->task.id)) << "each as stored now";
+            const PlainListWhole::Content* was = before->contentOf(content->task.id);
+            const bool same = was && *was == content;
+            shared += same ? 1 : 0;
+            if (content->task.id == renamed.id || content->task.id == completed.id) {
+                EXPECT_FALSE(same) << qPrintable(content->task.id);
+            }
+        }
+        EXPECT_GT(shared, after->contents->size() / 2) << "the to-dos left alone are shared";
     }
 }
 

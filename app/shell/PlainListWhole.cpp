@@ -22,7 +22,19 @@ TaskRowContent bareContent(TaskRecord task, const QString& today)
         std::nullopt, std::nullopt);
 }
 
-std::shared_ptr<const std::vector<TaskRowContent>> bareContents(const SelectionContents::Shown& shown, const QString& today)
+// Pointers into one block: the rows that copy them touch one count.
+std::vector<PlainListWhole::Content> pointedAt(std::vector<TaskRowContent> made)
+{
+    const auto block = std::make_shared<const std::vector<TaskRowContent>>(std::move(made));
+    std::vector<PlainListWhole::Content> contents;
+    contents.reserve(block->size());
+    for (const TaskRowContent& content : *block) {
+        contents.emplace_back(block, &content);
+    }
+    return contents;
+}
+
+std::vector<PlainListWhole::Content> bareContents(const SelectionContents::Shown& shown, const QString& today)
 {
     std::vector<TaskRowContent> contents;
     contents.reserve(shown.open.size() + shown.done.size());
@@ -31,7 +43,7 @@ std::shared_ptr<const std::vector<TaskRowContent>> bareContents(const SelectionC
             contents.push_back(bareContent(task, today));
         }
     }
-    return std::make_shared<const std::vector<TaskRowContent>>(std::move(contents));
+    return pointedAt(std::move(contents));
 }
 
 // The open to-dos' rows section after section, then the done ones'.
@@ -60,11 +72,53 @@ void groupContents(PlainListWhole& whole, sql::Handle& h, Grouping grouping)
     for (const TaskRecord& task : shown.done) {
         contents.push_back(bareContent(task, whole.today));
     }
-    whole.contents = std::make_shared<const std::vector<TaskRowContent>>(std::move(contents));
+    whole.contents = pointedAt(std::move(contents));
     whole.sections = std::move(heads);
 }
 
 } // namespace
+
+void PlainListWhole::shareWith(const PlainListWhole* before)
+{
+    if (!contents) {
+        return;
+    }
+    places.reserve(static_cast<qsizetype>(contents->size()));
+    std::vector<std::size_t> fresh;
+    for (std::size_t i = 0; i < contents->size(); ++i) {
+        Content& content = (*contents)[i];
+        // A to-do in two sections is noted at its first.
+        if (!places.contains(content->task.id)) {
+            places.insert(content->task.id, i);
+        }
+        if (const Content* was = before ? before->contentOf(content->task.id) : nullptr; was && **was == *content) {
+            content = *was;
+        } else {
+            fresh.push_back(i);
+        }
+    }
+    if (fresh.size() == contents->size()) {
+        return;
+    }
+    // Only the new contents are kept, in a block of their own: wholes each
+    // holding the whole block they were read into would grow with every
+    // commit.
+    std::vector<TaskRowContent> kept;
+    kept.reserve(fresh.size());
+    for (const std::size_t i : fresh) {
+        kept.push_back(*(*contents)[i]);
+    }
+    const std::vector<Content> pointed = pointedAt(std::move(kept));
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        (*contents)[fresh[k]] = pointed[k];
+    }
+}
+
+const PlainListWhole::Content* PlainListWhole::contentOf(const QString& taskID) const
+{
+    const auto found = places.constFind(taskID);
+    return contents && found != places.cend() ? &(*contents)[*found] : nullptr;
+}
 
 const SelectionContents::Shown& PlainListWhole::shown() const
 {
@@ -86,7 +140,7 @@ PlainListWhole PlainListWhole::read(
         }
     }
     const auto typeOf = [&](const TaskRecord& task) { return fileTypes.value(task.id); };
-    PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), nullptr, today, std::nullopt, grouping};
+    PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), std::nullopt, today, std::nullopt, grouping, {}};
     // The filter bar amends its counts under any filter.
     whole.tally->index();
     const auto keep = [&](std::vector<TaskRecord> shown) {

@@ -8,8 +8,10 @@
 #include "core/present/ItemTally.h"
 #include "core/present/TaskRowContent.h"
 
+#include <QHash>
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -37,10 +39,13 @@ struct PlainListWhole {
     std::shared_ptr<ItemTally> tally;
     // The bare contents of the rows of the open to-dos, then of the done
     // ones, for the day they were made for, with no tick pending: the
-    // window's thread only points its rows at them.
+    // window's thread only points its rows at them. A content equal to one
+    // of the whole read before is that one, shared, so that the rows of
+    // to-dos a commit left alone compare equal at once.
     // In sections, those of the open to-dos come first, section after
     // section, each with its section's key.
-    std::shared_ptr<const std::vector<TaskRowContent>> contents;
+    using Content = std::shared_ptr<const TaskRowContent>;
+    std::optional<std::vector<Content>> contents;
     QString today;
     // The sections of the open to-dos, in order, with the count of rows
     // each holds in `contents`. None ungrouped, by agent status (the
@@ -53,9 +58,13 @@ struct PlainListWhole {
     };
     std::optional<std::vector<Section>> sections;
     Grouping grouping = Grouping::ungrouped;
+    // Where each to-do's content is, for the whole read after this one.
+    QHash<QString, std::size_t> places;
 
     // The to-dos shown: none when the read failed.
     const SelectionContents::Shown& shown() const;
+    // The content of a to-do's first row; null when none was made.
+    const Content* contentOf(const QString& taskID) const;
 
     // Reads the list and its preference through the handle (a read
     // apart's), in the preference's order, filtered as a selection's
@@ -63,6 +72,9 @@ struct PlainListWhole {
     // throw.
     static PlainListWhole read(
         sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping);
+    // Points the contents equal to those of `before` at them, and notes
+    // where each to-do's is; on the worker, before the whole is shared.
+    void shareWith(const PlainListWhole* before);
 };
 
 } // namespace tf::app

@@ -61,7 +61,7 @@ void TaskActions::menuNeedsUpdate(QMenu& menu, int clickedRow)
     menu.clear();
     menu_ = &menu;
     std::optional<QString> clicked;
-    const std::vector<TaskListRow>& rows = pane_.drawnRows();
+    const std::vector<TaskListRow>& rows = pane_.rowsAsMade();
     if (clickedRow >= 0 && clickedRow < static_cast<int>(rows.size())) {
         if (const TaskRowContent* content = rows[static_cast<std::size_t>(clickedRow)].content()) {
             clicked = content->task.id;

@@ -6,6 +6,7 @@
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "core/model/records/EntityType.h"
+#include "core/present/GroupingStore.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 
@@ -73,15 +74,6 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
     if (!drawn_ || !shownList_ || !selection || selection->kind() != Selection::Case::list
         || selection->text() != shownList_->listID() || !changesShownToDos(change)
         || !(model_->itemFilter() == ItemFilter::all())) {
-        return std::nullopt;
-    }
-    // Grouping a long list's to-dos again would outlast a frame: its whole
-    // is read again, grouped on the worker, the rows drawn standing until
-    // it arrives.
-    const SelectionContents::Shown& shown = shownList_->shown();
-    if (model_->grouping() != Grouping::ungrouped
-        && static_cast<std::int64_t>(shown.open.size() + shown.done.size()) > PlainListReader::longFrom) {
-        releaseOffThread(std::exchange(shownList_, nullptr));
         return std::nullopt;
     }
     const Store& store = model_->store();
@@ -194,6 +186,106 @@ bool TaskListViewController::redrawInPlace(const ShownListTasks::Changes& change
         table_->reloadRows(rows);
     }
     return true;
+}
+
+bool TaskListViewController::groupedApart() const
+{
+    if (!shownList_ || model_->grouping() == Grouping::ungrouped) {
+        return false;
+    }
+    const SelectionContents::Shown& shown = shownList_->shown();
+    return static_cast<std::int64_t>(shown.open.size() + shown.done.size()) > PlainListReader::longFrom;
+}
+
+bool TaskListViewController::redrawInSections(const ShownListTasks::Changes& changes)
+{
+    const Grouping grouping = model_->grouping();
+    const QDateTime now = model_->clock().now();
+    const QString today = Store::localDate(now, 0);
+    // Agents' statuses follow the clock and their acts, not the to-do alone.
+    if (!groupedApart() || grouping == Grouping::status || heldStarStart_ || drawnDay_ != today) {
+        return false;
+    }
+    const Store& store = model_->store();
+    const PendingCompletions& pending = model_->pendingCompletions();
+    std::vector<std::pair<std::size_t, TaskRowContent>> redrawn;
+    for (const auto& [id, changed] : changes) {
+        if (!changed.was || !changed.task || changed.was != changed.now) {
+            return false;
+        }
+        const std::vector<std::size_t> rows = drawnRowsNearScreen(id);
+        if (rows.empty()) {
+            return false;
+        }
+        const TaskRecord& before = (*drawn_)[rows.front()].content()->task;
+        const std::optional<SectionNames> was = sectionsOfOne(before, today, now);
+        const std::optional<SectionNames> is = sectionsOfOne(*changed.task, today, now);
+        // A to-do has a row in each of its sections: all of them are near.
+        if (!was || !is || *was != *is || is->size() != rows.size()) {
+            return false;
+        }
+        const TaskRowContent content = TaskRowContent::make(*changed.task, store, pending, false, std::nullopt, now);
+        for (const std::size_t row : rows) {
+            TaskRowContent inRow = content;
+            inRow.section = (*drawn_)[row].content()->section;
+            redrawn.emplace_back(row, std::move(inRow));
+        }
+    }
+    std::vector<int> rows;
+    for (auto& [at, content] : redrawn) {
+        noteCompleting(content);
+        Row row = Row::task(std::move(content));
+        if (!((*drawn_)[at] == row)) {
+            (*drawn_)[at] = std::move(row);
+            rows.push_back(static_cast<int>(at));
+        }
+    }
+    if (repaintNeeded()) {
+        applyingSelection_ = true;
+        table_->reloadData();
+        selectRowsQuietly(rowIndexes(model_->selectedTaskIDs()));
+        applyingSelection_ = false;
+    } else if (!rows.empty()) {
+        table_->reloadRows(rows);
+    }
+    return true;
+}
+
+std::vector<std::size_t> TaskListViewController::drawnRowsNearScreen(const QString& taskID) const
+{
+    const std::vector<Row>& drawn = *drawn_;
+    const auto [first, end] = table_->visibleRows();
+    const auto near = static_cast<int>(factsSpan);
+    const auto from = static_cast<std::size_t>(std::max(0, first - near));
+    const std::size_t to = std::min(drawn.size(), static_cast<std::size_t>(std::max(0, end + near)));
+    std::vector<std::size_t> rows;
+    for (std::size_t row = from; row < to; ++row) {
+        if (const TaskRowContent* content = drawn[row].content(); content && content->task.id == taskID) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+std::optional<TaskListViewController::SectionNames> TaskListViewController::sectionsOfOne(
+    const TaskRecord& task, const QString& today, const QDateTime& now) const
+{
+    try {
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(model_->store(), {task}, model_->grouping(), today, now);
+        if (!sections) {
+            return std::nullopt;
+        }
+        SectionNames out;
+        out.reserve(sections->size());
+        for (const present::TaskSection& section : *sections) {
+            out.emplace_back(section.id, section.title);
+        }
+        return out;
+    } catch (const std::exception& error) {
+        qWarning("a changed to-do's sections could not be read: %s", error.what());
+        return std::nullopt;
+    }
 }
 
 bool TaskListViewController::tableSelectsJust(const QStringList& taskIDs) const

@@ -108,7 +108,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(cons
     rows.reserve(whole.contents->size() + 1 + (whole.sections ? whole.sections->size() : 0));
     const auto add = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
-            rows.push_back(Row::bareTask(std::shared_ptr<const TaskRowContent>(whole.contents, &(*whole.contents)[i])));
+            rows.push_back(Row::bareTask((*whole.contents)[i]));
         }
     };
     // Where the done ones' contents start.

@@ -98,6 +98,66 @@ protected:
         }
         return out;
     }
+    // Some to-dos in both tags or none, some due, some assigned to a person,
+    // the done ones listed.
+    void dressForSections()
+    {
+        setShowCompleted(true);
+        const QString today = Store::localDate(model->clock().now(), 0);
+        model->store().write([](sql::Handle& h) {
+            UserRecord person = makeUser(QStringLiteral("u-ann"));
+            person.name = QStringLiteral("ann");
+            RowCoding::insert(h, person);
+        });
+        std::vector<TaskRecord> made = model->store().sortedTasks(big);
+        model->store().write([&](sql::Handle& h) {
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                TaskRecord& t = made[i];
+                if (i % 5 == 1) {
+                    t.title += QStringLiteral(" #home #work");
+                } else if (i % 5 == 2) {
+                    t.title = QStringLiteral("plain %1").arg(i);
+                }
+                t.dueDate = i % 7 == 3 ? std::optional(QStringLiteral("2001-01-01"))
+                    : i % 7 == 4       ? std::optional(today)
+                                       : std::nullopt;
+                t.assigneeID = i % 3 == 0 ? std::optional(QStringLiteral("u-ann")) : std::nullopt;
+                RowCoding::update(h, t);
+            }
+        });
+        changed();
+    }
+    // Each header as "# title", each to-do as its section's key and title.
+    QStringList sectioned() const
+    {
+        QStringList out;
+        for (const app::TaskListRow& row : pane->drawnRows()) {
+            const TaskRowContent* content = row.content();
+            out.append(content ? content->section.value_or(QStringLiteral("-")) + QStringLiteral("|") + content->task.title
+                               : describe(row));
+        }
+        return out;
+    }
+    // The same of a fresh grouping of the list as stored.
+    QStringList expectedIn(Grouping grouping) const
+    {
+        const QString today = Store::localDate(model->clock().now(), 0);
+        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(model->store(), shown.open, grouping, today, model->clock().now());
+        QStringList out;
+        for (const present::TaskSection& section : *sections) {
+            out.append(QStringLiteral("# ") + section.title);
+            for (const TaskRecord& t : section.tasks) {
+                out.append(section.id + QStringLiteral("|") + t.title);
+            }
+        }
+        out.append(QStringLiteral("toggle %1 shown").arg(shown.done.size()));
+        for (const TaskRecord& t : shown.done) {
+            out.append(QStringLiteral("-|") + t.title);
+        }
+        return out;
+    }
     QString drawnID(int row) const { return pane->drawnRows()[static_cast<std::size_t>(row)].content()->task.id; }
 };
 
@@ -558,57 +618,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
 // change; put in another grouping while shown, it ends in that one's.
 TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANewOne)
 {
-    setShowCompleted(true);
-    const QString today = Store::localDate(model->clock().now(), 0);
-    model->store().write([](sql::Handle& h) {
-        UserRecord person = makeUser(QStringLiteral("u-ann"));
-        person.name = QStringLiteral("ann");
-        RowCoding::insert(h, person);
-    });
-    // Some to-dos in both tags or none, some due, some assigned.
-    std::vector<TaskRecord> made = model->store().sortedTasks(big);
-    model->store().write([&](sql::Handle& h) {
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            TaskRecord& t = made[i];
-            if (i % 5 == 1) {
-                t.title += QStringLiteral(" #home #work");
-            } else if (i % 5 == 2) {
-                t.title = QStringLiteral("plain %1").arg(i);
-            }
-            t.dueDate = i % 7 == 3 ? std::optional(QStringLiteral("2001-01-01")) : i % 7 == 4 ? std::optional(today) : std::nullopt;
-            t.assigneeID = i % 3 == 0 ? std::optional(QStringLiteral("u-ann")) : std::nullopt;
-            RowCoding::update(h, t);
-        }
-    });
-    changed();
-    // Each header as "# title", each to-do as its section's key and title.
-    const auto sectioned = [&] {
-        QStringList out;
-        for (const app::TaskListRow& row : pane->drawnRows()) {
-            const TaskRowContent* content = row.content();
-            out.append(content ? content->section.value_or(QStringLiteral("-")) + QStringLiteral("|") + content->task.title
-                               : describe(row));
-        }
-        return out;
-    };
-    const auto expected = [&](Grouping grouping) {
-        const app::SelectionContents::Shown shown
-            = app::SelectionContents::parted(model->store().sortedTasks(big));
-        const std::optional<std::vector<present::TaskSection>> sections
-            = present::sections(model->store(), shown.open, grouping, today, model->clock().now());
-        QStringList out;
-        for (const present::TaskSection& section : *sections) {
-            out.append(QStringLiteral("# ") + section.title);
-            for (const TaskRecord& t : section.tasks) {
-                out.append(section.id + QStringLiteral("|") + t.title);
-            }
-        }
-        out.append(QStringLiteral("toggle %1 shown").arg(shown.done.size()));
-        for (const TaskRecord& t : shown.done) {
-            out.append(QStringLiteral("-|") + t.title);
-        }
-        return out;
-    };
+    dressForSections();
     const QString key = *Selection::list(big).key();
     struct Case {
         const char* what;
@@ -626,7 +636,7 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
         model->setGroupings({{key, c.grouping}});
         model->setSelection(Selection::list(big));
         settleReads();
-        EXPECT_EQ(sectioned(), expected(c.grouping));
+        EXPECT_EQ(sectioned(), expectedIn(c.grouping));
         // A to-do renamed into another tag and completed, one assigned.
         std::vector<TaskRecord> now = model->store().sortedTasks(big);
         TaskRecord& renamed = now[1];
@@ -643,15 +653,80 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
         });
         changed();
         settleReads();
-        EXPECT_EQ(sectioned(), expected(c.grouping));
+        EXPECT_EQ(sectioned(), expectedIn(c.grouping));
         model->setGroupings({{key, c.next}});
         settleReads();
         if (c.next == Grouping::ungrouped) {
             EXPECT_EQ(rows().mid(0, 3), whole().mid(0, 3));
             EXPECT_EQ(rows().size(), static_cast<qsizetype>(model->store().tasks(big).size()) + 1);
         } else {
-            EXPECT_EQ(sectioned(), expected(c.next));
+            EXPECT_EQ(sectioned(), expectedIn(c.next));
         }
+        show(Selection::list(small));
+        settleReads();
+    }
+}
+
+TEST_F(TaskListLongList, InSectionsAChangeThatKeepsItsPlaceAndSectionsShowsAtOnceAndAnyOtherWithTheNewWhole)
+{
+    dressForSections();
+    const QString key = *Selection::list(big).key();
+    // The to-do of the first drawn row that `fits`, from `from` on.
+    const auto drawnToDo = [&](std::size_t from, const std::function<bool(const TaskRecord&)>& fits) {
+        const std::vector<app::TaskListRow>& rows = pane->drawnRows();
+        for (std::size_t i = from; i < rows.size(); ++i) {
+            if (const TaskRowContent* content = rows[i].content(); content && fits(content->task)) {
+                return content->task;
+            }
+        }
+        ADD_FAILURE() << "no such to-do drawn";
+        return TaskRecord();
+    };
+    const auto any = [](const TaskRecord&) { return true; };
+    const auto inOneTag = [](const TaskRecord& t) { return t.title.count(QLatin1Char('#')) == 1; };
+    const auto inBothTags = [](const TaskRecord& t) { return t.title.contains(QStringLiteral("#home #work")); };
+    struct Case {
+        const char* what;
+        Grouping grouping;
+        std::size_t from;
+        std::function<bool(const TaskRecord&)> fits;
+        std::function<void(TaskRecord&)> change;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"by person, renamed on screen", Grouping::person, 0, any,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
+        {"by date, renamed on screen", Grouping::date, 0, any,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
+        {"by tag, renamed on screen in its tag", Grouping::tag, 0, inOneTag,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed ") + t.title.mid(t.title.indexOf(QLatin1Char('#'))); },
+            true},
+        {"by tag, one of two rows off screen", Grouping::tag, 0, inBothTags,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed #home #work"); }, false},
+        {"by tag, renamed into another tag", Grouping::tag, 0, inOneTag,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed #errand"); }, false},
+        {"by person, renamed far below the screen", Grouping::person, 1500, any,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, false},
+        {"by person, given to nobody", Grouping::person, 0, [](const TaskRecord& t) { return t.assigneeID.has_value(); },
+            [](TaskRecord& t) { t.assigneeID.reset(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->setGroupings({{key, c.grouping}});
+        model->setSelection(Selection::list(big));
+        settleReads();
+        ASSERT_EQ(sectioned(), expectedIn(c.grouping));
+        TaskRecord t = drawnToDo(c.from, c.fits);
+        c.change(t);
+        model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
+        changed();
+        if (c.atOnce) {
+            // Drawn at once, with nothing read apart.
+            EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
+            EXPECT_EQ(sectioned(), expectedIn(c.grouping));
+        }
+        settleReads();
+        EXPECT_EQ(sectioned(), expectedIn(c.grouping));
         show(Selection::list(small));
         settleReads();
     }

@@ -130,9 +130,18 @@ void TaskListViewController::reloadRows()
         restyleRows();
         return;
     }
-    const std::optional<ShownListTasks::Changes> changes = answeringStoreChange_ ? amendShownList() : std::nullopt;
-    if (changes && (redrawInPlace(*changes) || holdStarInLongList(*changes) || amendLongList(*changes))) {
+    std::optional<ShownListTasks::Changes> changes = answeringStoreChange_ ? amendShownList() : std::nullopt;
+    if (changes
+        && (redrawInSections(*changes) || redrawInPlace(*changes) || holdStarInLongList(*changes)
+            || amendLongList(*changes))) {
         return;
+    }
+    if (changes && groupedApart()) {
+        // Grouping a long list's to-dos again would outlast a frame: its
+        // whole is read again, grouped on the worker, the rows drawn
+        // standing until it arrives.
+        releaseOffThread(std::exchange(shownList_, nullptr));
+        changes.reset();
     }
     // Every to-do row is drawn for this day from here on.
     drawnDay_ = Store::localDate(model_->clock().now(), 0);

@@ -9,6 +9,15 @@ bool TaskListRow::operator==(const TaskListRow& other) const
     if (mine || theirs) {
         return mine && theirs && bare_ == other.bare_ && (mine == theirs || *mine == *theirs);
     }
+    if (kind() != other.kind()) {
+        return false;
+    }
+    if (const Header* header = sectionHeader()) {
+        return *header == *other.sectionHeader();
+    }
+    if (const TaskListInvitation* invitation = pendingInvitation()) {
+        return *invitation == *other.pendingInvitation();
+    }
     return value_ == other.value_;
 }
 

@@ -51,9 +51,12 @@ public:
     static TaskListRow empty(QString text) { return TaskListRow(std::move(text)); }
     static TaskListRow header(QString title, std::optional<QString> owner = std::nullopt)
     {
-        return TaskListRow(Header{std::move(title), std::move(owner)});
+        return TaskListRow(std::make_shared<const Header>(Header{std::move(title), std::move(owner)}));
     }
-    static TaskListRow invitation(TaskListInvitation invitation) { return TaskListRow(std::move(invitation)); }
+    static TaskListRow invitation(TaskListInvitation invitation)
+    {
+        return TaskListRow(std::make_shared<const TaskListInvitation>(std::move(invitation)));
+    }
 
     Kind kind() const { return static_cast<Kind>(value_.index()); }
     // Null unless the row is of that kind.
@@ -64,8 +67,8 @@ public:
     }
     const CompletedToggle* toggle() const { return std::get_if<CompletedToggle>(&value_); }
     const QString* emptyText() const { return std::get_if<QString>(&value_); }
-    const Header* sectionHeader() const { return std::get_if<Header>(&value_); }
-    const TaskListInvitation* pendingInvitation() const { return std::get_if<TaskListInvitation>(&value_); }
+    const Header* sectionHeader() const { return boxed<Header>(); }
+    const TaskListInvitation* pendingInvitation() const { return boxed<TaskListInvitation>(); }
 
     // The row's identity across reloads. A to-do's key holds its section
     // and its completed flag, so ticking it makes a new row.
@@ -95,8 +98,15 @@ public:
 
 private:
     using Content = std::shared_ptr<const TaskRowContent>;
-    using Value = std::variant<Content, CompletedToggle, QString, Header, TaskListInvitation>;
+    // The rare kinds are boxed, so that a long list's rows stay small.
+    using Value = std::variant<Content, CompletedToggle, QString, std::shared_ptr<const Header>,
+        std::shared_ptr<const TaskListInvitation>>;
     explicit TaskListRow(Value value) : value_(std::move(value)) {}
+    template <typename T> const T* boxed() const
+    {
+        const auto* box = std::get_if<std::shared_ptr<const T>>(&value_);
+        return box ? box->get() : nullptr;
+    }
 
     Value value_;
     bool bare_ = false;

@@ -3,6 +3,7 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/SmartListReader.h"
 #include "app/shell/SmartListWhole.h"
+#include "app/tasks/list/BareRowFinder.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
@@ -113,26 +114,37 @@ void TaskListViewController::takeDrawnFacts(std::vector<Row>& rows) const
         }
         changed = TaskIDSet(changedToDos(change));
     }
-    // Only the rows drawn whole, a few screenfuls at most.
-    QHash<const TaskRowContent*, const Row*> read;
-    for (const Row& row : *drawn_) {
-        if (const TaskRowContent* from = row.madeFrom()) {
-            read.insert(from, &row);
-        }
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const TaskRowContent* content = rows[i].bare() ? rows[i].content() : nullptr;
-        if (!content) {
+    // Only the rows drawn whole are looked for, a few screenfuls at most: a
+    // long list's other rows are never hashed or compared.
+    std::vector<std::pair<std::size_t, std::size_t>> byContent;
+    std::vector<std::size_t> byPlace;
+    BareRowFinder finder(rows);
+    for (std::size_t k = 0; k < drawn_->size(); ++k) {
+        const Row& drawn = (*drawn_)[k];
+        const TaskRowContent* content = drawn.bare() ? nullptr : drawn.content();
+        if (!content || changed.contains(content->task.id)) {
             continue;
         }
-        const auto found = read.constFind(content);
+        if (const TaskRowContent* from = drawn.madeFrom()) {
+            if (const std::optional<std::size_t> at = finder.rowOf(from, k)) {
+                byContent.emplace_back(k, *at);
+                continue;
+            }
+        }
         // Else a whole row drawn in the same place, as the first
         // screenful's are, made before its whole arrived.
-        const Row* drawn = found != read.cend() ? *found
-            : i < drawn_->size() && takesFactsOf((*drawn_)[i], *content) ? &(*drawn_)[i]
-                                                                          : nullptr;
-        if (drawn && !changed.contains(content->task.id)) {
-            rows[i] = *drawn;
+        if (k < rows.size() && rows[k].bare() && takesFactsOf(drawn, *rows[k].content())) {
+            byPlace.push_back(k);
+        }
+    }
+    std::vector<bool> taken(rows.size(), false);
+    for (const auto& [k, at] : byContent) {
+        rows[at] = (*drawn_)[k];
+        taken[at] = true;
+    }
+    for (const std::size_t k : byPlace) {
+        if (!taken[k]) {
+            rows[k] = (*drawn_)[k];
         }
     }
 }

@@ -159,6 +159,9 @@ public:
     std::optional<QString> currentListID() const;
     // The drawn rows, or none before the first reload, each made whole.
     const std::vector<Row>& drawnRows() const;
+    // The drawn rows as they are, bare ones too: for what a row takes of
+    // its to-do alone, with no facts read for a long list's every row.
+    const std::vector<Row>& rowsAsMade() const;
     QStringList rowLineFacts() const;
     QStringList selectedRowFacts() const;
 
@@ -476,6 +479,18 @@ private:
     bool changesShownToDos(const StoreChange& change) const;
     static QSet<QString> changedToDos(const StoreChange& change);
     bool redrawInPlace(const ShownListTasks::Changes& changes);
+    // Whether the drawn rows are a long list's in sections, grouped apart.
+    bool groupedApart() const;
+    // A long list in sections takes a change that leaves each changed
+    // to-do in its place and its sections, its rows near the screen, as a
+    // redraw of those rows: nothing is grouped or read again.
+    bool redrawInSections(const ShownListTasks::Changes& changes);
+    // The drawn rows of a to-do among those on screen and a span around them.
+    std::vector<std::size_t> drawnRowsNearScreen(const QString& taskID) const;
+    // Each section a to-do alone falls in, as id and title; none where they
+    // could not be read.
+    using SectionNames = std::vector<std::pair<QString, QString>>;
+    std::optional<SectionNames> sectionsOfOne(const TaskRecord& task, const QString& today, const QDateTime& now) const;
     bool amendLongList(const ShownListTasks::Changes& changes);
     // Whether the drawn rows are the shown list's to-dos in its order (the
     // open ones, the toggle, the listed done ones), so that a place among
@@ -518,9 +533,6 @@ private:
     // the rows are handed out.
     void readFacts(std::vector<Row>& rows, std::size_t from, std::size_t to) const;
     void readFactsAround(int row) const;
-    // The drawn rows as they are, bare ones too: for what a row takes of
-    // its to-do alone.
-    const std::vector<Row>& rowsAsMade() const;
     void redrawTickStates();
     void applyRows(const std::vector<Row>& oldRows, const std::vector<Row>& rows);
     void holdStarredRow(std::vector<Row>& rows);
