@@ -33,8 +33,10 @@
 // screenful raw: the open to-dos, or those of the first section, in the
 // list's order. And the first frame of that list shown whole and then put
 // in sections by person, against the same plain read; and, in sections by
-// person, until its whole is applied and painted, with the longest slice of
-// the window thread's work, against the plain list reading every row raw.
+// person or by agent status, until its whole is applied and painted, with
+// the longest slice of the window thread's work, against the plain list
+// reading every row raw; the same for the list shown whole and put by agent
+// status, and for a to-do on screen renamed in it.
 // The same for the pill, and for a tag every other title holds, on such a
 // list by hand (the raw read through the order's names, those of the kind or
 // the tag alone), and for a list of 100,000 by title selected (the raw read
@@ -654,12 +656,12 @@ void PaneStoreChange(benchmark::State& state)
     }
 }
 
-// The first to-do on screen of a 100,000-to-do list in sections by person
-// renamed: timed until the rows that show it are painted, with the longest
-// slice of the window thread's work meanwhile.
-void PaneStoreChangeByPerson(benchmark::State& state)
+// The first to-do on screen of a 100,000-to-do list in sections by person,
+// or by agent status, renamed: timed until the rows that show it are
+// painted, with the longest slice of the window thread's work meanwhile.
+void storeChangeInSections(benchmark::State& state, Shape shape)
 {
-    Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
+    Pane p(nullptr, longTodos, Sort::own, shape);
     auto* reader = p.pane->findChild<app::PlainListReader*>();
     int arrivedAt = -1;
     QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
@@ -700,6 +702,9 @@ void PaneStoreChangeByPerson(benchmark::State& state)
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
     state.counters["slice_cpu_ms"] = sliceCpuMs;
 }
+
+void PaneStoreChangeByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson); }
+void PaneStoreChangeByStatus(benchmark::State& state) { storeChangeInSections(state, Shape::byStatus); }
 
 void PaneCompleteSlice(benchmark::State& state)
 {
@@ -889,6 +894,43 @@ void PaneRegroupByPerson(benchmark::State& state)
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
+// The long list shown whole, ungrouped, put in sections by agent status:
+// timed until its whole, read apart, is applied and painted, with the
+// longest slice of the window thread's work meanwhile.
+void PaneRegroupByStatusWhole(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::own, Shape::byStatus);
+    const QString key = *p.model->selection()->key();
+    auto* reader = p.pane->findChild<app::PlainListReader*>();
+    int arrivedAt = -1;
+    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
+    double cpuMs = 0;
+    double sliceCpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.model->setGroupings({{key, Grouping::ungrouped}});
+        settleReads();
+        arrivedAt = -1;
+        bench::LoopStall stall;
+        stall.start();
+        state.ResumeTiming();
+        const double cpuBefore = bench::threadCpuMs();
+        p.model->setGroupings({{key, Grouping::status}});
+        while (arrivedAt < 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        p.paints->waitSince(arrivedAt);
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        state.PauseTiming();
+        stall.stop();
+        sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
+        settleReads();
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["slice_cpu_ms"] = sliceCpuMs;
+}
+
 // Moving between two long lists sorted by hand, each selected from the
 // other: timed until its first frame is painted, the other's whole read
 // apart (untimed) before.
@@ -1036,6 +1078,7 @@ void PaneSelectByTag(benchmark::State& state) { paneSelect(state, false, longTod
 void PaneSelectByPerson(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatus(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
+void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
 void PanePickPill(benchmark::State& state) { pickFilter(state, Sort::own, Shape::filtered, ItemFilter::todos()); }
 void PanePickPillManual(benchmark::State& state) { pickFilter(state, Sort::manual, Shape::filtered, ItemFilter::todos()); }
@@ -1066,6 +1109,7 @@ void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longT
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
+void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectTitle(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title); }
 void PlainSelectFilteredManual(benchmark::State& state)
 {
@@ -1136,6 +1180,7 @@ void PlainTickCommit(benchmark::State& state) { tickStep<PlainTick>(state, TickS
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneStoreChangeByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelect)->Unit(benchmark::kMillisecond);
@@ -1159,6 +1204,9 @@ BENCHMARK(PlainSelectByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByStatusWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneRegroupByStatusWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitle)->Unit(benchmark::kMillisecond);
@@ -1202,6 +1250,9 @@ int main(int argc, char** argv)
             {"100,000 shown, put by person: first frame", "PaneRegroupByPerson", "PlainSelectByPerson"},
             {"100,000 by person selected: whole", "PaneSelectByPersonWhole", "PlainSelectByPersonWhole"},
             {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
+            {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
+            {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
+            {"100,000 by agent status, one renamed: whole", "PaneStoreChangeByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
             {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
             {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},
