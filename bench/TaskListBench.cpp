@@ -750,15 +750,17 @@ void PlainStoreChange(benchmark::State& state)
     }
 }
 
-// Whether the pane's first rows are to-dos through `filter`: the frame a
-// person waits for, not one that shows no rows or those of another filter.
+// Whether the pane's first rows are to-dos through `filter`, in sections
+// where it has them: the frame a person waits for, not one that shows no
+// rows or those of another filter.
 bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter& filter)
 {
     const std::vector<app::TaskListRow>& rows = pane.drawnRows();
-    if (rows.empty()) {
-        return false;
-    }
+    int todos = 0;
     for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 10); ++i) {
+        if (rows[i].sectionHeader()) {
+            continue;
+        }
         const TaskRowContent* content = rows[i].content();
         if (!content) {
             return false;
@@ -767,8 +769,9 @@ bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter&
         if (!filter.matches(ItemFilter::Item(task.kind(), task.title, std::nullopt, false))) {
             return false;
         }
+        ++todos;
     }
-    return true;
+    return todos > 0;
 }
 
 // Turns the loop until a frame painted since `painted` shows the pane's rows
