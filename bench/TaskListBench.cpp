@@ -656,6 +656,31 @@ void PaneStoreChange(benchmark::State& state)
     }
 }
 
+// Runs `step` timed until the whole it has read apart has arrived
+// (`arrivedAt`, set by the reader's signal) and is painted: adds the window
+// thread's CPU time to `cpuMs` and keeps its longest slice in `sliceCpuMs`.
+template <class Step>
+void untilWholePainted(
+    benchmark::State& state, Pane& p, int& arrivedAt, double& cpuMs, double& sliceCpuMs, Step step)
+{
+    arrivedAt = -1;
+    bench::LoopStall stall;
+    stall.start();
+    state.ResumeTiming();
+    const double cpuBefore = bench::threadCpuMs();
+    step();
+    // Waits without turning idle, so that the window thread's CPU time is
+    // its work alone.
+    while (arrivedAt < 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    p.paints->waitSince(arrivedAt);
+    cpuMs += bench::threadCpuMs() - cpuBefore;
+    state.PauseTiming();
+    stall.stop();
+    sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
+}
+
 // The first to-do on screen of a 100,000-to-do list in sections by person,
 // or by agent status, renamed: timed until the rows that show it are
 // painted, with the longest slice of the window thread's work meanwhile.
@@ -680,22 +705,7 @@ void storeChangeInSections(benchmark::State& state, Shape shape)
         state.PauseTiming();
         shown.title = QStringLiteral("renamed %1").arg(++version);
         p.model->store().write([&](sql::Handle& h) { RowCoding::update(h, shown); });
-        arrivedAt = -1;
-        bench::LoopStall stall;
-        stall.start();
-        state.ResumeTiming();
-        const double cpuBefore = bench::threadCpuMs();
-        p.model->noteStoreChange();
-        // Waits without turning idle, so that the window thread's CPU time
-        // is its work alone.
-        while (arrivedAt < 0) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        p.paints->waitSince(arrivedAt);
-        cpuMs += bench::threadCpuMs() - cpuBefore;
-        state.PauseTiming();
-        stall.stop();
-        sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
+        untilWholePainted(state, p, arrivedAt, cpuMs, sliceCpuMs, [&] { p.model->noteStoreChange(); });
         settleReads();
         state.ResumeTiming();
     }
@@ -913,20 +923,8 @@ void PaneRegroupByStatusWhole(benchmark::State& state)
         state.PauseTiming();
         p.model->setGroupings({{key, Grouping::ungrouped}});
         settleReads();
-        arrivedAt = -1;
-        bench::LoopStall stall;
-        stall.start();
-        state.ResumeTiming();
-        const double cpuBefore = bench::threadCpuMs();
-        p.model->setGroupings({{key, Grouping::status}});
-        while (arrivedAt < 0) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        p.paints->waitSince(arrivedAt);
-        cpuMs += bench::threadCpuMs() - cpuBefore;
-        state.PauseTiming();
-        stall.stop();
-        sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
+        untilWholePainted(
+            state, p, arrivedAt, cpuMs, sliceCpuMs, [&] { p.model->setGroupings({{key, Grouping::status}}); });
         settleReads();
         state.ResumeTiming();
     }
