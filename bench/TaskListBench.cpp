@@ -33,8 +33,10 @@
 // screenful raw: the open to-dos, or those of the first section, in the
 // list's order. And the first frame of that list shown whole and then put
 // in sections by person, against the same plain read; and, in sections by
-// person, until its whole is applied and painted, with the longest slice of
-// the window thread's work, against the plain list reading every row raw.
+// person or by agent status, until its whole is applied and painted, with
+// the longest slice of the window thread's work, against the plain list
+// reading every row raw; the same for the list shown whole and put by agent
+// status, and for a to-do on screen renamed in it.
 // The same for the pill, and for a tag every other title holds, on such a
 // list by hand (the raw read through the order's names, those of the kind or
 // the tag alone), and for a list of 100,000 by title selected (the raw read
@@ -654,17 +656,45 @@ void PaneStoreChange(benchmark::State& state)
     }
 }
 
-// The first to-do on screen of a 100,000-to-do list in sections by person
-// renamed (it keeps its place and section), or given to the other person (it
-// moves to the other section, which reads the whole again): timed until the
-// rows that show it are painted, with the longest slice of the window
-// thread's work until every read has landed.
-void paneStoreChangeByPerson(benchmark::State& state, bool reassigned)
+// Runs `step` timed until the whole it has read apart has arrived
+// (`arrivedAt`, set by the reader's signal) and is painted: adds the window
+// thread's CPU time to `cpuMs` and keeps its longest slice in `sliceCpuMs`.
+template <class Step>
+void untilWholePainted(
+    benchmark::State& state, Pane& p, int& arrivedAt, double& cpuMs, double& sliceCpuMs, Step step)
 {
-    Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
+    arrivedAt = -1;
+    bench::LoopStall stall;
+    stall.start();
+    state.ResumeTiming();
+    const double cpuBefore = bench::threadCpuMs();
+    step();
+    // Waits without turning idle, so that the window thread's CPU time is
+    // its work alone.
+    while (arrivedAt < 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    p.paints->waitSince(arrivedAt);
+    cpuMs += bench::threadCpuMs() - cpuBefore;
+    state.PauseTiming();
+    stall.stop();
+    sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
+}
+
+// The first to-do on screen of a 100,000-to-do list in sections by person
+// or by agent status renamed, or given to the other person. By person the
+// renamed one keeps its place and section and is redrawn where it is: timed
+// until the rows on screen show it. By status, and the one moved to the
+// other person's section far below, read the whole again: timed until it is
+// painted. Either with the longest slice of the window thread's work until
+// every read has landed.
+void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned)
+{
+    Pane p(nullptr, longTodos, Sort::own, shape);
     auto* reader = p.pane->findChild<app::PlainListReader*>();
-    bool arrived = false;
-    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrived = true; });
+    int arrivedAt = -1;
+    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
+    // The first to-do on screen, in the first section.
     TaskRecord shown;
     for (const app::TaskListRow& row : p.pane->rowsAsMade()) {
         if (const TaskRowContent* content = row.content()) {
@@ -672,13 +702,8 @@ void paneStoreChangeByPerson(benchmark::State& state, bool reassigned)
             break;
         }
     }
-    // The renamed to-do among the rows on screen, so that looking costs
-    // the window nothing; the one moved to the other person's section, far
-    // below, with the whole read again.
+    // Among the rows on screen, so that looking costs the window nothing.
     const auto showsIt = [&] {
-        if (reassigned) {
-            return arrived;
-        }
         const std::vector<app::TaskListRow>& rows = p.pane->rowsAsMade();
         for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 200); ++i) {
             const TaskRowContent* content = rows[i].content();
@@ -688,6 +713,7 @@ void paneStoreChangeByPerson(benchmark::State& state, bool reassigned)
         }
         return false;
     };
+    const bool inPlace = shape == Shape::byPerson && !reassigned;
     int version = 0;
     double cpuMs = 0;
     double sliceCpuMs = 0;
@@ -699,15 +725,18 @@ void paneStoreChangeByPerson(benchmark::State& state, bool reassigned)
             shown.title = QStringLiteral("renamed %1").arg(++version);
         }
         p.model->store().write([&](sql::Handle& h) { RowCoding::update(h, shown); });
-        arrived = false;
+        if (!inPlace) {
+            untilWholePainted(state, p, arrivedAt, cpuMs, sliceCpuMs, [&] { p.model->noteStoreChange(); });
+            settleReads();
+            state.ResumeTiming();
+            continue;
+        }
         bench::LoopStall stall;
         stall.start();
         state.ResumeTiming();
         const double cpuBefore = bench::threadCpuMs();
         const int painted = p.paints->count();
         p.model->noteStoreChange();
-        // Waits without turning idle, so that the window thread's CPU time
-        // is its work alone.
         while (!showsIt()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
@@ -723,8 +752,9 @@ void paneStoreChangeByPerson(benchmark::State& state, bool reassigned)
     state.counters["slice_cpu_ms"] = sliceCpuMs;
 }
 
-void PaneStoreChangeByPerson(benchmark::State& state) { paneStoreChangeByPerson(state, false); }
-void PaneStoreMoveByPerson(benchmark::State& state) { paneStoreChangeByPerson(state, true); }
+void PaneStoreChangeByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, false); }
+void PaneStoreMoveByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, true); }
+void PaneStoreChangeByStatus(benchmark::State& state) { storeChangeInSections(state, Shape::byStatus, false); }
 
 void PaneCompleteSlice(benchmark::State& state)
 {
@@ -770,15 +800,17 @@ void PlainStoreChange(benchmark::State& state)
     }
 }
 
-// Whether the pane's first rows are to-dos through `filter`: the frame a
-// person waits for, not one that shows no rows or those of another filter.
+// Whether the pane's first rows are to-dos through `filter`, in sections
+// where it has them: the frame a person waits for, not one that shows no
+// rows or those of another filter.
 bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter& filter)
 {
     const std::vector<app::TaskListRow>& rows = pane.rowsAsMade();
-    if (rows.empty()) {
-        return false;
-    }
+    int todos = 0;
     for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 10); ++i) {
+        if (rows[i].sectionHeader()) {
+            continue;
+        }
         const TaskRowContent* content = rows[i].content();
         if (!content) {
             return false;
@@ -787,8 +819,9 @@ bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter&
         if (!filter.matches(ItemFilter::Item(task.kind(), task.title, std::nullopt, false))) {
             return false;
         }
+        ++todos;
     }
-    return true;
+    return todos > 0;
 }
 
 // Turns the loop until a frame painted since `painted` shows the pane's rows
@@ -912,6 +945,31 @@ void PaneRegroupByPerson(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+
+// The long list shown whole, ungrouped, put in sections by agent status:
+// timed until its whole, read apart, is applied and painted, with the
+// longest slice of the window thread's work meanwhile.
+void PaneRegroupByStatusWhole(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::own, Shape::byStatus);
+    const QString key = *p.model->selection()->key();
+    auto* reader = p.pane->findChild<app::PlainListReader*>();
+    int arrivedAt = -1;
+    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
+    double cpuMs = 0;
+    double sliceCpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.model->setGroupings({{key, Grouping::ungrouped}});
+        settleReads();
+        untilWholePainted(
+            state, p, arrivedAt, cpuMs, sliceCpuMs, [&] { p.model->setGroupings({{key, Grouping::status}}); });
+        settleReads();
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["slice_cpu_ms"] = sliceCpuMs;
 }
 
 // Moving between two long lists sorted by hand, each selected from the
@@ -1061,6 +1119,7 @@ void PaneSelectByTag(benchmark::State& state) { paneSelect(state, false, longTod
 void PaneSelectByPerson(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatus(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
+void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
 void PanePickPill(benchmark::State& state) { pickFilter(state, Sort::own, Shape::filtered, ItemFilter::todos()); }
 void PanePickPillManual(benchmark::State& state) { pickFilter(state, Sort::manual, Shape::filtered, ItemFilter::todos()); }
@@ -1091,6 +1150,7 @@ void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longT
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
+void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectTitle(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title); }
 void PlainSelectFilteredManual(benchmark::State& state)
 {
@@ -1162,6 +1222,7 @@ BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreMoveByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneStoreChangeByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelect)->Unit(benchmark::kMillisecond);
@@ -1185,6 +1246,9 @@ BENCHMARK(PlainSelectByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByStatusWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneRegroupByStatusWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitle)->Unit(benchmark::kMillisecond);
@@ -1227,7 +1291,12 @@ int main(int argc, char** argv)
             {"100,000 by person selected: first frame", "PaneSelectByPerson", "PlainSelectByPerson"},
             {"100,000 shown, put by person: first frame", "PaneRegroupByPerson", "PlainSelectByPerson"},
             {"100,000 by person selected: whole", "PaneSelectByPersonWhole", "PlainSelectByPersonWhole"},
+            {"100,000 by person, one on screen renamed", "PaneStoreChangeByPerson", "PlainStoreChange"},
+            {"100,000 by person, one moved to another: whole", "PaneStoreMoveByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
+            {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
+            {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
+            {"100,000 by agent status, one renamed: whole", "PaneStoreChangeByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
             {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
             {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},

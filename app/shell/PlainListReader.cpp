@@ -15,14 +15,14 @@ namespace {
 
 std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle,
     const PlainListReader::WholeRead& read, const QString& listID, const ItemFilter& filter, const QString& today,
-    Grouping grouping, const std::shared_ptr<const PlainListWhole>& before)
+    Grouping grouping, const QDateTime& now, const std::shared_ptr<const PlainListWhole>& before)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
         return nullptr;
     }
     try {
-        PlainListWhole whole = read(*store, listID, filter, today, grouping);
+        PlainListWhole whole = read(*store, listID, filter, today, grouping, now);
         whole.shareWith(before.get());
         return std::make_shared<const PlainListWhole>(std::move(whole));
     } catch (const std::exception& error) {
@@ -34,10 +34,11 @@ std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle
 
 } // namespace
 
-PlainListWhole PlainListReader::readApart(
-    const Store& store, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping)
+PlainListWhole PlainListReader::readApart(const Store& store, const QString& listID, const ItemFilter& filter,
+    const QString& today, Grouping grouping, const QDateTime& now)
 {
-    return store.readApart([&](sql::Handle& h) { return PlainListWhole::read(h, listID, filter, today, grouping); });
+    return store.readApart(
+        [&](sql::Handle& h) { return PlainListWhole::read(h, listID, filter, today, grouping, now); });
 }
 
 PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFrom, WholeRead read, QObject* parent)
@@ -47,7 +48,8 @@ PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFr
           [store = store_, read = std::move(read)](
               const Question& question, const std::shared_ptr<const PlainListWhole>& before) {
               return [store, read, question, before] {
-                  return wholeAt(store, read, question.listID, question.filter, question.today, question.grouping, before);
+                  return wholeAt(store, read, question.listID, question.filter, question.today, question.grouping,
+                      question.statusesAt, before);
               };
           },
           [this](const Question& question) { emit wholeArrived(question.listID); })
@@ -68,10 +70,33 @@ bool PlainListReader::isLong(const QString& listID) const
     }
 }
 
-std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(
-    const QString& listID, const ItemFilter& filter, const Sort& sort, const QString& today, Grouping grouping)
+// The moment of the whole held or being read for the same question, while
+// no commit came since and, held, it stands at `now`; else `now`.
+QDateTime PlainListReader::statusesMoment(Question question, const QDateTime& now) const
 {
-    const auto asked = reads_.ask({listID, filter, sort, today, grouping});
+    if (!statusesAsked_) {
+        return now;
+    }
+    question.statusesAt = statusesAsked_->question.statusesAt;
+    const Reads::Asked asked = reads_.ask(question);
+    if (!(asked == *statusesAsked_)) {
+        return now;
+    }
+    const std::shared_ptr<const PlainListWhole> held = reads_.answer(asked);
+    return held && !held->standsAt(now) ? now : question.statusesAt;
+}
+
+std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(const QString& listID,
+    const ItemFilter& filter, const Sort& sort, const QString& today, Grouping grouping, const QDateTime& now)
+{
+    Question question{listID, filter, sort, today, grouping, {}};
+    if (grouping == Grouping::status) {
+        question.statusesAt = statusesMoment(question, now);
+    }
+    const auto asked = reads_.ask(std::move(question));
+    if (grouping == Grouping::status) {
+        statusesAsked_ = asked;
+    }
     if (std::shared_ptr<const PlainListWhole> held = reads_.answer(asked)) {
         reads_.want(asked);
         return held;

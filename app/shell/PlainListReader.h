@@ -7,6 +7,7 @@
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -43,10 +44,10 @@ public:
     using Sort = std::optional<ListSort>;
     // How the whole is read on the worker.
     using WholeRead = std::function<PlainListWhole(const Store& store, const QString& listID, const ItemFilter& filter,
-        const QString& today, Grouping grouping)>;
+        const QString& today, Grouping grouping, const QDateTime& now)>;
     // Reads the whole apart from the store's own connection.
-    static PlainListWhole readApart(
-        const Store& store, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping);
+    static PlainListWhole readApart(const Store& store, const QString& listID, const ItemFilter& filter,
+        const QString& today, Grouping grouping, const QDateTime& now);
 
     explicit PlainListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
         : PlainListReader(std::move(store), longFrom, readApart, parent)
@@ -58,9 +59,12 @@ public:
     // cannot be read: the caller reads it at once. Else the whole held for
     // the list as it stands under the filter and the sort, its rows made
     // for the day in the grouping's sections, or null while it is being
-    // read.
+    // read. By agent status the sections are those of `now`: a whole held
+    // answers while they stand (PlainListWhole::standsAt), and one read
+    // meanwhile for the same question is grouped for the moment it was
+    // asked at.
     std::optional<std::shared_ptr<const PlainListWhole>> whole(const QString& listID, const ItemFilter& filter,
-        const Sort& sort, const QString& today, Grouping grouping = Grouping::ungrouped);
+        const Sort& sort, const QString& today, Grouping grouping = Grouping::ungrouped, const QDateTime& now = {});
     // The list's first headRows open to-dos in its order, those of `kind`
     // or those `keep` keeps alone, or in sections by due date for the day
     // `datedFor`, when given, read here; none where its sort has no head SQL
@@ -86,14 +90,21 @@ private:
         Sort sort;
         QString today;
         Grouping grouping;
+        // By agent status, the moment its statuses are read for; null in
+        // every other grouping.
+        QDateTime statusesAt;
         bool operator==(const Question&) const = default;
     };
+    using Reads = WholeReads<Question, PlainListWhole>;
 
     bool isLong(const QString& listID) const;
+    QDateTime statusesMoment(Question question, const QDateTime& now) const;
 
     std::weak_ptr<Store> store_;
     std::int64_t longFrom_;
-    WholeReads<Question, PlainListWhole> reads_;
+    Reads reads_;
+    // The question by agent status asked last.
+    std::optional<Reads::Asked> statusesAsked_;
 };
 
 } // namespace tf::app

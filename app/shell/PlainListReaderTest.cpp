@@ -41,8 +41,8 @@ struct Gate {
     PlainListReader::WholeRead reads_()
     {
         return [this](const Store& store, const QString& id, const ItemFilter& filter, const QString& today,
-                   Grouping grouping) {
-            PlainListWhole whole = PlainListReader::readApart(store, id, filter, today, grouping);
+                   Grouping grouping, const QDateTime& now) {
+            PlainListWhole whole = PlainListReader::readApart(store, id, filter, today, grouping, now);
             std::unique_lock guard(lock);
             ++reads;
             turn.notify_all();
@@ -309,7 +309,8 @@ TEST_F(PlainListReaderTest, AFailedReadShowsNoToDosAndNoCounts)
 {
     fill(200);
     PlainListReader reader(store, longFrom,
-        [](const Store&, const QString&, const ItemFilter&, const QString&, Grouping) -> PlainListWhole {
+        [](const Store&, const QString&, const ItemFilter&, const QString&, Grouping,
+            const QDateTime&) -> PlainListWhole {
             throw TfError("the disk is gone");
         });
     EXPECT_EQ(ask(reader), nullptr);

@@ -47,12 +47,12 @@ std::vector<PlainListWhole::Content> bareContents(const SelectionContents::Shown
 }
 
 // The open to-dos' rows section after section, then the done ones'.
-void groupContents(PlainListWhole& whole, sql::Handle& h, Grouping grouping)
+void groupContents(PlainListWhole& whole, sql::Handle& h, Grouping grouping, const QDateTime& now)
 {
     const SelectionContents::Shown& shown = whole.shown();
-    std::optional<std::vector<present::TaskSection>> sections;
+    std::optional<present::TimedSections> sections;
     try {
-        sections = present::sections(h, shown.open, grouping, whole.today);
+        sections = present::sectionsAt(h, shown.open, grouping, whole.today, now);
     } catch (const std::exception& error) {
         qWarning("a long list's sections could not be read: %s", error.what());
     }
@@ -61,8 +61,8 @@ void groupContents(PlainListWhole& whole, sql::Handle& h, Grouping grouping)
     }
     std::vector<TaskRowContent> contents;
     std::vector<PlainListWhole::Section> heads;
-    heads.reserve(sections->size());
-    for (present::TaskSection& section : *sections) {
+    heads.reserve(sections->sections.size());
+    for (present::TaskSection& section : sections->sections) {
         heads.push_back({section.id, section.title, section.tasks.size()});
         for (TaskRecord& task : section.tasks) {
             contents.push_back(bareContent(std::move(task), whole.today));
@@ -74,6 +74,10 @@ void groupContents(PlainListWhole& whole, sql::Handle& h, Grouping grouping)
     }
     whole.contents = pointedAt(std::move(contents));
     whole.sections = std::move(heads);
+    if (grouping == Grouping::status) {
+        whole.groupedAt = now;
+        whole.turnsAt = sections->turnsAt;
+    }
 }
 
 } // namespace
@@ -126,8 +130,16 @@ const SelectionContents::Shown& PlainListWhole::shown() const
     return tasks ? tasks->shown() : none;
 }
 
-PlainListWhole PlainListWhole::read(
-    sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping)
+bool PlainListWhole::standsAt(const QDateTime& now) const
+{
+    if (grouping != Grouping::status || !sections) {
+        return true;
+    }
+    return groupedAt <= now && (!turnsAt || now < *turnsAt);
+}
+
+PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const ItemFilter& filter,
+    const QString& today, Grouping grouping, const QDateTime& now)
 {
     std::optional<ListPreferenceRecord> preference = Store::preference(listID, h);
     std::vector<TaskRecord> tasks = RecordOrder::sortedTasks(Store::tasks(listID, h), preference);
@@ -140,7 +152,8 @@ PlainListWhole PlainListWhole::read(
         }
     }
     const auto typeOf = [&](const TaskRecord& task) { return fileTypes.value(task.id); };
-    PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), std::nullopt, today, std::nullopt, grouping, {}};
+    PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), std::nullopt, today, std::nullopt, grouping,
+        {}, std::nullopt, {}};
     // The filter bar amends its counts under any filter.
     whole.tally->index();
     const auto keep = [&](std::vector<TaskRecord> shown) {
@@ -148,7 +161,7 @@ PlainListWhole PlainListWhole::read(
         if (grouping == Grouping::ungrouped) {
             whole.contents = bareContents(whole.tasks->shown(), today);
         } else {
-            groupContents(whole, h, grouping);
+            groupContents(whole, h, grouping, now);
         }
     };
     if (filter == ItemFilter::all() || !Store::fetch<ListRecord>(listID, h)) {

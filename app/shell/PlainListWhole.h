@@ -8,6 +8,7 @@
 #include "core/present/ItemTally.h"
 #include "core/present/TaskRowContent.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -48,8 +49,7 @@ struct PlainListWhole {
     std::optional<std::vector<Content>> contents;
     QString today;
     // The sections of the open to-dos, in order, with the count of rows
-    // each holds in `contents`. None ungrouped, by agent status (the
-    // statuses are read through the store), or where the grouping could
+    // each holds in `contents`. None ungrouped, or where the grouping could
     // not be read: the window then groups the to-dos itself.
     struct Section {
         QString id;
@@ -58,8 +58,16 @@ struct PlainListWhole {
     };
     std::optional<std::vector<Section>> sections;
     Grouping grouping = Grouping::ungrouped;
+    // By agent status, the moment the sections were grouped for, and the
+    // first after it at which an agent's status among them turns.
+    QDateTime groupedAt;
+    std::optional<QDateTime> turnsAt;
     // Where each to-do's content is, for the whole read after this one.
     QHash<QString, std::size_t> places;
+
+    // Whether the sections are those the to-dos fall in at `now`: a
+    // status turns with the time.
+    bool standsAt(const QDateTime& now) const;
 
     // The to-dos shown: none when the read failed.
     const SelectionContents::Shown& shown() const;
@@ -68,10 +76,10 @@ struct PlainListWhole {
 
     // Reads the list and its preference through the handle (a read
     // apart's), in the preference's order, filtered as a selection's
-    // contents are and in the grouping's sections. Throws what the reads
-    // throw.
-    static PlainListWhole read(
-        sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today, Grouping grouping);
+    // contents are and in the grouping's sections, by agent status those
+    // of `now`. Throws what the reads throw.
+    static PlainListWhole read(sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today,
+        Grouping grouping, const QDateTime& now);
     // Points the contents equal to those of `before` at them, and notes
     // where each to-do's is; on the worker, before the whole is shared.
     void shareWith(const PlainListWhole* before);

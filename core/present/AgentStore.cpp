@@ -1,6 +1,7 @@
 #include "core/present/AgentStore.h"
 
 #include "core/model/records/RecordTypes.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/present/ReminderRule.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
@@ -28,20 +29,62 @@ std::optional<QString> ownerName(const Store& store, const UserRecord& agent)
     return owner ? std::optional<QString>(owner->name) : std::nullopt;
 }
 
-std::vector<AgentWorkState::Act> acts(const Store& store, const QString& taskID)
+std::vector<AgentWorkState::Act> actsOf(const std::vector<CommentRecord>& comments,
+    const std::vector<LinkRecord>& links, const std::vector<SubtaskRecord>& subtasks)
 {
     std::vector<AgentWorkState::Act> out;
-    for (const CommentRecord& comment : store.comments(taskID))
+    for (const CommentRecord& comment : comments)
         out.push_back({comment.authorID, comment.id});
-    for (const LinkRecord& link : store.links(taskID)) {
+    for (const LinkRecord& link : links) {
         if (link.createdByID)
             out.push_back({*link.createdByID, link.id});
     }
-    for (const SubtaskRecord& subtask : store.subtasks(taskID)) {
+    for (const SubtaskRecord& subtask : subtasks) {
         if (subtask.createdByID)
             out.push_back({*subtask.createdByID, subtask.id});
     }
     return out;
+}
+
+std::vector<AgentWorkState::Act> acts(const Store& store, const QString& taskID)
+{
+    return actsOf(store.comments(taskID), store.links(taskID), store.subtasks(taskID));
+}
+
+std::vector<AgentWorkState::Act> acts(sql::Handle& h, const QString& taskID)
+{
+    return actsOf(Store::readComments(taskID, h), Store::links(taskID, h), Store::subtasks(taskID, h));
+}
+
+std::optional<QDateTime> assignedAt(const TaskRecord& task)
+{
+    return task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
+}
+
+bool holdsOpen(const TaskRecord& task, const UserRecord& assignee)
+{
+    return !task.completed && task.assigneeID == assignee.id && assignee.isAgent();
+}
+
+AgentWorkState workOf(const TaskRecord& task, const UserRecord& assignee, const std::vector<AgentWorkState::Act>& done)
+{
+    return AgentWorkState::of(assignee.id, assignedAt(task), task.agentClaimed.value_or(false), done);
+}
+
+// The latest of the assignment moment and the times of the assignee's own
+// acts, whenever they were made.
+std::optional<QDateTime> lastActivity(
+    const TaskRecord& task, const UserRecord& assignee, const std::vector<AgentWorkState::Act>& done)
+{
+    std::optional<QDateTime> latest = assignedAt(task);
+    for (const AgentWorkState::Act& act : done) {
+        if (act.by != assignee.id)
+            continue;
+        const std::optional<QDateTime> time = UUIDv7::dateOf(act.id);
+        if (time && (!latest || *time > *latest))
+            latest = time;
+    }
+    return latest;
 }
 
 } // namespace
@@ -91,18 +134,23 @@ std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecor
 
 std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecord& task, const UserRecord& assignee)
 {
-    if (task.completed || task.assigneeID != assignee.id || !assignee.isAgent())
+    if (!holdsOpen(task, assignee))
         return std::nullopt;
-    const std::vector<AgentWorkState::Act> done = acts(store, task.id);
-    const std::optional<QDateTime> assignedAt =
-        task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
-    return AgentWorkState::of(assignee.id, assignedAt, task.agentClaimed.value_or(false), done);
+    return workOf(task, assignee, acts(store, task.id));
 }
 
 std::optional<AgentWorkStatus> agentStatus(const Store& store, const TaskRecord& task)
 {
     const std::optional<AgentWorkState> state = agentWorkState(store, task);
     return state ? std::optional<AgentWorkStatus>(state->status) : std::nullopt;
+}
+
+std::optional<AgentWork> agentWork(sql::Handle& h, const TaskRecord& task, const UserRecord& assignee)
+{
+    if (!holdsOpen(task, assignee))
+        return std::nullopt;
+    const std::vector<AgentWorkState::Act> done = acts(h, task.id);
+    return AgentWork{workOf(task, assignee, done), lastActivity(task, assignee, done)};
 }
 
 } // namespace tf::present

@@ -14,6 +14,9 @@
 namespace tf {
 
 class Store;
+namespace sql {
+class Handle;
+}
 
 // The store reads behind agents' faces, members' names and agents' work.
 // The decorating reads (faces, names, phrases) treat a failed read as a
@@ -41,6 +44,17 @@ std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecor
 // to-do's assignee or no agent.
 std::optional<AgentWorkState> agentWorkState(const Store& store, const TaskRecord& task, const UserRecord& assignee);
 std::optional<AgentWorkStatus> agentStatus(const Store& store, const TaskRecord& task);
+
+// An agent's work on an open to-do as agentWorkState gives it, with the
+// to-do's latest activity as agentLastActivity gives it.
+struct AgentWork {
+    AgentWorkState state;
+    std::optional<QDateTime> lastActivity;
+};
+// Both in a read under way (a worker's read apart reads through its own
+// connection), the to-do's children read once for the two; none as
+// agentWorkState gives none.
+std::optional<AgentWork> agentWork(sql::Handle& h, const TaskRecord& task, const UserRecord& assignee);
 
 } // namespace present
 } // namespace tf

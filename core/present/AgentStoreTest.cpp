@@ -2,6 +2,7 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/model/values/UUIDv7.h"
+#include "core/present/GroupingStore.h"
 #include "core/present/TestTexts.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
@@ -172,6 +173,77 @@ TEST_F(AgentStoreTest, WorkStateFromTheAgentsCommentsLinksAndSubtasks)
         EXPECT_EQ(present::agentStatus(store, c.task),
             c.expected ? std::optional<AgentWorkStatus>(c.expected->status) : std::nullopt);
     }
+}
+
+// A worker's statuses, read through its own handle, are the store's at each
+// moment, and the sections grouped at a moment stand until the first turn
+// the worker tells.
+TEST_F(AgentStoreTest, StatusesReadThroughAHandleAreTheStoresUntilTheyTurn)
+{
+    const std::optional<QString> scout = QStringLiteral("ag-scout");
+    const std::optional<QString> ann = QStringLiteral("u-ann");
+    const std::optional<QString> at = QString::fromLatin1(assignedText);
+    const QDateTime nextDay = assigned.addDays(1);
+    using K = Kind;
+    struct Case {
+        const char* what;
+        TaskRecord task;
+        std::vector<Made> made;
+    };
+    const auto t = [](const char* id) { return QString::fromLatin1(id); };
+    const std::vector<Case> cases{
+        {"queued", task(t("t-queued"), scout, at), {}},
+        {"claimed without acts", task(t("t-claimed"), scout, at, true), {}},
+        {"a comment since", task(t("t-comment"), scout, at), {{K::comment, scout, utc(9, 50)}}},
+        {"an act before the assignment alone", task(t("t-early"), scout, at), {{K::comment, scout, utc(8, 0)}}},
+        {"claimed after an early act", task(t("t-early2"), scout, at, true), {{K::link, scout, utc(8, 0)}}},
+        {"claimed, others' acts later", task(t("t-others"), scout, at, true),
+            {{K::comment, ann, utc(11, 0)}, {K::subtask, QStringLiteral("ag-free"), utc(11, 0)}}},
+        {"a link after a subtask", task(t("t-ls"), scout, at),
+            {{K::subtask, scout, utc(10, 5)}, {K::link, scout, utc(10, 10)}}},
+        {"no assignment moment", task(t("t-never"), scout, std::nullopt), {{K::link, scout, utc(8, 0)}}},
+        {"an act to come", task(t("t-future"), scout, at), {{K::comment, scout, utc(10, 0).addDays(2)}}},
+        {"an agent that never acted", task(t("t-free"), QStringLiteral("ag-free"), at), {}},
+        {"assigned to a person", task(t("t-ann"), ann, at, true), {{K::comment, ann, utc(9, 50)}}},
+        {"unassigned", task(t("t-none"), std::nullopt, at), {}},
+        {"an unknown user", task(t("t-ghost"), QStringLiteral("u-nobody"), at, true), {}},
+        {"completed", task(t("t-done"), scout, at, true, true), {{K::comment, scout, utc(9, 50)}}},
+    };
+    std::vector<TaskRecord> tasks;
+    for (const Case& c : cases) {
+        for (const Made& made : c.made)
+            make(c.task.id, made);
+        tasks.push_back(c.task);
+    }
+    const QString today = QStringLiteral("2026-12-05");
+    const auto stored = [&](const std::vector<TaskRecord>& some, const QDateTime& now) {
+        return *present::sections(store, some, Grouping::status, today, now);
+    };
+    const auto apart = [&](const std::vector<TaskRecord>& some, const QDateTime& now) {
+        return store.read([&](sql::Handle& h) { return present::sectionsAt(h, some, Grouping::status, today, now); });
+    };
+    const QDateTime moments[]
+        = {utc(9, 31), nextDay.addMSecs(-1), nextDay, utc(10, 30).addDays(1), utc(12, 0).addDays(3)};
+    for (const QDateTime& now : moments) {
+        SCOPED_TRACE(now.toString(Qt::ISODateWithMs).toStdString());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::optional<present::TimedSections> read = apart({c.task}, now);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->sections, stored({c.task}, now));
+        }
+        const std::optional<present::TimedSections> read = apart(tasks, now);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->sections, stored(tasks, now));
+        if (!read->turnsAt) {
+            EXPECT_EQ(stored(tasks, now.addYears(1)), read->sections) << "nothing turns";
+            continue;
+        }
+        EXPECT_GT(*read->turnsAt, now);
+        EXPECT_EQ(stored(tasks, read->turnsAt->addMSecs(-1)), read->sections) << "standing until the turn";
+        EXPECT_NE(stored(tasks, *read->turnsAt), read->sections) << "turned";
+    }
+    EXPECT_FALSE(apart(tasks, utc(12, 0).addDays(3))->turnsAt) << "all quiet by then";
 }
 
 TEST_F(AgentStoreTest, LiveJustBeforeTheEndOfTheWindow)

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace tf {
 
 namespace AgentsList {
@@ -43,6 +45,15 @@ QString section(AgentWorkStatus status, const std::optional<QDateTime>& lastActi
     if (lastActivity && static_cast<double>(lastActivity->msecsTo(now)) / 1000.0 >= quietAfter)
         return QStringLiteral("quiet");
     return QStringLiteral("working");
+}
+
+std::optional<QDateTime> sectionTurnsAt(
+    AgentWorkStatus status, const std::optional<QDateTime>& lastActivity, const QDateTime& now)
+{
+    if (status == AgentWorkStatus::queued || !lastActivity)
+        return std::nullopt;
+    const QDateTime quiet = lastActivity->addMSecs(std::llround(quietAfter * 1000));
+    return now < quiet ? std::optional(quiet) : std::nullopt;
 }
 
 } // namespace AgentsList

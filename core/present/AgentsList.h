@@ -33,6 +33,10 @@ inline constexpr double quietAfter = 86400;
 
 // "queued", "working" or "quiet"; activity in the future counts as working.
 QString section(AgentWorkStatus status, const std::optional<QDateTime>& lastActivity, const QDateTime& now);
+// The first moment after `now` at which that section turns: a day after the
+// last activity of work still working at `now`; none for any other.
+std::optional<QDateTime> sectionTurnsAt(
+    AgentWorkStatus status, const std::optional<QDateTime>& lastActivity, const QDateTime& now);
 
 } // namespace AgentsList
 

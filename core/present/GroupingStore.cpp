@@ -122,6 +122,32 @@ std::optional<std::vector<TaskRecord>> agentsOpen(sql::Handle& h, const QString&
     return AssigneeSectionHeads::openOfAssignees(listID, agents, statusesUpTo, h);
 }
 
+Named namedIn(sql::Handle& h, const std::vector<TaskRecord>& tasks)
+{
+    return named(Store::lists(h), tasks, [&](const QString& id) { return Store::fetch<UserRecord>(id, h); });
+}
+
+// The statuses of the to-dos agents hold open at `now`, set on their items;
+// the first moment after it at which one turns.
+std::optional<QDateTime> readStatuses(
+    sql::Handle& h, Named& read, const std::vector<TaskRecord>& tasks, const QDateTime& now)
+{
+    std::optional<QDateTime> turnsAt;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        Grouping::Item& item = read.items[i];
+        if (!item.assigneeIsAgent)
+            continue;
+        const std::optional<AgentWork> work = agentWork(h, tasks[i], **read.users.constFind(*item.assigneeID));
+        if (!work)
+            continue;
+        item.agentStatus = AgentsList::section(work->state.status, work->lastActivity, now);
+        const std::optional<QDateTime> turns = AgentsList::sectionTurnsAt(work->state.status, work->lastActivity, now);
+        if (turns && (!turnsAt || *turns < *turnsAt))
+            turnsAt = turns;
+    }
+    return turnsAt;
+}
+
 } // namespace
 
 std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
@@ -143,7 +169,7 @@ std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<
 
 std::vector<Grouping::Item> groupingItems(sql::Handle& h, const std::vector<TaskRecord>& tasks)
 {
-    return named(Store::lists(h), tasks, [&](const QString& id) { return Store::fetch<UserRecord>(id, h); }).items;
+    return namedIn(h, tasks).items;
 }
 
 std::optional<std::vector<TaskSection>> sections(const Store& store, const std::vector<TaskRecord>& tasks,
@@ -157,9 +183,21 @@ std::optional<std::vector<TaskSection>> sections(const Store& store, const std::
 std::optional<std::vector<TaskSection>> sections(
     sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today)
 {
-    if (by == Grouping::ungrouped || by == Grouping::status)
+    if (by == Grouping::status)
         return std::nullopt;
-    return sectionsOf(*by.sections(groupingItems(h, tasks), today), tasks);
+    std::optional<TimedSections> timed = sectionsAt(h, tasks, by, today, QDateTime());
+    return timed ? std::optional(std::move(timed->sections)) : std::nullopt;
+}
+
+std::optional<TimedSections> sectionsAt(
+    sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today, const QDateTime& now)
+{
+    if (by == Grouping::ungrouped)
+        return std::nullopt;
+    Named read = namedIn(h, tasks);
+    const std::optional<QDateTime> turnsAt
+        = by == Grouping::status ? readStatuses(h, read, tasks, now) : std::nullopt;
+    return TimedSections{sectionsOf(*by.sections(read.items, today), tasks), turnsAt};
 }
 
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(

@@ -41,10 +41,23 @@ std::vector<Grouping::Item> groupingItems(sql::Handle& h, const std::vector<Task
 // read only to group by them. Throws as groupingItems does.
 std::optional<std::vector<TaskSection>> sections(const Store& store, const std::vector<TaskRecord>& tasks,
     Grouping by, const QString& today, const QDateTime& now);
-// The same in a read under way; none by status either, whose statuses are
-// read through the store.
+// The same in a read under way, without statuses: none by status either.
 std::optional<std::vector<TaskSection>> sections(
     sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today);
+
+// To-dos in sections as grouped at a moment, and the first moment after it
+// at which an agent's status among them turns, working to quiet: until
+// then, and from that moment on, they stand as grouped. None while no
+// status will turn, as in every grouping but by status.
+struct TimedSections {
+    std::vector<TaskSection> sections;
+    std::optional<QDateTime> turnsAt;
+};
+// The to-dos in the grouping's sections at `now`, statuses and all, in a
+// read under way: only the to-dos an agent holds open read their children,
+// each once. None when ungrouped; throws as groupingItems does.
+std::optional<TimedSections> sectionsAt(
+    sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today, const QDateTime& now);
 
 // A long list's first `rows` open to-dos in sections by person or by agent,
 // the rows its whole shows first in them (AssigneeSectionHeads), read in a

@@ -75,9 +75,9 @@ std::optional<std::shared_ptr<const PlainListWhole>> TaskListViewController::lon
         // Read at once, the list fails as any read does.
         return std::nullopt;
     }
-    std::optional<std::shared_ptr<const PlainListWhole>> whole
-        = plainListReader_->whole(
-            listID, model_->itemFilter(), sort, Store::localDate(model_->clock().now(), 0), model_->grouping());
+    const QDateTime now = model_->clock().now();
+    std::optional<std::shared_ptr<const PlainListWhole>> whole = plainListReader_->whole(
+        listID, model_->itemFilter(), sort, Store::localDate(now, 0), model_->grouping(), now);
     if (reloading_) {
         longListRead_ = LongListRead{listID, std::move(sort), whole};
     }

@@ -1,6 +1,9 @@
+#include "app/shell/AppModel.h"
 #include "app/shell/DeferredWork.h"
 #include "app/shell/PlainListReader.h"
+#include "app/shell/PlainListWhole.h"
 #include "app/views/controls/FocusField.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/present/Grouping.h"
 #include "core/present/GroupingStore.h"
 #include "core/present/ItemFilter.h"
@@ -9,6 +12,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
+#include "platform/clock/Clock.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/RecordMakers.h"
 
@@ -98,16 +102,26 @@ protected:
         }
         return out;
     }
-    // Some to-dos in both tags or none, some due, some assigned to a person,
-    // the done ones listed.
+    // Some to-dos in both tags or none, some due, some assigned to a
+    // person, some to agents: waiting, claimed lately or two days ago,
+    // acted on by the agent or only by someone else, or held by an agent
+    // that never acts; done ones among them all, listed.
     void dressForSections()
     {
         setShowCompleted(true);
-        const QString today = Store::localDate(model->clock().now(), 0);
-        model->store().write([](sql::Handle& h) {
+        const QDateTime start = model->clock().now();
+        const QString today = Store::localDate(start, 0);
+        const QString scout = QStringLiteral("ag-scout");
+        const QString idle = QStringLiteral("ag-idle");
+        model->store().write([&](sql::Handle& h) {
             UserRecord person = makeUser(QStringLiteral("u-ann"));
             person.name = QStringLiteral("ann");
             RowCoding::insert(h, person);
+            for (const QString& id : {scout, idle}) {
+                UserRecord agent = makeUser(id);
+                agent.kind = QStringLiteral("agent");
+                RowCoding::insert(h, agent);
+            }
         });
         std::vector<TaskRecord> made = model->store().sortedTasks(big);
         model->store().write([&](sql::Handle& h) {
@@ -122,6 +136,17 @@ protected:
                     : i % 7 == 4       ? std::optional(today)
                                        : std::nullopt;
                 t.assigneeID = i % 3 == 0 ? std::optional(QStringLiteral("u-ann")) : std::nullopt;
+                const std::size_t work = i / 3 % 6;
+                if (i % 3 == 1 && work < 5) {
+                    t.assigneeID = work == 4 ? idle : scout;
+                    t.assignedAt = start.addSecs(work == 2 ? -2 * 86400 : -600).toString(Qt::ISODateWithMs);
+                    t.agentClaimed = work == 1 || work == 2;
+                    if (work == 3) {
+                        CommentRecord comment = makeComment(UUIDv7::generate(start.addSecs(-60)), t.id, big);
+                        comment.authorID = i % 2 ? scout : QStringLiteral("u-ann");
+                        RowCoding::insert(h, comment);
+                    }
+                }
                 RowCoding::update(h, t);
             }
         });
@@ -619,6 +644,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
 TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANewOne)
 {
     dressForSections();
+    const QString today = Store::localDate(model->clock().now(), 0);
     const QString key = *Selection::list(big).key();
     struct Case {
         const char* what;
@@ -630,6 +656,16 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
         {"by date, then by person", Grouping::date, Grouping::person},
         {"by person, then by tag", Grouping::person, Grouping::tag},
         {"by agent, then ungrouped", Grouping::agent, Grouping::ungrouped},
+        {"by agent status, then by agent", Grouping::status, Grouping::agent},
+        {"by date, then by agent status", Grouping::date, Grouping::status},
+    };
+    auto* reader = pane->findChild<PlainListReader*>();
+    ASSERT_NE(reader, nullptr);
+    // Whether the whole held for the list as shown came grouped.
+    const auto groupedApart = [&] {
+        const std::optional<std::shared_ptr<const app::PlainListWhole>> held = reader->whole(big, ItemFilter::all(),
+            model->store().listSort(big), today, model->grouping(), model->clock().now());
+        return held && *held && (*held)->sections.has_value();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -637,6 +673,7 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
         model->setSelection(Selection::list(big));
         settleReads();
         EXPECT_EQ(sectioned(), expectedIn(c.grouping));
+        EXPECT_TRUE(groupedApart());
         // A to-do renamed into another tag and completed, one assigned.
         std::vector<TaskRecord> now = model->store().sortedTasks(big);
         TaskRecord& renamed = now[1];
@@ -661,6 +698,7 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
             EXPECT_EQ(rows().size(), static_cast<qsizetype>(model->store().tasks(big).size()) + 1);
         } else {
             EXPECT_EQ(sectioned(), expectedIn(c.next));
+            EXPECT_TRUE(groupedApart());
         }
         show(Selection::list(small));
         settleReads();
@@ -730,4 +768,64 @@ TEST_F(TaskListLongList, InSectionsAChangeThatKeepsItsPlaceAndSectionsShowsAtOnc
         show(Selection::list(small));
         settleReads();
     }
+}
+
+// By agent status the whole is grouped for the moment it is read: the
+// minute clock leaves it as drawn while no status turns, and once one has
+// turned the whole is read again, the rows drawn standing until it arrives.
+TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
+{
+    const QString scout = QStringLiteral("ag-scout");
+    const QDateTime start = model->clock().now();
+    std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    model->store().write([&](sql::Handle& h) {
+        UserRecord agent = makeUser(scout);
+        agent.kind = QStringLiteral("agent");
+        RowCoding::insert(h, agent);
+        // Claimed a day ago but for 150 seconds, claimed lately, waiting.
+        for (std::size_t i = 2; i < made.size(); i += 50) {
+            TaskRecord& t = made[i];
+            t.assigneeID = scout;
+            t.agentClaimed = i % 3 != 0;
+            t.assignedAt = start.addSecs(i % 3 == 1 ? 150 - 86400 : -600).toString(Qt::ISODateWithMs);
+            RowCoding::update(h, t);
+        }
+    });
+    changed();
+    model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
+    // The rows as grouping the list at once draws them now.
+    const auto grouped = [&] {
+        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
+        const QDateTime now = model->clock().now();
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(model->store(), shown.open, Grouping::status, Store::localDate(now, 0), now);
+        QStringList out;
+        for (const present::TaskSection& section : *sections) {
+            out.append(QStringLiteral("# ") + section.title);
+            for (const TaskRecord& t : section.tasks) {
+                out.append(t.title);
+            }
+        }
+        out.append(QStringLiteral("toggle %1 hidden").arg(shown.done.size()));
+        return out;
+    };
+    const auto toNextTick = [&] {
+        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
+        drainEvents();
+    };
+    model->setSelection(Selection::list(big));
+    settleReads();
+    const QStringList working = grouped();
+    ASSERT_EQ(rows(), working);
+    while (app::AppModel::firstTick(clock.now()) < start.addSecs(150)) {
+        toNextTick();
+        EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "no status turned: the whole stands";
+        EXPECT_EQ(rows(), working);
+    }
+    toNextTick();
+    EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "a status turned: the whole is read again";
+    EXPECT_EQ(rows(), working) << "drawn until it arrives";
+    settleReads();
+    EXPECT_EQ(rows(), grouped());
+    EXPECT_NE(rows(), working) << "the ones claimed a day ago are quiet";
 }
