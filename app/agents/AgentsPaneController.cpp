@@ -4,6 +4,7 @@
 #include "app/shell/AppModel.h"
 #include "core/store/Store.h"
 #include "kit/desktop/DesktopColors.h"
+#include "kit/drawing/ScrollBarStyle.h"
 #include "kit/tables/RowTable.h"
 #include "platform/error/TfError.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeZone>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -68,6 +70,7 @@ void AgentsPaneController::loadView()
     detailScroll_ = new QScrollArea(this);
     detailScroll_->setFrameShape(QFrame::NoFrame);
     detailScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    detailScroll_->verticalScrollBar()->setStyle(kit::ScrollBarStyle::shared());
     detailScroll_->setWidgetResizable(true);
     detailScroll_->setGeometry(width - 535, 0, 535, height);
     detailContent_ = new QWidget;

@@ -8,6 +8,7 @@
 #include "kit/tables/RowTable.h"
 #include "testing/app/AgentsPaneFixture.h"
 #include "testing/desktop/RecordingWorkspace.h"
+#include "testing/desktop/ScrollBarWaits.h"
 #include "testing/widget/CountingRowSource.h"
 
 #include <QAccessible>
@@ -404,6 +405,17 @@ TEST_F(Facts, NamesWithMarkupStayPlain)
     ASSERT_TRUE(question);
     EXPECT_EQ(question->textFormat(), Qt::PlainText);
     EXPECT_TRUE(question->text().startsWith(QLatin1String("Delete <b>R&D</b>?")));
+}
+
+// The agents' list and the agent's settings scroll, each with a tall bar.
+TEST_F(Facts, ItsScrollBarsPaintWhileQtsPoolIsHeld)
+{
+    pane->show();
+    for (const qreal ratio : {1.0, 2.0}) {
+        const ScrollBarWaits waits = scrollBarWaits(*pane, ratio);
+        EXPECT_EQ(waits.bars, 2) << ratio;
+        EXPECT_EQ(waits.waited, 0) << ratio;
+    }
 }
 
 } // namespace

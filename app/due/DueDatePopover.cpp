@@ -15,6 +15,7 @@
 #include "kit/actions/Popover.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "kit/desktop/Symbols.h"
+#include "kit/drawing/ScrollBarStyle.h"
 #include "kit/text/ElidedLabel.h"
 #include "platform/error/TfError.h"
 
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -280,6 +282,7 @@ void DueDatePopover::build()
     scroller_->setFrameShape(QFrame::NoFrame);
     scroller_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller_->verticalScrollBar()->setStyle(kit::ScrollBarStyle::shared());
     scroller_->setWidget(document);
     scroller_->setWidgetResizable(false);
     auto* whole = new QVBoxLayout(this);

@@ -13,6 +13,7 @@
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
 #include "testing/app/Gallery.h"
+#include "testing/desktop/ScrollBarWaits.h"
 #include "testing/store/PutRecord.h"
 #include "testing/store/TableRows.h"
 
@@ -671,5 +672,16 @@ TEST_F(DueDatePopoverTest, ReviewPictures)
         drainEvents();
         ASSERT_TRUE(popover->dayPopover());
         EXPECT_TRUE(gallery.save(*popover->dayPopover(), dark ? QStringLiteral("day-picker-dark") : QStringLiteral("day-picker-light")));
+    }
+}
+
+TEST_F(DueDatePopoverTest, ItsScrollBarPaintsWhileQtsPoolIsHeld)
+{
+    kit::Popover* popover = DueDatePopover::show(chip, *model, task);
+    ASSERT_TRUE(popover);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const ScrollBarWaits waits = scrollBarWaits(*popover, ratio);
+        EXPECT_EQ(waits.bars, 1) << ratio;
+        EXPECT_EQ(waits.waited, 0) << ratio;
     }
 }

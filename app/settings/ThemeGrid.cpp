@@ -4,8 +4,10 @@
 #include "app/shell/AppModel.h"
 #include "core/sync/SyncEngine.h"
 #include "core/themes/ThemeSoundPlayer.h"
+#include "kit/drawing/ScrollBarStyle.h"
 
 #include <QGridLayout>
+#include <QScrollBar>
 
 namespace tf::app {
 
@@ -17,6 +19,7 @@ ThemeGrid::ThemeGrid(AppModel& model, const std::vector<Theme>& themes, QWidget*
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    verticalScrollBar()->setStyle(kit::ScrollBarStyle::shared());
     setFixedSize(326, 250);
     setAccessibleName(tr("Themes"));
     auto* document = new QWidget;

@@ -6,6 +6,7 @@
 #include "core/themes/ThemeSoundPlayer.h"
 #include "platform/async/Blocking.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/desktop/ScrollBarWaits.h"
 #include "testing/themes/RecordingSoundOutput.h"
 
 #include <QGridLayout>
@@ -155,6 +156,16 @@ TEST_F(ThemeCards, AClickStoresTheThemeAndPlaysItsSoundWithSoundsOff)
         EXPECT_EQ(sounds.played, QStringList{rawValue(theme.sound())});
     }
     EXPECT_TRUE(prompter.asked().empty());
+}
+
+TEST_F(ThemeCards, TheGridsScrollBarPaintsWhileQtsPoolIsHeld)
+{
+    app::ThemeGrid grid(*model);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const ScrollBarWaits waits = scrollBarWaits(grid, ratio);
+        EXPECT_EQ(waits.bars, 1) << ratio;
+        EXPECT_EQ(waits.waited, 0) << ratio;
+    }
 }
 
 } // namespace

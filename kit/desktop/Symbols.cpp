@@ -2,12 +2,16 @@
 
 #include "kit/desktop/SvgIconEngine.h"
 #include "kit/desktop/SymbolArt.h"
+#include "kit/desktop/ThemeSymbolFile.h"
 
 #include <QHash>
 #include <QHashFunctions>
 #include <QRgba64>
 #include <QPainter>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tf::kit::Symbols {
 
@@ -148,6 +152,44 @@ size_t qHash(const TintKey& key, size_t seed = 0)
     return qHashMulti(seed, key.name, key.size.width(), key.size.height(), quint64(key.tint), key.ratio);
 }
 
+// Device rows of one band of a tint, under the 96 from which Qt splits a fill.
+constexpr int tintRows = 64;
+
+// The theme's one SVG file of a symbol, as the theme's current name finds
+// it: looked up once a name.
+QString themeFile(const QString& name)
+{
+    static QHash<QString, QString> files;
+    const QString key = QIcon::themeName() + QLatin1Char('/') + name;
+    if (const auto found = files.constFind(key); found != files.constEnd()) {
+        return *found;
+    }
+    const QString file = ThemeSymbolFile::of(name);
+    files.insert(key, file);
+    return file;
+}
+
+// The symbol's picture as its icon gives it; a theme's SVG symbol drawn by
+// us, so that its fills never wait for Qt's thread pool. At part of a pixel
+// Qt rounds the picture's size its own way, and draws it itself.
+QPixmap drawnSymbol(const QIcon& source, QSize size, qreal devicePixelRatio)
+{
+    const QSize pixels = size * devicePixelRatio;
+    if (devicePixelRatio == std::round(devicePixelRatio)) {
+        if (const QString file = themeFile(source.name()); !file.isEmpty()) {
+            const QImage image = ThemeSymbolFile::drawn(file, pixels);
+            if (image.size() == pixels) {
+                // A copy of its own: a pixmap made from a shared image takes
+                // its key, and views tell pixmaps apart by their keys.
+                QPixmap out = QPixmap::fromImage(image.copy());
+                out.setDevicePixelRatio(devicePixelRatio);
+                return out;
+            }
+        }
+    }
+    return source.pixmap(size, devicePixelRatio);
+}
+
 } // namespace
 
 QIcon icon(const QString& name)
@@ -186,13 +228,20 @@ QPixmap tinted(const QIcon& source, QSize size, const QColor& tint, qreal device
     if (source.isNull() || size.isEmpty()) {
         return {};
     }
-    QPixmap out = source.pixmap(size, devicePixelRatio);
+    QPixmap out = drawnSymbol(source, size, devicePixelRatio);
     if (out.isNull()) {
         return {};
     }
     QPainter painter(&out);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(QRect(QPoint(0, 0), out.deviceIndependentSize().toSize()), tint);
+    // A tall symbol's tint is laid in bands of rows: a fill of 96 rows or
+    // more would wait for Qt's thread pool.
+    const QSize whole = out.deviceIndependentSize().toSize();
+    const qreal ratio = out.devicePixelRatio();
+    const int band = ratio == std::round(ratio) ? std::max(1, int(tintRows / ratio)) : std::max(1, whole.height());
+    for (int top = 0; top < whole.height(); top += band) {
+        painter.fillRect(QRect(0, top, whole.width(), std::min(band, whole.height() - top)), tint);
+    }
     return out;
 }
 

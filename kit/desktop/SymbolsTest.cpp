@@ -1,12 +1,18 @@
 #include "kit/desktop/Symbols.h"
 
+#include "testing/desktop/HeldGlobalPool.h"
+
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 using namespace tf::kit;
 
@@ -142,4 +148,43 @@ TEST(Symbols, ASymbolAskedAgainComesInTheTintSizeAndRatioAsked)
     EXPECT_EQ(Symbols::pixmap("star.fill", side, first.tint, first.ratio).cacheKey(),
         Symbols::pixmap("star.fill", side, first.tint, first.ratio).cacheKey())
         << "the same symbol in the same tint is tinted once";
+}
+
+// A symbol is tinted the first time at each size and ratio a view asks for
+// (Qt keeps its SVG icons' pictures, so its own are emptied first): none may
+// wait for Qt's thread pool, and each must be the icon's own picture in the
+// tint. Tinted again in another colour, the first keeps its own, and views
+// that compare pixmaps by their keys see another.
+TEST(Symbols, EachSymbolsFirstTintEndsWhileQtsPoolIsHeldWithThePictureOfItsIcon)
+{
+    QPixmapCache::clear();
+    const QColor tint(30, 60, 230, 200);
+    const QColor other(200, 40, 90);
+    const auto plain = [&](const QIcon& icon, QSize size, qreal ratio, const QColor& in) {
+        QPixmap out = icon.pixmap(size, ratio);
+        QPainter painter(&out);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRect(QPoint(0, 0), out.deviceIndependentSize().toSize()), in);
+        return out;
+    };
+    for (const char* name : usedNames) {
+        for (const int side : {12, 16, 20, 32, 64}) {
+            for (const qreal ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(std::string(name) + " at " + std::to_string(side) + " ratio " + std::to_string(ratio));
+                const QIcon icon = Symbols::icon(name);
+                QPixmap tinted;
+                {
+                    tf::testing::HeldGlobalPool held(250);
+                    tinted = Symbols::tinted(icon, QSize(side, side), tint, ratio);
+                    EXPECT_EQ(held.release(), 0);
+                }
+                const QPixmap again = Symbols::tinted(icon, QSize(side, side), other, ratio);
+                const QPixmap expected = plain(icon, QSize(side, side), ratio, tint);
+                EXPECT_EQ(tinted.devicePixelRatio(), expected.devicePixelRatio());
+                EXPECT_TRUE(tinted.toImage() == expected.toImage());
+                EXPECT_TRUE(again.toImage() == plain(icon, QSize(side, side), ratio, other).toImage());
+                EXPECT_NE(again.cacheKey(), tinted.cacheKey());
+            }
+        }
+    }
 }

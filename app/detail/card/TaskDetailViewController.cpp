@@ -19,6 +19,7 @@
 #include "app/views/marks/ThemeCheckbox.h"
 #include "app/views/people/ChipButton.h"
 #include "kit/desktop/Symbols.h"
+#include "kit/drawing/ScrollBarStyle.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -137,6 +138,7 @@ void TaskDetailViewController::buildBody()
     content_->setAutoFillBackground(false);
     scrollBar_ = new QScrollBar(Qt::Vertical, card_);
     scrollBar_->setObjectName(QStringLiteral("detailScrollBar"));
+    scrollBar_->setStyle(kit::ScrollBarStyle::shared());
     QScrollBar* inner = scroll_->verticalScrollBar();
     connect(inner, &QScrollBar::rangeChanged, this, [this] { syncScrollBar(); });
     connect(inner, &QScrollBar::valueChanged, this, [this](int value) {

@@ -17,6 +17,7 @@
 #include "testing/app/DetailPaneFixture.h"
 #include "testing/app/DragData.h"
 #include "testing/app/LargestPaint.h"
+#include "testing/desktop/ScrollBarWaits.h"
 
 #include <QLabel>
 #include <QMimeData>
@@ -573,6 +574,19 @@ TEST_F(DetailPane, LateFitsAndScrollsAfterThePaneIsGoneDoNothing)
     drainEvents();
     changeTask(task, [](TaskRecord& t) { t.title = QStringLiteral("Changed once the pane is gone"); });
     EXPECT_EQ(model->store().fetch<TaskRecord>(task)->title, QStringLiteral("Changed once the pane is gone"));
+}
+
+// The pane's scroll bar is tall; drawn as Qt's style draws it, it would wait
+// for Qt's thread pool.
+TEST_F(DetailPane, ItsScrollBarPaintsWhileQtsPoolIsHeld)
+{
+    select({addTask(QStringLiteral("Paint the fence"))});
+    app::TaskDetailViewController& p = open(false, QSize(400, 760));
+    for (const qreal ratio : {1.0, 2.0}) {
+        const ScrollBarWaits waits = scrollBarWaits(p, ratio);
+        EXPECT_EQ(waits.bars, 1) << ratio;
+        EXPECT_EQ(waits.waited, 0) << ratio;
+    }
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 #include "app/views/controls/ButtonFace.h"
 #include "app/views/controls/GlassButton.h"
 #include "app/views/controls/IconButton.h"
+#include "app/views/marks/ShapePaths.h"
 #include "app/views/marks/StarRibbon.h"
+#include "core/present/ActionMotion.h"
+#include "core/present/RibbonPath.h"
 #include "kit/desktop/ApplicationPalette.h"
 #include "kit/desktop/DesktopColors.h"
+#include "kit/drawing/BottomUp.h"
 #include "testing/desktop/HeldGlobalPool.h"
 #include "testing/desktop/NoisyBackdrop.h"
 
@@ -15,7 +19,9 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPen>
+#include <QPointF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -141,20 +147,45 @@ TEST_F(WindowFills, EachEndsWhileQtsPoolIsHeldWithThePictureOfTheFillDrawnStraig
     }
 }
 
-// The star ribbon of a row as its frames are drawn, its cloth fading in and
-// settled (the star itself, fading in over the cloth, is drawn straight).
+// The ribbon's frame with its star drawn straight over the cloth, as one
+// path with its outline.
+QImage plainStarRibbon(const QColor& cloth, const QColor& star, double progress, qreal ratio)
+{
+    QImage image = starRibbonImage(cloth, QColor(Qt::transparent), progress).render(ratio);
+    QPainter painter(&image);
+    const kit::BottomUp up(QRectF(QPointF(0, 0), ribbonImageSize));
+    const double side = RibbonPath::rowStarSide;
+    QPainterPath path = ribbonStarPath(
+        up.rect(6 + RibbonPath::rowStarOrigin.x, up.maxY() - RibbonPath::rowStarOrigin.y - side, side, side));
+    const ActionMotion motion(progress);
+    transformAroundCenter(path, motion.starScale(), kit::BottomUp::turn(-motion.starTurn()));
+    QColor ink = star;
+    ink.setAlphaF(float(ink.alphaF() * motion.starOpacity()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, RibbonPath::rowStarStroke, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    painter.setBrush(ink);
+    painter.drawPath(path);
+    return image;
+}
+
+// The star ribbon of a row as its frames are drawn: its cloth fading in, its
+// star fading in over the cloth, and settled.
 TEST_F(WindowFills, TheStarRibbonsFramesEndWhileQtsPoolIsHeld)
 {
     for (const bool dark : {false, true}) {
         kit::ApplicationPalette::show(dark);
         const QColor cloth = dark ? QColor(255, 204, 0) : QColor(255, 149, 0);
-        for (const double progress : {0.0, 60.0, 320.0}) {
+        for (const double progress : {0.0, 60.0, 100.0, 130.0, 155.0, 320.0}) {
             for (const qreal ratio : {1.0, 2.0}) {
                 SCOPED_TRACE(std::to_string(progress) + (dark ? " dark" : " light") + " at ratio " + std::to_string(ratio));
-                HeldGlobalPool held;
-                const QImage frame = starRibbonImage(cloth, QColor(Qt::white), progress).render(ratio);
-                EXPECT_EQ(held.release(), 0);
+                QImage frame;
+                {
+                    HeldGlobalPool held;
+                    frame = starRibbonImage(cloth, QColor(Qt::white), progress).render(ratio);
+                    EXPECT_EQ(held.release(), 0);
+                }
                 EXPECT_FALSE(frame.isNull());
+                EXPECT_TRUE(frame == plainStarRibbon(cloth, QColor(Qt::white), progress, ratio));
             }
         }
     }

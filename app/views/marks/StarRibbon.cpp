@@ -7,6 +7,7 @@
 #include "kit/drawing/BottomUp.h"
 #include "kit/drawing/ContentFrames.h"
 #include "kit/drawing/FillLayer.h"
+#include "kit/drawing/RowBands.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -24,6 +25,10 @@ const QString ribbonKey = QStringLiteral("ribbon");
 
 // The ribbon's outline sits 6 pixels in from the image's left edge.
 constexpr double ribbonLeft = 6;
+
+// Device rows of a band of the star: its outline crosses a row in up to
+// eight places, each a few partly covered pixels.
+constexpr int starBandRows = 3;
 
 QColor fadedBy(QColor color, double factor)
 {
@@ -97,12 +102,23 @@ void fillAnimatedStar(QPainter& painter, QPainterPath star, const QColor& color,
     const ActionMotion motion(elapsed);
     transformAroundCenter(star, motion.starScale(), kit::BottomUp::turn(-motion.starTurn()));
     const QColor ink = fadedBy(color, motion.starOpacity());
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(ink, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
-    painter.setBrush(ink);
-    painter.drawPath(star);
-    painter.restore();
+    const auto draw = [&](QPainter& into) {
+        into.setRenderHint(QPainter::Antialiasing);
+        into.setPen(QPen(ink, lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        into.setBrush(ink);
+        into.drawPath(star);
+    };
+    // An opaque star is blended on the painting thread as it is. Fading in,
+    // the star and its outline are translucent fills: drawn in bands of
+    // rows, neither waits for Qt's thread pool.
+    if (ink.alpha() == 255 && painter.opacity() == 1.0) {
+        painter.save();
+        draw(painter);
+        painter.restore();
+        return;
+    }
+    const QRectF bounds = star.boundingRect().adjusted(-lineWidth, -lineWidth, lineWidth, lineWidth);
+    kit::RowBands::paint(painter, bounds, starBandRows, lineWidth, draw);
 }
 
 void drawStarRibbon(QPainter& painter, const QColor& color, const QColor& background, const QRectF& rect,
