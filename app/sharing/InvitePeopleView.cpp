@@ -9,6 +9,7 @@
 #include "app/views/controls/Hairline.h"
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/SystemFonts.h"
+#include "kit/drawing/ScrollBarStyle.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -92,6 +94,7 @@ QWidget* InvitePeopleView::buildForm()
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->verticalScrollBar()->setStyle(kit::ScrollBarStyle::shared());
     auto* form = new QWidget;
     auto* sections = new QVBoxLayout(form);
     sections->setContentsMargins(20, 12, 20, 12);

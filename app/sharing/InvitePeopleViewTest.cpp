@@ -14,11 +14,14 @@
 #include "kit/tokens/TokenEdit.h"
 #include "testing/agents/NamedAgent.h"
 #include "testing/app/SharingScriptedFixture.h"
+#include "testing/desktop/ScrollBarWaits.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -334,6 +337,19 @@ TEST_F(InvitePeopleViewFixture, TheSharingWindowClosingTakesTheSheetWithIt)
     drainEvents();
     EXPECT_FALSE(sheet());
     EXPECT_FALSE(s.inviting());
+}
+
+TEST_F(InvitePeopleViewFixture, TheFormsScrollBarPaintsWhileQtsPoolIsHeld)
+{
+    InvitePeopleView& view = invite(openGroceries());
+    // The form's own bar; the role menu's list keeps Qt's.
+    auto* form = view.findChild<QScrollArea*>();
+    ASSERT_NE(form, nullptr);
+    for (const qreal ratio : {1.0, 2.0}) {
+        const ScrollBarWaits waits = scrollBarWaits(*form->verticalScrollBar()->parentWidget(), ratio);
+        EXPECT_EQ(waits.bars, 1) << ratio;
+        EXPECT_EQ(waits.waited, 0) << ratio;
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/SystemFonts.h"
 #include "kit/text/PlainToolTip.h"
+#include "kit/drawing/ScrollBarStyle.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace tf::app {
@@ -182,6 +184,7 @@ QScrollArea* SecurityWindowController::buildEvents()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->verticalScrollBar()->setStyle(kit::ScrollBarStyle::shared());
     scroll->setWidgetResizable(true);
     scroll->setMinimumHeight(220);
     scroll->viewport()->setAutoFillBackground(false);

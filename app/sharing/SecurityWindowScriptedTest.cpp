@@ -6,6 +6,7 @@
 #include "core/model/values/ShortTimestamp.h"
 #include "testing/app/ScriptedChannel.h"
 #include "testing/app/SecurityFixture.h"
+#include "testing/desktop/ScrollBarWaits.h"
 
 #include <QPushButton>
 
@@ -227,6 +228,16 @@ TEST_F(SecurityWindowScripted, AWindowModelOrControllerGoneWhileALoadRunsIsLeftA
     channel.releaseOldest(FakeChannelServer::ok(events));
     drainEvents();
     EXPECT_EQ(SecurityWindowController::current(), nullptr);
+}
+
+TEST_F(SecurityWindowScripted, TheEventsScrollBarPaintsWhileQtsPoolIsHeld)
+{
+    SecurityWindowController& c = opened();
+    for (const qreal ratio : {1.0, 2.0}) {
+        const ScrollBarWaits waits = scrollBarWaits(*c.window(), ratio);
+        EXPECT_GE(waits.bars, 1) << ratio;
+        EXPECT_EQ(waits.waited, 0) << ratio;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/views/controls/Hairline.h"
 #include "kit/desktop/DesktopColors.h"
 #include "kit/desktop/SystemFonts.h"
+#include "kit/drawing/ScrollBarStyle.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ SharingSheetView::SharingSheetView(SharingState& state, QWidget* parent) : QWidg
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->verticalScrollBar()->setStyle(kit::ScrollBarStyle::shared());
     auto* form = new QWidget;
     form->setAutoFillBackground(false);
     auto* sections = new QVBoxLayout(form);

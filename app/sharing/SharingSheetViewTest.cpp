@@ -13,6 +13,7 @@
 #include "kit/actions/DialogPrompter.h"
 #include "testing/app/MenuReading.h"
 #include "testing/app/SharingScriptedFixture.h"
+#include "testing/desktop/ScrollBarWaits.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -499,6 +500,16 @@ TEST(InviteLinkAddress, ShownWithoutTheSchemeAnywhere)
     };
     for (const auto& [url, shown] : cases)
         EXPECT_EQ(app::InviteLinkSection::shownAddress(QString::fromLatin1(url)).toStdString(), shown) << url;
+}
+
+TEST_F(SharingSheetViewFixture, TheFormsScrollBarPaintsWhileQtsPoolIsHeld)
+{
+    SharingSheetView& view = shown(openGroceries());
+    for (const qreal ratio : {1.0, 2.0}) {
+        const ScrollBarWaits waits = scrollBarWaits(view, ratio);
+        EXPECT_EQ(waits.bars, 1) << ratio;
+        EXPECT_EQ(waits.waited, 0) << ratio;
+    }
 }
 
 } // namespace
