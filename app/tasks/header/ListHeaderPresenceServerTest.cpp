@@ -4,6 +4,8 @@
 #include "core/net/ListPresence.h"
 #include "core/net/QtWebSocketConnector.h"
 #include "core/net/SocketTransport.h"
+#include "core/net/SyncCoordinator.h"
+#include "core/net/WebSocketConnector.h"
 #include "testing/app/PresenceRowReading.h"
 #include "testing/app/ServerWindowsFixture.h"
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace tf::testing {
 namespace {
