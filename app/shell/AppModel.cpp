@@ -129,9 +129,12 @@ void AppModel::setUpPrimary()
             self->showFailure(failure);
         }
     });
-    presence_ = ListPresence::create(transport_, account_.userID, [self](std::vector<ListPresence::Person> people) {
-        onMain(self, [people = std::move(people)](AppModel& model) mutable { model.setPresent(std::move(people)); });
-    });
+    presence_ = ListPresence::create(
+        transport_, account_.userID,
+        [self](std::vector<ListPresence::Person> people) {
+            onMain(self, [people = std::move(people)](AppModel& model) mutable { model.setPresent(std::move(people)); });
+        },
+        clock());
     watchSession();
     startIdleTimer();
     updateIdle();

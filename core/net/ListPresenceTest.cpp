@@ -17,10 +17,13 @@ protected:
         connector = std::make_shared<FakeWebSocketConnector>();
         connector->onConnect = [this](FakeWebSocketConnection& socket) { serve(socket, {}); };
         transport = SocketTransport::create(QUrl("http://127.0.0.1:4780"), "tok", "me", connector, clock);
-        presence = ListPresence::create(transport, "me", [this](std::vector<Person> people) {
-            changes.push_back(std::move(people));
-            log.push_back("onChange");
-        });
+        presence = ListPresence::create(
+            transport, "me",
+            [this](std::vector<Person> people) {
+                changes.push_back(std::move(people));
+                log.push_back("onChange");
+            },
+            clock);
     }
 
     // A channel server that also logs each list-channel frame as it is
@@ -141,6 +144,45 @@ TEST_F(ListPresenceTest, refusedJoinStopsTheAnnouncementsButKeepsTheList)
     EXPECT_TRUE(transport->topics().empty()) << "not held, so never rejoined";
     open("A", std::nullopt);
     EXPECT_TRUE(takeLog().empty()) << "the list stays chosen";
+    clock.advance(ListPresence::longestRetry);
+    EXPECT_TRUE(takeLog().empty()) << "a refusal is not tried again";
+}
+
+// Someone clicking through lists while the server is away: one attempt,
+// then one after each wait, and the list shown last joins with the server.
+TEST_F(ListPresenceTest, anUnreachableServerIsTriedOncePerWaitAndTheListShownThenJoins)
+{
+    using namespace std::chrono_literals;
+    connector->refuse = true;
+    open("A", std::nullopt);
+    open("B", std::nullopt);
+    open("B", "t1");
+    setIdle(true);
+    open("A", std::nullopt);
+    open("B", "t2");
+    EXPECT_EQ(connector->attempts, 1);
+
+    struct Step {
+        std::chrono::milliseconds advance;
+        int attempts;
+    };
+    // The waits double: one second, then two.
+    const Step steps[] = {{999ms, 1}, {1ms, 2}, {1999ms, 2}, {1ms, 3}, {3999ms, 3}};
+    for (const Step& step : steps) {
+        clock.advance(step.advance);
+        EXPECT_EQ(connector->attempts, step.attempts) << "at " << clock.now().toString(Qt::ISODateWithMs).toStdString();
+    }
+    connector->refuse = false;
+    takeLog();
+    clock.advance(1ms);
+    EXPECT_EQ(connector->attempts, 4);
+    EXPECT_EQ(takeLog(), (std::vector<QString>{"list:B phx_join {}", R"(list:B idle {"idle":true})",
+                             R"(list:B open {"task_id":"t2"})"}));
+    open("C", std::nullopt);
+    clock.advance(ListPresence::longestRetry);
+    EXPECT_EQ(connector->attempts, 4) << "joined, nothing is tried again";
+    EXPECT_EQ(takeLog(), (std::vector<QString>{"list:B phx_leave {}", "onChange", "list:C phx_join {}",
+                             R"(list:C idle {"idle":true})"}));
 }
 
 // A list and one of its to-dos chosen in the same turn (a link or a

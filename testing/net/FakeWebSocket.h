@@ -139,9 +139,12 @@ public:
     // Called for each new connection before it is handed out (install a script).
     std::function<void(FakeWebSocketConnection&)> onConnect;
     bool refuse = false;
+    // Connections asked for, refused ones too.
+    int attempts = 0;
 
     QCoro::Task<std::shared_ptr<WebSocketConnection>> connect(QUrl url) override
     {
+        ++attempts;
         if (refuse) {
             throw WebSocketError(QStringLiteral("fake connector refused"));
         }

@@ -5,16 +5,21 @@
 #include "app/views/controls/FocusField.h"
 #include "app/views/controls/GlassButton.h"
 #include "app/views/controls/PresenceRing.h"
+#include "app/views/people/AvatarPictures.h"
 #include "app/views/people/AvatarView.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/StableHash.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/text/PlainToolTip.h"
 #include "testing/app/PresenceRowReading.h"
 #include "testing/app/TaskListFixture.h"
+#include "testing/app/WidgetPixels.h"
 #include "testing/store/RecordMakers.h"
 
+#include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -279,6 +284,53 @@ TEST_F(ListHeaderPeople, AvatarsOverlapAndClickingThemAsksToShare)
     QSignalSpy clicks(&row(), &app::PresenceRow::clicked);
     QTest::mouseClick(avatars[1], Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(ListHeaderPeople, AMemberRenamedOrGivenAPictureShowsInEachOfTheirAvatarsAtOnce)
+{
+    TaskRecord task = makeTask(QStringLiteral("t-bob"), shared);
+    task.title = QStringLiteral("Bob's");
+    task.assigneeID = QStringLiteral("u-bob");
+    put(task);
+    show(Selection::list(shared));
+    changed();
+    const auto bobs = [this] {
+        std::vector<app::AvatarView*> found;
+        for (app::AvatarView* avatar : window.findChildren<app::AvatarView*>()) {
+            if (avatar->userID() == QStringLiteral("u-bob") && avatar->isVisible()) {
+                found.push_back(avatar);
+            }
+        }
+        return found;
+    };
+    // Above the middle, inside the circle, clear of the initials and of the
+    // next avatar's place.
+    const auto face = [](app::AvatarView* avatar) {
+        return drawn(*avatar).pixelColor(avatar->width() / 2, avatar->height() / 6);
+    };
+    ASSERT_EQ(bobs().size(), 2u) << "in the header and on the row";
+
+    putUser(QStringLiteral("u-bob"), QStringLiteral("Zoe Park"));
+    changed();
+    const double hue = QColor::fromHsvF(static_cast<float>(StableHash::hue(QStringLiteral("Zoe Park"))), 0.45f, 0.75f).hueF();
+    for (app::AvatarView* avatar : bobs()) {
+        EXPECT_NEAR(face(avatar).hueF(), hue, 0.01) << avatar->objectName().toStdString();
+    }
+
+    QTemporaryDir dir;
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString path = dir.filePath(QStringLiteral("bob.png"));
+    ASSERT_TRUE(picture.save(path, "PNG"));
+    ASSERT_TRUE(app::AvatarPictures::picture(QStringLiteral("avatars/u-bob/7"), path));
+    UserRecord bob = makeUser(QStringLiteral("u-bob"));
+    bob.name = QStringLiteral("Zoe Park");
+    bob.avatarKey = QStringLiteral("avatars/u-bob/7");
+    put(bob);
+    changed();
+    for (app::AvatarView* avatar : bobs()) {
+        EXPECT_EQ(face(avatar), QColor(Qt::red)) << avatar->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -4,15 +4,33 @@
 #include "core/net/ListPresence.h"
 #include "core/net/QtWebSocketConnector.h"
 #include "core/net/SocketTransport.h"
+#include "core/net/SyncCoordinator.h"
+#include "core/net/WebSocketConnector.h"
 #include "testing/app/PresenceRowReading.h"
 #include "testing/app/ServerWindowsFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 
 namespace tf::testing {
 namespace {
+
+// The program's own web sockets, counted as they are asked for.
+class CountingConnector final : public WebSocketConnector {
+public:
+    int attempts = 0;
+    QCoro::Task<std::shared_ptr<WebSocketConnection>> connect(QUrl url) override
+    {
+        ++attempts;
+        return real_->connect(std::move(url));
+    }
+
+private:
+    std::shared_ptr<WebSocketConnector> real_ = defaultWebSocketConnector();
+};
 
 // Ann's list header against the stand-in server on 127.0.0.1 in development
 // mode: the people of her list look at it through its channel from sockets
@@ -105,6 +123,52 @@ TEST_F(ListHeaderPresenceServer, PeopleLookingShowFirstWithTheirRingsAndAtMostTh
     ASSERT_TRUE(runUntil([&] { return row().token() == laterParts.join(QLatin1Char(',')); }))
         << row().token().toStdString();
     EXPECT_EQ(ringLabels(row()), QStringList{"Cy is here (green)"});
+}
+
+// Ann clicks through her lists while the server is away: her presence tries
+// to reach it once, and when it is back her list's channel joins again, by
+// one connection, and shows who looks.
+TEST_F(ListHeaderPresenceServer, AfterTheServerWasAwayTheShownListJoinsAgainByOneConnection)
+{
+    name(bob, QStringLiteral("Bob"));
+    const QString list = st::newId();
+    ok(ann.createList(list, QStringLiteral("Home")));
+    shareList(ann, list, bob, bobMail);
+    const auto sockets = std::make_shared<CountingConnector>();
+    socketConnector = sockets;
+    anns = model(ann);
+    showPane(*anns);
+    startSyncing(*anns);
+    // Only presence reaches for the server from here on.
+    blockOn(anns->coordinator().stop());
+    anns->setSelection(app::Selection::list(list));
+    const QString bobHere = bob.userId + QStringLiteral(":here");
+    std::unique_ptr<Looking> bobLooks = look(bob, list, false);
+    ASSERT_TRUE(runUntil([&] { return row().token() == bobHere; })) << row().token().toStdString();
+
+    const QString inbox = ann.inboxId();
+    harness.stop();
+    bobLooks.reset();
+    ASSERT_TRUE(runUntil([&] { return !anns->transport().isConnected(); }));
+    const int before = sockets->attempts;
+    for (int i = 0; i < 3; ++i) {
+        anns->setSelection(app::Selection::list(inbox));
+        drainEvents();
+        anns->setSelection(app::Selection::list(list));
+        drainEvents();
+    }
+    EXPECT_EQ(sockets->attempts, before + 1) << "one attempt, then a wait";
+
+    harness.startAgain();
+    // The wait after one failure; the reply to the join comes on the real
+    // socket meanwhile.
+    clock.advance(ListPresence::firstRetry);
+    const QString topic = QStringLiteral("list:") + list;
+    ASSERT_TRUE(runUntil([&] { return anns->transport().topics().count(topic) == 1; }));
+    bobLooks = look(bob, list, false);
+    ASSERT_TRUE(runUntil([&] { return row().token() == bobHere; })) << row().token().toStdString();
+    EXPECT_EQ(sockets->attempts, before + 2);
+    EXPECT_EQ(anns->transport().topics().at(topic), 1);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ void AvatarView::setInitialsSize(const std::optional<double>& pixels)
 void AvatarView::setAgentStatus(const std::optional<AgentWorkStatus>& status)
 {
     if (assign(agentStatus_, status)) {
-        setAccessibleName(agentLabel(readUser()));
+        setAccessibleName(agentLabel(user_));
         update();
         updateClock();
     }
@@ -130,7 +130,8 @@ QString AvatarView::agentLabel(const std::optional<UserRecord>& user) const
 
 void AvatarView::reload()
 {
-    const std::optional<UserRecord> user = readUser();
+    user_ = readUser();
+    const std::optional<UserRecord>& user = user_;
     drawnName_ = user ? std::optional<QString>(user->name) : std::nullopt;
     drawnAgent_ = user && user->isAgent();
     // An agent reads as its label from the first draw, not only after the
@@ -196,6 +197,9 @@ void AvatarView::reloadIfChanged()
     const std::optional<QString> name = user ? std::optional<QString>(user->name) : std::nullopt;
     if (key != slot_.key || !slot_.loaded || name != drawnName_) {
         reload();
+    } else if (user != user_) {
+        user_ = user;
+        update();
     }
     if (user && user->isAgent()) {
         setAccessibleName(agentLabel(user));
@@ -222,7 +226,7 @@ bool AvatarView::agentMoves(const std::optional<UserRecord>& user) const
 
 void AvatarView::updateClock()
 {
-    const bool wanted = canBeSeen() && agentMoves(readUser());
+    const bool wanted = canBeSeen() && agentMoves(user_);
     if (wanted && !clockRunning()) {
         clockStart_ = model_.clock().now();
         clockGeneration_ = ++clocksMade_;
@@ -357,11 +361,10 @@ void AvatarView::paintEvent(QPaintEvent*)
         painter.setClipPath(*cutOut_);
     }
     painter.save();
-    const std::optional<UserRecord> user = readUser();
-    if (user && user->isAgent()) {
-        drawAgent(painter, *user);
+    if (user_ && user_->isAgent()) {
+        drawAgent(painter, *user_);
     } else {
-        drawPerson(painter, user);
+        drawPerson(painter, user_);
     }
     painter.restore();
     if (editable_ && hovering_ && isActiveWindow()) {

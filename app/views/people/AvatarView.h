@@ -20,8 +20,9 @@ class AppModel;
 
 // The square face of one user: a photo in a circle, initials on the colour
 // of the name, or an agent's hexagon whose eyes move while it works on the
-// view's to-do. It follows the store by itself and runs its frame clock only
-// while a moving face can be seen.
+// view's to-do. It follows the store by itself, keeping the user as last read
+// for its paints, and runs its frame clock only while a moving face can be
+// seen.
 class AvatarView : public QWidget {
     Q_OBJECT
 
@@ -96,6 +97,8 @@ private:
     std::optional<QString> fallbackName_;
     std::optional<double> initialsSize_;
     std::optional<QPainterPath> cutOut_;
+    // The user as read at the last reload or store change that named users.
+    std::optional<UserRecord> user_;
     QImage image_;
     // image_ clipped to the circle at the size it was last drawn.
     QImage face_;
