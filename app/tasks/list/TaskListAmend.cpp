@@ -168,6 +168,12 @@ bool TaskListViewController::redrawInPlace(const ShownListTasks::Changes& change
         }
         redrawn.emplace_back(*at, TaskRowContent::make(*changed.task, store, model_->pendingCompletions(), false, std::nullopt, now));
     }
+    redrawRowsInPlace(std::move(redrawn));
+    return true;
+}
+
+void TaskListViewController::redrawRowsInPlace(std::vector<std::pair<std::size_t, TaskRowContent>> redrawn)
+{
     std::vector<int> rows;
     for (auto& [at, content] : redrawn) {
         noteCompleting(content);
@@ -185,7 +191,6 @@ bool TaskListViewController::redrawInPlace(const ShownListTasks::Changes& change
     } else if (!rows.empty()) {
         table_->reloadRows(rows);
     }
-    return true;
 }
 
 bool TaskListViewController::groupedApart() const
@@ -231,23 +236,7 @@ bool TaskListViewController::redrawInSections(const ShownListTasks::Changes& cha
             redrawn.emplace_back(row, std::move(inRow));
         }
     }
-    std::vector<int> rows;
-    for (auto& [at, content] : redrawn) {
-        noteCompleting(content);
-        Row row = Row::task(std::move(content));
-        if (!((*drawn_)[at] == row)) {
-            (*drawn_)[at] = std::move(row);
-            rows.push_back(static_cast<int>(at));
-        }
-    }
-    if (repaintNeeded()) {
-        applyingSelection_ = true;
-        table_->reloadData();
-        selectRowsQuietly(rowIndexes(model_->selectedTaskIDs()));
-        applyingSelection_ = false;
-    } else if (!rows.empty()) {
-        table_->reloadRows(rows);
-    }
+    redrawRowsInPlace(std::move(redrawn));
     return true;
 }
 

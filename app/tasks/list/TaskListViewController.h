@@ -479,6 +479,9 @@ private:
     bool changesShownToDos(const StoreChange& change) const;
     static QSet<QString> changedToDos(const StoreChange& change);
     bool redrawInPlace(const ShownListTasks::Changes& changes);
+    // Puts each content in the drawn row at its place, redrawing those
+    // that differ.
+    void redrawRowsInPlace(std::vector<std::pair<std::size_t, TaskRowContent>> redrawn);
     // Whether the drawn rows are a long list's in sections, grouped apart.
     bool groupedApart() const;
     // A long list in sections takes a change that leaves each changed
