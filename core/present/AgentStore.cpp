@@ -1,7 +1,7 @@
 #include "core/present/AgentStore.h"
 
 #include "core/model/records/RecordTypes.h"
-#include "core/model/values/UUIDv7.h"
+#include "core/present/AgentsList.h"
 #include "core/present/ReminderRule.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
@@ -51,11 +51,6 @@ std::vector<AgentWorkState::Act> acts(const Store& store, const QString& taskID)
     return actsOf(store.comments(taskID), store.links(taskID), store.subtasks(taskID));
 }
 
-std::vector<AgentWorkState::Act> acts(sql::Handle& h, const QString& taskID)
-{
-    return actsOf(Store::readComments(taskID, h), Store::links(taskID, h), Store::subtasks(taskID, h));
-}
-
 std::optional<QDateTime> assignedAt(const TaskRecord& task)
 {
     return task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
@@ -69,22 +64,6 @@ bool holdsOpen(const TaskRecord& task, const UserRecord& assignee)
 AgentWorkState workOf(const TaskRecord& task, const UserRecord& assignee, const std::vector<AgentWorkState::Act>& done)
 {
     return AgentWorkState::of(assignee.id, assignedAt(task), task.agentClaimed.value_or(false), done);
-}
-
-// The latest of the assignment moment and the times of the assignee's own
-// acts, whenever they were made.
-std::optional<QDateTime> lastActivity(
-    const TaskRecord& task, const UserRecord& assignee, const std::vector<AgentWorkState::Act>& done)
-{
-    std::optional<QDateTime> latest = assignedAt(task);
-    for (const AgentWorkState::Act& act : done) {
-        if (act.by != assignee.id)
-            continue;
-        const std::optional<QDateTime> time = UUIDv7::dateOf(act.id);
-        if (time && (!latest || *time > *latest))
-            latest = time;
-    }
-    return latest;
 }
 
 } // namespace
@@ -149,8 +128,11 @@ std::optional<AgentWork> agentWork(sql::Handle& h, const TaskRecord& task, const
 {
     if (!holdsOpen(task, assignee))
         return std::nullopt;
-    const std::vector<AgentWorkState::Act> done = acts(h, task.id);
-    return AgentWork{workOf(task, assignee, done), lastActivity(task, assignee, done)};
+    const std::vector<CommentRecord> comments = Store::readComments(task.id, h);
+    const std::vector<LinkRecord> links = Store::links(task.id, h);
+    const std::vector<SubtaskRecord> subtasks = Store::subtasks(task.id, h);
+    return AgentWork{workOf(task, assignee, actsOf(comments, links, subtasks)),
+        agentLastActivity(task, comments, links, subtasks)};
 }
 
 } // namespace tf::present

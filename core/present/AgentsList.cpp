@@ -83,14 +83,22 @@ std::optional<QDateTime> agentLastActivity(const Store& store, const TaskRecord&
 {
     if (!task.assigneeID)
         return std::nullopt;
+    return agentLastActivity(task, store.comments(task.id), store.links(task.id), store.subtasks(task.id));
+}
+
+std::optional<QDateTime> agentLastActivity(const TaskRecord& task, const std::vector<CommentRecord>& comments,
+    const std::vector<LinkRecord>& links, const std::vector<SubtaskRecord>& subtasks)
+{
+    if (!task.assigneeID)
+        return std::nullopt;
     const QString& assignee = *task.assigneeID;
     std::optional<QDateTime> latest = task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
-    for (const CommentRecord& comment : store.comments(task.id)) {
+    for (const CommentRecord& comment : comments) {
         if (comment.authorID == assignee)
             keepLatest(latest, UUIDv7::dateOf(comment.id));
     }
-    keepLatestOfOwn(latest, store.links(task.id), assignee);
-    keepLatestOfOwn(latest, store.subtasks(task.id), assignee);
+    keepLatestOfOwn(latest, links, assignee);
+    keepLatestOfOwn(latest, subtasks, assignee);
     return latest;
 }
 

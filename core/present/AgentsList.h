@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tf {
 
@@ -47,6 +48,9 @@ namespace present {
 // assignee (nothing is read then) or any of them. Three reads, one after
 // the other; the first that fails is thrown.
 std::optional<QDateTime> agentLastActivity(const Store& store, const TaskRecord& task);
+// The same of the to-do's children already read.
+std::optional<QDateTime> agentLastActivity(const TaskRecord& task, const std::vector<CommentRecord>& comments,
+    const std::vector<LinkRecord>& links, const std::vector<SubtaskRecord>& subtasks);
 
 } // namespace present
 } // namespace tf
