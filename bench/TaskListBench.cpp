@@ -349,9 +349,9 @@ struct PlainList {
     QListView list;
     std::unique_ptr<bench::PaintCount> paints;
 
-    PlainList()
+    explicit PlainList(int rows = todos)
     {
-        for (int i = 0; i < todos; ++i) {
+        for (int i = 0; i < rows; ++i) {
             titles.append(titleOf(i, 0));
         }
         model.setStringList(titles);
@@ -367,6 +367,19 @@ struct PlainList {
     {
         const int painted = paints->count();
         model.setData(model.index(3), titleOf(3, version));
+        spin();
+        paints->waitSince(painted);
+    }
+
+    // The first row on screen taken out and put in far below.
+    void moveOne()
+    {
+        const int painted = paints->count();
+        const QString title = model.index(0).data().toString();
+        model.removeRows(0, 1);
+        const int below = model.rowCount() / 2;
+        model.insertRows(below, 1);
+        model.setData(model.index(below), title);
         spin();
         paints->waitSince(painted);
     }
@@ -683,11 +696,10 @@ void untilWholePainted(
 
 // The first to-do on screen of a 100,000-to-do list in sections by person
 // or by agent status renamed, or given to the other person. By person the
-// renamed one keeps its place and section and is redrawn where it is: timed
-// until the rows on screen show it. By status, and the one moved to the
-// other person's section far below, read the whole again: timed until it is
-// painted. Either with the longest slice of the window thread's work until
-// every read has landed.
+// renamed one is redrawn where it is, the one given to the other moved to
+// that person's section far below: timed until the rows on screen show it.
+// By status the whole is read again: timed until it is painted. Either with
+// the longest slice of the window thread's work until every read has landed.
 void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned)
 {
     Pane p(nullptr, longTodos, Sort::own, shape);
@@ -695,15 +707,22 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
     int arrivedAt = -1;
     QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
     // The first to-do on screen, in the first section.
-    TaskRecord shown;
-    for (const app::TaskListRow& row : p.pane->rowsAsMade()) {
-        if (const TaskRowContent* content = row.content()) {
-            shown = content->task;
-            break;
+    const auto firstShown = [&] {
+        for (const app::TaskListRow& row : p.pane->rowsAsMade()) {
+            if (const TaskRowContent* content = row.content()) {
+                return content->task;
+            }
         }
-    }
-    // Among the rows on screen, so that looking costs the window nothing.
+        return TaskRecord();
+    };
+    TaskRecord shown = firstShown();
+    // Among the rows on screen, so that looking costs the window nothing:
+    // renamed, it shows in its place; given to another, it has left the
+    // top of its section for another.
     const auto showsIt = [&] {
+        if (reassigned) {
+            return firstShown().id != shown.id;
+        }
         const std::vector<app::TaskListRow>& rows = p.pane->rowsAsMade();
         for (std::size_t i = 0; i < std::min<std::size_t>(rows.size(), 200); ++i) {
             const TaskRowContent* content = rows[i].content();
@@ -713,13 +732,14 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
         }
         return false;
     };
-    const bool inPlace = shape == Shape::byPerson && !reassigned;
+    const bool inPlace = shape == Shape::byPerson;
     int version = 0;
     double cpuMs = 0;
     double sliceCpuMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (reassigned) {
+            shown = firstShown();
             shown.assigneeID = shown.assigneeID == people[0] ? people[1] : people[0];
         } else {
             shown.title = QStringLiteral("renamed %1").arg(++version);
@@ -788,6 +808,14 @@ void PlainLoseSlice(benchmark::State& state)
     PlainList p;
     for (auto _ : state) {
         p.loseSlice(state);
+    }
+}
+
+void PlainStoreMove(benchmark::State& state)
+{
+    PlainList p(longTodos);
+    for (auto _ : state) {
+        p.moveOne();
     }
 }
 
@@ -1220,6 +1248,7 @@ void PlainTickCommit(benchmark::State& state) { tickStep<PlainTick>(state, TickS
 
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainStoreMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreMoveByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByStatus)->Unit(benchmark::kMillisecond);
@@ -1292,7 +1321,7 @@ int main(int argc, char** argv)
             {"100,000 shown, put by person: first frame", "PaneRegroupByPerson", "PlainSelectByPerson"},
             {"100,000 by person selected: whole", "PaneSelectByPersonWhole", "PlainSelectByPersonWhole"},
             {"100,000 by person, one on screen renamed", "PaneStoreChangeByPerson", "PlainStoreChange"},
-            {"100,000 by person, one moved to another: whole", "PaneStoreMoveByPerson", "PlainSelectByPersonWhole"},
+            {"100,000 by person, one on screen moved to another", "PaneStoreMoveByPerson", "PlainStoreMove"},
             {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
             {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},

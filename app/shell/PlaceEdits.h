@@ -51,4 +51,48 @@ void insertAt(std::vector<T>& items, std::vector<std::pair<qsizetype, T>> coming
     items.insert(items.end(), std::make_move_iterator(next), std::make_move_iterator(tail.end()));
 }
 
+// Takes out the items at `removed` (ascending, counted before) and puts in
+// the coming ones (ascending, counted after), as removeAt then insertAt do.
+// When as many come as go (a to-do moved), only the items between the first
+// and the last place edited move, each once, and the rest are not touched.
+template <class T>
+void replaceAt(std::vector<T>& items, const std::vector<qsizetype>& removed, std::vector<std::pair<qsizetype, T>> coming)
+{
+    if (removed.empty() || removed.size() != coming.size()) {
+        removeAt(items, removed);
+        insertAt(items, std::move(coming));
+        return;
+    }
+    const auto base = items.begin();
+    if (removed.size() == 1) {
+        const qsizetype from = removed.front();
+        const qsizetype to = coming.front().first;
+        if (from < to) {
+            std::move(base + from + 1, base + to + 1, base + from);
+        } else if (to < from) {
+            std::move_backward(base + to, base + from, base + from + 1);
+        }
+        items[static_cast<std::size_t>(to)] = std::move(coming.front().second);
+        return;
+    }
+    const qsizetype low = std::min(removed.front(), coming.front().first);
+    const qsizetype high = std::max(removed.back(), coming.back().first) + 1;
+    std::vector<T> kept;
+    kept.reserve(static_cast<std::size_t>(high - low));
+    std::size_t next = 0;
+    for (qsizetype at = low; at < high; ++at) {
+        if (next < removed.size() && removed[next] == at) {
+            ++next;
+            continue;
+        }
+        kept.push_back(std::move(items[static_cast<std::size_t>(at)]));
+    }
+    auto keptNext = kept.begin();
+    auto comingNext = coming.begin();
+    for (qsizetype at = low; at < high; ++at) {
+        items[static_cast<std::size_t>(at)]
+            = comingNext != coming.end() && comingNext->first == at ? std::move((comingNext++)->second) : std::move(*keptNext++);
+    }
+}
+
 } // namespace tf::app::PlaceEdits

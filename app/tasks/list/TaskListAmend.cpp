@@ -283,6 +283,11 @@ bool TaskListViewController::tableSelectsJust(const QStringList& taskIDs) const
         && selectsJust(table_->selectedRows(), rowsAsMade(), QSet<QString>(taskIDs.begin(), taskIDs.end()));
 }
 
+bool TaskListViewController::tableSelectsOnly(const QSet<QString>& wanted) const
+{
+    return selectsJust(table_->selectedRows(), rowsAsMade(), wanted);
+}
+
 bool TaskListViewController::holdStarInLongList(const ShownListTasks::Changes& changes)
 {
     const std::optional<QString> star = model_->singleStarID();
@@ -408,8 +413,7 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
     for (const auto& [row, value] : coming) {
         insertions.push_back(static_cast<int>(row));
     }
-    PlaceEdits::removeAt(*drawn_, removals);
-    PlaceEdits::insertAt(*drawn_, std::move(coming));
+    PlaceEdits::replaceAt(*drawn_, removals, std::move(coming));
 
     std::vector<int> changed;
     if (doneBefore > 0 && doneAfter > 0) {
@@ -425,7 +429,13 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
     std::sort(changed.begin(), changed.end());
 
     table_->setRuleGap(listed && doneAfter > 0 ? 24 : 0);
-    std::vector<int> removed(removals.begin(), removals.end());
+    showRowEdit(std::vector<int>(removals.begin(), removals.end()), insertions, changed, wanted);
+    return true;
+}
+
+void TaskListViewController::showRowEdit(
+    const std::vector<int>& removed, const std::vector<int>& insertions, const std::vector<int>& changed, const QStringList& wanted)
+{
     const bool repaint = repaintNeeded();
     applyingSelection_ = true;
     const auto edit = [&] {
@@ -450,6 +460,7 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
     } else {
         edit();
     }
+    const QSet<QString> wantedIDs(wanted.begin(), wanted.end());
     std::vector<int> picked;
     for (int row : insertions) {
         const TaskRowContent* content = (*drawn_)[static_cast<std::size_t>(row)].content();
@@ -462,7 +473,6 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
     }
     applyingSelection_ = false;
     settleAfterRows();
-    return true;
 }
 
 void TaskListViewController::editUnderFade(const std::function<void()>& edit)

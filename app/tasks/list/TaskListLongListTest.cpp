@@ -705,10 +705,20 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
     }
 }
 
-TEST_F(TaskListLongList, InSectionsAChangeThatKeepsItsPlaceAndSectionsShowsAtOnceAndAnyOtherWithTheNewWhole)
+// A change of to-dos drawn near the screen shows at once where it keeps
+// them in the sections drawn, as a redraw in place or as rows moved between
+// those sections or into the done ones, the selection following; any other
+// change (a section to make, a row far off) shows with the new whole.
+TEST_F(TaskListLongList, InSectionsAChangeWithinTheSectionsDrawnShowsAtOnceAndAnyOtherWithTheNewWhole)
 {
     dressForSections();
+    model->store().write([](sql::Handle& h) {
+        UserRecord person = makeUser(QStringLiteral("u-al"));
+        person.name = QStringLiteral("al");
+        RowCoding::insert(h, person);
+    });
     const QString key = *Selection::list(big).key();
+    const QString today = Store::localDate(model->clock().now(), 0);
     // The to-do of the first drawn row that `fits`, from `from` on.
     const auto drawnToDo = [&](std::size_t from, const std::function<bool(const TaskRecord&)>& fits) {
         const std::vector<app::TaskListRow>& rows = pane->drawnRows();
@@ -721,8 +731,13 @@ TEST_F(TaskListLongList, InSectionsAChangeThatKeepsItsPlaceAndSectionsShowsAtOnc
         return TaskRecord();
     };
     const auto any = [](const TaskRecord&) { return true; };
-    const auto inOneTag = [](const TaskRecord& t) { return t.title.count(QLatin1Char('#')) == 1; };
+    const auto open = [](const TaskRecord& t) { return !t.completed; };
+    const auto inOneTag = [](const TaskRecord& t) { return !t.completed && t.title.count(QLatin1Char('#')) == 1; };
     const auto inBothTags = [](const TaskRecord& t) { return t.title.contains(QStringLiteral("#home #work")); };
+    const auto complete = [](TaskRecord& t) {
+        t.completed = true;
+        t.completedAt = QStringLiteral("2024-03-02T10:00:00Z");
+    };
     struct Case {
         const char* what;
         Grouping grouping;
@@ -739,14 +754,34 @@ TEST_F(TaskListLongList, InSectionsAChangeThatKeepsItsPlaceAndSectionsShowsAtOnc
         {"by tag, renamed on screen in its tag", Grouping::tag, 0, inOneTag,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed ") + t.title.mid(t.title.indexOf(QLatin1Char('#'))); },
             true},
+        {"by person, given to nobody", Grouping::person, 0, [](const TaskRecord& t) { return t.assigneeID.has_value(); },
+            [](TaskRecord& t) { t.assigneeID.reset(); }, true},
+        {"by person, completed on screen", Grouping::person, 0, open, complete, true},
+        {"by tag, completed in both tags", Grouping::tag, 0, [&](const TaskRecord& t) { return open(t) && inBothTags(t); },
+            complete, false},
+        {"by tag, moved from one tag to the other", Grouping::tag, 0, inOneTag,
+            [](TaskRecord& t) { t.title = t.title.contains(QStringLiteral("#home")) ? QStringLiteral("moved #work") : QStringLiteral("moved #home"); },
+            true},
+        {"by date, an overdue one due today", Grouping::date, 0,
+            [&](const TaskRecord& t) { return !t.completed && t.dueDate && *t.dueDate < today; },
+            [&](TaskRecord& t) { t.dueDate = today; }, true},
+        {"by person, a done one opened again", Grouping::person, 0, [](const TaskRecord& t) { return t.completed; },
+            [](TaskRecord& t) {
+                t.completed = false;
+                t.completedAt.reset();
+            },
+            true},
+        {"by person, given to one the list has none of", Grouping::person, 0, open,
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("u-al"); }, false},
+        {"by person, the only one of its person's given to nobody", Grouping::person, 0,
+            [](const TaskRecord& t) { return t.assigneeID == QStringLiteral("u-al"); },
+            [](TaskRecord& t) { t.assigneeID.reset(); }, true},
         {"by tag, one of two rows off screen", Grouping::tag, 0, inBothTags,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed #home #work"); }, false},
         {"by tag, renamed into another tag", Grouping::tag, 0, inOneTag,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed #errand"); }, false},
         {"by person, renamed far below the screen", Grouping::person, 1500, any,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, false},
-        {"by person, given to nobody", Grouping::person, 0, [](const TaskRecord& t) { return t.assigneeID.has_value(); },
-            [](TaskRecord& t) { t.assigneeID.reset(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -755,6 +790,8 @@ TEST_F(TaskListLongList, InSectionsAChangeThatKeepsItsPlaceAndSectionsShowsAtOnc
         settleReads();
         ASSERT_EQ(sectioned(), expectedIn(c.grouping));
         TaskRecord t = drawnToDo(c.from, c.fits);
+        model->setSelectedTaskIDs({t.id});
+        drainEvents();
         c.change(t);
         model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
         changed();
@@ -765,6 +802,8 @@ TEST_F(TaskListLongList, InSectionsAChangeThatKeepsItsPlaceAndSectionsShowsAtOnc
         }
         settleReads();
         EXPECT_EQ(sectioned(), expectedIn(c.grouping));
+        EXPECT_EQ(model->selectedTaskIDs(), QStringList{t.id});
+        EXPECT_EQ(table().selectedRows().size(), std::size_t{1});
         show(Selection::list(small));
         settleReads();
     }

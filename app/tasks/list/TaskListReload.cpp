@@ -132,7 +132,7 @@ void TaskListViewController::reloadRows()
     }
     std::optional<ShownListTasks::Changes> changes = answeringStoreChange_ ? amendShownList() : std::nullopt;
     if (changes
-        && (redrawInSections(*changes) || redrawInPlace(*changes) || holdStarInLongList(*changes)
+        && (redrawInSections(*changes) || moveInSections(*changes) || redrawInPlace(*changes) || holdStarInLongList(*changes)
             || amendLongList(*changes))) {
         return;
     }

@@ -494,7 +494,21 @@ private:
     // could not be read.
     using SectionNames = std::vector<std::pair<QString, QString>>;
     std::optional<SectionNames> sectionsOfOne(const TaskRecord& task, const QString& today, const QDateTime& now) const;
+    // A long list in sections takes a change that moves to-dos among the
+    // sections drawn (completed, given to another, retagged, due another
+    // day) as an edit of the rows: each changed to-do's rows near the
+    // screen are taken out and its new ones put in at its place in the
+    // list's order (TaskListSectionMoves.cpp).
+    bool moveInSections(const ShownListTasks::Changes& changes);
+    // Whether the table selects the rows of these to-dos and no other, one
+    // row each.
+    bool tableSelectsOnly(const QSet<QString>& wanted) const;
     bool amendLongList(const ShownListTasks::Changes& changes);
+    // Shows an edit made to the drawn rows: the rows taken out (counted
+    // before it), put in and redrawn (counted after it); the wanted to-dos
+    // among the rows put in are selected.
+    void showRowEdit(const std::vector<int>& removed, const std::vector<int>& insertions, const std::vector<int>& changed,
+        const QStringList& wanted);
     // Whether the drawn rows are the shown list's to-dos in its order (the
     // open ones, the toggle, the listed done ones), so that a place among
     // them names a row.

@@ -1,0 +1,265 @@
+// A long list in sections takes a change that moves to-dos as an edit of
+// its drawn rows, as a plain long list does: nothing is grouped or read
+// again. Each changed to-do's rows are taken out where they are drawn near
+// the screen, and its new rows go into the sections already drawn, each at
+// its place in the list's order, found by a binary search of the section's
+// rows. A section left empty loses its header. A change that needs a
+// section not drawn, or rows not found, reads the whole again.
+
+#include "app/tasks/list/TaskListViewController.h"
+
+#include "app/shell/AppModel.h"
+#include "app/shell/PlaceEdits.h"
+#include "app/tasks/list/TaskIDSet.h"
+#include "app/tasks/list/TaskTableView.h"
+#include "core/store/Store.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tf::app {
+
+namespace {
+
+using Row = TaskListRow;
+
+struct DrawnSection {
+    QString id;
+    std::size_t header = 0;
+    // One past its last row.
+    std::size_t end = 0;
+};
+
+// The drawn rows: the sections, then the toggle where some to-dos are done,
+// then the done ones when they are listed.
+struct Layout {
+    std::vector<DrawnSection> sections;
+    std::size_t openEnd = 0;
+
+    const DrawnSection* section(const QString& id) const
+    {
+        const auto found = std::find_if(sections.begin(), sections.end(), [&](const DrawnSection& s) { return s.id == id; });
+        return found == sections.end() ? nullptr : &*found;
+    }
+};
+
+std::optional<Layout> layoutOf(const std::vector<Row>& rows, qsizetype done, bool listed)
+{
+    Layout layout;
+    std::size_t at = 0;
+    while (at < rows.size() && rows[at].kind() == Row::Kind::header) {
+        const TaskRowContent* first = at + 1 < rows.size() ? rows[at + 1].content() : nullptr;
+        if (!first || !first->section) {
+            return std::nullopt;
+        }
+        DrawnSection section{*first->section, at, at + 1};
+        while (section.end < rows.size() && rows[section.end].kind() == Row::Kind::task) {
+            ++section.end;
+        }
+        at = section.end;
+        layout.sections.push_back(std::move(section));
+    }
+    layout.openEnd = at;
+    const std::size_t rest = done > 0 ? 1 + static_cast<std::size_t>(listed ? done : 0) : 0;
+    if (rows.size() - at != rest || (done > 0 && rows[at].kind() != Row::Kind::completedToggle)) {
+        return std::nullopt;
+    }
+    return layout;
+}
+
+// A changed to-do's row to come: before the drawn row `at` (counted before
+// the edit), in its section, at its place among the open or done to-dos.
+struct Placing {
+    std::size_t at = 0;
+    qsizetype place = 0;
+    std::optional<QString> section;
+    const TaskRecord* task = nullptr;
+};
+
+std::size_t countBelow(const std::vector<std::size_t>& sorted, std::size_t row)
+{
+    return static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), row) - sorted.begin());
+}
+
+// Where a to-do at `place` goes in a drawn section: before the first row
+// left in it placed after the to-do. The rows left keep the list's order
+// among themselves; rows taken out (`removals`, sorted) are passed over.
+std::optional<std::size_t> placeInSection(const std::vector<Row>& drawn, const ShownListTasks& shown,
+    const DrawnSection& section, qsizetype place, const std::vector<std::size_t>& removals)
+{
+    std::size_t low = section.header + 1;
+    std::size_t high = section.end;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        std::size_t looked = mid;
+        while (looked < high && std::binary_search(removals.begin(), removals.end(), looked)) {
+            ++looked;
+        }
+        if (looked == high) {
+            high = mid;
+            continue;
+        }
+        const std::optional<qsizetype> placeThere = shown.placeOf(drawn[looked].content()->task.id);
+        if (!placeThere) {
+            return std::nullopt;
+        }
+        if (*placeThere > place) {
+            high = mid;
+        } else {
+            low = looked + 1;
+        }
+    }
+    return low;
+}
+
+} // namespace
+
+bool TaskListViewController::moveInSections(const ShownListTasks::Changes& changes)
+{
+    const QDateTime now = model_->clock().now();
+    const QString today = Store::localDate(now, 0);
+    // Agents' statuses follow the clock and their acts, not the to-do alone.
+    if (!groupedApart() || model_->grouping() == Grouping::status || heldStarStart_ || drawnDay_ != today
+        || pendingInvitation()) {
+        return false;
+    }
+    const qsizetype openBefore = shownList_->openBefore();
+    const qsizetype doneBefore = shownList_->doneBefore();
+    const auto openAfter = static_cast<qsizetype>(shownList_->shown().open.size());
+    const auto doneAfter = static_cast<qsizetype>(shownList_->shown().done.size());
+    const bool listed = showCompleted();
+    const std::optional<Layout> layout = layoutOf(*drawn_, doneBefore, listed);
+    const QStringList wanted = model_->selectedTaskIDs();
+    if (openAfter + doneAfter == 0 || !layout || !tableSelectsOnly(QSet<QString>(wanted.begin(), wanted.end()))) {
+        return false;
+    }
+
+    // 1. The rows each changed to-do had.
+    std::vector<std::size_t> removals;
+    for (const auto& [id, changed] : changes) {
+        if (!changed.was) {
+            continue;
+        }
+        if (*changed.was >= openBefore) {
+            if (listed) {
+                const std::size_t row = layout->openEnd + 1 + static_cast<std::size_t>(*changed.was - openBefore);
+                const TaskRowContent* content = (*drawn_)[row].content();
+                if (!content || content->task.id != id) {
+                    return false;
+                }
+                removals.push_back(row);
+            }
+            continue;
+        }
+        std::vector<std::size_t> rows = drawnRowsNearScreen(id);
+        std::erase_if(rows, [&](std::size_t row) { return row >= layout->openEnd; });
+        const std::optional<SectionNames> was
+            = rows.empty() ? std::nullopt : sectionsOfOne((*drawn_)[rows.front()].content()->task, today, now);
+        // A to-do has a row in each of its sections: all of them are near.
+        if (!was || was->size() != rows.size()) {
+            return false;
+        }
+        removals.insert(removals.end(), rows.begin(), rows.end());
+    }
+    std::sort(removals.begin(), removals.end());
+
+    // 2. Where its new rows go.
+    std::vector<Placing> placings;
+    std::vector<Placing> donePlacings;
+    for (const auto& [id, changed] : changes) {
+        if (!changed.now) {
+            continue;
+        }
+        if (*changed.now >= openAfter) {
+            if (listed) {
+                donePlacings.push_back({0, *changed.now - openAfter, std::nullopt, &*changed.task});
+            }
+            continue;
+        }
+        const std::optional<SectionNames> is = sectionsOfOne(*changed.task, today, now);
+        if (!is) {
+            return false;
+        }
+        for (const auto& [sectionID, title] : *is) {
+            const DrawnSection* section = layout->section(sectionID);
+            const std::optional<std::size_t> at = section ? placeInSection(*drawn_, *shownList_, *section, *changed.now, removals) : std::nullopt;
+            if (!at) {
+                return false;
+            }
+            placings.push_back({*at, *changed.now, sectionID, &*changed.task});
+        }
+    }
+    std::sort(placings.begin(), placings.end(),
+        [](const Placing& a, const Placing& b) { return a.at != b.at ? a.at < b.at : a.place < b.place; });
+
+    // 3. The headers of sections left empty go too, and the toggle once
+    // nothing is done.
+    for (const DrawnSection& section : layout->sections) {
+        const std::size_t rows = section.end - section.header - 1;
+        const std::size_t taken = countBelow(removals, section.end) - countBelow(removals, section.header);
+        const bool filled = std::any_of(placings.begin(), placings.end(), [&](const Placing& p) { return p.section == section.id; });
+        if (taken == rows && !filled) {
+            removals.insert(std::lower_bound(removals.begin(), removals.end(), section.header), section.header);
+        }
+    }
+    if (doneBefore > 0 && doneAfter == 0) {
+        removals.push_back(layout->openEnd);
+        std::sort(removals.begin(), removals.end());
+    }
+
+    // 4. The rows made, at their places counted after the edit.
+    const Store& store = model_->store();
+    const PendingCompletions& pending = model_->pendingCompletions();
+    std::vector<std::pair<qsizetype, Row>> coming;
+    QHash<QString, TaskRowContent> made;
+    const auto rowOf = [&](const Placing& p) {
+        auto content = made.find(p.task->id);
+        if (content == made.end()) {
+            content = made.insert(p.task->id, TaskRowContent::make(*p.task, store, pending, false, std::nullopt, now));
+        }
+        TaskRowContent inRow = *content;
+        inRow.section = p.section;
+        return Row::task(std::move(inRow));
+    };
+    for (std::size_t i = 0; i < placings.size(); ++i) {
+        coming.emplace_back(static_cast<qsizetype>(placings[i].at - countBelow(removals, placings[i].at) + i), rowOf(placings[i]));
+    }
+    const std::size_t openEndAfter = layout->openEnd - countBelow(removals, layout->openEnd) + placings.size();
+    if (doneBefore == 0 && doneAfter > 0) {
+        coming.emplace_back(static_cast<qsizetype>(openEndAfter), Row::completedToggle(static_cast<int>(doneAfter), listed));
+    }
+    std::sort(donePlacings.begin(), donePlacings.end(), [](const Placing& a, const Placing& b) { return a.place < b.place; });
+    for (const Placing& p : donePlacings) {
+        coming.emplace_back(static_cast<qsizetype>(openEndAfter + 1) + p.place, rowOf(p));
+    }
+
+    // 5. The edit, drawn.
+    for (const auto& [id, changed] : changes) {
+        drawnCompleting_.remove(id);
+    }
+    std::vector<int> insertions;
+    for (const auto& [row, value] : coming) {
+        if (const TaskRowContent* content = value.content()) {
+            noteCompleting(*content);
+        }
+        insertions.push_back(static_cast<int>(row));
+    }
+    PlaceEdits::replaceAt(*drawn_, std::vector<qsizetype>(removals.begin(), removals.end()), std::move(coming));
+    std::vector<int> redrawn;
+    if (doneBefore > 0 && doneAfter > 0) {
+        const Row toggle = Row::completedToggle(static_cast<int>(doneAfter), listed);
+        Row& drawnToggle = (*drawn_)[openEndAfter];
+        if (!(drawnToggle == toggle)) {
+            drawnToggle = toggle;
+            redrawn.push_back(static_cast<int>(openEndAfter));
+        }
+    }
+    const std::vector<int> ticks = ticksStillDrawn(pending, now) ? std::vector<int>() : redrawTicksByPlace(TaskIDSet::ofKeys(changes));
+    redrawn.insert(redrawn.end(), ticks.begin(), ticks.end());
+    std::sort(redrawn.begin(), redrawn.end());
+    table_->setRuleGap(listed && doneAfter > 0 ? 24 : 0);
+    showRowEdit(std::vector<int>(removals.begin(), removals.end()), insertions, redrawn, wanted);
+    return true;
+}
+
+} // namespace tf::app
