@@ -189,6 +189,14 @@ std::optional<qsizetype> ShownListTasks::placeOf(const QString& taskID) const
     return offset + (at - tasks.begin());
 }
 
+bool ShownListTasks::showsBefore(const TaskRecord& a, const TaskRecord& b) const
+{
+    if (a.completed != b.completed) {
+        return !a.completed;
+    }
+    return a.completed ? completedFirst(a, b) : before(a, b);
+}
+
 bool ShownListTasks::showsOpen(const QString& taskID) const
 {
     const QHash<QString, TaskRecord>& byID = this->byID();
@@ -214,6 +222,7 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
     for (const QString& id : taskIDs) {
         if (const std::optional<qsizetype> place = placeOf(id)) {
             changes[id].was = place;
+            changes[id].shownAs = byID().value(id);
             if (*place < openBefore_) {
                 leavingOpen.push_back(*place);
             } else {
@@ -251,6 +260,8 @@ std::optional<ShownListTasks::Changes> ShownListTasks::moveOne(const TaskRecord&
     if (!place || changed.completed != (*place >= openBefore_)) {
         return std::nullopt;
     }
+    TaskRecord shownAs = changed.completed ? shown_.done[static_cast<std::size_t>(*place - openBefore_)]
+                                           : shown_.open[static_cast<std::size_t>(*place)];
     if (indexed_) {
         byID_.insert(changed.id, changed);
     }
@@ -258,7 +269,7 @@ std::optional<ShownListTasks::Changes> ShownListTasks::moveOne(const TaskRecord&
         ? openBefore_ + moveItem(shown_.done, *place - openBefore_, changed, &completedFirst)
         : moveItem(shown_.open, *place, changed, [this](const TaskRecord& a, const TaskRecord& b) { return before(a, b); });
     Changes changes;
-    changes[changed.id] = Change{place, changed, now};
+    changes[changed.id] = Change{place, std::move(shownAs), changed, now};
     return changes;
 }
 

@@ -33,6 +33,8 @@ public:
         // Its place among the shown to-dos (the open ones, then the done
         // ones) before the change; none where the list did not show it.
         std::optional<qsizetype> was;
+        // The to-do as the list showed it there.
+        std::optional<TaskRecord> shownAs;
         // The to-do as stored now; none once it is gone.
         std::optional<TaskRecord> task;
         // Its place after the change, while the list shows it.
@@ -63,6 +65,9 @@ public:
     std::optional<qsizetype> placeOf(const QString& taskID) const;
     // Whether the list shows the to-do among its open ones.
     bool showsOpen(const QString& taskID) const;
+    // Whether the list shows `a` before `b`: the open ones first, each side
+    // in its own order.
+    bool showsBefore(const TaskRecord& a, const TaskRecord& b) const;
 
     // Whether a to-do that changed from `was` to `now` keeps its place among
     // the list's rows under the list's sort: the same list and state, and

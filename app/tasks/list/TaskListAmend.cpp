@@ -460,11 +460,13 @@ void TaskListViewController::showRowEdit(
     } else {
         edit();
     }
-    const QSet<QString> wantedIDs(wanted.begin(), wanted.end());
+    // A to-do in two sections is selected at its first row, as a fresh
+    // read selects it.
+    QSet<QString> unpicked(wanted.begin(), wanted.end());
     std::vector<int> picked;
     for (int row : insertions) {
         const TaskRowContent* content = (*drawn_)[static_cast<std::size_t>(row)].content();
-        if (content && wantedIDs.contains(content->task.id)) {
+        if (content && unpicked.remove(content->task.id)) {
             picked.push_back(row);
         }
     }

@@ -705,10 +705,10 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
     }
 }
 
-// A change of to-dos drawn near the screen shows at once where it keeps
-// them in the sections drawn, as a redraw in place or as rows moved between
-// those sections or into the done ones, the selection following; any other
-// change (a section to make, a row far off) shows with the new whole.
+// A change of to-dos shows at once where it keeps them in the sections
+// drawn, as a redraw in place or as rows moved between those sections or
+// into the done ones, on screen or far off, the selection following; a
+// change that needs a section not drawn shows with the new whole.
 TEST_F(TaskListLongList, InSectionsAChangeWithinTheSectionsDrawnShowsAtOnceAndAnyOtherWithTheNewWhole)
 {
     dressForSections();
@@ -758,7 +758,7 @@ TEST_F(TaskListLongList, InSectionsAChangeWithinTheSectionsDrawnShowsAtOnceAndAn
             [](TaskRecord& t) { t.assigneeID.reset(); }, true},
         {"by person, completed on screen", Grouping::person, 0, open, complete, true},
         {"by tag, completed in both tags", Grouping::tag, 0, [&](const TaskRecord& t) { return open(t) && inBothTags(t); },
-            complete, false},
+            complete, true},
         {"by tag, moved from one tag to the other", Grouping::tag, 0, inOneTag,
             [](TaskRecord& t) { t.title = t.title.contains(QStringLiteral("#home")) ? QStringLiteral("moved #work") : QStringLiteral("moved #home"); },
             true},
@@ -777,11 +777,11 @@ TEST_F(TaskListLongList, InSectionsAChangeWithinTheSectionsDrawnShowsAtOnceAndAn
             [](const TaskRecord& t) { return t.assigneeID == QStringLiteral("u-al"); },
             [](TaskRecord& t) { t.assigneeID.reset(); }, true},
         {"by tag, one of two rows off screen", Grouping::tag, 0, inBothTags,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed #home #work"); }, false},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed #home #work"); }, true},
         {"by tag, renamed into another tag", Grouping::tag, 0, inOneTag,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed #errand"); }, false},
         {"by person, renamed far below the screen", Grouping::person, 1500, any,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, false},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,8 +1,8 @@
 // A long list in sections takes a change that moves to-dos as an edit of
 // its drawn rows, as a plain long list does: nothing is grouped or read
-// again. Each changed to-do's rows are taken out where they are drawn near
-// the screen, and its new rows go into the sections already drawn, each at
-// its place in the list's order, found by a binary search of the section's
+// again. Each changed to-do's rows are taken out of the sections it was
+// drawn in, and its new rows go into the sections already drawn, each found
+// at its place in the list's order by a binary search of the section's
 // rows. A section left empty loses its header. A change that needs a
 // section not drawn, or rows not found, reads the whole again.
 
@@ -22,6 +22,10 @@ namespace tf::app {
 namespace {
 
 using Row = TaskListRow;
+
+// Each moved to-do's sections are read from the store, its rows made whole:
+// more are left to the whole read again.
+constexpr std::size_t movedAtOnce = 64;
 
 struct DrawnSection {
     QString id;
@@ -81,11 +85,11 @@ std::size_t countBelow(const std::vector<std::size_t>& sorted, std::size_t row)
     return static_cast<std::size_t>(std::lower_bound(sorted.begin(), sorted.end(), row) - sorted.begin());
 }
 
-// Where a to-do at `place` goes in a drawn section: before the first row
-// left in it placed after the to-do. The rows left keep the list's order
+// Where a to-do goes in a drawn section: before the first row left in it
+// that the list shows after the to-do. The rows left keep the list's order
 // among themselves; rows taken out (`removals`, sorted) are passed over.
-std::optional<std::size_t> placeInSection(const std::vector<Row>& drawn, const ShownListTasks& shown,
-    const DrawnSection& section, qsizetype place, const std::vector<std::size_t>& removals)
+std::size_t placeInSection(const std::vector<Row>& drawn, const ShownListTasks& shown, const DrawnSection& section,
+    const TaskRecord& task, const std::vector<std::size_t>& removals)
 {
     std::size_t low = section.header + 1;
     std::size_t high = section.end;
@@ -95,21 +99,28 @@ std::optional<std::size_t> placeInSection(const std::vector<Row>& drawn, const S
         while (looked < high && std::binary_search(removals.begin(), removals.end(), looked)) {
             ++looked;
         }
-        if (looked == high) {
-            high = mid;
-            continue;
-        }
-        const std::optional<qsizetype> placeThere = shown.placeOf(drawn[looked].content()->task.id);
-        if (!placeThere) {
-            return std::nullopt;
-        }
-        if (*placeThere > place) {
+        if (looked == high || shown.showsBefore(task, drawn[looked].content()->task)) {
             high = mid;
         } else {
             low = looked + 1;
         }
     }
     return low;
+}
+
+// The row of a to-do in a drawn section, as the list showed it: the rows
+// are in the list's order.
+std::optional<std::size_t> rowInSection(
+    const std::vector<Row>& drawn, const ShownListTasks& shown, const DrawnSection& section, const TaskRecord& task)
+{
+    const auto first = drawn.begin() + static_cast<std::ptrdiff_t>(section.header + 1);
+    const auto end = drawn.begin() + static_cast<std::ptrdiff_t>(section.end);
+    const auto at = std::lower_bound(
+        first, end, task, [&](const Row& row, const TaskRecord& t) { return shown.showsBefore(row.content()->task, t); });
+    if (at == end || at->content()->task.id != task.id) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(at - drawn.begin());
 }
 
 } // namespace
@@ -120,7 +131,7 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
     const QString today = Store::localDate(now, 0);
     // Agents' statuses follow the clock and their acts, not the to-do alone.
     if (!groupedApart() || model_->grouping() == Grouping::status || heldStarStart_ || drawnDay_ != today
-        || pendingInvitation()) {
+        || changes.size() > movedAtOnce || pendingInvitation()) {
         return false;
     }
     const qsizetype openBefore = shownList_->openBefore();
@@ -151,15 +162,20 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
             }
             continue;
         }
-        std::vector<std::size_t> rows = drawnRowsNearScreen(id);
-        std::erase_if(rows, [&](std::size_t row) { return row >= layout->openEnd; });
-        const std::optional<SectionNames> was
-            = rows.empty() ? std::nullopt : sectionsOfOne((*drawn_)[rows.front()].content()->task, today, now);
-        // A to-do has a row in each of its sections: all of them are near.
-        if (!was || was->size() != rows.size()) {
+        const std::optional<SectionNames> was = changed.shownAs ? sectionsOfOne(*changed.shownAs, today, now) : std::nullopt;
+        if (!was) {
             return false;
         }
-        removals.insert(removals.end(), rows.begin(), rows.end());
+        // A to-do has a row in each of its sections.
+        for (const auto& [sectionID, title] : *was) {
+            const DrawnSection* section = layout->section(sectionID);
+            const std::optional<std::size_t> row
+                = section ? rowInSection(*drawn_, *shownList_, *section, *changed.shownAs) : std::nullopt;
+            if (!row) {
+                return false;
+            }
+            removals.push_back(*row);
+        }
     }
     std::sort(removals.begin(), removals.end());
 
@@ -182,11 +198,11 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
         }
         for (const auto& [sectionID, title] : *is) {
             const DrawnSection* section = layout->section(sectionID);
-            const std::optional<std::size_t> at = section ? placeInSection(*drawn_, *shownList_, *section, *changed.now, removals) : std::nullopt;
-            if (!at) {
+            if (!section) {
                 return false;
             }
-            placings.push_back({*at, *changed.now, sectionID, &*changed.task});
+            placings.push_back({placeInSection(*drawn_, *shownList_, *section, *changed.task, removals), *changed.now,
+                sectionID, &*changed.task});
         }
     }
     std::sort(placings.begin(), placings.end(),
