@@ -705,11 +705,11 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
     }
 }
 
-// A change of to-dos shows at once where it keeps them in the sections
-// drawn, as a redraw in place or as rows moved between those sections or
-// into the done ones, on screen or far off, the selection following; a
-// change that needs a section not drawn shows with the new whole.
-TEST_F(TaskListLongList, InSectionsAChangeWithinTheSectionsDrawnShowsAtOnceAndAnyOtherWithTheNewWhole)
+// A change of to-dos shows at once, as a redraw in place or as rows moved
+// between the sections drawn, into a new one or into the done ones, on
+// screen or far off, the selection following; by agent status, whose
+// sections follow the clock and the agents' acts, with the new whole.
+TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButByAgentStatusWithTheNewWhole)
 {
     dressForSections();
     model->store().write([](sql::Handle& h) {
@@ -772,14 +772,18 @@ TEST_F(TaskListLongList, InSectionsAChangeWithinTheSectionsDrawnShowsAtOnceAndAn
             },
             true},
         {"by person, given to one the list has none of", Grouping::person, 0, open,
-            [](TaskRecord& t) { t.assigneeID = QStringLiteral("u-al"); }, false},
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("u-al"); }, true},
         {"by person, the only one of its person's given to nobody", Grouping::person, 0,
             [](const TaskRecord& t) { return t.assigneeID == QStringLiteral("u-al"); },
             [](TaskRecord& t) { t.assigneeID.reset(); }, true},
         {"by tag, one of two rows off screen", Grouping::tag, 0, inBothTags,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed #home #work"); }, true},
         {"by tag, renamed into another tag", Grouping::tag, 0, inOneTag,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed #errand"); }, false},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed #errand"); }, true},
+        {"by tag, the first in a tag before every other", Grouping::tag, 0, inOneTag,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed #aaa"); }, true},
+        {"by agent status, renamed on screen", Grouping::status, 0, any,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, false},
         {"by person, renamed far below the screen", Grouping::person, 1500, any,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
     };

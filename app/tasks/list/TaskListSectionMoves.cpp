@@ -3,8 +3,9 @@
 // again. Each changed to-do's rows are taken out of the sections it was
 // drawn in, and its new rows go into the sections already drawn, each found
 // at its place in the list's order by a binary search of the section's
-// rows. A section left empty loses its header. A change that needs a
-// section not drawn, or rows not found, reads the whole again.
+// rows. A section left empty loses its header; one not drawn opens with
+// its header where the grouping puts it. A change whose rows are not found
+// reads the whole again.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -12,6 +13,7 @@
 #include "app/shell/PlaceEdits.h"
 #include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskTableView.h"
+#include "core/present/GroupingStore.h"
 #include "core/store/Store.h"
 
 #include <algorithm>
@@ -71,14 +73,74 @@ std::optional<Layout> layoutOf(const std::vector<Row>& rows, qsizetype done, boo
     return layout;
 }
 
-// A changed to-do's row to come: before the drawn row `at` (counted before
-// the edit), in its section, at its place among the open or done to-dos.
+// A row to come: before the drawn row `at` (counted before the edit), in
+// its section, a changed to-do at its place among the open or done to-dos,
+// or the header of a section not drawn.
 struct Placing {
     std::size_t at = 0;
     qsizetype place = 0;
     std::optional<QString> section;
     const TaskRecord* task = nullptr;
+    // 0 in a drawn section; in one not drawn, 1 + its rank among those.
+    std::size_t fresh = 0;
+    // A header's title.
+    std::optional<QString> header;
 };
+
+bool comesFirst(const Placing& a, const Placing& b)
+{
+    if (a.at != b.at) {
+        return a.at < b.at;
+    }
+    if (a.fresh != b.fresh) {
+        return a.fresh < b.fresh;
+    }
+    if (a.header.has_value() != b.header.has_value()) {
+        return a.header.has_value();
+    }
+    return a.place < b.place;
+}
+
+// Where each section not drawn goes: before the header of the first drawn
+// section the grouping puts after it, or after the last. A grouping orders
+// its sections by their own keys, whatever to-dos they hold, so grouping a
+// to-do of each drawn section with the moved ones gives the order.
+std::optional<std::vector<std::size_t>> freshSectionPlaces(const Store& store, Grouping grouping, const Layout& layout,
+    const std::vector<Row>& drawn, const std::vector<QString>& fresh, std::vector<TaskRecord> moved, const QDateTime& now)
+{
+    for (const DrawnSection& section : layout.sections) {
+        moved.push_back(drawn[section.header + 1].content()->task);
+    }
+    std::optional<std::vector<present::TaskSection>> grouped;
+    try {
+        grouped = present::sections(store, moved, grouping, Store::localDate(now, 0), now);
+    } catch (const std::exception& error) {
+        qWarning("the order of a new section could not be read: %s", error.what());
+        return std::nullopt;
+    }
+    if (!grouped) {
+        return std::nullopt;
+    }
+    QHash<QString, std::size_t> rank;
+    for (const present::TaskSection& section : *grouped) {
+        rank.insert(section.id, static_cast<std::size_t>(rank.size()));
+    }
+    std::vector<std::size_t> places;
+    for (const QString& id : fresh) {
+        if (!rank.contains(id)) {
+            return std::nullopt;
+        }
+        std::size_t at = layout.openEnd;
+        for (const DrawnSection& section : layout.sections) {
+            if (rank.value(section.id) > rank.value(id)) {
+                at = section.header;
+                break;
+            }
+        }
+        places.push_back(at);
+    }
+    return places;
+}
 
 std::size_t countBelow(const std::vector<std::size_t>& sorted, std::size_t row)
 {
@@ -182,13 +244,15 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
     // 2. Where its new rows go.
     std::vector<Placing> placings;
     std::vector<Placing> donePlacings;
+    QStringList fresh;
+    std::vector<TaskRecord> movedFresh;
     for (const auto& [id, changed] : changes) {
         if (!changed.now) {
             continue;
         }
         if (*changed.now >= openAfter) {
             if (listed) {
-                donePlacings.push_back({0, *changed.now - openAfter, std::nullopt, &*changed.task});
+                donePlacings.push_back({0, *changed.now - openAfter, std::nullopt, &*changed.task, 0, std::nullopt});
             }
             continue;
         }
@@ -197,16 +261,34 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
             return false;
         }
         for (const auto& [sectionID, title] : *is) {
-            const DrawnSection* section = layout->section(sectionID);
-            if (!section) {
-                return false;
+            if (const DrawnSection* section = layout->section(sectionID)) {
+                placings.push_back({placeInSection(*drawn_, *shownList_, *section, *changed.task, removals),
+                    *changed.now, sectionID, &*changed.task, 0, std::nullopt});
+                continue;
             }
-            placings.push_back({placeInSection(*drawn_, *shownList_, *section, *changed.task, removals), *changed.now,
-                sectionID, &*changed.task});
+            if (!fresh.contains(sectionID)) {
+                fresh.append(sectionID);
+                placings.push_back({0, 0, sectionID, nullptr, static_cast<std::size_t>(fresh.size()), title});
+            }
+            movedFresh.push_back(*changed.task);
+            placings.push_back({0, *changed.now, sectionID, &*changed.task,
+                static_cast<std::size_t>(fresh.indexOf(sectionID) + 1), std::nullopt});
         }
     }
-    std::sort(placings.begin(), placings.end(),
-        [](const Placing& a, const Placing& b) { return a.at != b.at ? a.at < b.at : a.place < b.place; });
+    // Sections not drawn open where the grouping puts them.
+    if (!fresh.isEmpty()) {
+        const std::optional<std::vector<std::size_t>> at = freshSectionPlaces(
+            model_->store(), model_->grouping(), *layout, *drawn_, {fresh.begin(), fresh.end()}, std::move(movedFresh), now);
+        if (!at) {
+            return false;
+        }
+        for (Placing& p : placings) {
+            if (p.fresh > 0) {
+                p.at = (*at)[p.fresh - 1];
+            }
+        }
+    }
+    std::sort(placings.begin(), placings.end(), &comesFirst);
 
     // 3. The headers of sections left empty go too, and the toggle once
     // nothing is done.
@@ -229,6 +311,9 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
     std::vector<std::pair<qsizetype, Row>> coming;
     QHash<QString, TaskRowContent> made;
     const auto rowOf = [&](const Placing& p) {
+        if (p.header) {
+            return Row::header(*p.header, sectionOwner(*p.section));
+        }
         auto content = made.find(p.task->id);
         if (content == made.end()) {
             content = made.insert(p.task->id, TaskRowContent::make(*p.task, store, pending, false, std::nullopt, now));
