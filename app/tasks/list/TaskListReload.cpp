@@ -168,8 +168,14 @@ void TaskListViewController::reloadRows()
         std::vector<Row> old = drawn_ ? std::move(*drawn_) : std::vector<Row>();
         drawn_ = std::move(rows);
         drawnCompleting_.clear();
+        const bool nonePending = model_->pendingCompletions().entries.empty();
         for (const Row& row : *drawn_) {
-            // Cleared: only the completing are noted.
+            // Cleared: only the completing are noted. A bare row points at
+            // a content made with no tick pending: a long list's are not
+            // looked at.
+            if (row.bare() && nonePending) {
+                continue;
+            }
             if (const TaskRowContent* content = row.content(); content && content->state.completing) {
                 noteCompleting(*content);
             }
