@@ -259,16 +259,24 @@ std::vector<std::size_t> TaskListViewController::drawnRowsNearScreen(const QStri
 std::optional<TaskListViewController::SectionNames> TaskListViewController::sectionsOfOne(
     const TaskRecord& task, const QString& today, const QDateTime& now) const
 {
+    std::optional<QHash<QString, SectionNames>> each = sectionsOfEach({task}, today, now);
+    return each ? std::optional(each->value(task.id)) : std::nullopt;
+}
+
+std::optional<QHash<QString, TaskListViewController::SectionNames>> TaskListViewController::sectionsOfEach(
+    const std::vector<TaskRecord>& tasks, const QString& today, const QDateTime& now) const
+{
     try {
         const std::optional<std::vector<present::TaskSection>> sections
-            = present::sections(model_->store(), {task}, model_->grouping(), today, now);
+            = present::sections(model_->store(), tasks, model_->grouping(), today, now);
         if (!sections) {
             return std::nullopt;
         }
-        SectionNames out;
-        out.reserve(sections->size());
+        QHash<QString, SectionNames> out;
         for (const present::TaskSection& section : *sections) {
-            out.emplace_back(section.id, section.title);
+            for (const TaskRecord& task : section.tasks) {
+                out[task.id].emplace_back(section.id, section.title);
+            }
         }
         return out;
     } catch (const std::exception& error) {

@@ -813,6 +813,48 @@ TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButByAgentStatusWith
     }
 }
 
+// Many to-dos changed in one commit, spread over the list and its
+// sections, move at once up to a few hundred; more show with the new whole.
+TEST_F(TaskListLongList, InSectionsManyToDosChangedAtOnceMoveAtOnceUpToAFewHundred)
+{
+    dressForSections();
+    model->setGroupings({{*Selection::list(big).key(), Grouping::person}});
+    model->setSelection(Selection::list(big));
+    settleReads();
+    struct Case {
+        const char* what;
+        std::size_t every;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"every 40th completed or given to another", 40, true},
+        {"every 6th completed or given to another", 6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TaskRecord> open = app::SelectionContents::parted(model->store().sortedTasks(big)).open;
+        model->store().write([&](sql::Handle& h) {
+            for (std::size_t i = 0; i < open.size(); i += c.every) {
+                TaskRecord& t = open[i];
+                if (i % 3 == 0) {
+                    t.completed = true;
+                    t.completedAt = QStringLiteral("2024-03-03T10:00:%1Z").arg(i % 60, 2, 10, QLatin1Char('0'));
+                } else {
+                    t.assigneeID = t.assigneeID ? std::nullopt : std::optional(QStringLiteral("u-ann"));
+                }
+                RowCoding::update(h, t);
+            }
+        });
+        changed();
+        EXPECT_EQ(app::DeferredWork::shared().pending() == 0, c.atOnce);
+        if (c.atOnce) {
+            EXPECT_EQ(sectioned(), expectedIn(Grouping::person));
+        }
+        settleReads();
+        EXPECT_EQ(sectioned(), expectedIn(Grouping::person));
+    }
+}
+
 // By agent status the whole is grouped for the moment it is read: the
 // minute clock leaves it as drawn while no status turns, and once one has
 // turned the whole is read again, the rows drawn standing until it arrives.

@@ -25,9 +25,9 @@ namespace {
 
 using Row = TaskListRow;
 
-// Each moved to-do's sections are read from the store, its rows made whole:
-// more are left to the whole read again.
-constexpr std::size_t movedAtOnce = 64;
+// The moved to-dos' sections are read from the store and their rows made
+// whole, all in one read each: more are left to the whole read again.
+constexpr std::size_t movedAtOnce = 256;
 
 struct DrawnSection {
     QString id;
@@ -207,6 +207,29 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
         return false;
     }
 
+    // The sections each changed to-do was drawn in and falls in now, read
+    // once for all.
+    std::vector<TaskRecord> shownOpen;
+    std::vector<TaskRecord> nowOpen;
+    for (const auto& [id, changed] : changes) {
+        if (changed.was && *changed.was < openBefore) {
+            if (!changed.shownAs) {
+                return false;
+            }
+            shownOpen.push_back(*changed.shownAs);
+        }
+        if (changed.now && *changed.now < openAfter) {
+            nowOpen.push_back(*changed.task);
+        }
+    }
+    const std::optional<QHash<QString, SectionNames>> wasIn
+        = shownOpen.empty() ? std::optional(QHash<QString, SectionNames>()) : sectionsOfEach(shownOpen, today, now);
+    const std::optional<QHash<QString, SectionNames>> isIn
+        = nowOpen.empty() ? std::optional(QHash<QString, SectionNames>()) : sectionsOfEach(nowOpen, today, now);
+    if (!wasIn || !isIn) {
+        return false;
+    }
+
     // 1. The rows each changed to-do had.
     std::vector<std::size_t> removals;
     for (const auto& [id, changed] : changes) {
@@ -224,8 +247,8 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
             }
             continue;
         }
-        const std::optional<SectionNames> was = changed.shownAs ? sectionsOfOne(*changed.shownAs, today, now) : std::nullopt;
-        if (!was) {
+        const auto was = wasIn->constFind(id);
+        if (was == wasIn->constEnd()) {
             return false;
         }
         // A to-do has a row in each of its sections.
@@ -256,8 +279,8 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
             }
             continue;
         }
-        const std::optional<SectionNames> is = sectionsOfOne(*changed.task, today, now);
-        if (!is) {
+        const auto is = isIn->constFind(id);
+        if (is == isIn->constEnd()) {
             return false;
         }
         for (const auto& [sectionID, title] : *is) {
@@ -309,16 +332,25 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
     const Store& store = model_->store();
     const PendingCompletions& pending = model_->pendingCompletions();
     std::vector<std::pair<qsizetype, Row>> coming;
-    QHash<QString, TaskRowContent> made;
+    std::vector<TaskRecord> shownNow;
+    for (const auto& [id, changed] : changes) {
+        if (changed.now && (*changed.now < openAfter || listed)) {
+            shownNow.push_back(*changed.task);
+        }
+    }
+    // Reads cost even for no to-dos.
+    const std::vector<TaskRowContent> contents = shownNow.empty()
+        ? std::vector<TaskRowContent>()
+        : TaskRowContent::makeAll(shownNow, store, pending, false, std::nullopt, now);
+    QHash<QString, const TaskRowContent*> made;
+    for (const TaskRowContent& content : contents) {
+        made.insert(content.task.id, &content);
+    }
     const auto rowOf = [&](const Placing& p) {
         if (p.header) {
             return Row::header(*p.header, sectionOwner(*p.section));
         }
-        auto content = made.find(p.task->id);
-        if (content == made.end()) {
-            content = made.insert(p.task->id, TaskRowContent::make(*p.task, store, pending, false, std::nullopt, now));
-        }
-        TaskRowContent inRow = *content;
+        TaskRowContent inRow = *made.value(p.task->id);
         inRow.section = p.section;
         return Row::task(std::move(inRow));
     };

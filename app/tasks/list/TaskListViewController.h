@@ -494,6 +494,9 @@ private:
     // could not be read.
     using SectionNames = std::vector<std::pair<QString, QString>>;
     std::optional<SectionNames> sectionsOfOne(const TaskRecord& task, const QString& today, const QDateTime& now) const;
+    // The same of many to-dos, by id, with one read for all.
+    std::optional<QHash<QString, SectionNames>> sectionsOfEach(
+        const std::vector<TaskRecord>& tasks, const QString& today, const QDateTime& now) const;
     // A long list in sections takes a change that moves to-dos among the
     // sections drawn (completed, given to another, retagged, due another
     // day) as an edit of the rows: each changed to-do's rows near the
