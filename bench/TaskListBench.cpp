@@ -772,6 +772,47 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
     state.counters["slice_cpu_ms"] = sliceCpuMs;
 }
 
+// 150 to-dos spread over a 100,000-to-do list in sections by person,
+// completed in one commit and taken at once: the window thread's CPU from
+// the commit heard until painted, with the longest slice; beside a plain
+// list losing as many rows (PlainLoseSlice).
+void PaneCompleteSliceByPerson(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
+    std::vector<TaskRecord> tasks = sliceOf(*p.model);
+    double cpuMs = 0;
+    double sliceCpuMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        storeSlice(*p.model, tasks, true);
+        bench::LoopStall stall;
+        stall.start();
+        state.ResumeTiming();
+        const double cpuBefore = bench::threadCpuMs();
+        const int before = p.storeChanges;
+        const int painted = p.paints->count();
+        p.model->noteStoreChange();
+        while (p.storeChanges == before) {
+            spin();
+        }
+        p.paints->waitSince(painted);
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        state.PauseTiming();
+        stall.stop();
+        sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
+        if (app::DeferredWork::shared().pending() > 0) {
+            state.SkipWithError("the rows waited for the whole read again");
+            break;
+        }
+        storeSlice(*p.model, tasks, false);
+        p.model->noteStoreChange();
+        settleReads();
+        state.ResumeTiming();
+    }
+    state.counters["window_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+    state.counters["slice_cpu_ms"] = sliceCpuMs;
+}
+
 void PaneStoreChangeByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, false); }
 void PaneStoreMoveByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, true); }
 void PaneStoreChangeByStatus(benchmark::State& state) { storeChangeInSections(state, Shape::byStatus, false); }
@@ -1251,6 +1292,7 @@ BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreMoveByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneCompleteSliceByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
@@ -1322,6 +1364,7 @@ int main(int argc, char** argv)
             {"100,000 by person selected: whole", "PaneSelectByPersonWhole", "PlainSelectByPersonWhole"},
             {"100,000 by person, one on screen renamed", "PaneStoreChangeByPerson", "PlainStoreChange"},
             {"100,000 by person, one on screen moved to another", "PaneStoreMoveByPerson", "PlainStoreMove"},
+            {"100,000 by person, 150 completed at once", "PaneCompleteSliceByPerson", "PlainLoseSlice"},
             {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
             {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
