@@ -185,6 +185,24 @@ protected:
         }
         return out;
     }
+    // The rows as grouping the list by agent status at once draws them
+    // now, the done ones hidden.
+    QStringList groupedByStatus() const
+    {
+        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
+        const QDateTime now = model->clock().now();
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(model->store(), shown.open, Grouping::status, Store::localDate(now, 0), now);
+        QStringList out;
+        for (const present::TaskSection& section : *sections) {
+            out.append(QStringLiteral("# ") + section.title);
+            for (const TaskRecord& t : section.tasks) {
+                out.append(t.title);
+            }
+        }
+        out.append(QStringLiteral("toggle %1 hidden").arg(shown.done.size()));
+        return out;
+    }
     QString drawnID(int row) const { return pane->drawnRows()[static_cast<std::size_t>(row)].content()->task.id; }
 };
 
@@ -795,29 +813,13 @@ TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
     });
     changed();
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
-    // The rows as grouping the list at once draws them now.
-    const auto grouped = [&] {
-        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
-        const QDateTime now = model->clock().now();
-        const std::optional<std::vector<present::TaskSection>> sections
-            = present::sections(model->store(), shown.open, Grouping::status, Store::localDate(now, 0), now);
-        QStringList out;
-        for (const present::TaskSection& section : *sections) {
-            out.append(QStringLiteral("# ") + section.title);
-            for (const TaskRecord& t : section.tasks) {
-                out.append(t.title);
-            }
-        }
-        out.append(QStringLiteral("toggle %1 hidden").arg(shown.done.size()));
-        return out;
-    };
     const auto toNextTick = [&] {
         clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
         drainEvents();
     };
     model->setSelection(Selection::list(big));
     settleReads();
-    const QStringList working = grouped();
+    const QStringList working = groupedByStatus();
     ASSERT_EQ(rows(), working);
     while (app::AppModel::firstTick(clock.now()) < start.addSecs(150)) {
         toNextTick();
@@ -828,7 +830,7 @@ TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
     EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "a status turned: the whole is read again";
     EXPECT_EQ(rows(), working) << "drawn until it arrives";
     settleReads();
-    EXPECT_EQ(rows(), grouped());
+    EXPECT_EQ(rows(), groupedByStatus());
     EXPECT_NE(rows(), working) << "the ones claimed a day ago are quiet";
 }
 
@@ -861,21 +863,6 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
     });
     changed();
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
-    const auto grouped = [&] {
-        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
-        const QDateTime now = model->clock().now();
-        const std::optional<std::vector<present::TaskSection>> sections
-            = present::sections(model->store(), shown.open, Grouping::status, Store::localDate(now, 0), now);
-        QStringList out;
-        for (const present::TaskSection& section : *sections) {
-            out.append(QStringLiteral("# ") + section.title);
-            for (const TaskRecord& t : section.tasks) {
-                out.append(t.title);
-            }
-        }
-        out.append(QStringLiteral("toggle %1 hidden").arg(shown.done.size()));
-        return out;
-    };
     // What each drawn row is: its content or its header, as an address.
     const auto drawnObjects = [&] {
         std::vector<const void*> out;
@@ -916,7 +903,7 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
     };
     model->setSelection(Selection::list(big));
     settleReads();
-    ASSERT_EQ(rows(), grouped());
+    ASSERT_EQ(rows(), groupedByStatus());
     const std::vector<app::TaskListRow>& asMade = pane->rowsAsMade();
     ASSERT_TRUE(std::any_of(asMade.begin(), asMade.end(), [](const app::TaskListRow& row) { return row.content() && !row.bare(); }))
         << "the rows on screen were drawn with their facts";
@@ -933,7 +920,7 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read again";
         EXPECT_EQ(rows(), drawn) << "drawn until it arrives";
         settleReads();
-        EXPECT_EQ(rows(), grouped());
+        EXPECT_EQ(rows(), groupedByStatus());
         const QString today = Store::localDate(clock.now(), 0);
         for (const app::TaskListRow& row : pane->rowsAsMade()) {
             if (const TaskRowContent* content = row.content()) {
