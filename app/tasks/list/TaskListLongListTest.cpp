@@ -873,11 +873,11 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
     };
     const auto madeAgain = [&](const std::vector<const void*>& before) {
         const std::vector<const void*> now = drawnObjects();
-        std::size_t made = now.size() > before.size() ? now.size() - before.size() : before.size() - now.size();
+        std::size_t count = now.size() > before.size() ? now.size() - before.size() : before.size() - now.size();
         for (std::size_t i = 0; i < std::min(now.size(), before.size()); ++i) {
-            made += now[i] != before[i] ? 1 : 0;
+            count += now[i] != before[i] ? 1 : 0;
         }
-        return made;
+        return count;
     };
     const auto toNextTick = [&] {
         clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
