@@ -57,6 +57,12 @@
 // inside 16 ms. A slow commit on both sides at once is the disk's sync,
 // which every write of the user's waits for.
 //
+// And the model's minute tick on a list of 100,000 by agent status shown
+// whole, where no status turns and where one does (its whole read again
+// apart), in the window thread's CPU with its slowest slice, against the
+// plain list repainting its screen, and taking in a model of the same rows
+// made anew.
+//
 //   build/release/bench/TaskListBench
 
 #include "LoopStall.h"
@@ -1143,6 +1149,130 @@ void PlainWholeArrival(benchmark::State& state)
     }
 }
 
+// A list of 100,000 to-dos by agent status shown whole, on a hand-driven
+// clock that starts far from midnight: each minute's tick of the model,
+// timed in the window thread's CPU from the tick until its post is told
+// and what it asked for painted, with the slowest slice of that work.
+// Arg 0: no status turns (the agent's to-dos wait). Arg 1: one turns just
+// before the tick (one of them claimed a day ago but for a second, written
+// untimed before), so that the whole is read again on the worker, the rows
+// standing, and the time runs until it is taken in and painted.
+void PaneStatusTick(benchmark::State& state)
+{
+    const bool turning = state.range(0) != 0;
+    FakeClock clock(QDateTime(QDate(2030, 6, 1), QTime(8, 0, 30), Qt::UTC));
+    Pane p(&clock, longTodos, Sort::own, Shape::byStatus);
+    auto* reader = p.pane->findChild<app::PlainListReader*>();
+    int arrivedAt = -1;
+    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
+    std::optional<TaskRecord> turner = p.model->store().fetch<TaskRecord>(taskID(7));
+    // The first tick finds what the filling left to answer.
+    const int filled = p.storeChanges;
+    clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
+    while (p.storeChanges == filled) {
+        spin();
+    }
+    settleReads();
+    double slowestMs = 0;
+    for (auto _ : state) {
+        if (turning) {
+            turner->agentClaimed = true;
+            turner->assignedAt = clock.now().addSecs(1 - 86400).toString(Qt::ISODateWithMs);
+            p.model->store().write([&](sql::Handle& h) { RowCoding::update(h, *turner); });
+            const int written = p.storeChanges;
+            p.model->noteStoreChange();
+            while (p.storeChanges == written) {
+                spin();
+            }
+            settleReads();
+        }
+        arrivedAt = -1;
+        bench::LoopStall stall;
+        stall.start();
+        const double cpuBefore = bench::threadCpuMs();
+        const int before = p.storeChanges;
+        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
+        while (p.storeChanges == before) {
+            spin();
+        }
+        if (turning) {
+            // Waits without turning idle, so that the window thread's CPU
+            // time is its work alone.
+            while (arrivedAt < 0) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            p.paints->waitSince(arrivedAt);
+        } else {
+            // The rows' repaint, when the tick asked for one.
+            spin();
+        }
+        const double cpuMs = bench::threadCpuMs() - cpuBefore;
+        stall.stop();
+        state.SetIterationTime(cpuMs / 1e3);
+        slowestMs = std::max(slowestMs, stall.longestCpuSlice());
+        settleReads();
+    }
+    state.counters["slice_cpu_ms"] = slowestMs;
+}
+
+// The plain list of the same rows, the sections' headers among them, in a
+// QStandardItemModel, timed as the pane's tick is. A tick that changes
+// nothing is no work for it at all, so its case is the least it does for a
+// frame: Arg 0, its screen repainted. Arg 1, a model of the rows made
+// anew (untimed) set on it and painted, as the pane takes in a whole read
+// apart.
+void PlainStatusTick(benchmark::State& state)
+{
+    const bool turning = state.range(0) != 0;
+    const auto rows = [] {
+        auto model = std::make_unique<QStandardItemModel>();
+        model->appendRow(new QStandardItem(QStringLiteral("Waiting")));
+        for (int i = 7; i < longTodos; i += 5000) {
+            model->appendRow(new QStandardItem(titleOf(i, 0)));
+        }
+        model->appendRow(new QStandardItem(QStringLiteral("No agent")));
+        for (int i = 0; i < longTodos; ++i) {
+            if (i % 5000 != 7) {
+                model->appendRow(new QStandardItem(titleOf(i, 0)));
+            }
+        }
+        return model;
+    };
+    std::unique_ptr<QStandardItemModel> model = rows();
+    QListView list;
+    list.setUniformItemSizes(true);
+    list.setModel(model.get());
+    list.resize(560, 620);
+    list.show();
+    bench::PaintCount paints(list);
+    spin();
+    double slowestMs = 0;
+    for (auto _ : state) {
+        std::unique_ptr<QStandardItemModel> next = turning ? rows() : nullptr;
+        spin();
+        bench::LoopStall stall;
+        stall.start();
+        const double cpuBefore = bench::threadCpuMs();
+        const int painted = paints.count();
+        QTimer::singleShot(0, &list, [&] {
+            if (next) {
+                list.setModel(next.get());
+            } else {
+                list.viewport()->update();
+            }
+        });
+        paints.waitSince(painted);
+        const double cpuMs = bench::threadCpuMs() - cpuBefore;
+        stall.stop();
+        state.SetIterationTime(cpuMs / 1e3);
+        slowestMs = std::max(slowestMs, stall.longestCpuSlice());
+        if (next) {
+            std::swap(model, next);
+        }
+    }
+    state.counters["slice_cpu_ms"] = slowestMs;
+}
+
 void PaneListMenuManual(benchmark::State& state)
 {
     Pane p(nullptr, longTodos, Sort::manual);
@@ -1338,6 +1468,8 @@ BENCHMARK(PaneTickMotion)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainTickMotion)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneTickCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainTickCommit)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -1372,6 +1504,8 @@ int main(int argc, char** argv)
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
             {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
             {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},
+            {"100,000 by agent status: a minute tick", "PaneStatusTick/0", "PlainStatusTick/0"},
+            {"100,000 by agent status: a tick that turns one", "PaneStatusTick/1", "PlainStatusTick/1"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},

@@ -92,6 +92,16 @@ std::optional<ListSort> TaskListViewController::longListSort(const QString& list
     return model_->store().listSort(listID);
 }
 
+// The reader answers with the whole held only while it stands: after a
+// commit, on another day or once a status has turned it reads the whole
+// again, a read this asking begins. Rows the window grouped itself, where
+// the whole came without sections, are grouped again each minute.
+bool TaskListViewController::drawnStatusesStand() const
+{
+    const std::optional<std::shared_ptr<const PlainListWhole>> whole = longListWhole(shownList_->listID());
+    return whole && *whole && (*whole)->tasks == shownList_ && (*whole)->sections;
+}
+
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const
 {
     const std::size_t open = whole.shown().open.size();

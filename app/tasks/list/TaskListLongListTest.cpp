@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 using namespace tf;
 using namespace tf::testing;
@@ -181,6 +183,24 @@ protected:
         for (const TaskRecord& t : shown.done) {
             out.append(QStringLiteral("-|") + t.title);
         }
+        return out;
+    }
+    // The rows as grouping the list by agent status at once draws them
+    // now, the done ones hidden.
+    QStringList groupedByStatus() const
+    {
+        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
+        const QDateTime now = model->clock().now();
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(model->store(), shown.open, Grouping::status, Store::localDate(now, 0), now);
+        QStringList out;
+        for (const present::TaskSection& section : *sections) {
+            out.append(QStringLiteral("# ") + section.title);
+            for (const TaskRecord& t : section.tasks) {
+                out.append(t.title);
+            }
+        }
+        out.append(QStringLiteral("toggle %1 hidden").arg(shown.done.size()));
         return out;
     }
     QString drawnID(int row) const { return pane->drawnRows()[static_cast<std::size_t>(row)].content()->task.id; }
@@ -878,29 +898,13 @@ TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
     });
     changed();
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
-    // The rows as grouping the list at once draws them now.
-    const auto grouped = [&] {
-        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
-        const QDateTime now = model->clock().now();
-        const std::optional<std::vector<present::TaskSection>> sections
-            = present::sections(model->store(), shown.open, Grouping::status, Store::localDate(now, 0), now);
-        QStringList out;
-        for (const present::TaskSection& section : *sections) {
-            out.append(QStringLiteral("# ") + section.title);
-            for (const TaskRecord& t : section.tasks) {
-                out.append(t.title);
-            }
-        }
-        out.append(QStringLiteral("toggle %1 hidden").arg(shown.done.size()));
-        return out;
-    };
     const auto toNextTick = [&] {
         clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
         drainEvents();
     };
     model->setSelection(Selection::list(big));
     settleReads();
-    const QStringList working = grouped();
+    const QStringList working = groupedByStatus();
     ASSERT_EQ(rows(), working);
     while (app::AppModel::firstTick(clock.now()) < start.addSecs(150)) {
         toNextTick();
@@ -911,6 +915,102 @@ TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
     EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "a status turned: the whole is read again";
     EXPECT_EQ(rows(), working) << "drawn until it arrives";
     settleReads();
-    EXPECT_EQ(rows(), grouped());
+    EXPECT_EQ(rows(), groupedByStatus());
     EXPECT_NE(rows(), working) << "the ones claimed a day ago are quiet";
+}
+
+// By agent status a minute that turns no status keeps the very rows drawn,
+// and reads nothing; the minute past a turn, or the first of a new day,
+// reads the whole again, the rows drawn standing until it arrives.
+TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheMinutesTick)
+{
+    const QString scout = QStringLiteral("ag-scout");
+    const QDateTime firstTick = app::AppModel::firstTick(clock.now());
+    std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    model->store().write([&](sql::Handle& h) {
+        UserRecord agent = makeUser(scout);
+        agent.kind = QStringLiteral("agent");
+        RowCoding::insert(h, agent);
+        // Waiting, which never turns; claimed two days ago, quiet; and one
+        // claimed a day ago but for the first tick and 90 seconds.
+        for (std::size_t i = 2; i < made.size(); i += 50) {
+            TaskRecord& t = made[i];
+            t.assigneeID = scout;
+            t.agentClaimed = i % 3 != 0;
+            t.assignedAt = clock.now().addSecs(-2 * 86400).toString(Qt::ISODateWithMs);
+            RowCoding::update(h, t);
+        }
+        TaskRecord& turning = made[5];
+        turning.assigneeID = scout;
+        turning.agentClaimed = true;
+        turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
+        RowCoding::update(h, turning);
+    });
+    changed();
+    model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
+    // What each drawn row is: its content or its header, as an address.
+    const auto drawnObjects = [&] {
+        std::vector<const void*> out;
+        for (const app::TaskListRow& row : pane->rowsAsMade()) {
+            out.push_back(row.content() ? static_cast<const void*>(row.content()) : row.sectionHeader());
+        }
+        return out;
+    };
+    const auto madeAgain = [&](const std::vector<const void*>& before) {
+        const std::vector<const void*> now = drawnObjects();
+        std::size_t count = now.size() > before.size() ? now.size() - before.size() : before.size() - now.size();
+        for (std::size_t i = 0; i < std::min(now.size(), before.size()); ++i) {
+            count += now[i] != before[i] ? 1 : 0;
+        }
+        return count;
+    };
+    const auto toNextTick = [&] {
+        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
+        drainEvents();
+    };
+    const auto pastMidnight = [&] {
+        const QDateTime local = clock.now().toLocalTime();
+        clock.jumpTo(QDateTime(local.date().addDays(1), QTime(0, 0, 30), local.timeZone()).toUTC());
+        drainEvents();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> move;
+        bool readsAgain;
+    };
+    const Step steps[] = {
+        {"the first tick", toNextTick, false},
+        {"a minute on, still before the turn", toNextTick, false},
+        {"the tick past the turn", toNextTick, true},
+        {"a minute on, all quiet", toNextTick, false},
+        {"the first tick of the next day", pastMidnight, true},
+        {"a minute into that day", toNextTick, false},
+    };
+    model->setSelection(Selection::list(big));
+    settleReads();
+    ASSERT_EQ(rows(), groupedByStatus());
+    const std::vector<app::TaskListRow>& asMade = pane->rowsAsMade();
+    ASSERT_TRUE(std::any_of(asMade.begin(), asMade.end(), [](const app::TaskListRow& row) { return row.content() && !row.bare(); }))
+        << "the rows on screen were drawn with their facts";
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QStringList drawn = rows();
+        const std::vector<const void*> objects = drawnObjects();
+        step.move();
+        if (!step.readsAgain) {
+            EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "nothing read";
+            EXPECT_EQ(madeAgain(objects), 0U) << "not one row made again";
+            continue;
+        }
+        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read again";
+        EXPECT_EQ(rows(), drawn) << "drawn until it arrives";
+        settleReads();
+        EXPECT_EQ(rows(), groupedByStatus());
+        const QString today = Store::localDate(clock.now(), 0);
+        for (const app::TaskListRow& row : pane->rowsAsMade()) {
+            if (const TaskRowContent* content = row.content()) {
+                ASSERT_EQ(content->today, today) << content->task.title.toStdString();
+            }
+        }
+    }
 }

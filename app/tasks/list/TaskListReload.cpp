@@ -75,13 +75,14 @@ const StoreChange& TaskListViewController::answeredChange() const
 
 // A list's rows show their due days, never a time of day, and its sections
 // follow the day too, unless they are the agents' work, which ages by the
-// minute. Smart lists and searches are read afresh.
+// minute: those stand while the long list's whole they were made of does.
+// Smart lists and searches are read afresh.
 bool TaskListViewController::drawnForThisMinute() const
 {
     const auto& selection = model_->selection();
     return drawn_ && shownList_ && selection && selection->kind() == Selection::Case::list
-        && selection->text() == shownList_->listID() && model_->grouping() != Grouping::status
-        && drawnDay_ == Store::localDate(model_->clock().now(), 0);
+        && selection->text() == shownList_->listID() && drawnDay_ == Store::localDate(model_->clock().now(), 0)
+        && (model_->grouping() != Grouping::status || drawnStatusesStand());
 }
 
 void TaskListViewController::reload()
@@ -752,6 +753,11 @@ std::vector<int> TaskListViewController::redrawTicksOfEveryRow()
 {
     const PendingCompletions& pending = model_->pendingCompletions();
     const QDateTime now = model_->clock().now();
+    // Until the pending completions change or one of them lapses, no tick
+    // draws otherwise: a minute's tick in sections looks at no row.
+    if (ticksStillDrawn(pending, now)) {
+        return {};
+    }
     // Only a row drawn completing or one of a pending to-do can draw
     // otherwise now.
     std::vector<int> changed;
@@ -768,6 +774,7 @@ std::vector<int> TaskListViewController::redrawTicksOfEveryRow()
         noteCompleting(*(*drawn_)[i].content());
         changed.push_back(static_cast<int>(i));
     }
+    ticksDrawn_ = TicksDrawn{pending, now, pending.firstLapse(now)};
     return changed;
 }
 

@@ -472,6 +472,9 @@ private:
     std::optional<ShownListTasks::Changes> amendShownList();
     // Whether the rows drawn still stand after a tick of the minute clock.
     bool drawnForThisMinute() const;
+    // By agent status, whether the rows drawn are those of the whole held
+    // for the long list shown, and it still stands at the clock's now.
+    bool drawnStatusesStand() const;
     // The store change being answered: the model's last, less a tick of
     // the minute clock that the drawn rows pass over.
     const StoreChange& answeredChange() const;
