@@ -1,6 +1,7 @@
 #include "app/settings/ActivityColors.h"
 
 #include "kit/desktop/ApplicationPalette.h"
+#include "kit/drawing/RowBands.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -35,13 +36,16 @@ void drawActivityCard(QPainter& painter, const QRectF& rect, bool done)
 {
     QPainterPath card;
     card.addRoundedRect(rect, 12, 12);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (done) {
-        painter.setOpacity(0.6);
-    }
-    painter.fillPath(card, activityCardColor());
-    painter.restore();
+    const QColor ink = activityCardColor();
+    // Drawn whole, a card of some fifty rows is a see-through fill Qt hands
+    // to its thread pool; a band of eight rows holds its corners' spans.
+    kit::RowBands::paint(painter, rect, 8, 0, [&](QPainter& into) {
+        into.setRenderHint(QPainter::Antialiasing);
+        if (done) {
+            into.setOpacity(0.6);
+        }
+        into.fillPath(card, ink);
+    });
 }
 
 } // namespace tf::app

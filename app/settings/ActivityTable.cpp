@@ -1,9 +1,9 @@
 #include "app/settings/ActivityTable.h"
 
 #include "app/views/controls/FlippedView.h"
+#include "kit/drawing/ThinScrollBar.h"
 
 #include <QMouseEvent>
-#include <QScrollBar>
 
 #include <cmath>
 
@@ -48,11 +48,7 @@ ActivityTable::ActivityTable(QWidget* parent) : QScrollArea(parent), column_(new
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A thin bar that leaves the rows their room, as the feed's design has
     // no gutter for a full one.
-    verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 7px; background: transparent; margin: 2px 1px; }"
-        "QScrollBar::handle:vertical { background: rgba(128, 128, 128, 110); border-radius: 2px; min-height: 24px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    setVerticalScrollBar(new kit::ThinScrollBar);
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
     column_->setAutoFillBackground(false);

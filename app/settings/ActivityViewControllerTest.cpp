@@ -10,9 +10,11 @@
 #include "platform/async/WorkPool.h"
 #include "testing/app/ActivitySeed.h"
 #include "testing/app/AppModelFixture.h"
+#include "testing/desktop/ScrollBarWaits.h"
 
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
 #include <QToolButton>
@@ -163,6 +165,18 @@ TEST_F(ActivityFeedView, ALongFeedStopsAtItsTallestAndScrolls)
     ASSERT_TRUE(host.show());
     EXPECT_EQ(host.feed->sizeHint().height(), 746);
     EXPECT_GT(host.feed->table()->widget()->height(), 746);
+}
+
+TEST_F(ActivityFeedView, ALongFeedsThinBarPaintsWhileQtsPoolIsHeld)
+{
+    Host host(*model);
+    ASSERT_TRUE(host.show());
+    for (const qreal ratio : {1.0, 2.0}) {
+        const ScrollBarWaits waits = scrollBarWaits(*host.feed->table(), ratio);
+        EXPECT_EQ(waits.bars, 1) << ratio;
+        EXPECT_EQ(waits.waited, 0) << ratio;
+        EXPECT_EQ(host.feed->table()->verticalScrollBar()->width(), 7);
+    }
 }
 
 TEST_F(ActivityFeedView, TheHistoryModeSaysLoadingUntilItsFirstFetch)

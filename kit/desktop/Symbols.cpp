@@ -155,18 +155,18 @@ size_t qHash(const TintKey& key, size_t seed = 0)
 // Device rows of one band of a tint, under the 96 from which Qt splits a fill.
 constexpr int tintRows = 64;
 
-// The theme's one SVG file of a symbol, as the theme's current name finds
-// it: looked up once a name.
-QString themeFile(const QString& name)
+// The theme's files of a symbol, as the theme's current name finds them:
+// looked up once a name.
+ThemeSymbolFile themeFiles(const QString& name)
 {
-    static QHash<QString, QString> files;
+    static QHash<QString, ThemeSymbolFile> files;
     const QString key = QIcon::themeName() + QLatin1Char('/') + name;
     if (const auto found = files.constFind(key); found != files.constEnd()) {
         return *found;
     }
-    const QString file = ThemeSymbolFile::of(name);
-    files.insert(key, file);
-    return file;
+    const ThemeSymbolFile made = ThemeSymbolFile::of(name);
+    files.insert(key, made);
+    return made;
 }
 
 // The symbol's picture as its icon gives it; a theme's SVG symbol drawn by
@@ -176,7 +176,8 @@ QPixmap drawnSymbol(const QIcon& source, QSize size, qreal devicePixelRatio)
 {
     const QSize pixels = size * devicePixelRatio;
     if (devicePixelRatio == std::round(devicePixelRatio)) {
-        if (const QString file = themeFile(source.name()); !file.isEmpty()) {
+        const int side = std::min(size.width(), size.height());
+        if (const QString file = themeFiles(source.name()).drawnAt(side, int(devicePixelRatio)); !file.isEmpty()) {
             const QImage image = ThemeSymbolFile::drawn(file, pixels);
             if (image.size() == pixels) {
                 // A copy of its own: a pixmap made from a shared image takes

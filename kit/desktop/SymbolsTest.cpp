@@ -2,17 +2,26 @@
 
 #include "testing/desktop/HeldGlobalPool.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace tf::kit;
 
@@ -184,6 +193,123 @@ TEST(Symbols, EachSymbolsFirstTintEndsWhileQtsPoolIsHeldWithThePictureOfItsIcon)
                 EXPECT_TRUE(tinted.toImage() == expected.toImage());
                 EXPECT_TRUE(again.toImage() == plain(icon, QSize(side, side), ratio, other).toImage());
                 EXPECT_NE(again.cacheKey(), tinted.cacheKey());
+            }
+        }
+    }
+}
+
+namespace {
+
+void writeThemeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// A star of ten points (two hundred spans' worth of edges at 64 pixels), a
+// ring, and a square picture: each file draws its own shape, so a file
+// other than Qt's choice shows.
+const QByteArray starSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><path d="M8 0.5 L9.8 5.6 L15.2 5.6 L10.9 8.9 L12.5 14.2 L8 11 L3.5 14.2 L5.1 8.9 L0.8 5.6 L6.2 5.6 Z" fill="#000" fill-opacity="0.8"/></svg>)";
+const QByteArray ringSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="24" height="24"><circle cx="12" cy="12" r="9" fill="none" stroke="#000" stroke-width="3"/></svg>)";
+
+QByteArray squarePng(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter(&image).fillRect(QRect(side / 4, side / 4, side / 2, side / 2), QColor(0, 0, 0, 180));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A theme of our own in a temporary folder, in place of the desktop's for
+// one test.
+class ThemeOfOurOwn {
+public:
+    explicit ThemeOfOurOwn(const QString& name)
+        : name_(name), paths_(QIcon::themeSearchPaths()), theme_(QIcon::themeName()), fallback_(QIcon::fallbackThemeName())
+    {
+        QIcon::setThemeSearchPaths({folder_.path()});
+        QIcon::setThemeName(name);
+        QIcon::setFallbackThemeName(QString());
+    }
+    ThemeOfOurOwn(const ThemeOfOurOwn&) = delete;
+    ThemeOfOurOwn& operator=(const ThemeOfOurOwn&) = delete;
+    ~ThemeOfOurOwn()
+    {
+        QIcon::setThemeSearchPaths(paths_);
+        QIcon::setThemeName(theme_);
+        QIcon::setFallbackThemeName(fallback_);
+    }
+
+    QString path(const QString& inTheme) const { return folder_.path() + QLatin1Char('/') + name_ + QLatin1Char('/') + inTheme; }
+
+private:
+    QTemporaryDir folder_;
+    QString name_;
+    QStringList paths_;
+    QString theme_;
+    QString fallback_;
+};
+
+} // namespace
+
+// Themes of other makers: pictures at a few sizes, and a name in several
+// files (an SVG of its own at one size, a picture at another, one SVG for
+// all the rest). At each size and ratio Qt takes one of them; the tint of
+// that one must end while Qt's pool is held, with Qt's own picture.
+TEST(Symbols, ASymbolOfSeveralFilesOrPicturesEndsWhileQtsPoolIsHeldWithThePictureOfItsIcon)
+{
+    struct Theme {
+        const char* name;
+        QByteArray index;
+        std::vector<std::pair<const char*, QByteArray>> files;
+    };
+    const Theme themes[] = {
+        {"TfPictures",
+         "[Icon Theme]\nName=TfPictures\nDirectories=16x16/actions,24x24/actions,32x32/actions,48x48/actions\n"
+         "[16x16/actions]\nSize=16\nType=Fixed\n[24x24/actions]\nSize=24\nType=Fixed\n"
+         "[32x32/actions]\nSize=32\nType=Fixed\n[48x48/actions]\nSize=48\nType=Fixed\n",
+         {{"16x16/actions/tf-probe.png", squarePng(16)}, {"24x24/actions/tf-probe.png", squarePng(24)},
+          {"32x32/actions/tf-probe.png", squarePng(32)}, {"48x48/actions/tf-probe.png", squarePng(48)}}},
+        {"TfSeveral",
+         "[Icon Theme]\nName=TfSeveral\nDirectories=16x16/actions,24x24/actions,scalable/actions\n"
+         "[16x16/actions]\nSize=16\nType=Fixed\n[24x24/actions]\nSize=24\nType=Fixed\n"
+         "[scalable/actions]\nSize=16\nType=Scalable\nMinSize=8\nMaxSize=512\n",
+         {{"16x16/actions/tf-probe.png", squarePng(16)}, {"24x24/actions/tf-probe.svg", ringSvg},
+          {"scalable/actions/tf-probe.svg", starSvg}}},
+    };
+    const QColor tint(30, 60, 230, 200);
+    for (const Theme& t : themes) {
+        const ThemeOfOurOwn theme(QString::fromLatin1(t.name));
+        writeThemeFile(theme.path(QStringLiteral("index.theme")), t.index);
+        for (const auto& [file, bytes] : t.files) {
+            writeThemeFile(theme.path(QString::fromLatin1(file)), bytes);
+        }
+        QPixmapCache::clear();
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("tf-probe"));
+        ASSERT_FALSE(icon.isNull()) << t.name;
+        for (const int side : {12, 16, 20, 24, 32, 64}) {
+            for (const qreal ratio : {1.0, 2.0}) {
+                SCOPED_TRACE(std::string(t.name) + " at " + std::to_string(side) + " ratio " + std::to_string(ratio));
+                QPixmap tinted;
+                {
+                    tf::testing::HeldGlobalPool held(250);
+                    tinted = Symbols::tinted(icon, QSize(side, side), tint, ratio);
+                    EXPECT_EQ(held.release(), 0);
+                }
+                QPixmap expected = icon.pixmap(QSize(side, side), ratio);
+                {
+                    QPainter painter(&expected);
+                    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                    painter.fillRect(QRect(QPoint(0, 0), expected.deviceIndependentSize().toSize()), tint);
+                }
+                EXPECT_EQ(tinted.devicePixelRatio(), expected.devicePixelRatio());
+                EXPECT_TRUE(tinted.toImage() == expected.toImage());
             }
         }
     }
