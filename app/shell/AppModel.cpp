@@ -48,14 +48,36 @@ void onMain(const QPointer<AppModel>& model, Work work)
         Qt::QueuedConnection);
 }
 
-void merge(StoreChange& into, const StoreChange& change)
+// A post naming more records than this names none, and every pane reads
+// afresh, apart: amending so many rows one by one would cost the window's
+// thread more, and freeing a first sync's hundred thousand ids alone holds
+// it for a frame or two.
+constexpr qsizetype mostAmendedRecords = 1000;
+
+qsizetype namedIn(const StoreChange& change)
+{
+    qsizetype named = 0;
+    for (const auto& [type, ids] : change.ids) {
+        named += ids.size();
+    }
+    return named;
+}
+
+// Adds a commit's change to the coming post's; false, the post naming no
+// record, once it would name too many.
+bool merge(StoreChange& into, const StoreChange& change)
 {
     if (change.source == StoreChange::Source::server) {
         into.source = StoreChange::Source::server;
     }
+    if (namedIn(into) + namedIn(change) > mostAmendedRecords) {
+        into.ids.clear();
+        return false;
+    }
     for (const auto& [type, ids] : change.ids) {
         into.ids[type].unite(ids);
     }
+    return true;
 }
 
 } // namespace
@@ -180,9 +202,13 @@ void AppModel::observeStore(bool required)
         // The store tells its changes on the thread that made it, the main
         // one, once the write has returned.
         storeSubscription_ = store_->onChange([self](const StoreChange& change) {
-            if (self) {
-                merge(self->pendingChange_, change);
+            if (!self) {
+                return;
+            }
+            if (merge(self->pendingChange_, change)) {
                 self->noteCommit();
+            } else {
+                self->noteWholeChange();
             }
         });
     } catch (...) {
@@ -339,11 +365,7 @@ void AppModel::postStoreChange()
 // same records; noted afresh whenever the panes read.
 bool AppModel::onlyRevisionsMoved(const StoreChange& change)
 {
-    qsizetype named = 0;
-    for (const auto& [type, ids] : change.ids) {
-        named += ids.size();
-    }
-    if (named > mostComparedRecords) {
+    if (namedIn(change) > mostComparedRecords) {
         seenByPanes_.forget();
         return false;
     }

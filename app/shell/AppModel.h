@@ -142,8 +142,8 @@ public:
     QTimeZone timeZone() const;
     // What the commits of the last store-change post changed, merged; empty
     // when the post came from the clock, the calendar, the appearance, the
-    // people present or a choice of the window, after which panes redraw
-    // everything.
+    // people present or a choice of the window, or its commits named more
+    // than a thousand records, after which panes redraw everything.
     const StoreChange& lastChange() const { return lastChange_; }
     // Whether a change names to-dos and nothing else: every other fact a
     // window shows (the look, lists, people) stands as it was.

@@ -110,7 +110,9 @@ private:
         auto* watcher = new QFutureWatcher<std::shared_ptr<const Whole>>(&watchers_);
         QObject::connect(watcher, &QFutureWatcherBase::finished, &watchers_, [this, watcher, asked] {
             watcher->deleteLater();
-            finished(asked, watcher->result());
+            // Taken, not copied: the watcher's copy would be the last hold
+            // on an answer left unheld, freed with the watcher here.
+            finished(asked, watcher->future().takeResult());
             DeferredWork::shared().finish();
         });
         watcher->setFuture(QtConcurrent::run(&workPool(), launch_(asked.question, held_ ? held_->whole : nullptr)));
@@ -122,6 +124,7 @@ private:
         if (wanted_ != asked) {
             // Superseded: only the newest question is worth reading, unless
             // what is held answers it already.
+            drop(std::move(whole));
             if (wanted_ && !holds(*wanted_)) {
                 start(*wanted_);
             }
@@ -129,10 +132,20 @@ private:
         }
         // A commit since the question was asked: its post asks again.
         if (asked.commits != commits_->load() || !whole) {
+            drop(std::move(whole));
             return;
         }
         hold(asked, std::move(whole));
         arrived_(asked.question);
+    }
+
+    // An answer not held may be the last hold on a whole list's records:
+    // freed apart, as a held one is when replaced.
+    static void drop(std::shared_ptr<const Whole> whole)
+    {
+        if (whole) {
+            releaseOffThread(std::move(whole));
+        }
     }
 
     Launch launch_;

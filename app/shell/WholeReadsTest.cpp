@@ -7,10 +7,14 @@
 #include "testing/store/RecordMakers.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace tf;
 using namespace tf::testing;
@@ -86,6 +91,20 @@ protected:
 };
 
 void read(Reads& reads, const QString& question) { reads.read(reads.ask(question)); }
+
+// A whole that tells, as it is freed, whether the window's thread frees it.
+class TellingWhole {
+public:
+    using Told = std::function<void(const QString& question, bool onWindow)>;
+    TellingWhole(QString question, Told told) : question_(std::move(question)), told_(std::move(told)) {}
+    TellingWhole(const TellingWhole&) = delete;
+    TellingWhole& operator=(const TellingWhole&) = delete;
+    ~TellingWhole() { told_(question_, QThread::currentThread() == QCoreApplication::instance()->thread()); }
+
+private:
+    QString question_;
+    Told told_;
+};
 
 } // namespace
 
@@ -178,4 +197,87 @@ TEST_F(WholeReadsTest, AReadUnderWayIsDeferredWorkUntilItEndsOrTheReadsGo)
     QCoreApplication::processEvents();
     EXPECT_EQ(launched, QStringList{QStringLiteral("A")});
     EXPECT_TRUE(arrived.isEmpty());
+}
+
+// A whole let go, left unheld after a commit or a newer question or
+// replaced by the next one held, may be the last hold on a long list's
+// records: it is freed on a worker, never on the window's thread.
+TEST_F(WholeReadsTest, AWholeLetGoIsFreedOffTheWindowsThread)
+{
+    using Telling = WholeReads<QString, TellingWhole>;
+    const QString first = QStringLiteral("A"), second = QStringLiteral("B");
+    QMutex lock;
+    QStringList onWindow;
+    QStringList apart;
+    const TellingWhole::Told told = [&](const QString& question, bool window) {
+        const QMutexLocker guard(&lock);
+        (window ? onWindow : apart).append(question);
+    };
+    const auto make = [&] {
+        return std::make_unique<Telling>(
+            store,
+            [&](const QString& question, std::shared_ptr<const TellingWhole>) {
+                return [gate = &gate, question, told]() -> std::shared_ptr<const TellingWhole> {
+                    gate->tryAcquire(1, 10000);
+                    return std::make_shared<const TellingWhole>(question, told);
+                };
+            },
+            [](const QString&) {});
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Telling&)> steps;
+        QStringList freedApart;
+    };
+    const Case cases[] = {
+        {"a commit while it reads",
+            [&](Telling& reads) {
+                reads.read(reads.ask(first));
+                commit();
+                letGo();
+            },
+            {first}},
+        {"a newer question while it reads",
+            [&](Telling& reads) {
+                reads.read(reads.ask(first));
+                reads.read(reads.ask(second));
+                letGo(2);
+            },
+            {first}},
+        {"the held whole replaced after a commit",
+            [&](Telling& reads) {
+                reads.read(reads.ask(first));
+                letGo();
+                settle();
+                commit();
+                reads.read(reads.ask(first));
+                letGo();
+            },
+            {first}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Telling> reads = make();
+        c.steps(*reads);
+        // Each read's end told, and what was sent apart freed, while the
+        // reads' watchers stand; only then do they go: none may hold a
+        // whole.
+        do {
+            workPool().waitForDone();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+        } while (app::DeferredWork::shared().pending() > 0);
+        workPool().waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        workPool().waitForDone();
+        {
+            const QMutexLocker guard(&lock);
+            EXPECT_EQ(onWindow, QStringList{}) << onWindow.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(apart, c.freedApart) << apart.join(QStringLiteral(", ")).toStdString();
+        }
+        reads.reset();
+        workPool().waitForDone();
+        const QMutexLocker guard(&lock);
+        onWindow.clear();
+        apart.clear();
+    }
 }
