@@ -778,13 +778,16 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
     state.counters["slice_cpu_ms"] = sliceCpuMs;
 }
 
-// 150 to-dos spread over a 100,000-to-do list in sections by person,
-// completed in one commit and taken at once: the window thread's CPU from
-// the commit heard until painted, with the longest slice; beside a plain
-// list losing as many rows (PlainLoseSlice).
-void PaneCompleteSliceByPerson(benchmark::State& state)
+void PaneStoreChangeByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, false); }
+void PaneStoreMoveByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, true); }
+void PaneStoreChangeByStatus(benchmark::State& state) { storeChangeInSections(state, Shape::byStatus, false); }
+
+// 150 to-dos spread over the list completed in one commit and taken at
+// once: the window thread's CPU from the commit heard until painted, with
+// the longest slice; beside a plain list losing as many rows
+// (PlainLoseSlice).
+void completeSlice(benchmark::State& state, Pane& p)
 {
-    Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
     std::vector<TaskRecord> tasks = sliceOf(*p.model);
     double cpuMs = 0;
     double sliceCpuMs = 0;
@@ -810,8 +813,12 @@ void PaneCompleteSliceByPerson(benchmark::State& state)
             state.SkipWithError("the rows waited for the whole read again");
             break;
         }
+        const int reopened = p.storeChanges;
         storeSlice(*p.model, tasks, false);
         p.model->noteStoreChange();
+        while (p.storeChanges == reopened) {
+            spin();
+        }
         settleReads();
         state.ResumeTiming();
     }
@@ -819,35 +826,17 @@ void PaneCompleteSliceByPerson(benchmark::State& state)
     state.counters["slice_cpu_ms"] = sliceCpuMs;
 }
 
-void PaneStoreChangeByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, false); }
-void PaneStoreMoveByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, true); }
-void PaneStoreChangeByStatus(benchmark::State& state) { storeChangeInSections(state, Shape::byStatus, false); }
-
 void PaneCompleteSlice(benchmark::State& state)
 {
     Pane p;
-    std::vector<TaskRecord> tasks = sliceOf(*p.model);
-    for (auto _ : state) {
-        state.PauseTiming();
-        storeSlice(*p.model, tasks, true);
-        state.ResumeTiming();
-        const int before = p.storeChanges;
-        const int painted = p.paints->count();
-        p.model->noteStoreChange();
-        while (p.storeChanges == before) {
-            spin();
-        }
-        p.paints->waitSince(painted);
-        state.PauseTiming();
-        const int reopened = p.storeChanges;
-        storeSlice(*p.model, tasks, false);
-        p.model->noteStoreChange();
-        while (p.storeChanges == reopened) {
-            spin();
-        }
-        spin();
-        state.ResumeTiming();
-    }
+    completeSlice(state, p);
+}
+
+// The same in a 100,000-to-do list in sections by person.
+void PaneCompleteSliceByPerson(benchmark::State& state)
+{
+    Pane p(nullptr, longTodos, Sort::own, Shape::byPerson);
+    completeSlice(state, p);
 }
 
 void PlainLoseSlice(benchmark::State& state)

@@ -185,6 +185,28 @@ protected:
         }
         return out;
     }
+    // Every fiftieth to-do from the third given to the agent "ag-scout",
+    // `claim` setting how; `more` writes what else the case needs.
+    void giveToScout(const std::function<void(TaskRecord&, std::size_t)>& claim,
+        const std::function<void(sql::Handle&, std::vector<TaskRecord>&)>& more = {})
+    {
+        std::vector<TaskRecord> made = model->store().sortedTasks(big);
+        model->store().write([&](sql::Handle& h) {
+            UserRecord agent = makeUser(QStringLiteral("ag-scout"));
+            agent.kind = QStringLiteral("agent");
+            RowCoding::insert(h, agent);
+            for (std::size_t i = 2; i < made.size(); i += 50) {
+                TaskRecord& t = made[i];
+                t.assigneeID = QStringLiteral("ag-scout");
+                claim(t, i);
+                RowCoding::update(h, t);
+            }
+            if (more) {
+                more(h, made);
+            }
+        });
+        changed();
+    }
     // The rows as grouping the list by agent status at once draws them
     // now, the done ones hidden.
     QStringList groupedByStatus() const
@@ -880,23 +902,12 @@ TEST_F(TaskListLongList, InSectionsManyToDosChangedAtOnceMoveAtOnceUpToAFewHundr
 // turned the whole is read again, the rows drawn standing until it arrives.
 TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
 {
-    const QString scout = QStringLiteral("ag-scout");
     const QDateTime start = model->clock().now();
-    std::vector<TaskRecord> made = model->store().sortedTasks(big);
-    model->store().write([&](sql::Handle& h) {
-        UserRecord agent = makeUser(scout);
-        agent.kind = QStringLiteral("agent");
-        RowCoding::insert(h, agent);
-        // Claimed a day ago but for 150 seconds, claimed lately, waiting.
-        for (std::size_t i = 2; i < made.size(); i += 50) {
-            TaskRecord& t = made[i];
-            t.assigneeID = scout;
-            t.agentClaimed = i % 3 != 0;
-            t.assignedAt = start.addSecs(i % 3 == 1 ? 150 - 86400 : -600).toString(Qt::ISODateWithMs);
-            RowCoding::update(h, t);
-        }
+    // Claimed a day ago but for 150 seconds, claimed lately, waiting.
+    giveToScout([&](TaskRecord& t, std::size_t i) {
+        t.agentClaimed = i % 3 != 0;
+        t.assignedAt = start.addSecs(i % 3 == 1 ? 150 - 86400 : -600).toString(Qt::ISODateWithMs);
     });
-    changed();
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
     const auto toNextTick = [&] {
         clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
@@ -924,29 +935,21 @@ TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
 // reads the whole again, the rows drawn standing until it arrives.
 TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheMinutesTick)
 {
-    const QString scout = QStringLiteral("ag-scout");
     const QDateTime firstTick = app::AppModel::firstTick(clock.now());
-    std::vector<TaskRecord> made = model->store().sortedTasks(big);
-    model->store().write([&](sql::Handle& h) {
-        UserRecord agent = makeUser(scout);
-        agent.kind = QStringLiteral("agent");
-        RowCoding::insert(h, agent);
-        // Waiting, which never turns; claimed two days ago, quiet; and one
-        // claimed a day ago but for the first tick and 90 seconds.
-        for (std::size_t i = 2; i < made.size(); i += 50) {
-            TaskRecord& t = made[i];
-            t.assigneeID = scout;
+    // Waiting, which never turns; claimed two days ago, quiet; and one
+    // claimed a day ago but for the first tick and 90 seconds.
+    giveToScout(
+        [&](TaskRecord& t, std::size_t i) {
             t.agentClaimed = i % 3 != 0;
             t.assignedAt = clock.now().addSecs(-2 * 86400).toString(Qt::ISODateWithMs);
-            RowCoding::update(h, t);
-        }
-        TaskRecord& turning = made[5];
-        turning.assigneeID = scout;
-        turning.agentClaimed = true;
-        turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
-        RowCoding::update(h, turning);
-    });
-    changed();
+        },
+        [&](sql::Handle& h, std::vector<TaskRecord>& made) {
+            TaskRecord& turning = made[5];
+            turning.assigneeID = QStringLiteral("ag-scout");
+            turning.agentClaimed = true;
+            turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
+            RowCoding::update(h, turning);
+        });
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
     // What each drawn row is: its content or its header, as an address.
     const auto drawnObjects = [&] {
