@@ -423,22 +423,31 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
     }
     PlaceEdits::replaceAt(*drawn_, removals, std::move(coming));
 
+    showRowEdit(std::vector<int>(removals.begin(), removals.end()), insertions,
+        redrawnAfterEdit(static_cast<std::size_t>(openAfter), doneBefore, doneAfter, changes), wanted);
+    return true;
+}
+
+std::vector<int> TaskListViewController::redrawnAfterEdit(
+    std::size_t toggleRow, qsizetype doneBefore, qsizetype doneAfter, const ShownListTasks::Changes& changes)
+{
+    const bool listed = showCompleted();
     std::vector<int> changed;
     if (doneBefore > 0 && doneAfter > 0) {
         const Row toggle = Row::completedToggle(static_cast<int>(doneAfter), listed);
-        Row& drawnToggle = (*drawn_)[static_cast<std::size_t>(openAfter)];
+        Row& drawnToggle = (*drawn_)[toggleRow];
         if (!(drawnToggle == toggle)) {
             drawnToggle = toggle;
-            changed.push_back(static_cast<int>(openAfter));
+            changed.push_back(static_cast<int>(toggleRow));
         }
     }
-    const std::vector<int> ticks = ticksStillDrawn(pending, now) ? std::vector<int>() : redrawTicksByPlace(TaskIDSet::ofKeys(changes));
+    const PendingCompletions& pending = model_->pendingCompletions();
+    const std::vector<int> ticks
+        = ticksStillDrawn(pending, model_->clock().now()) ? std::vector<int>() : redrawTicksByPlace(TaskIDSet::ofKeys(changes));
     changed.insert(changed.end(), ticks.begin(), ticks.end());
     std::sort(changed.begin(), changed.end());
-
     table_->setRuleGap(listed && doneAfter > 0 ? 24 : 0);
-    showRowEdit(std::vector<int>(removals.begin(), removals.end()), insertions, changed, wanted);
-    return true;
+    return changed;
 }
 
 void TaskListViewController::showRowEdit(

@@ -11,7 +11,6 @@
 
 #include "app/shell/AppModel.h"
 #include "app/shell/PlaceEdits.h"
-#include "app/tasks/list/TaskIDSet.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/Store.h"
@@ -378,20 +377,8 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
         insertions.push_back(static_cast<int>(row));
     }
     PlaceEdits::replaceAt(*drawn_, std::vector<qsizetype>(removals.begin(), removals.end()), std::move(coming));
-    std::vector<int> redrawn;
-    if (doneBefore > 0 && doneAfter > 0) {
-        const Row toggle = Row::completedToggle(static_cast<int>(doneAfter), listed);
-        Row& drawnToggle = (*drawn_)[openEndAfter];
-        if (!(drawnToggle == toggle)) {
-            drawnToggle = toggle;
-            redrawn.push_back(static_cast<int>(openEndAfter));
-        }
-    }
-    const std::vector<int> ticks = ticksStillDrawn(pending, now) ? std::vector<int>() : redrawTicksByPlace(TaskIDSet::ofKeys(changes));
-    redrawn.insert(redrawn.end(), ticks.begin(), ticks.end());
-    std::sort(redrawn.begin(), redrawn.end());
-    table_->setRuleGap(listed && doneAfter > 0 ? 24 : 0);
-    showRowEdit(std::vector<int>(removals.begin(), removals.end()), insertions, redrawn, wanted);
+    showRowEdit(std::vector<int>(removals.begin(), removals.end()), insertions,
+        redrawnAfterEdit(openEndAfter, doneBefore, doneAfter, changes), wanted);
     return true;
 }
 

@@ -510,6 +510,10 @@ private:
     // row each.
     bool tableSelectsOnly(const QSet<QString>& wanted) const;
     bool amendLongList(const ShownListTasks::Changes& changes);
+    // After an edit of the drawn rows, the toggle's count and the ticks
+    // that draw otherwise now redrawn; answers the rows redrawn.
+    std::vector<int> redrawnAfterEdit(
+        std::size_t toggleRow, qsizetype doneBefore, qsizetype doneAfter, const ShownListTasks::Changes& changes);
     // Shows an edit made to the drawn rows: the rows taken out (counted
     // before it), put in and redrawn (counted after it); the wanted to-dos
     // among the rows put in are selected.
