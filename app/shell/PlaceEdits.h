@@ -30,25 +30,34 @@ void removeAt(std::vector<T>& items, const std::vector<qsizetype>& places)
 }
 
 // Puts each item at its place (ascending places, counted in the result),
-// moving only the items behind the first place.
+// moving only the items behind the first place, each once: from the back,
+// each lands where it ends.
 template <class T>
 void insertAt(std::vector<T>& items, std::vector<std::pair<qsizetype, T>> coming)
 {
     if (coming.empty()) {
         return;
     }
-    const auto first = items.begin() + std::min(coming.front().first, static_cast<qsizetype>(items.size()));
-    std::vector<T> tail(std::make_move_iterator(first), std::make_move_iterator(items.end()));
-    items.erase(first, items.end());
-    items.reserve(items.size() + tail.size() + coming.size());
-    auto next = tail.begin();
-    for (auto& [place, item] : coming) {
-        while (static_cast<qsizetype>(items.size()) < place && next != tail.end()) {
-            items.push_back(std::move(*next++));
-        }
-        items.push_back(std::move(item));
+    const auto count = static_cast<qsizetype>(items.size());
+    const auto added = static_cast<qsizetype>(coming.size());
+    qsizetype read = count - 1;
+    qsizetype next = added - 1;
+    const auto comesAt = [&](qsizetype at) { return next >= 0 && (read < 0 || coming[static_cast<std::size_t>(next)].first >= at); };
+    const auto take = [&](qsizetype at) -> T&& {
+        return comesAt(at) ? std::move(coming[static_cast<std::size_t>(next--)].second)
+                           : std::move(items[static_cast<std::size_t>(read--)]);
+    };
+    // The last places are new: what fills them is gathered, then appended.
+    std::vector<T> end;
+    end.reserve(coming.size());
+    for (qsizetype at = count + added - 1; at >= count; --at) {
+        end.push_back(take(at));
     }
-    items.insert(items.end(), std::make_move_iterator(next), std::make_move_iterator(tail.end()));
+    items.reserve(items.size() + end.size());
+    items.insert(items.end(), std::make_move_iterator(end.rbegin()), std::make_move_iterator(end.rend()));
+    for (qsizetype at = count - 1; next >= 0; --at) {
+        items[static_cast<std::size_t>(at)] = take(at);
+    }
 }
 
 // Takes out the items at `removed` (ascending, counted before) and puts in

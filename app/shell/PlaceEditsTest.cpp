@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,37 @@ TEST(PlaceEdits, ReplacingEndsAsTakingOutThenPuttingIn)
         PlaceEdits::insertAt(expected, c.coming);
         std::vector<QString> items = lettersUpTo('j');
         PlaceEdits::replaceAt(items, c.removed, c.coming);
+        EXPECT_EQ(joined(items), joined(expected));
+    }
+}
+
+// Putting in ends where inserting each item in turn ends: at the front, at
+// the end and past it, side by side, into nothing.
+TEST(PlaceEdits, PuttingInEndsAsInsertingOneByOne)
+{
+    struct Case {
+        const char* what;
+        char last;
+        std::vector<std::pair<qsizetype, QString>> coming;
+    };
+    const Case cases[] = {
+        {"one at the front", 'e', {{0, "X"}}},
+        {"one at the end", 'e', {{5, "X"}}},
+        {"one past the end", 'e', {{9, "X"}}},
+        {"side by side in the middle", 'e', {{2, "X"}, {3, "Y"}, {4, "Z"}}},
+        {"spread, the first and the last", 'e', {{0, "X"}, {3, "Y"}, {7, "Z"}}},
+        {"more coming than there are", 'b', {{1, "X"}, {2, "Y"}, {4, "Z"}, {5, "W"}}},
+        {"all at the end", 'c', {{3, "X"}, {4, "Y"}}},
+        {"into nothing", 'a' - 1, {{0, "X"}, {1, "Y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<QString> expected = lettersUpTo(c.last);
+        for (const auto& [place, item] : c.coming) {
+            expected.insert(expected.begin() + std::min(place, static_cast<qsizetype>(expected.size())), item);
+        }
+        std::vector<QString> items = lettersUpTo(c.last);
+        PlaceEdits::insertAt(items, c.coming);
         EXPECT_EQ(joined(items), joined(expected));
     }
 }

@@ -155,8 +155,8 @@ TEST_F(PlainListReaderTest, AShortListIsLeftToTheCallerAndALongOneArrivesWholeAs
         ASSERT_EQ(arrived.count(), 1);
         const std::shared_ptr<const PlainListWhole> whole = ask(reader);
         ASSERT_NE(whole, nullptr);
-        EXPECT_EQ(idsOf(whole->shown().open), idsOf(shownNow().open));
-        EXPECT_EQ(idsOf(whole->shown().done), idsOf(shownNow().done));
+        EXPECT_EQ(idsOf(whole->records().open), idsOf(shownNow().open));
+        EXPECT_EQ(idsOf(whole->records().done), idsOf(shownNow().done));
         EXPECT_EQ(whole->tasks->preference(), store->preference(listID)) << "the order it was sorted by, decoded whole";
         ASSERT_TRUE(whole->contents);
         QStringList contents;
@@ -249,8 +249,8 @@ TEST_F(PlainListReaderTest, AnAnswerThatACommitOrANewerQuestionSupersededIsNever
             std::erase_if(tasks, [&](const TaskRecord& t) { return !c.asked.matches(t, *store); });
             return tasks;
         }());
-        EXPECT_EQ(idsOf(whole->shown().open), idsOf(expected.open));
-        EXPECT_EQ(idsOf(whole->shown().done), idsOf(expected.done));
+        EXPECT_EQ(idsOf(whole->records().open), idsOf(expected.open));
+        EXPECT_EQ(idsOf(whole->records().done), idsOf(expected.done));
         EXPECT_EQ(gate.reads, 2);
     }
 }
@@ -317,6 +317,6 @@ TEST_F(PlainListReaderTest, AFailedReadShowsNoToDosAndNoCounts)
     settle();
     const std::shared_ptr<const PlainListWhole> whole = ask(reader);
     ASSERT_NE(whole, nullptr);
-    EXPECT_TRUE(whole->shown().open.empty() && whole->shown().done.empty());
+    EXPECT_TRUE(whole->openCount() == 0 && whole->doneCount() == 0);
     EXPECT_FALSE(whole->tally);
 }

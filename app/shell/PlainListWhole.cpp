@@ -47,9 +47,9 @@ std::vector<PlainListWhole::Content> bareContents(const SelectionContents::Shown
 }
 
 // The open to-dos' rows section after section, then the done ones'.
-void groupContents(PlainListWhole& whole, sql::Handle& h, Grouping grouping, const QDateTime& now)
+void groupContents(
+    PlainListWhole& whole, const SelectionContents::Shown& shown, sql::Handle& h, Grouping grouping, const QDateTime& now)
 {
-    const SelectionContents::Shown& shown = whole.shown();
     std::optional<present::TimedSections> sections;
     try {
         sections = present::sectionsAt(h, shown.open, grouping, whole.today, now);
@@ -124,10 +124,19 @@ const PlainListWhole::Content* PlainListWhole::contentOf(const QString& taskID) 
     return contents && found != places.cend() ? &(*contents)[*found] : nullptr;
 }
 
-const SelectionContents::Shown& PlainListWhole::shown() const
+std::size_t PlainListWhole::openCount() const
 {
-    static const SelectionContents::Shown none;
-    return tasks ? tasks->shown() : none;
+    return tasks ? tasks->open().size() : 0;
+}
+
+std::size_t PlainListWhole::doneCount() const
+{
+    return tasks ? tasks->done().size() : 0;
+}
+
+SelectionContents::Shown PlainListWhole::records() const
+{
+    return tasks ? tasks->records() : SelectionContents::Shown();
 }
 
 bool PlainListWhole::standsAt(const QDateTime& now) const
@@ -156,13 +165,14 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
         {}, std::nullopt, {}};
     // The filter bar amends its counts under any filter.
     whole.tally->index();
-    const auto keep = [&](std::vector<TaskRecord> shown) {
-        whole.tasks = std::make_shared<ShownListTasks>(listID, SelectionContents::parted(std::move(shown)), std::move(preference));
+    const auto keep = [&](std::vector<TaskRecord> tasks) {
+        SelectionContents::Shown shown = SelectionContents::parted(std::move(tasks));
         if (grouping == Grouping::ungrouped) {
-            whole.contents = bareContents(whole.tasks->shown(), today);
+            whole.contents = bareContents(shown, today);
         } else {
-            groupContents(whole, h, grouping, now);
+            groupContents(whole, shown, h, grouping, now);
         }
+        whole.tasks = std::make_shared<ShownListTasks>(listID, std::move(shown), std::move(preference));
     };
     if (filter == ItemFilter::all() || !Store::fetch<ListRecord>(listID, h)) {
         keep(std::move(tasks));

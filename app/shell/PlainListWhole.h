@@ -69,8 +69,11 @@ struct PlainListWhole {
     // status turns with the time.
     bool standsAt(const QDateTime& now) const;
 
-    // The to-dos shown: none when the read failed.
-    const SelectionContents::Shown& shown() const;
+    // How many open and done to-dos it shows, and their records, copied:
+    // none when the read failed.
+    std::size_t openCount() const;
+    std::size_t doneCount() const;
+    SelectionContents::Shown records() const;
     // The content of a to-do's first row; null when none was made.
     const Content* contentOf(const QString& taskID) const;
 

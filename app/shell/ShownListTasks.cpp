@@ -62,25 +62,36 @@ bool completedFirst(const TaskRecord& a, const TaskRecord& b)
     return Text::comparePlain(a.id, b.id) > 0;
 }
 
+bool doneFirst(const TaskRecord* a, const TaskRecord* b)
+{
+    return completedFirst(*a, *b);
+}
+
 // Puts `coming` into the sorted items where the order puts them, after
-// their equals, moving only the items behind the first of them.
-template <class T, class Less>
-void insertSorted(std::vector<T>& items, std::vector<T> coming, Less less)
+// their equals: each is searched for, and only the items behind the first
+// of them move.
+template <class Less>
+void insertSorted(std::vector<const TaskRecord*>& items, std::vector<const TaskRecord*> coming, Less less)
 {
     if (coming.empty()) {
         return;
     }
     std::stable_sort(coming.begin(), coming.end(), less);
-    const auto first = std::upper_bound(items.begin(), items.end(), coming.front(), less) - items.begin();
-    const auto middle = static_cast<qsizetype>(items.size());
-    items.insert(items.end(), std::make_move_iterator(coming.begin()), std::make_move_iterator(coming.end()));
-    std::inplace_merge(items.begin() + first, items.begin() + middle, items.end(), less);
+    std::vector<std::pair<qsizetype, const TaskRecord*>> placed;
+    placed.reserve(coming.size());
+    for (const TaskRecord* task : coming) {
+        const auto at = std::upper_bound(items.begin(), items.end(), task, less) - items.begin();
+        // Counted in the result: those placed before it come first.
+        placed.emplace_back(at + static_cast<qsizetype>(placed.size()), task);
+    }
+    PlaceEdits::insertAt(items, std::move(placed));
 }
 
 // Where std::upper_bound puts `value` among the items but the one at
 // `skipped`, by the same steps, without taking that one out.
 template <class Less>
-qsizetype upperBoundWithout(const std::vector<TaskRecord>& items, qsizetype skipped, const TaskRecord& value, Less less)
+qsizetype upperBoundWithout(
+    const std::vector<const TaskRecord*>& items, qsizetype skipped, const TaskRecord* value, Less less)
 {
     qsizetype first = 0;
     auto length = static_cast<qsizetype>(items.size()) - 1;
@@ -101,11 +112,11 @@ qsizetype upperBoundWithout(const std::vector<TaskRecord>& items, qsizetype skip
 // it out and inserting it again puts it: only the items in between shift.
 // Answers its new place.
 template <class Less>
-qsizetype moveItem(std::vector<TaskRecord>& items, qsizetype from, TaskRecord task, Less less)
+qsizetype moveItem(std::vector<const TaskRecord*>& items, qsizetype from, const TaskRecord* task, Less less)
 {
     const qsizetype to = upperBoundWithout(items, from, task, less);
     const auto at = items.begin() + from;
-    *at = std::move(task);
+    *at = task;
     if (to < from) {
         std::rotate(items.begin() + to, at, at + 1);
     } else if (to > from) {
@@ -114,11 +125,32 @@ qsizetype moveItem(std::vector<TaskRecord>& items, qsizetype from, TaskRecord ta
     return to;
 }
 
+std::vector<const TaskRecord*> pointersTo(const std::vector<TaskRecord>& tasks)
+{
+    std::vector<const TaskRecord*> pointers;
+    pointers.reserve(tasks.size());
+    for (const TaskRecord& task : tasks) {
+        pointers.push_back(&task);
+    }
+    return pointers;
+}
+
+std::vector<TaskRecord> copied(const std::vector<const TaskRecord*>& tasks)
+{
+    std::vector<TaskRecord> records;
+    records.reserve(tasks.size());
+    for (const TaskRecord* task : tasks) {
+        records.push_back(*task);
+    }
+    return records;
+}
+
 } // namespace
 
 ShownListTasks::ShownListTasks(
     QString listID, SelectionContents::Shown shown, std::optional<ListPreferenceRecord> preference)
-    : listID_(std::move(listID)), shown_(std::move(shown)), preference_(std::move(preference))
+    : listID_(std::move(listID)), read_(std::move(shown)), open_(pointersTo(read_.open)), done_(pointersTo(read_.done)),
+      preference_(std::move(preference))
 {
     if (preference_) {
         sort_ = preference_->sort;
@@ -126,22 +158,35 @@ ShownListTasks::ShownListTasks(
             manual_.insert(preference_->manualOrder[i], manual_.value(preference_->manualOrder[i], i));
         }
     }
-    openBefore_ = static_cast<qsizetype>(shown_.open.size());
-    doneBefore_ = static_cast<qsizetype>(shown_.done.size());
+    openBefore_ = openCount();
+    doneBefore_ = doneCount();
 }
 
-QHash<QString, TaskRecord>& ShownListTasks::byID() const
+QHash<QString, const TaskRecord*>& ShownListTasks::byID() const
 {
     if (!indexed_) {
-        byID_.reserve(static_cast<qsizetype>(shown_.open.size() + shown_.done.size()));
-        for (const std::vector<TaskRecord>* tasks : {&shown_.open, &shown_.done}) {
-            for (const TaskRecord& task : *tasks) {
-                byID_.insert(task.id, task);
+        byID_.reserve(openCount() + doneCount());
+        for (const std::vector<const TaskRecord*>* tasks : {&open_, &done_}) {
+            for (const TaskRecord* task : *tasks) {
+                byID_.insert(task->id, task);
             }
         }
         indexed_ = true;
     }
     return byID_;
+}
+
+SelectionContents::Shown ShownListTasks::records() const
+{
+    return {copied(open_), copied(done_)};
+}
+
+const TaskRecord* ShownListTasks::keep(TaskRecord task)
+{
+    auto kept = std::make_unique<const TaskRecord>(std::move(task));
+    const TaskRecord* pointer = kept.get();
+    taken_.insert_or_assign(pointer->id, std::move(kept));
+    return pointer;
 }
 
 bool ShownListTasks::before(const TaskRecord& a, const TaskRecord& b) const
@@ -168,24 +213,23 @@ bool ShownListTasks::before(const TaskRecord& a, const TaskRecord& b) const
 
 std::optional<qsizetype> ShownListTasks::placeOf(const QString& taskID) const
 {
-    const QHash<QString, TaskRecord>& byID = this->byID();
+    const QHash<QString, const TaskRecord*>& byID = this->byID();
     const auto found = byID.constFind(taskID);
     if (found == byID.constEnd()) {
         return std::nullopt;
     }
-    const TaskRecord& task = *found;
-    const std::vector<TaskRecord>& tasks = task.completed ? shown_.done : shown_.open;
-    auto at = task.completed
-        ? std::lower_bound(tasks.begin(), tasks.end(), task, &completedFirst)
-        : std::lower_bound(tasks.begin(), tasks.end(), task, [this](const TaskRecord& a, const TaskRecord& b) { return before(a, b); });
-    if (at == tasks.end() || at->id != taskID) {
+    const TaskRecord* task = *found;
+    const std::vector<const TaskRecord*>& tasks = task->completed ? done_ : open_;
+    auto at = task->completed ? std::lower_bound(tasks.begin(), tasks.end(), task, &doneFirst)
+                              : std::lower_bound(tasks.begin(), tasks.end(), task, openOrder());
+    if (at == tasks.end() || (*at)->id != taskID) {
         // The read's order and ours part somewhere: look at each.
-        at = std::find_if(tasks.begin(), tasks.end(), [&](const TaskRecord& t) { return t.id == taskID; });
+        at = std::find(tasks.begin(), tasks.end(), task);
         if (at == tasks.end()) {
             return std::nullopt;
         }
     }
-    const qsizetype offset = task.completed ? static_cast<qsizetype>(shown_.open.size()) : 0;
+    const qsizetype offset = task->completed ? openCount() : 0;
     return offset + (at - tasks.begin());
 }
 
@@ -199,9 +243,9 @@ bool ShownListTasks::showsBefore(const TaskRecord& a, const TaskRecord& b) const
 
 bool ShownListTasks::showsOpen(const QString& taskID) const
 {
-    const QHash<QString, TaskRecord>& byID = this->byID();
+    const QHash<QString, const TaskRecord*>& byID = this->byID();
     const auto found = byID.constFind(taskID);
-    return found != byID.constEnd() && !found->completed;
+    return found != byID.constEnd() && !(*found)->completed;
 }
 
 ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, const Store& store)
@@ -209,8 +253,8 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
     // Every read comes first, all in one: one that throws leaves the to-dos as shown.
     std::vector<TaskRecord> stored = store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(taskIDs.values(), h); });
     std::erase_if(stored, [this](const TaskRecord& task) { return task.listID != listID_; });
-    openBefore_ = static_cast<qsizetype>(shown_.open.size());
-    doneBefore_ = static_cast<qsizetype>(shown_.done.size());
+    openBefore_ = openCount();
+    doneBefore_ = doneCount();
     if (taskIDs.size() == 1 && stored.size() == 1) {
         if (std::optional<Changes> moved = moveOne(stored.front())) {
             return std::move(*moved);
@@ -222,30 +266,31 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
     for (const QString& id : taskIDs) {
         if (const std::optional<qsizetype> place = placeOf(id)) {
             changes[id].was = place;
-            changes[id].shownAs = byID().value(id);
-            if (*place < openBefore_) {
-                leavingOpen.push_back(*place);
-            } else {
-                leavingDone.push_back(*place - openBefore_);
-            }
-            byID().remove(id);
+            changes[id].shownAs = *byID().value(id);
+            (*place < openBefore_ ? leavingOpen : leavingDone).push_back(*place < openBefore_ ? *place : *place - openBefore_);
         }
     }
     std::sort(leavingOpen.begin(), leavingOpen.end());
     std::sort(leavingDone.begin(), leavingDone.end());
-    PlaceEdits::removeAt(shown_.open, leavingOpen);
-    PlaceEdits::removeAt(shown_.done, leavingDone);
-    std::vector<TaskRecord> open;
-    std::vector<TaskRecord> done;
-    for (TaskRecord& task : stored) {
-        byID().insert(task.id, task);
-        changes[task.id].task = task;
-        (task.completed ? done : open).push_back(std::move(task));
+    PlaceEdits::removeAt(open_, leavingOpen);
+    PlaceEdits::removeAt(done_, leavingDone);
+    // Only once nothing points at them are the records left freed.
+    for (const auto& [id, change] : changes) {
+        byID().remove(id);
+        taken_.erase(id);
     }
-    insertSorted(shown_.open, std::move(open), [this](const TaskRecord& a, const TaskRecord& b) { return before(a, b); });
+    std::vector<const TaskRecord*> open;
+    std::vector<const TaskRecord*> done;
+    for (TaskRecord& task : stored) {
+        const TaskRecord* kept = keep(std::move(task));
+        byID().insert(kept->id, kept);
+        changes[kept->id].task = *kept;
+        (kept->completed ? done : open).push_back(kept);
+    }
+    insertSorted(open_, std::move(open), openOrder());
     // The newest completion first, then the greatest id: an order of the
     // records alone.
-    insertSorted(shown_.done, std::move(done), &completedFirst);
+    insertSorted(done_, std::move(done), &doneFirst);
     for (auto& [id, change] : changes) {
         if (change.task) {
             change.now = placeOf(id);
@@ -254,35 +299,39 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, cons
     return changes;
 }
 
-std::optional<ShownListTasks::Changes> ShownListTasks::moveOne(const TaskRecord& changed)
+std::optional<ShownListTasks::Changes> ShownListTasks::moveOne(TaskRecord changed)
 {
     const std::optional<qsizetype> place = indexed_ ? placeOf(changed.id) : scannedPlaceOf(changed.id);
     if (!place || changed.completed != (*place >= openBefore_)) {
         return std::nullopt;
     }
-    TaskRecord shownAs = changed.completed ? shown_.done[static_cast<std::size_t>(*place - openBefore_)]
-                                           : shown_.open[static_cast<std::size_t>(*place)];
-    if (indexed_) {
-        byID_.insert(changed.id, changed);
-    }
-    const qsizetype now = changed.completed
-        ? openBefore_ + moveItem(shown_.done, *place - openBefore_, changed, &completedFirst)
-        : moveItem(shown_.open, *place, changed, [this](const TaskRecord& a, const TaskRecord& b) { return before(a, b); });
+    const bool completed = changed.completed;
+    std::vector<const TaskRecord*>& side = completed ? done_ : open_;
+    const qsizetype from = completed ? *place - openBefore_ : *place;
     Changes changes;
-    changes[changed.id] = Change{place, std::move(shownAs), changed, now};
+    Change& change = changes[changed.id];
+    change.was = place;
+    change.shownAs = *side[static_cast<std::size_t>(from)];
+    change.task = changed;
+    // Frees the record shown before: moving skips its place unread.
+    const TaskRecord* kept = keep(std::move(changed));
+    if (indexed_) {
+        byID_.insert(kept->id, kept);
+    }
+    change.now = completed ? openBefore_ + moveItem(side, from, kept, &doneFirst) : moveItem(side, from, kept, openOrder());
     return changes;
 }
 
 std::optional<qsizetype> ShownListTasks::scannedPlaceOf(const QString& taskID) const
 {
-    const auto shows = [&](const TaskRecord& task) { return task.id == taskID; };
-    const auto open = std::find_if(shown_.open.begin(), shown_.open.end(), shows);
-    if (open != shown_.open.end()) {
-        return open - shown_.open.begin();
+    const auto shows = [&](const TaskRecord* task) { return task->id == taskID; };
+    const auto open = std::find_if(open_.begin(), open_.end(), shows);
+    if (open != open_.end()) {
+        return open - open_.begin();
     }
-    const auto done = std::find_if(shown_.done.begin(), shown_.done.end(), shows);
-    if (done != shown_.done.end()) {
-        return static_cast<qsizetype>(shown_.open.size()) + (done - shown_.done.begin());
+    const auto done = std::find_if(done_.begin(), done_.end(), shows);
+    if (done != done_.end()) {
+        return openCount() + (done - done_.begin());
     }
     return std::nullopt;
 }

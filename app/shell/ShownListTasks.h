@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tf {
@@ -45,6 +47,9 @@ public:
 
     // From a full read of the list, unfiltered, under its preference.
     ShownListTasks(QString listID, SelectionContents::Shown shown, std::optional<ListPreferenceRecord> preference);
+    // Its order points into its own records.
+    ShownListTasks(const ShownListTasks&) = delete;
+    ShownListTasks& operator=(const ShownListTasks&) = delete;
 
     const QString& listID() const { return listID_; }
     // Makes the search's index now, off the window's thread.
@@ -57,7 +62,12 @@ public:
     Changes apply(const QSet<QString>& taskIDs, const Store& store);
 
     // Open and done to-dos in the order the list shows them.
-    const SelectionContents::Shown& shown() const { return shown_; }
+    const std::vector<const TaskRecord*>& open() const { return open_; }
+    const std::vector<const TaskRecord*>& done() const { return done_; }
+    qsizetype openCount() const { return static_cast<qsizetype>(open_.size()); }
+    qsizetype doneCount() const { return static_cast<qsizetype>(done_.size()); }
+    // The same, copied.
+    SelectionContents::Shown records() const;
     // How many open and done to-dos the list showed before the last apply.
     qsizetype openBefore() const { return openBefore_; }
     qsizetype doneBefore() const { return doneBefore_; }
@@ -79,24 +89,36 @@ private:
     // A to-do that stays open or done moves among its neighbours alone, so
     // a long list's other records stay where they are; none where the list
     // did not show it or it changed sides.
-    std::optional<Changes> moveOne(const TaskRecord& changed);
+    std::optional<Changes> moveOne(TaskRecord changed);
     // A to-do's place found by looking at each shown one: for one to-do,
     // far cheaper than indexing a long list.
     std::optional<qsizetype> scannedPlaceOf(const QString& taskID) const;
     // Whether `a` comes before `b` among the open to-dos.
     bool before(const TaskRecord& a, const TaskRecord& b) const;
+    struct OpenOrder {
+        const ShownListTasks* list;
+        bool operator()(const TaskRecord* a, const TaskRecord* b) const { return list->before(*a, *b); }
+    };
+    OpenOrder openOrder() const { return {this}; }
+    // Keeps a to-do taken in, in place of the one of its id taken before.
+    const TaskRecord* keep(TaskRecord task);
 
     QString listID_;
-    SelectionContents::Shown shown_;
+    // The records as read, never moved, and those taken in since, by id:
+    // the order points at them, so that a change of a few to-dos in a long
+    // list moves pointers, not the records of the to-dos around them.
+    SelectionContents::Shown read_;
+    std::unordered_map<QString, std::unique_ptr<const TaskRecord>> taken_;
+    std::vector<const TaskRecord*> open_;
+    std::vector<const TaskRecord*> done_;
     std::optional<ListPreferenceRecord> preference_;
     QString sort_;
     // The manual order's places by id, the first mention counting.
     QHash<QString, qsizetype> manual_;
-    // Every shown to-do by id, as shown: what its place is searched by.
-    // Made at the first search, so that a list shown and left again never
-    // copies its records.
-    QHash<QString, TaskRecord>& byID() const;
-    mutable QHash<QString, TaskRecord> byID_;
+    // Every shown to-do by id: what its place is searched by. Made at the
+    // first search, so that a list shown and left again never indexes it.
+    QHash<QString, const TaskRecord*>& byID() const;
+    mutable QHash<QString, const TaskRecord*> byID_;
     mutable bool indexed_ = false;
     qsizetype openBefore_ = 0;
     qsizetype doneBefore_ = 0;

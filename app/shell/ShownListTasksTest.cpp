@@ -96,6 +96,13 @@ TEST_F(ShownListTasksTest, AppliedChangesMatchAFullRead)
         {"a move to another list", [&] { model->engine().tasks().moveTask(ids[3], other); return QStringList{ids[3]}; }},
         {"one of another list", [&] { return QStringList{task(other, QStringLiteral("Elsewhere"))}; }},
         {"a deletion", [&] { model->engine().tasks().deleteTask(ids[1]); return QStringList{ids[1]}; }},
+        {"several at once",
+            [&] {
+                complete(ids[0]);
+                rename(ids[2], QStringLiteral("Dates"));
+                model->engine().tasks().completeTask(soap, false);
+                return QStringList{ids[0], ids[2], soap, task(groceries, QStringLiteral("Grapes"))};
+            }},
     };
     for (const char* sort : {"", "alpha", "recent", "manual"}) {
         if (*sort) {
@@ -103,24 +110,24 @@ TEST_F(ShownListTasksTest, AppliedChangesMatchAFullRead)
         }
         app::ShownListTasks shown(groceries, model->shownTasks(), model->store().preference(groceries));
         for (const Change& c : changes) {
-            const QStringList before = placed(shown.shown());
-            const auto openWas = static_cast<qsizetype>(shown.shown().open.size());
+            const QStringList before = placed(shown.records());
+            const auto openWas = static_cast<qsizetype>(shown.records().open.size());
             // Never searched before the change, unlike `shown`.
             app::ShownListTasks unsearched(groceries, model->shownTasks(), model->store().preference(groceries));
             const QStringList touched = c.change();
             const app::ShownListTasks::Changes told = shown.apply(QSet<QString>(touched.begin(), touched.end()), model->store());
             const app::ShownListTasks::Changes toldUnsearched
                 = unsearched.apply(QSet<QString>(touched.begin(), touched.end()), model->store());
-            EXPECT_TRUE(unsearched.shown() == shown.shown()) << sort << ": " << c.what;
+            EXPECT_TRUE(unsearched.records() == shown.records()) << sort << ": " << c.what;
             ASSERT_EQ(toldUnsearched.size(), told.size()) << sort << ": " << c.what;
             for (const auto& [id, change] : told) {
                 EXPECT_EQ(toldUnsearched.at(id).was, change.was) << sort << ": " << c.what;
                 EXPECT_EQ(toldUnsearched.at(id).now, change.now) << sort << ": " << c.what;
             }
             const app::SelectionContents::Shown read = model->shownTasks();
-            EXPECT_EQ(titles(shown.shown().open), titles(read.open)) << sort << ": " << c.what;
-            EXPECT_EQ(titles(shown.shown().done), titles(read.done)) << sort << ": " << c.what;
-            EXPECT_TRUE(shown.shown() == read) << sort << ": " << c.what;
+            EXPECT_EQ(titles(shown.records().open), titles(read.open)) << sort << ": " << c.what;
+            EXPECT_EQ(titles(shown.records().done), titles(read.done)) << sort << ": " << c.what;
+            EXPECT_TRUE(shown.records() == read) << sort << ": " << c.what;
             EXPECT_EQ(told.empty(), QString::fromLatin1(c.what) == QStringLiteral("one of another list")) << c.what;
             // Where each changed to-do was and is, and where every shown one is.
             const QStringList after = placed(read);
@@ -137,6 +144,8 @@ TEST_F(ShownListTasksTest, AppliedChangesMatchAFullRead)
         }
         // Back to the same to-dos for the next sort.
         model->engine().tasks().completeTask(ids[2], false);
+        model->engine().tasks().completeTask(ids[0], false);
+        complete(soap);
         ids[1] = task(groceries, QStringLiteral("Bread"));
         model->engine().tasks().moveTask(ids[3], groceries);
     }

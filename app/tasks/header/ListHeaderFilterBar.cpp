@@ -252,7 +252,7 @@ void TaskListViewController::takeKeptList(KeptList kept)
     talliedList_ = kept.listID;
     talliedHere_ = true;
     if (model_->itemFilter() == ItemFilter::all()) {
-        listRead_ = ListRead{kept.listID, kept.shown->shown()};
+        listRead_ = ListRead{kept.listID, kept.shown->records()};
     }
     releaseOffThread(std::move(kept.shown));
 }

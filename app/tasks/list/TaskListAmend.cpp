@@ -119,9 +119,8 @@ bool TaskListViewController::drawnInShownOrder() const
     if (!drawn_ || !shownList_ || heldStarStart_ || model_->grouping() != Grouping::ungrouped) {
         return false;
     }
-    const SelectionContents::Shown& shown = shownList_->shown();
     return static_cast<qsizetype>(drawn_->size())
-        == plainRowCount(static_cast<qsizetype>(shown.open.size()), static_cast<qsizetype>(shown.done.size()), showCompleted());
+        == plainRowCount(shownList_->openCount(), shownList_->doneCount(), showCompleted());
 }
 
 std::optional<std::size_t> TaskListViewController::drawnRowOf(const QString& taskID, std::optional<qsizetype> place) const
@@ -133,7 +132,7 @@ std::optional<std::size_t> TaskListViewController::drawnRowOf(const QString& tas
     };
     if (place && drawnInShownOrder()) {
         const std::optional<qsizetype> row
-            = plainRowOf(*place, static_cast<qsizetype>(shownList_->shown().open.size()), showCompleted());
+            = plainRowOf(*place, shownList_->openCount(), showCompleted());
         if (!row) {
             return std::nullopt;
         }
@@ -198,8 +197,7 @@ bool TaskListViewController::groupedApart() const
     if (!shownList_ || model_->grouping() == Grouping::ungrouped) {
         return false;
     }
-    const SelectionContents::Shown& shown = shownList_->shown();
-    return static_cast<std::int64_t>(shown.open.size() + shown.done.size()) > PlainListReader::longFrom;
+    return shownList_->openCount() + shownList_->doneCount() > PlainListReader::longFrom;
 }
 
 bool TaskListViewController::redrawInSections(const ShownListTasks::Changes& changes)
@@ -303,15 +301,14 @@ bool TaskListViewController::holdStarInLongList(const ShownListTasks::Changes& c
         return false;
     }
     const ShownListTasks::Change& change = changes.begin()->second;
-    const SelectionContents::Shown& shown = shownList_->shown();
     const qsizetype open = shownList_->openBefore();
     const qsizetype done = shownList_->doneBefore();
     const bool listed = showCompleted();
     const QDateTime now = model_->clock().now();
     const qsizetype rows = plainRowCount(open, done, listed);
     if (model_->grouping() != Grouping::ungrouped || drawnDay_ != Store::localDate(now, 0) || !change.task
-        || !change.task->starred || !change.was || !change.now || open != static_cast<qsizetype>(shown.open.size())
-        || done != static_cast<qsizetype>(shown.done.size()) || static_cast<qsizetype>(drawn_->size()) != rows
+        || !change.task->starred || !change.was || !change.now || open != shownList_->openCount()
+        || done != shownList_->doneCount() || static_cast<qsizetype>(drawn_->size()) != rows
         || 2 * rows <= kit::RowTable::animatedLimit) {
         return false;
     }
@@ -355,11 +352,10 @@ bool TaskListViewController::amendLongList(const ShownListTasks::Changes& change
     // A long plain list takes the change as an edit of its drawn rows at
     // the changed to-dos' places: no other row is compared, hashed or made
     // again, and the table moves the rows that stay under one cross-fade.
-    const SelectionContents::Shown& shown = shownList_->shown();
     const qsizetype openBefore = shownList_->openBefore();
     const qsizetype doneBefore = shownList_->doneBefore();
-    const auto openAfter = static_cast<qsizetype>(shown.open.size());
-    const auto doneAfter = static_cast<qsizetype>(shown.done.size());
+    const qsizetype openAfter = shownList_->openCount();
+    const qsizetype doneAfter = shownList_->doneCount();
     const bool listed = showCompleted();
     const QDateTime now = model_->clock().now();
     const std::optional<QString> star = model_->singleStarID();
@@ -612,7 +608,7 @@ std::vector<TaskListRow> TaskListViewController::amendedRows(const ShownListTask
             drawn.insert(content->task.id, &row);
         }
     }
-    return rowsOf(shownList_->shown(), drawn);
+    return rowsOf(shownList_->records(), drawn);
 }
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder(const ShownListTasks::Changes& changes)
 {
@@ -623,8 +619,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
     if (model_->grouping() != Grouping::ungrouped || pendingInvitation()) {
         return std::nullopt;
     }
-    const SelectionContents::Shown& shown = shownList_->shown();
-    if (shown.open.empty() && shown.done.empty()) {
+    const std::vector<const TaskRecord*>& open = shownList_->open();
+    const std::vector<const TaskRecord*>& done = shownList_->done();
+    if (open.empty() && done.empty()) {
         return std::nullopt;
     }
     const bool listed = showCompleted();
@@ -642,9 +639,10 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
         const TaskRowContent* content = row.content();
         return row.kind() == Row::Kind::completedToggle || (content && changedIDs.contains(content->task.id));
     };
-    const auto take = [&](const std::vector<TaskRecord>& tasks) {
-        for (const TaskRecord& task : tasks) {
-            order.push_back(&task);
+    const auto take = [&](const std::vector<const TaskRecord*>& tasks) {
+        for (const TaskRecord* shown : tasks) {
+            const TaskRecord& task = *shown;
+            order.push_back(shown);
             if (changedIDs.contains(task.id)) {
                 kept.push_back(nullptr);
                 fresh.push_back(task);
@@ -661,7 +659,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
         }
         return true;
     };
-    if (!take(shown.open) || (listed && !take(shown.done))) {
+    if (!take(open) || (listed && !take(done))) {
         return std::nullopt;
     }
     // Reads cost even for no to-dos.
@@ -672,8 +670,8 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
     std::vector<Row> rows;
     rows.reserve(order.size() + 1);
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (i == shown.open.size()) {
-            rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
+        if (i == open.size()) {
+            rows.push_back(Row::completedToggle(static_cast<int>(done.size()), listed));
         }
         if (!kept[i]) {
             rows.push_back(Row::task(std::move(*madeNext++)));
@@ -693,10 +691,10 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsInDrawnOrder
         }
         rows.push_back(kept[i]->withState(state));
     }
-    if (order.size() == shown.open.size() && !shown.done.empty()) {
-        rows.push_back(Row::completedToggle(static_cast<int>(shown.done.size()), listed));
+    if (order.size() == open.size() && !done.empty()) {
+        rows.push_back(Row::completedToggle(static_cast<int>(done.size()), listed));
     }
-    table_->setRuleGap(listed && !shown.done.empty() ? 24 : 0);
+    table_->setRuleGap(listed && !done.empty() ? 24 : 0);
     return rows;
 }
 

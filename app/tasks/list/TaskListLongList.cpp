@@ -104,8 +104,8 @@ bool TaskListViewController::drawnStatusesStand() const
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const
 {
-    const std::size_t open = whole.shown().open.size();
-    const std::size_t done = whole.shown().done.size();
+    const std::size_t open = whole.openCount();
+    const std::size_t done = whole.doneCount();
     const Grouping grouping = model_->grouping();
     // Few rows, or sections the worker did not make, are made from the
     // to-dos as a list read at once is.
@@ -153,9 +153,9 @@ std::vector<TaskListRow> TaskListViewController::rowsTakingWhole(const PlainList
         shownList_ = whole.tasks;
     }
     if (std::optional<std::vector<Row>> rows = rowsOfWhole(whole)) {
-        return finishedRows(std::move(*rows), whole.shown().done.size());
+        return finishedRows(std::move(*rows), whole.doneCount());
     }
-    return rowsOf(whole.shown(), {});
+    return rowsOf(whole.records(), {});
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhole(const QString& listID, bool headDrawn)

@@ -257,7 +257,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
         try {
             std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
             shownList_ = std::make_shared<ShownListTasks>(selection->text(), std::move(shown), std::move(preference));
-            return rowsOf(shownList_->shown(), {});
+            return rowsOf(shownList_->records(), {});
         } catch (const std::exception& error) {
             // The next change reads the whole list again.
             qWarning("a list's sort could not be read: %s", error.what());

@@ -197,8 +197,8 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
     }
     const qsizetype openBefore = shownList_->openBefore();
     const qsizetype doneBefore = shownList_->doneBefore();
-    const auto openAfter = static_cast<qsizetype>(shownList_->shown().open.size());
-    const auto doneAfter = static_cast<qsizetype>(shownList_->shown().done.size());
+    const qsizetype openAfter = shownList_->openCount();
+    const qsizetype doneAfter = shownList_->doneCount();
     const bool listed = showCompleted();
     const std::optional<Layout> layout = layoutOf(*drawn_, doneBefore, listed);
     const QStringList wanted = model_->selectedTaskIDs();
