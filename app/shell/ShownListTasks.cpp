@@ -251,7 +251,11 @@ bool ShownListTasks::showsOpen(const QString& taskID) const
 ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, const Store& store)
 {
     // Every read comes first, all in one: one that throws leaves the to-dos as shown.
-    std::vector<TaskRecord> stored = store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(taskIDs.values(), h); });
+    return apply(taskIDs, store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(taskIDs.values(), h); }));
+}
+
+ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, std::vector<TaskRecord> stored)
+{
     std::erase_if(stored, [this](const TaskRecord& task) { return task.listID != listID_; });
     openBefore_ = openCount();
     doneBefore_ = doneCount();

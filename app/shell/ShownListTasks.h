@@ -60,6 +60,8 @@ public:
     // moved to another list, or changed in place. Throws what the reads
     // throw; the caller then drops it and reads the list afresh.
     Changes apply(const QSet<QString>& taskIDs, const Store& store);
+    // The same, given the to-dos with these ids as stored now.
+    Changes apply(const QSet<QString>& taskIDs, std::vector<TaskRecord> stored);
 
     // Open and done to-dos in the order the list shows them.
     const std::vector<const TaskRecord*>& open() const { return open_; }

@@ -273,9 +273,8 @@ bool TaskListViewController::amendFilterTally(const QString& listID)
     }
     const Store& store = model_->store();
     try {
-        const QList<QString> ids = changedToDos(change).values();
-        QSet<QString> gone(ids.begin(), ids.end());
-        for (const TaskRecord& task : store.read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(ids, h); })) {
+        QSet<QString> gone = changedToDos(change);
+        for (const TaskRecord& task : changedToDoRecords(change)) {
             if (task.listID == listID) {
                 filterTally_->put(task.id, ItemFilter::Item(task, store));
                 gone.remove(task.id);

@@ -76,9 +76,8 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
         || !(model_->itemFilter() == ItemFilter::all())) {
         return std::nullopt;
     }
-    const Store& store = model_->store();
     try {
-        return shownList_->apply(changedToDos(change), store);
+        return shownList_->apply(changedToDos(change), changedToDoRecords(change));
     } catch (const std::exception& error) {
         qWarning("the changed to-dos are read with their whole list: %s", error.what());
         shownList_.reset();
@@ -112,6 +111,19 @@ QSet<QString> TaskListViewController::changedToDos(const StoreChange& change)
 {
     const auto found = change.ids.find(EntityType::Case::task);
     return found == change.ids.end() ? QSet<QString>() : found->second;
+}
+
+std::vector<TaskRecord> TaskListViewController::changedToDoRecords(const StoreChange& change) const
+{
+    if (reloading_ && changedRead_) {
+        return *changedRead_;
+    }
+    const QList<QString> ids = changedToDos(change).values();
+    std::vector<TaskRecord> read = model_->store().read([&](sql::Handle& h) { return Store::recordsByID<TaskRecord>(ids, h); });
+    if (reloading_) {
+        changedRead_ = read;
+    }
+    return read;
 }
 
 bool TaskListViewController::drawnInShownOrder() const

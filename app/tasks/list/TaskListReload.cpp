@@ -94,6 +94,7 @@ void TaskListViewController::reload()
     listRead_.reset();
     longListRead_.reset();
     listRecordRead_.reset();
+    changedRead_.reset();
     if (!(answeringStoreChange_ && model_->changesAppearanceAlone())) {
         invitationRead_.reset();
     }
@@ -104,6 +105,7 @@ void TaskListViewController::reload()
     listRead_.reset();
     longListRead_.reset();
     listRecordRead_.reset();
+    changedRead_.reset();
 }
 
 std::optional<ListRecord> TaskListViewController::shownListRecord(const QString& listID) const

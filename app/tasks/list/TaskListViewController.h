@@ -481,6 +481,10 @@ private:
     // Whether the change reaches the rows as a change of their to-dos alone.
     bool changesShownToDos(const StoreChange& change) const;
     static QSet<QString> changedToDos(const StoreChange& change);
+    // The changed to-dos as stored now, read once while a reload runs: the
+    // filter bar's counts and the rows both take them. Throws what the
+    // read throws.
+    std::vector<TaskRecord> changedToDoRecords(const StoreChange& change) const;
     bool redrawInPlace(const ShownListTasks::Changes& changes);
     // Puts each content in the drawn row at its place, redrawing those
     // that differ.
@@ -733,6 +737,7 @@ private:
     };
     mutable std::optional<LongListRead> longListRead_;
     mutable std::optional<std::pair<QString, std::optional<ListRecord>>> listRecordRead_;
+    mutable std::optional<std::vector<TaskRecord>> changedRead_;
 };
 
 } // namespace tf::app
