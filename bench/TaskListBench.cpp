@@ -704,18 +704,23 @@ void untilWholePainted(
 // or by agent status renamed, or given to the other person. By person the
 // renamed one is redrawn where it is, the one given to the other moved to
 // that person's section far below: timed until the rows on screen show it.
-// By status the whole is read again: timed until it is painted. Either with
-// the longest slice of the window thread's work until every read has landed.
-void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned)
+// By status an agent's is renamed and the whole read again: timed until it
+// is painted; or, `ofNoAgent`, the first of no agent's, redrawn where it is.
+// Either with the longest slice of the window thread's work until every
+// read has landed.
+void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned, bool ofNoAgent = false)
 {
     Pane p(nullptr, longTodos, Sort::own, shape);
     auto* reader = p.pane->findChild<app::PlainListReader*>();
     int arrivedAt = -1;
     QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
-    // The first to-do on screen, in the first section.
+    // The first to-do on screen, in the first section, or the first of
+    // the section of no agent's.
     const auto firstShown = [&] {
         for (const app::TaskListRow& row : p.pane->rowsAsMade()) {
-            if (const TaskRowContent* content = row.content()) {
+            const TaskRowContent* content = row.content();
+            if (content && (!ofNoAgent || !content->task.assigneeID || *content->task.assigneeID == people[0]
+                    || *content->task.assigneeID == people[1])) {
                 return content->task;
             }
         }
@@ -738,7 +743,7 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
         }
         return false;
     };
-    const bool inPlace = shape == Shape::byPerson;
+    const bool inPlace = shape == Shape::byPerson || ofNoAgent;
     int version = 0;
     double cpuMs = 0;
     double sliceCpuMs = 0;
@@ -781,6 +786,10 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
 void PaneStoreChangeByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, false); }
 void PaneStoreMoveByPerson(benchmark::State& state) { storeChangeInSections(state, Shape::byPerson, true); }
 void PaneStoreChangeByStatus(benchmark::State& state) { storeChangeInSections(state, Shape::byStatus, false); }
+void PaneStoreChangeByStatusOfNoAgent(benchmark::State& state)
+{
+    storeChangeInSections(state, Shape::byStatus, false, true);
+}
 
 // 150 to-dos spread over the list completed in one commit and taken at
 // once: the window thread's CPU from the commit heard until painted, with
@@ -1413,6 +1422,7 @@ BENCHMARK(PaneStoreChangeByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreMoveByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneCompleteSliceByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneStoreChangeByStatusOfNoAgent)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneCompleteSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoseSlice)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelect)->Unit(benchmark::kMillisecond);
@@ -1490,6 +1500,7 @@ int main(int argc, char** argv)
             {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 by agent status, one renamed: whole", "PaneStoreChangeByStatus", "PlainSelectByStatusWhole"},
+            {"100,000 by agent status, one of no agent's renamed", "PaneStoreChangeByStatusOfNoAgent", "PlainStoreChange"},
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
             {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
             {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},

@@ -214,11 +214,9 @@ bool TaskListViewController::groupedApart() const
 
 bool TaskListViewController::redrawInSections(const ShownListTasks::Changes& changes)
 {
-    const Grouping grouping = model_->grouping();
     const QDateTime now = model_->clock().now();
     const QString today = Store::localDate(now, 0);
-    // Agents' statuses follow the clock and their acts, not the to-do alone.
-    if (!groupedApart() || grouping == Grouping::status || heldStarStart_ || drawnDay_ != today) {
+    if (!groupedApart() || heldStarStart_ || drawnDay_ != today || sectionsFollowTheClock(changes)) {
         return false;
     }
     const Store& store = model_->store();

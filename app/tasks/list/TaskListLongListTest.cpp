@@ -749,9 +749,10 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
 
 // A change of to-dos shows at once, as a redraw in place or as rows moved
 // between the sections drawn, into a new one or into the done ones, on
-// screen or far off, the selection following; by agent status, whose
-// sections follow the clock and the agents' acts, with the new whole.
-TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButByAgentStatusWithTheNewWhole)
+// screen or far off, the selection following; by agent status too, but for
+// an agent's to-do, whose section follows the clock and the agent's acts:
+// that shows with the new whole.
+TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButAnAgentsByStatusWithTheNewWhole)
 {
     dressForSections();
     model->store().write([](sql::Handle& h) {
@@ -775,6 +776,8 @@ TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButByAgentStatusWith
     const auto any = [](const TaskRecord&) { return true; };
     const auto open = [](const TaskRecord& t) { return !t.completed; };
     const auto inOneTag = [](const TaskRecord& t) { return !t.completed && t.title.count(QLatin1Char('#')) == 1; };
+    const auto anAgents = [](const TaskRecord& t) { return !t.completed && t.assigneeID && t.assigneeID->startsWith(QStringLiteral("ag-")); };
+    const auto noAgents = [](const TaskRecord& t) { return !t.completed && (!t.assigneeID || *t.assigneeID == QStringLiteral("u-ann")); };
     const auto inBothTags = [](const TaskRecord& t) { return t.title.contains(QStringLiteral("#home #work")); };
     const auto complete = [](TaskRecord& t) {
         t.completed = true;
@@ -824,8 +827,17 @@ TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButByAgentStatusWith
             [](TaskRecord& t) { t.title = QStringLiteral("renamed #errand"); }, true},
         {"by tag, the first in a tag before every other", Grouping::tag, 0, inOneTag,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed #aaa"); }, true},
-        {"by agent status, renamed on screen", Grouping::status, 0, any,
+        {"by agent status, an agent's renamed on screen", Grouping::status, 0, anAgents,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, false},
+        {"by agent status, one of no agent's renamed on screen", Grouping::status, 0, noAgents,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
+        {"by agent status, one of no agent's completed", Grouping::status, 0, noAgents, complete, true},
+        {"by agent status, one of no agent's renamed far below", Grouping::status, 1500, noAgents,
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
+        {"by agent status, one of no agent's given to an agent", Grouping::status, 0, noAgents,
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("ag-scout"); }, false},
+        {"by agent status, an agent's given to a person", Grouping::status, 0, anAgents,
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("u-ann"); }, false},
         {"by person, renamed far below the screen", Grouping::person, 1500, any,
             [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
     };
@@ -841,9 +853,9 @@ TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButByAgentStatusWith
         c.change(t);
         model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
         changed();
+        // Drawn at once, with nothing read apart, or read whole again.
+        EXPECT_EQ(app::DeferredWork::shared().pending() == 0, c.atOnce);
         if (c.atOnce) {
-            // Drawn at once, with nothing read apart.
-            EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
             EXPECT_EQ(sectioned(), expectedIn(c.grouping));
         }
         settleReads();

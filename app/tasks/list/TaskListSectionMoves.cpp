@@ -186,13 +186,42 @@ std::optional<std::size_t> rowInSection(
 
 } // namespace
 
+// By agent status a to-do no agent holds sits among those of no agent's
+// whatever the time: only an agent's to-do follows the clock and its acts.
+// An assignee not stored is taken for an agent.
+bool TaskListViewController::sectionsFollowTheClock(const ShownListTasks::Changes& changes) const
+{
+    if (model_->grouping() != Grouping::status) {
+        return false;
+    }
+    QSet<QString> assignees;
+    for (const auto& [id, change] : changes) {
+        for (const std::optional<TaskRecord>* task : {&change.shownAs, &change.task}) {
+            if (*task && (*task)->assigneeID) {
+                assignees.insert(*(*task)->assigneeID);
+            }
+        }
+    }
+    try {
+        for (const QString& id : std::as_const(assignees)) {
+            const std::optional<UserRecord> user = model_->store().fetch<UserRecord>(id);
+            if (!user || user->isAgent()) {
+                return true;
+            }
+        }
+    } catch (const std::exception& error) {
+        qWarning("the changed to-dos' assignees could not be read: %s", error.what());
+        return true;
+    }
+    return false;
+}
+
 bool TaskListViewController::moveInSections(const ShownListTasks::Changes& changes)
 {
     const QDateTime now = model_->clock().now();
     const QString today = Store::localDate(now, 0);
-    // Agents' statuses follow the clock and their acts, not the to-do alone.
-    if (!groupedApart() || model_->grouping() == Grouping::status || heldStarStart_ || drawnDay_ != today
-        || changes.size() > movedAtOnce || pendingInvitation()) {
+    if (!groupedApart() || heldStarStart_ || drawnDay_ != today || changes.size() > movedAtOnce || pendingInvitation()
+        || sectionsFollowTheClock(changes)) {
         return false;
     }
     const qsizetype openBefore = shownList_->openBefore();

@@ -510,6 +510,10 @@ private:
     // screen are taken out and its new ones put in at its place in the
     // list's order (TaskListSectionMoves.cpp).
     bool moveInSections(const ShownListTasks::Changes& changes);
+    // By agent status, whether a changed to-do, as drawn or as stored, is
+    // an agent's: its section follows the clock and the agent's acts, so the
+    // list is read whole again.
+    bool sectionsFollowTheClock(const ShownListTasks::Changes& changes) const;
     // Whether the table selects the rows of these to-dos and no other, one
     // row each.
     bool tableSelectsOnly(const QSet<QString>& wanted) const;
