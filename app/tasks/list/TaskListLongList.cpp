@@ -92,14 +92,17 @@ std::optional<ListSort> TaskListViewController::longListSort(const QString& list
     return model_->store().listSort(listID);
 }
 
-// The reader answers with the whole held only while it stands: after a
-// commit, on another day or once a status has turned it reads the whole
-// again, a read this asking begins. Rows the window grouped itself, where
-// the whole came without sections, are grouped again each minute.
+// The statuses drawn stand while the to-dos drawn are still those of the
+// whole taken in, amended only by changes of to-dos no agent holds, until
+// one of them turns. Rows the window grouped itself, where the whole came
+// without sections, are grouped again each minute.
 bool TaskListViewController::drawnStatusesStand() const
 {
-    const std::optional<std::shared_ptr<const PlainListWhole>> whole = longListWhole(shownList_->listID());
-    return whole && *whole && (*whole)->tasks == shownList_ && (*whole)->sections;
+    if (!drawnStatuses_ || !shownList_ || drawnStatuses_->tasks.lock() != shownList_) {
+        return false;
+    }
+    const QDateTime now = model_->clock().now();
+    return drawnStatuses_->groupedAt <= now && (!drawnStatuses_->turnsAt || now < *drawnStatuses_->turnsAt);
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const
@@ -140,7 +143,11 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(cons
         }
     }
     takeDrawnFacts(rows);
-    withPendingTicks(rows);
+    // The whole's own contents have no tick pending: only a row taken from
+    // those drawn completing, or a pending to-do's, can draw otherwise.
+    if (!model_->pendingCompletions().entries.empty() || !drawnCompleting_.isEmpty()) {
+        withPendingTicks(rows);
+    }
     return rows;
 }
 
@@ -152,7 +159,11 @@ std::vector<TaskListRow> TaskListViewController::rowsTakingWhole(const PlainList
     if (model_->itemFilter() == ItemFilter::all()) {
         shownList_ = whole.tasks;
     }
+    drawnStatuses_.reset();
     if (std::optional<std::vector<Row>> rows = rowsOfWhole(whole)) {
+        if (whole.grouping == Grouping::status && whole.sections && shownList_) {
+            drawnStatuses_ = DrawnStatuses{shownList_, whole.groupedAt, whole.turnsAt};
+        }
         return finishedRows(std::move(*rows), whole.doneCount());
     }
     return rowsOf(whole.records(), {});

@@ -988,13 +988,28 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         clock.jumpTo(QDateTime(local.date().addDays(1), QTime(0, 0, 30), local.timeZone()).toUTC());
         drainEvents();
     };
+    // Drawn at once, its row alone made again.
+    const auto renameOneOfNoAgents = [&] {
+        for (const app::TaskListRow& row : pane->rowsAsMade()) {
+            if (const TaskRowContent* content = row.content(); content && !content->task.assigneeID) {
+                TaskRecord t = content->task;
+                t.title = QStringLiteral("renamed");
+                model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
+                changed();
+                return;
+            }
+        }
+        ADD_FAILURE() << "none of no agent's drawn";
+    };
     struct Step {
         const char* what;
         std::function<void()> move;
         bool readsAgain;
+        std::size_t madeAgain = 0;
     };
     const Step steps[] = {
         {"the first tick", toNextTick, false},
+        {"one of no agent's renamed", renameOneOfNoAgents, false, 1},
         {"a minute on, still before the turn", toNextTick, false},
         {"the tick past the turn", toNextTick, true},
         {"a minute on, all quiet", toNextTick, false},
@@ -1014,7 +1029,7 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         step.move();
         if (!step.readsAgain) {
             EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "nothing read";
-            EXPECT_EQ(madeAgain(objects), 0U) << "not one row made again";
+            EXPECT_EQ(madeAgain(objects), step.madeAgain) << "no other row made again";
             continue;
         }
         EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read again";

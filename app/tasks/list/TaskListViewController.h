@@ -472,8 +472,9 @@ private:
     std::optional<ShownListTasks::Changes> amendShownList();
     // Whether the rows drawn still stand after a tick of the minute clock.
     bool drawnForThisMinute() const;
-    // By agent status, whether the rows drawn are those of the whole held
-    // for the long list shown, and it still stands at the clock's now.
+    // By agent status, whether the rows drawn are those of the whole taken
+    // in for the long list shown, and its statuses still stand at the
+    // clock's now.
     bool drawnStatusesStand() const;
     // The store change being answered: the model's last, less a tick of
     // the minute clock that the drawn rows pass over.
@@ -742,6 +743,15 @@ private:
     mutable std::optional<LongListRead> longListRead_;
     mutable std::optional<std::pair<QString, std::optional<ListRecord>>> listRecordRead_;
     mutable std::optional<std::vector<TaskRecord>> changedRead_;
+    // By agent status, the to-dos of the whole whose rows were taken in,
+    // the moment its statuses were read for and the first at which one
+    // turns.
+    struct DrawnStatuses {
+        std::weak_ptr<ShownListTasks> tasks;
+        QDateTime groupedAt;
+        std::optional<QDateTime> turnsAt;
+    };
+    std::optional<DrawnStatuses> drawnStatuses_;
 };
 
 } // namespace tf::app
