@@ -93,6 +93,7 @@
 #include "testing/store/RecordMakers.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QListView>
 #include <QMenu>
@@ -1460,6 +1461,32 @@ BENCHMARK(PlainTickCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The whole of 100,000 to-dos in sections read as the worker reads it, on
+// this thread, so that its CPU time is the worker's; freed untimed.
+void wholeRead(benchmark::State& state, Shape shape)
+{
+    PlainSelect p(longTodos, Sort::own, false, shape);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = bench::threadCpuMs();
+        std::optional<app::PlainListWhole> whole = app::PlainListReader::readApart(*p.filled.store,
+            QStringLiteral("l-big"), ItemFilter::all(), today, *groupingOf(shape), QDateTime::currentDateTimeUtc());
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        benchmark::DoNotOptimize(whole);
+        state.PauseTiming();
+        whole.reset();
+        state.ResumeTiming();
+    }
+    state.counters["worker_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+
+void WholeReadByPerson(benchmark::State& state) { wholeRead(state, Shape::byPerson); }
+void WholeReadByStatus(benchmark::State& state) { wholeRead(state, Shape::byStatus); }
+
+BENCHMARK(WholeReadByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeReadByStatus)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1488,6 +1515,8 @@ int main(int argc, char** argv)
             {"100,000 by person, 150 completed at once", "PaneCompleteSliceByPerson", "PlainLoseSlice"},
             {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
             {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
+            {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
+            {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 by agent status, one renamed: whole", "PaneStoreChangeByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
