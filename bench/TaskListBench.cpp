@@ -1461,21 +1461,27 @@ BENCHMARK(PlainTickCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// The whole of 100,000 to-dos in sections read as the worker reads it, on
-// this thread, so that its CPU time is the worker's; freed untimed.
+// The whole of 100,000 to-dos in sections read again as the worker reads
+// it after a commit elsewhere, sharing the contents of the whole before, on
+// this thread, so that its CPU time is the worker's; the wholes are freed
+// untimed.
 void wholeRead(benchmark::State& state, Shape shape)
 {
     PlainSelect p(longTodos, Sort::own, false, shape);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const auto read = [&] {
+        return app::PlainListReader::readApart(*p.filled.store, QStringLiteral("l-big"), ItemFilter::all(), today,
+            *groupingOf(shape), QDateTime::currentDateTimeUtc());
+    };
+    auto before = std::make_shared<const app::PlainListWhole>(read());
     double cpuMs = 0;
     for (auto _ : state) {
         const double cpuBefore = bench::threadCpuMs();
-        std::optional<app::PlainListWhole> whole = app::PlainListReader::readApart(*p.filled.store,
-            QStringLiteral("l-big"), ItemFilter::all(), today, *groupingOf(shape), QDateTime::currentDateTimeUtc());
+        app::PlainListWhole whole = read();
+        whole.shareWith(before.get());
         cpuMs += bench::threadCpuMs() - cpuBefore;
-        benchmark::DoNotOptimize(whole);
         state.PauseTiming();
-        whole.reset();
+        before = std::make_shared<const app::PlainListWhole>(std::move(whole));
         state.ResumeTiming();
     }
     state.counters["worker_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
