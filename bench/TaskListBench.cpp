@@ -93,6 +93,7 @@
 #include "testing/store/RecordMakers.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QListView>
 #include <QMenu>
@@ -1470,6 +1471,38 @@ BENCHMARK(PlainTickCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// The whole of 100,000 to-dos in sections read again as the worker reads
+// it after a commit elsewhere, sharing the contents of the whole before, on
+// this thread, so that its CPU time is the worker's; the wholes are freed
+// untimed.
+void wholeRead(benchmark::State& state, Shape shape)
+{
+    PlainSelect p(longTodos, Sort::own, false, shape);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const auto read = [&] {
+        return app::PlainListReader::readApart(*p.filled.store, QStringLiteral("l-big"), ItemFilter::all(), today,
+            *groupingOf(shape), QDateTime::currentDateTimeUtc());
+    };
+    auto before = std::make_shared<const app::PlainListWhole>(read());
+    double cpuMs = 0;
+    for (auto _ : state) {
+        const double cpuBefore = bench::threadCpuMs();
+        app::PlainListWhole whole = read();
+        whole.shareWith(before.get());
+        cpuMs += bench::threadCpuMs() - cpuBefore;
+        state.PauseTiming();
+        before = std::make_shared<const app::PlainListWhole>(std::move(whole));
+        state.ResumeTiming();
+    }
+    state.counters["worker_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+
+void WholeReadByPerson(benchmark::State& state) { wholeRead(state, Shape::byPerson); }
+void WholeReadByStatus(benchmark::State& state) { wholeRead(state, Shape::byStatus); }
+
+BENCHMARK(WholeReadByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeReadByStatus)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1498,6 +1531,8 @@ int main(int argc, char** argv)
             {"100,000 by person, 150 completed at once", "PaneCompleteSliceByPerson", "PlainLoseSlice"},
             {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
             {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
+            {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
+            {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 by agent status, one renamed: whole", "PaneStoreChangeByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by agent status, one of no agent's renamed", "PaneStoreChangeByStatusOfNoAgent", "PlainStoreChange"},

@@ -2,6 +2,8 @@
 
 #include "app/shell/DeferredWork.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/Grouping.h"
+#include "core/present/GroupingStore.h"
 #include "core/present/ItemTally.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -9,6 +11,9 @@
 #include "testing/store/StoreReadFixture.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -19,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 using namespace tf;
 using namespace tf::testing;
@@ -302,6 +308,81 @@ TEST_F(PlainListReaderTest, AWholeReadAgainSharesTheContentsOfToDosACommitLeftAl
             }
         }
         EXPECT_GT(shared, after->contents->size() / 2) << "the to-dos left alone are shared";
+    }
+}
+
+TEST_F(PlainListReaderTest, AWholeInSectionsHoldsEachSectionsToDosInItsOrderThenTheDoneOnes)
+{
+    fill(200);
+    // Some due, some assigned (one assignee no user names), some in both tags.
+    store->write([&](sql::Handle& h) {
+        RowCoding::insert(h, makeUser(QStringLiteral("u-ann")));
+        const QString assignees[] = {QStringLiteral("u-ann"), me, QStringLiteral("u-ghost")};
+        int i = 0;
+        for (TaskRecord t : Store::tasks(listID, h)) {
+            t.dueDate = i % 3 == 0 ? std::optional(QStringLiteral("2024-03-%1").arg(8 + i % 5, 2, 10, QLatin1Char('0')))
+                                   : std::nullopt;
+            t.assigneeID = i % 4 == 0 ? std::nullopt : std::optional(assignees[i % 3]);
+            if (i % 5 == 0) {
+                t.title += QStringLiteral(" #home #work");
+            }
+            RowCoding::update(h, t);
+            ++i;
+        }
+    });
+    told();
+    const app::SelectionContents::Shown now = shownNow();
+    struct Case {
+        Grouping grouping;
+        // Whether some to-dos show in two sections.
+        bool twice;
+    };
+    const Case cases[] = {{Grouping::tag, true}, {Grouping::date, false}, {Grouping::person, false}};
+    for (const auto& [grouping, twice] : cases) {
+        SCOPED_TRACE(qPrintable(grouping.rawValue()));
+        QStringList expected;
+        store->read([&](sql::Handle& h) {
+            const std::optional<std::vector<Grouping::Section>> sections
+                = grouping.sections(present::groupingItems(h, now.open), kToday);
+            for (const Grouping::Section& section : *sections) {
+                expected << QStringLiteral("[%1 %2 %3]").arg(section.id, section.title).arg(section.ids.size());
+                for (const QString& id : section.ids) {
+                    expected << section.id + u'/' + id;
+                }
+            }
+        });
+        for (const TaskRecord& task : now.done) {
+            expected << task.id;
+        }
+        const PlainListWhole whole
+            = PlainListReader::readApart(*store, listID, ItemFilter::all(), kToday, grouping, QDateTime());
+        ASSERT_TRUE(whole.contents && whole.sections);
+        QStringList shown;
+        std::size_t at = 0;
+        for (const PlainListWhole::Section& section : *whole.sections) {
+            shown << QStringLiteral("[%1 %2 %3]").arg(section.id, section.title).arg(section.rows);
+            for (std::size_t row = 0; row < section.rows && at < whole.contents->size(); ++row, ++at) {
+                shown << (*whole.contents)[at]->rowKey();
+            }
+        }
+        for (; at < whole.contents->size(); ++at) {
+            shown << (*whole.contents)[at]->rowKey();
+        }
+        EXPECT_EQ(shown, expected);
+        QHash<QString, const TaskRecord*> read;
+        for (const std::vector<const TaskRecord*>* tasks : {&whole.tasks->open(), &whole.tasks->done()}) {
+            for (const TaskRecord* task : *tasks) {
+                read.insert(task->id, task);
+            }
+        }
+        std::size_t rows = 0;
+        for (const PlainListWhole::Content& content : *whole.contents) {
+            const TaskRecord* stored = read.value(content->task.id);
+            ASSERT_NE(stored, nullptr) << qPrintable(content->task.id);
+            EXPECT_EQ(content->task, *stored) << "each row of its to-do as read";
+            rows += content->section ? 1 : 0;
+        }
+        EXPECT_EQ(rows > now.open.size(), twice) << "to-dos in two sections show in both";
     }
 }
 

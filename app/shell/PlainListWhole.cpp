@@ -15,10 +15,11 @@ namespace tf::app {
 
 namespace {
 
-TaskRowContent bareContent(TaskRecord task, const QString& today)
+// Made in place at the end of `contents`: the record is copied once.
+TaskRowContent& addBare(std::vector<TaskRowContent>& contents, const TaskRecord& task, const QString& today)
 {
     const TaskRowState state(task, PendingCompletions(), QDateTime());
-    return TaskRowContent(std::move(task), state, std::nullopt, 0, 0, 0, 0, today, std::nullopt, 0, std::nullopt,
+    return contents.emplace_back(task, state, std::nullopt, 0, 0, 0, 0, today, std::nullopt, 0, std::nullopt,
         std::nullopt, std::nullopt);
 }
 
@@ -40,37 +41,42 @@ std::vector<PlainListWhole::Content> bareContents(const SelectionContents::Shown
     contents.reserve(shown.open.size() + shown.done.size());
     for (const std::vector<TaskRecord>* tasks : {&shown.open, &shown.done}) {
         for (const TaskRecord& task : *tasks) {
-            contents.push_back(bareContent(task, today));
+            addBare(contents, task, today);
         }
     }
     return pointedAt(std::move(contents));
 }
 
-// The open to-dos' rows section after section, then the done ones'.
+// The open to-dos' rows section after section, then the done ones', each
+// made straight from its record into a block sized at once.
 void groupContents(
     PlainListWhole& whole, const SelectionContents::Shown& shown, sql::Handle& h, Grouping grouping, const QDateTime& now)
 {
-    std::optional<present::TimedSections> sections;
+    std::optional<present::TimedPlaces> sections;
     try {
-        sections = present::sectionsAt(h, shown.open, grouping, whole.today, now);
+        sections = present::sectionPlacesAt(h, shown.open, grouping, whole.today, now);
     } catch (const std::exception& error) {
         qWarning("a long list's sections could not be read: %s", error.what());
     }
     if (!sections) {
         return;
     }
+    std::size_t rows = shown.done.size();
+    for (const present::PlacedSection& section : sections->sections) {
+        rows += section.places.size();
+    }
     std::vector<TaskRowContent> contents;
+    contents.reserve(rows);
     std::vector<PlainListWhole::Section> heads;
     heads.reserve(sections->sections.size());
-    for (present::TaskSection& section : sections->sections) {
-        heads.push_back({section.id, section.title, section.tasks.size()});
-        for (TaskRecord& task : section.tasks) {
-            contents.push_back(bareContent(std::move(task), whole.today));
-            contents.back().section = section.id;
+    for (const present::PlacedSection& section : sections->sections) {
+        heads.push_back({section.id, section.title, section.places.size()});
+        for (const std::size_t at : section.places) {
+            addBare(contents, shown.open[at], whole.today).section = section.id;
         }
     }
     for (const TaskRecord& task : shown.done) {
-        contents.push_back(bareContent(task, whole.today));
+        addBare(contents, task, whole.today);
     }
     whole.contents = pointedAt(std::move(contents));
     whole.sections = std::move(heads);

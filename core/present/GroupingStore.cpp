@@ -59,24 +59,38 @@ Named named(const std::vector<ListRecord>& lists, const std::vector<TaskRecord>&
     return out;
 }
 
-std::vector<TaskSection> sectionsOf(
-    const std::vector<Grouping::Section>& built, const std::vector<TaskRecord>& tasks)
+// Each section's to-dos by their places in `tasks`.
+std::vector<PlacedSection> placesOf(const std::vector<Grouping::Section>& built, const std::vector<TaskRecord>& tasks)
 {
-    QHash<QString, const TaskRecord*> byID;
+    QHash<QString, std::size_t> byID;
     byID.reserve(static_cast<qsizetype>(tasks.size()));
-    for (const TaskRecord& task : tasks)
-        byID.insert(task.id, &task);
-    std::vector<TaskSection> out;
+    for (std::size_t i = 0; i < tasks.size(); ++i)
+        byID.insert(tasks[i].id, i);
+    std::vector<PlacedSection> out;
     out.reserve(built.size());
     for (const Grouping::Section& section : built) {
+        PlacedSection placed{section.id, section.title, {}};
+        placed.places.reserve(static_cast<std::size_t>(section.ids.size()));
+        for (const QString& id : section.ids) {
+            if (const auto at = byID.constFind(id); at != byID.cend())
+                placed.places.push_back(*at);
+        }
+        out.push_back(std::move(placed));
+    }
+    return out;
+}
+
+std::vector<TaskSection> sectionsOf(const std::vector<PlacedSection>& placed, const std::vector<TaskRecord>& tasks)
+{
+    std::vector<TaskSection> out;
+    out.reserve(placed.size());
+    for (const PlacedSection& section : placed) {
         TaskSection shown{section.id, section.title, {}};
         // Sized at once: a growing vector of to-dos would move every one of
         // them again at each step.
-        shown.tasks.reserve(static_cast<std::size_t>(section.ids.size()));
-        for (const QString& id : section.ids) {
-            if (const auto at = byID.constFind(id); at != byID.cend())
-                shown.tasks.push_back(**at);
-        }
+        shown.tasks.reserve(section.places.size());
+        for (const std::size_t at : section.places)
+            shown.tasks.push_back(tasks[at]);
         out.push_back(std::move(shown));
     }
     return out;
@@ -177,7 +191,8 @@ std::optional<std::vector<TaskSection>> sections(const Store& store, const std::
 {
     if (by == Grouping::ungrouped)
         return std::nullopt;
-    return sectionsOf(*by.sections(groupingItems(store, tasks, by == Grouping::status, now), today), tasks);
+    return sectionsOf(placesOf(*by.sections(groupingItems(store, tasks, by == Grouping::status, now), today), tasks),
+        tasks);
 }
 
 std::optional<std::vector<TaskSection>> sections(
@@ -192,12 +207,21 @@ std::optional<std::vector<TaskSection>> sections(
 std::optional<TimedSections> sectionsAt(
     sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today, const QDateTime& now)
 {
+    std::optional<TimedPlaces> placed = sectionPlacesAt(h, tasks, by, today, now);
+    if (!placed)
+        return std::nullopt;
+    return TimedSections{sectionsOf(placed->sections, tasks), placed->turnsAt};
+}
+
+std::optional<TimedPlaces> sectionPlacesAt(
+    sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today, const QDateTime& now)
+{
     if (by == Grouping::ungrouped)
         return std::nullopt;
     Named read = namedIn(h, tasks);
     const std::optional<QDateTime> turnsAt
         = by == Grouping::status ? readStatuses(h, read, tasks, now) : std::nullopt;
-    return TimedSections{sectionsOf(*by.sections(read.items, today), tasks), turnsAt};
+    return TimedPlaces{placesOf(*by.sections(read.items, today), tasks), turnsAt};
 }
 
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -57,6 +58,22 @@ struct TimedSections {
 // read under way: only the to-dos an agent holds open read their children,
 // each once. None when ungrouped; throws as groupingItems does.
 std::optional<TimedSections> sectionsAt(
+    sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today, const QDateTime& now);
+
+// A section naming its to-dos by their places in the to-dos it was grouped
+// from, in its order: none of them copied.
+struct PlacedSection {
+    QString id;
+    QString title;
+    std::vector<std::size_t> places;
+    bool operator==(const PlacedSection&) const = default;
+};
+struct TimedPlaces {
+    std::vector<PlacedSection> sections;
+    std::optional<QDateTime> turnsAt;
+};
+// The sections of sectionsAt, each to-do by its place in `tasks`.
+std::optional<TimedPlaces> sectionPlacesAt(
     sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today, const QDateTime& now);
 
 // A long list's first `rows` open to-dos in sections by person or by agent,

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -146,11 +147,14 @@ R decode(const sql::Row& row)
     return decode<R>(row, ColumnIndexes<R>(row.columns()));
 }
 
-// The records of a query, decoded as the rows are read.
+// The records of a query, decoded as the rows are read; room for `expected`
+// of them is made first, so that a long read moves none as it grows.
 template <class R>
-std::vector<R> queryAll(sql::Handle& h, const QString& sql, const sql::Arguments& arguments = {})
+std::vector<R> queryAll(sql::Handle& h, const QString& sql, const sql::Arguments& arguments = {},
+    std::size_t expected = 0)
 {
     std::vector<R> out;
+    out.reserve(expected);
     std::optional<ColumnIndexes<R>> indexes;
     h.eachInPlace(sql, arguments, [&](const sql::LiveRow& row) {
         if (!indexes || !indexes->fits(row))

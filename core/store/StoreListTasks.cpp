@@ -71,7 +71,9 @@ std::vector<TaskRecord> Store::tasks(const QString& listID) const
 
 std::vector<TaskRecord> Store::tasks(const QString& listID, sql::Handle& h)
 {
-    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfList(), {listID});
+    // Counted in the same read, so the count is the rows'.
+    const auto count = static_cast<std::size_t>(taskCount(listID, h));
+    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfList(), {listID}, count);
 }
 
 bool Store::holdsMoreThan(const QString& listID, std::int64_t count, sql::Handle& h)
