@@ -271,7 +271,11 @@ ShownListTasks::Changes ShownListTasks::apply(const QSet<QString>& taskIDs, std:
         if (const std::optional<qsizetype> place = placeOf(id)) {
             changes[id].was = place;
             changes[id].shownAs = *byID().value(id);
-            (*place < openBefore_ ? leavingOpen : leavingDone).push_back(*place < openBefore_ ? *place : *place - openBefore_);
+            if (*place < openBefore_) {
+                leavingOpen.push_back(*place);
+            } else {
+                leavingDone.push_back(*place - openBefore_);
+            }
         }
     }
     std::sort(leavingOpen.begin(), leavingOpen.end());
