@@ -1161,6 +1161,12 @@ void PaneStatusTick(benchmark::State& state)
     const bool turning = state.range(0) != 0;
     FakeClock clock(QDateTime(QDate(2030, 6, 1), QTime(8, 0, 30), Qt::UTC));
     Pane p(&clock, longTodos, Sort::own, Shape::byStatus);
+    if (state.range(1) != 0) {
+        // Under a pill no change amends the rows: they stand on the whole
+        // read under it.
+        p.model->setItemFilter(ItemFilter::todos());
+        settleReads();
+    }
     auto* reader = p.pane->findChild<app::PlainListReader*>();
     int arrivedAt = -1;
     QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
@@ -1468,7 +1474,7 @@ BENCHMARK(PaneTickMotion)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainTickMotion)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneTickCommit)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainTickCommit)->Unit(benchmark::kMillisecond);
-BENCHMARK(PaneStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneStatusTick)->Args({0, 0})->Args({1, 0})->Args({0, 1})->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The whole of 100,000 to-dos in sections read again as the worker reads
@@ -1539,8 +1545,9 @@ int main(int argc, char** argv)
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
             {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
             {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},
-            {"100,000 by agent status: a minute tick", "PaneStatusTick/0", "PlainStatusTick/0"},
-            {"100,000 by agent status: a tick that turns one", "PaneStatusTick/1", "PlainStatusTick/1"},
+            {"100,000 by agent status: a minute tick", "PaneStatusTick/0/0", "PlainStatusTick/0"},
+            {"100,000 by agent status: a tick that turns one", "PaneStatusTick/1/0", "PlainStatusTick/1"},
+            {"100,000 by agent status under a pill: a minute tick", "PaneStatusTick/0/1", "PlainStatusTick/0"},
             {"scroll by a page", "PaneScroll", "PlainScroll"},
             {"tick: the click", "PaneTickClick", "PlainTickClick"},
             {"tick: 20 motion frames", "PaneTickMotion", "PlainTickMotion"},

@@ -74,6 +74,10 @@ public:
         std::optional<TaskRecord::Kind> kind = std::nullopt, const std::optional<QString>& datedFor = std::nullopt,
         const HeadKeep& keep = {}) const;
 
+    // Whether `whole` is the one held and no commit came since it was
+    // asked for: the list still stands as it shows.
+    bool stillHolds(const PlainListWhole& whole) const { return reads_.standing(&whole); }
+
     // A head read of headRows + 1 open to-dos, as a head: none where the
     // list holds no more than headRows (its done ones then show on the
     // screen), else the first headRows.

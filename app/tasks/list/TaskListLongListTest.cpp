@@ -209,9 +209,11 @@ protected:
     }
     // The rows as grouping the list by agent status at once draws them
     // now, the done ones hidden.
-    QStringList groupedByStatus() const
+    QStringList groupedByStatus(const ItemFilter& filter = ItemFilter::all()) const
     {
-        const app::SelectionContents::Shown shown = app::SelectionContents::parted(model->store().sortedTasks(big));
+        std::vector<TaskRecord> tasks = model->store().sortedTasks(big);
+        std::erase_if(tasks, [&](const TaskRecord& t) { return !filter.matches(t, model->store()); });
+        const app::SelectionContents::Shown shown = app::SelectionContents::parted(std::move(tasks));
         const QDateTime now = model->clock().now();
         const std::optional<std::vector<present::TaskSection>> sections
             = present::sections(model->store(), shown.open, Grouping::status, Store::localDate(now, 0), now);
@@ -1036,6 +1038,88 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         EXPECT_EQ(rows(), drawn) << "drawn until it arrives";
         settleReads();
         EXPECT_EQ(rows(), groupedByStatus());
+        const QString today = Store::localDate(clock.now(), 0);
+        for (const app::TaskListRow& row : pane->rowsAsMade()) {
+            if (const TaskRowContent* content = row.content()) {
+                ASSERT_EQ(content->today, today) << content->task.title.toStdString();
+            }
+        }
+    }
+}
+
+// Under a filter no change amends the rows: a minute that turns no status
+// keeps those drawn and reads nothing, while a commit, the minute past a
+// turn or the first of a new day reads the whole again under the filter.
+TEST_F(TaskListLongList, UnderAFilterTheMinutesTickReadsTheWholeAgainOnlyOnceItNoLongerStands)
+{
+    const QDateTime firstTick = app::AppModel::firstTick(clock.now());
+    const ItemFilter home = ItemFilter::tag(QStringLiteral("home"));
+    giveToScout(
+        [&](TaskRecord& t, std::size_t i) {
+            t.agentClaimed = i % 3 != 0;
+            t.assignedAt = clock.now().addSecs(-2 * 86400).toString(Qt::ISODateWithMs);
+        },
+        [&](sql::Handle& h, std::vector<TaskRecord>& made) {
+            // Claimed a day ago but for the first tick and 90 seconds.
+            TaskRecord& turning = made[5];
+            turning.title += QStringLiteral(" #home");
+            turning.assigneeID = QStringLiteral("ag-scout");
+            turning.agentClaimed = true;
+            turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
+            RowCoding::update(h, turning);
+        });
+    const auto toNextTick = [&] {
+        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
+        drainEvents();
+    };
+    const auto pastMidnight = [&] {
+        const QDateTime local = clock.now().toLocalTime();
+        clock.jumpTo(QDateTime(local.date().addDays(1), QTime(0, 0, 30), local.timeZone()).toUTC());
+        drainEvents();
+    };
+    const auto renameOneShown = [&] {
+        for (const app::TaskListRow& row : pane->drawnRows()) {
+            if (const TaskRowContent* content = row.content()) {
+                TaskRecord t = content->task;
+                t.title += QStringLiteral(" renamed");
+                model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
+                changed();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no to-do drawn";
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> move;
+        bool readsAgain;
+    };
+    const Step steps[] = {
+        {"the first tick", toNextTick, false},
+        {"one shown renamed", renameOneShown, true},
+        {"a minute on, still before the turn", toNextTick, false},
+        {"the tick past the turn", toNextTick, true},
+        {"a minute on, all quiet", toNextTick, false},
+        {"the first tick of the next day", pastMidnight, true},
+        {"a minute into that day", toNextTick, false},
+    };
+    model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
+    model->setSelection(Selection::list(big));
+    model->setItemFilter(home);
+    settleReads();
+    ASSERT_EQ(rows(), groupedByStatus(home));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QStringList drawn = rows();
+        step.move();
+        if (!step.readsAgain) {
+            EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "nothing read";
+            EXPECT_EQ(rows(), drawn);
+            continue;
+        }
+        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read again";
+        settleReads();
+        EXPECT_EQ(rows(), groupedByStatus(home));
         const QString today = Store::localDate(clock.now(), 0);
         for (const app::TaskListRow& row : pane->rowsAsMade()) {
             if (const TaskRowContent* content = row.content()) {

@@ -80,8 +80,14 @@ const StoreChange& TaskListViewController::answeredChange() const
 bool TaskListViewController::drawnForThisMinute() const
 {
     const auto& selection = model_->selection();
-    return drawn_ && shownList_ && selection && selection->kind() == Selection::Case::list
-        && selection->text() == shownList_->listID() && drawnDay_ == Store::localDate(model_->clock().now(), 0)
+    if (!drawn_ || !selection || selection->kind() != Selection::Case::list
+        || drawnDay_ != Store::localDate(model_->clock().now(), 0)) {
+        return false;
+    }
+    if (!shownList_) {
+        return filteredWholeStands(selection->text());
+    }
+    return selection->text() == shownList_->listID()
         && (model_->grouping() != Grouping::status || drawnStatusesStand());
 }
 
@@ -236,6 +242,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
     const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
     const bool headDrawn = std::exchange(drawnHeadOnly_, false);
     rowsAwaitWhole_ = false;
+    drawnWhole_.reset();
     if (smart && SmartListReader::shapeOf(*smart, model_->grouping())) {
         return smartListRows(*smart);
     }
@@ -244,7 +251,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
             if (!*answer) {
                 return rowsAwaitingWhole(selection->text(), headDrawn);
             }
-            return rowsTakingWhole(**answer);
+            return rowsTakingWhole(*answer);
         }
     }
     std::optional<SelectionContents::Shown> read = shownTasks();

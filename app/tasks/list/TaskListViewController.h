@@ -439,7 +439,7 @@ private:
     std::optional<std::vector<Row>> rowsOfWhole(const PlainListWhole& whole) const;
     // The rows of a long list's whole, its to-dos kept as they were made
     // apart where the list shows unfiltered.
-    std::vector<Row> rowsTakingWhole(const PlainListWhole& whole);
+    std::vector<Row> rowsTakingWhole(const std::shared_ptr<const PlainListWhole>& taken);
     // A smart list with a head under the grouping (TaskListSmartRows.cpp):
     // a long one's rows point
     // at the contents its whole was made with apart, below the fresh head
@@ -476,6 +476,9 @@ private:
     // in for the long list shown, and its statuses still stand at the
     // clock's now.
     bool drawnStatusesStand() const;
+    // Under a filter, whether the rows drawn are those of a whole of the
+    // long list shown that still stands.
+    bool filteredWholeStands(const QString& listID) const;
     // The store change being answered: the model's last, less a tick of
     // the minute clock that the drawn rows pass over.
     const StoreChange& answeredChange() const;
@@ -752,6 +755,8 @@ private:
         std::optional<QDateTime> turnsAt;
     };
     std::optional<DrawnStatuses> drawnStatuses_;
+    // Under a filter, the whole whose rows were taken in.
+    std::weak_ptr<const PlainListWhole> drawnWhole_;
 };
 
 } // namespace tf::app
