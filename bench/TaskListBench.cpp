@@ -704,17 +704,12 @@ void untilWholePainted(
 // The first to-do on screen of a 100,000-to-do list in sections by person
 // or by agent status renamed, or given to the other person. By person the
 // renamed one is redrawn where it is, the one given to the other moved to
-// that person's section far below: timed until the rows on screen show it.
-// By status an agent's is renamed and the whole read again: timed until it
-// is painted; or, `ofNoAgent`, the first of no agent's, redrawn where it is.
-// Either with the longest slice of the window thread's work until every
-// read has landed.
+// that person's section far below; by status an agent's, or `ofNoAgent`
+// the first of no agent's, redrawn where it is: timed until the rows on
+// screen show it, with the longest slice of the window thread's work.
 void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned, bool ofNoAgent = false)
 {
     Pane p(nullptr, longTodos, Sort::own, shape);
-    auto* reader = p.pane->findChild<app::PlainListReader*>();
-    int arrivedAt = -1;
-    QObject::connect(reader, &app::PlainListReader::wholeArrived, [&] { arrivedAt = p.paints->count(); });
     // The first to-do on screen, in the first section, or the first of
     // the section of no agent's.
     const auto firstShown = [&] {
@@ -744,7 +739,6 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
         }
         return false;
     };
-    const bool inPlace = shape == Shape::byPerson || ofNoAgent;
     int version = 0;
     double cpuMs = 0;
     double sliceCpuMs = 0;
@@ -757,12 +751,6 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
             shown.title = QStringLiteral("renamed %1").arg(++version);
         }
         p.model->store().write([&](sql::Handle& h) { RowCoding::update(h, shown); });
-        if (!inPlace) {
-            untilWholePainted(state, p, arrivedAt, cpuMs, sliceCpuMs, [&] { p.model->noteStoreChange(); });
-            settleReads();
-            state.ResumeTiming();
-            continue;
-        }
         bench::LoopStall stall;
         stall.start();
         state.ResumeTiming();
@@ -775,6 +763,10 @@ void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned
         p.paints->waitSince(painted);
         cpuMs += bench::threadCpuMs() - cpuBefore;
         state.PauseTiming();
+        if (app::DeferredWork::shared().pending() > 0) {
+            state.SkipWithError("the rows waited for the whole read again");
+            break;
+        }
         settleReads();
         stall.stop();
         sliceCpuMs = std::max(sliceCpuMs, stall.longestCpuSlice());
@@ -1540,7 +1532,7 @@ int main(int argc, char** argv)
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
-            {"100,000 by agent status, one renamed: whole", "PaneStoreChangeByStatus", "PlainSelectByStatusWhole"},
+            {"100,000 by agent status, an agent's renamed on screen", "PaneStoreChangeByStatus", "PlainStoreChange"},
             {"100,000 by agent status, one of no agent's renamed", "PaneStoreChangeByStatusOfNoAgent", "PlainStoreChange"},
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
             {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},

@@ -216,7 +216,8 @@ bool TaskListViewController::redrawInSections(const ShownListTasks::Changes& cha
 {
     const QDateTime now = model_->clock().now();
     const QString today = Store::localDate(now, 0);
-    if (!groupedApart() || heldStarStart_ || drawnDay_ != today || sectionsFollowTheClock(changes)) {
+    std::optional<QDateTime> turnsAt;
+    if (!groupedApart() || heldStarStart_ || drawnDay_ != today || !sectionsTake(changes, turnsAt)) {
         return false;
     }
     const Store& store = model_->store();
@@ -245,6 +246,7 @@ bool TaskListViewController::redrawInSections(const ShownListTasks::Changes& cha
         }
     }
     redrawRowsInPlace(std::move(redrawn));
+    noteStatusesTurnAt(turnsAt);
     return true;
 }
 

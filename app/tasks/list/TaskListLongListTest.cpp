@@ -751,10 +751,9 @@ TEST_F(TaskListLongList, InSectionsTheWholeShowsTheGroupingsSectionsAndEndsInANe
 
 // A change of to-dos shows at once, as a redraw in place or as rows moved
 // between the sections drawn, into a new one or into the done ones, on
-// screen or far off, the selection following; by agent status too, but for
-// an agent's to-do, whose section follows the clock and the agent's acts:
-// that shows with the new whole.
-TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButAnAgentsByStatusWithTheNewWhole)
+// screen or far off, the selection following; by agent status too, an
+// agent's to-do taking its status of now.
+TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnce)
 {
     dressForSections();
     model->store().write([](sql::Handle& h) {
@@ -791,57 +790,62 @@ TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButAnAgentsByStatusW
         std::size_t from;
         std::function<bool(const TaskRecord&)> fits;
         std::function<void(TaskRecord&)> change;
-        bool atOnce;
     };
     const Case cases[] = {
         {"by person, renamed on screen", Grouping::person, 0, any,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }},
         {"by date, renamed on screen", Grouping::date, 0, any,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }},
         {"by tag, renamed on screen in its tag", Grouping::tag, 0, inOneTag,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed ") + t.title.mid(t.title.indexOf(QLatin1Char('#'))); },
-            true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed ") + t.title.mid(t.title.indexOf(QLatin1Char('#'))); }},
         {"by person, given to nobody", Grouping::person, 0, [](const TaskRecord& t) { return t.assigneeID.has_value(); },
-            [](TaskRecord& t) { t.assigneeID.reset(); }, true},
-        {"by person, completed on screen", Grouping::person, 0, open, complete, true},
+            [](TaskRecord& t) { t.assigneeID.reset(); }},
+        {"by person, completed on screen", Grouping::person, 0, open, complete},
         {"by tag, completed in both tags", Grouping::tag, 0, [&](const TaskRecord& t) { return open(t) && inBothTags(t); },
-            complete, true},
+            complete},
         {"by tag, moved from one tag to the other", Grouping::tag, 0, inOneTag,
-            [](TaskRecord& t) { t.title = t.title.contains(QStringLiteral("#home")) ? QStringLiteral("moved #work") : QStringLiteral("moved #home"); },
-            true},
+            [](TaskRecord& t) { t.title = t.title.contains(QStringLiteral("#home")) ? QStringLiteral("moved #work") : QStringLiteral("moved #home"); }},
         {"by date, an overdue one due today", Grouping::date, 0,
             [&](const TaskRecord& t) { return !t.completed && t.dueDate && *t.dueDate < today; },
-            [&](TaskRecord& t) { t.dueDate = today; }, true},
+            [&](TaskRecord& t) { t.dueDate = today; }},
         {"by person, a done one opened again", Grouping::person, 0, [](const TaskRecord& t) { return t.completed; },
             [](TaskRecord& t) {
                 t.completed = false;
                 t.completedAt.reset();
-            },
-            true},
+            }},
         {"by person, given to one the list has none of", Grouping::person, 0, open,
-            [](TaskRecord& t) { t.assigneeID = QStringLiteral("u-al"); }, true},
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("u-al"); }},
         {"by person, the only one of its person's given to nobody", Grouping::person, 0,
             [](const TaskRecord& t) { return t.assigneeID == QStringLiteral("u-al"); },
-            [](TaskRecord& t) { t.assigneeID.reset(); }, true},
+            [](TaskRecord& t) { t.assigneeID.reset(); }},
         {"by tag, one of two rows off screen", Grouping::tag, 0, inBothTags,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed #home #work"); }, true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed #home #work"); }},
         {"by tag, renamed into another tag", Grouping::tag, 0, inOneTag,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed #errand"); }, true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed #errand"); }},
         {"by tag, the first in a tag before every other", Grouping::tag, 0, inOneTag,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed #aaa"); }, true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed #aaa"); }},
         {"by agent status, an agent's renamed on screen", Grouping::status, 0, anAgents,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, false},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }},
+        {"by agent status, an agent's claimed", Grouping::status, 0,
+            [&](const TaskRecord& t) { return anAgents(t) && !t.agentClaimed.value_or(false); },
+            [](TaskRecord& t) { t.agentClaimed = true; }},
+        {"by agent status, an agent's completed", Grouping::status, 0, anAgents, complete},
+        {"by agent status, an agent's given to the agent that never acts", Grouping::status, 0,
+            [&](const TaskRecord& t) { return anAgents(t) && t.assigneeID == QStringLiteral("ag-scout"); },
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("ag-idle"); }},
         {"by agent status, one of no agent's renamed on screen", Grouping::status, 0, noAgents,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
-        {"by agent status, one of no agent's completed", Grouping::status, 0, noAgents, complete, true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }},
+        {"by agent status, one of no agent's completed", Grouping::status, 0, noAgents, complete},
         {"by agent status, one of no agent's renamed far below", Grouping::status, 1500, noAgents,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }},
         {"by agent status, one of no agent's given to an agent", Grouping::status, 0, noAgents,
-            [](TaskRecord& t) { t.assigneeID = QStringLiteral("ag-scout"); }, false},
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("ag-scout"); }},
         {"by agent status, an agent's given to a person", Grouping::status, 0, anAgents,
-            [](TaskRecord& t) { t.assigneeID = QStringLiteral("u-ann"); }, false},
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("u-ann"); }},
+        {"by agent status, one given to someone not stored", Grouping::status, 0, noAgents,
+            [](TaskRecord& t) { t.assigneeID = QStringLiteral("ag-unknown"); }},
         {"by person, renamed far below the screen", Grouping::person, 1500, any,
-            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }, true},
+            [](TaskRecord& t) { t.title = QStringLiteral("renamed"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -855,11 +859,8 @@ TEST_F(TaskListLongList, InSectionsAChangeOfToDosShowsAtOnceButAnAgentsByStatusW
         c.change(t);
         model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
         changed();
-        // Drawn at once, with nothing read apart, or read whole again.
-        EXPECT_EQ(app::DeferredWork::shared().pending() == 0, c.atOnce);
-        if (c.atOnce) {
-            EXPECT_EQ(sectioned(), expectedIn(c.grouping));
-        }
+        EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "nothing read apart";
+        EXPECT_EQ(sectioned(), expectedIn(c.grouping));
         settleReads();
         EXPECT_EQ(sectioned(), expectedIn(c.grouping));
         EXPECT_EQ(model->selectedTaskIDs(), QStringList{t.id});
@@ -1127,4 +1128,80 @@ TEST_F(TaskListLongList, UnderAFilterTheMinutesTickReadsTheWholeAgainOnlyOnceItN
             }
         }
     }
+}
+
+// By agent status a to-do given to an agent shows at once in its status of
+// now, and the minute its own status turns reads the whole again, though
+// no status drawn before would turn; a change once a status drawn has
+// turned, before the minute's tick, reads the whole again too.
+TEST_F(TaskListLongList, ByAgentStatusAnAgentsChangeShowsAtOnceAndItsOwnTurnReadsTheWholeAgain)
+{
+    // Waiting, which never turns, and claimed two days ago, quiet.
+    const QString twoDaysAgo = clock.now().addSecs(-2 * 86400).toString(Qt::ISODateWithMs);
+    giveToScout([&](TaskRecord& t, std::size_t i) {
+        t.agentClaimed = i % 3 != 0;
+        t.assignedAt = twoDaysAgo;
+    });
+    model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
+    model->setSelection(Selection::list(big));
+    settleReads();
+    ASSERT_EQ(rows(), groupedByStatus());
+    const auto firstDrawn = [&](const std::function<bool(const TaskRecord&)>& fits) {
+        for (const app::TaskListRow& row : pane->rowsAsMade()) {
+            if (const TaskRowContent* content = row.content(); content && fits(content->task)) {
+                return content->task;
+            }
+        }
+        ADD_FAILURE() << "no such to-do drawn";
+        return TaskRecord();
+    };
+    const auto write = [&](const TaskRecord& t) {
+        model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
+        changed();
+    };
+    // One of no agent's given to the agent, working until `until`.
+    const auto giveWorkingUntil = [&](const QDateTime& until) {
+        TaskRecord t = firstDrawn([](const TaskRecord& t) { return !t.assigneeID; });
+        t.assigneeID = QStringLiteral("ag-scout");
+        t.agentClaimed = true;
+        t.assignedAt = until.addSecs(-86400).toString(Qt::ISODateWithMs);
+        write(t);
+    };
+    const auto toNextTick = [&] {
+        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
+        drainEvents();
+    };
+
+    const QDateTime turn = app::AppModel::firstTick(clock.now()).addSecs(90);
+    giveWorkingUntil(turn);
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "shown at once";
+    const QStringList working = groupedByStatus();
+    EXPECT_EQ(rows(), working);
+    while (app::AppModel::firstTick(clock.now()) < turn) {
+        toNextTick();
+        EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "its status still stands";
+        EXPECT_EQ(rows(), working);
+    }
+    toNextTick();
+    EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "its status turned: the whole is read again";
+    settleReads();
+    EXPECT_EQ(rows(), groupedByStatus());
+    EXPECT_NE(rows(), working) << "quiet now";
+
+    // Another, turning half a minute past the next tick; then, past its turn
+    // and before the tick after, a quiet one of the agent's renamed.
+    const QDateTime nextTurn = app::AppModel::firstTick(clock.now()).addSecs(30);
+    giveWorkingUntil(nextTurn);
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "shown at once";
+    toNextTick();
+    clock.advance(Clock::Duration(clock.now().msecsTo(nextTurn) + 1000));
+    drainEvents();
+    ASSERT_EQ(app::DeferredWork::shared().pending(), 0) << "no tick yet";
+    TaskRecord quiet = firstDrawn(
+        [&](const TaskRecord& t) { return t.agentClaimed.value_or(false) && t.assignedAt == twoDaysAgo; });
+    quiet.title = QStringLiteral("renamed");
+    write(quiet);
+    EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "a status drawn turned: the whole is read again";
+    settleReads();
+    EXPECT_EQ(rows(), groupedByStatus());
 }

@@ -216,12 +216,56 @@ bool TaskListViewController::sectionsFollowTheClock(const ShownListTasks::Change
     return false;
 }
 
+bool TaskListViewController::sectionsTake(const ShownListTasks::Changes& changes, std::optional<QDateTime>& turnsAt) const
+{
+    turnsAt.reset();
+    if (!sectionsFollowTheClock(changes)) {
+        return true;
+    }
+    // The rows drawn stand as grouped until a status among them turns; the
+    // changed ones' are read at the clock's now, and turn in their own time.
+    if (!drawnStatusesStand()) {
+        return false;
+    }
+    std::vector<TaskRecord> open;
+    for (const auto& [id, change] : changes) {
+        if (change.now && *change.now < shownList_->openCount()) {
+            open.push_back(*change.task);
+        }
+    }
+    if (open.empty()) {
+        return true;
+    }
+    const QDateTime now = model_->clock().now();
+    try {
+        const std::optional<present::TimedSections> timed = model_->store().read([&](sql::Handle& h) {
+            return present::sectionsAt(h, open, Grouping::status, Store::localDate(now, 0), now);
+        });
+        if (!timed) {
+            return false;
+        }
+        turnsAt = timed->turnsAt;
+        return true;
+    } catch (const std::exception& error) {
+        qWarning("the changed to-dos' statuses could not be read: %s", error.what());
+        return false;
+    }
+}
+
+void TaskListViewController::noteStatusesTurnAt(const std::optional<QDateTime>& turnsAt)
+{
+    if (drawnStatuses_ && turnsAt && (!drawnStatuses_->turnsAt || *turnsAt < *drawnStatuses_->turnsAt)) {
+        drawnStatuses_->turnsAt = turnsAt;
+    }
+}
+
 bool TaskListViewController::moveInSections(const ShownListTasks::Changes& changes)
 {
     const QDateTime now = model_->clock().now();
     const QString today = Store::localDate(now, 0);
+    std::optional<QDateTime> turnsAt;
     if (!groupedApart() || heldStarStart_ || drawnDay_ != today || changes.size() > movedAtOnce || pendingInvitation()
-        || sectionsFollowTheClock(changes)) {
+        || !sectionsTake(changes, turnsAt)) {
         return false;
     }
     const qsizetype openBefore = shownList_->openBefore();
@@ -406,6 +450,7 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
         insertions.push_back(static_cast<int>(row));
     }
     PlaceEdits::replaceAt(*drawn_, std::vector<qsizetype>(removals.begin(), removals.end()), std::move(coming));
+    noteStatusesTurnAt(turnsAt);
     showRowEdit(std::vector<int>(removals.begin(), removals.end()), insertions,
         redrawnAfterEdit(openEndAfter, doneBefore, doneAfter, changes), wanted);
     return true;

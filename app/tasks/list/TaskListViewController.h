@@ -515,9 +515,16 @@ private:
     // list's order (TaskListSectionMoves.cpp).
     bool moveInSections(const ShownListTasks::Changes& changes);
     // By agent status, whether a changed to-do, as drawn or as stored, is
-    // an agent's: its section follows the clock and the agent's acts, so the
-    // list is read whole again.
+    // an agent's: its section follows the clock and the agent's acts.
     bool sectionsFollowTheClock(const ShownListTasks::Changes& changes) const;
+    // Whether the drawn sections can take the change as an edit of their
+    // rows. An agent's to-do, by agent status, only while the statuses
+    // drawn stand: `turnsAt` then tells the first moment at which a changed
+    // one's status turns.
+    bool sectionsTake(const ShownListTasks::Changes& changes, std::optional<QDateTime>& turnsAt) const;
+    // The statuses drawn turn no later than `turnsAt`, once their rows took
+    // a change.
+    void noteStatusesTurnAt(const std::optional<QDateTime>& turnsAt);
     // Whether the table selects the rows of these to-dos and no other, one
     // row each.
     bool tableSelectsOnly(const QSet<QString>& wanted) const;
