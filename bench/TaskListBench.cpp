@@ -1182,6 +1182,10 @@ void PaneStatusTick(benchmark::State& state)
                 spin();
             }
             settleReads();
+            // Its row moved under a cross-fade on the hand-driven clock: it
+            // ends before the tick, as on the screen.
+            clock.advance(kit::RowTable::crossfadeDuration);
+            spin();
         }
         arrivedAt = -1;
         bench::LoopStall stall;
