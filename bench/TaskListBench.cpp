@@ -160,7 +160,7 @@ constexpr int longTodos = 100000;
 // sections by date, by tag or by person (a to-do in four unassigned, the
 // others shared by two people), or by agent status (those people's, and 20
 // waiting for an agent).
-enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus };
+enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus, withFiles };
 
 // The people the to-dos are assigned to by person, in their sections' order,
 // and the agent by status.
@@ -168,7 +168,8 @@ const QString people[] = {QStringLiteral("u-ann"), QStringLiteral("u-bob")};
 const QString agent = QStringLiteral("u-scout");
 
 // The list's to-dos, every seventh a page through the filter, assigned by
-// person; the fourth is returned, the one a change alters.
+// person, or every hundredth a file, PDF or PNG in turn; the fourth is
+// returned, the one a change alters.
 TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar letter = QLatin1Char('t'),
     Shape shape = Shape::plain)
 {
@@ -200,7 +201,19 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if (shape == Shape::byStatus && i % 5000 == 7) {
                 task.assigneeID = agent;
             }
+            if (shape == Shape::withFiles && i % 100 == 50) {
+                task.setKind(TaskRecord::Kind::file);
+            }
             RowCoding::insert(h, task);
+            if (task.kind() == TaskRecord::Kind::file) {
+                FileRecord file;
+                file.id = QStringLiteral("f-") + task.id;
+                file.revision = 1;
+                file.taskID = task.id;
+                file.listID = list;
+                file.name = i % 200 == 50 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png");
+                RowCoding::insert(h, file);
+            }
             if (i == 3) {
                 fourth = task;
             }
@@ -249,6 +262,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::plain:
     case Shape::filtered:
     case Shape::tagged:
+    case Shape::withFiles:
         break;
     }
     return std::nullopt;
@@ -476,6 +490,11 @@ struct PlainSelect {
         if (shape == Shape::filtered) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
                                   "ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::withFiles) {
+            return QStringLiteral("SELECT t.* FROM tasks AS t JOIN files AS f ON f.task_id = t.id WHERE t.list_id = ?1 "
+                                  "AND t.completed = 0 AND t.kind = 'file' AND f.name LIKE '%.pdf' "
+                                  "ORDER BY t.position, t.id LIMIT ?2");
         }
         if (shape == Shape::sections) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND due_date IS NOT NULL "
@@ -869,7 +888,7 @@ void PlainStoreChange(benchmark::State& state)
 // Whether the pane's first rows are to-dos through `filter`, in sections
 // where it has them: the frame a person waits for, not one that shows no
 // rows or those of another filter.
-bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter& filter)
+bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter& filter, const Store& store)
 {
     const std::vector<app::TaskListRow>& rows = pane.rowsAsMade();
     int todos = 0;
@@ -882,7 +901,9 @@ bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter&
             return false;
         }
         const TaskRecord& task = content->task;
-        if (!filter.matches(ItemFilter::Item(task.kind(), task.title, std::nullopt, false))) {
+        // A file's type is read from the store.
+        if (filter.kind() == ItemFilter::Case::files ? !filter.matches(task, store)
+                                                     : !filter.matches(ItemFilter::Item(task.kind(), task.title, std::nullopt, false))) {
             return false;
         }
         ++todos;
@@ -895,7 +916,7 @@ bool showsRowsThrough(const app::TaskListViewController& pane, const ItemFilter&
 void waitForRows(Pane& p, int painted, const ItemFilter& filter)
 {
     p.paints->waitSince(painted);
-    while (!showsRowsThrough(*p.pane, filter)) {
+    while (!showsRowsThrough(*p.pane, filter, p.model->store())) {
         const int shown = p.paints->count();
         p.paints->waitSince(shown);
     }
@@ -1322,6 +1343,10 @@ void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, 
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
 void PanePickPill(benchmark::State& state) { pickFilter(state, Sort::own, Shape::filtered, ItemFilter::todos()); }
+void PanePickFileType(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::withFiles, ItemFilter::files(QStringLiteral("PDF")));
+}
 void PanePickPillManual(benchmark::State& state) { pickFilter(state, Sort::manual, Shape::filtered, ItemFilter::todos()); }
 void PanePickTagManual(benchmark::State& state)
 {
@@ -1345,6 +1370,7 @@ void PlainSelectList(benchmark::State& state) { plainSelect(state, false); }
 void PlainSelectWhole(benchmark::State& state) { plainSelect(state, true); }
 void PlainSelectManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual); }
 void PlainSelectFiltered(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::filtered); }
+void PlainSelectFiles(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::withFiles); }
 void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
 void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
@@ -1440,6 +1466,8 @@ BENCHMARK(PaneListMenuManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainListMenu)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickPill)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFiltered)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickFileType)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByTag)->Unit(benchmark::kMillisecond);
@@ -1523,6 +1551,7 @@ int main(int argc, char** argv)
             {"100,000 by hand: the list menu", "PaneListMenuManual", "PlainListMenu"},
             {"between two of 100,000 by hand: first frame", "PaneSwitchManual", "PlainSwitchManual"},
             {"a pill picked on 100,000: first frame", "PanePickPill", "PlainSelectFiltered"},
+            {"a file type picked on 100,000: first frame", "PanePickFileType", "PlainSelectFiles"},
             {"100,000 in sections selected: first frame", "PaneSelectSections", "PlainSelectSections"},
             {"100,000 by tag selected: first frame", "PaneSelectByTag", "PlainSelectByTag"},
             {"100,000 by person selected: first frame", "PaneSelectByPerson", "PlainSelectByPerson"},

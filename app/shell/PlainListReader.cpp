@@ -133,6 +133,19 @@ std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& list
     }
 }
 
+std::optional<std::vector<TaskRecord>> PlainListReader::itemsHead(const QString& listID, const QStringList& taskIDs) const
+{
+    const std::shared_ptr<Store> store = store_.lock();
+    if (!store || taskIDs.size() <= headRows) {
+        return std::nullopt;
+    }
+    try {
+        return headOf(store->read([&](sql::Handle& h) { return KindHeads::itemsHead(listID, taskIDs, headRows + 1, h); }));
+    } catch (const TfError&) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::vector<TaskRecord>> PlainListReader::headOf(std::optional<std::vector<TaskRecord>> read)
 {
     if (!read || read->size() <= static_cast<std::size_t>(headRows)) {

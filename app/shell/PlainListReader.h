@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,11 @@ public:
     // Whether `whole` is the one held and no commit came since it was
     // asked for: the list still stands as it shows.
     bool stillHolds(const PlainListWhole& whole) const { return reads_.standing(&whole); }
+
+    // The first headRows of the list's open items `taskIDs` in its order,
+    // read here; none where they are no more than that, or where the read
+    // fails.
+    std::optional<std::vector<TaskRecord>> itemsHead(const QString& listID, const QStringList& taskIDs) const;
 
     // A head read of headRows + 1 open to-dos, as a head: none where the
     // list holds no more than headRows (its done ones then show on the

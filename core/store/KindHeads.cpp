@@ -10,6 +10,7 @@
 #include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
+#include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
 
@@ -58,6 +59,31 @@ std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
         }
     }
     return kinds;
+}
+
+std::optional<QHash<QString, std::optional<QString>>> openFiles(
+    const QString& listID, std::int64_t upTo, sql::Handle& h)
+{
+    QHash<QString, std::optional<QString>> files;
+    h.each(StoreStatements::openFilesOfList(), {listID, upTo + 1},
+        [&](sql::Row& row) { files.insert(row.text(0), row.optionalText(1)); });
+    if (files.size() > upTo) {
+        return std::nullopt;
+    }
+    return files;
+}
+
+std::vector<TaskRecord> itemsHead(const QString& listID, const QStringList& taskIDs, std::int64_t rows, sql::Handle& h)
+{
+    std::vector<TaskRecord> items = Store::recordsByID<TaskRecord>(taskIDs, h);
+    std::erase_if(items, [&](const TaskRecord& task) { return task.listID != listID || task.completed; });
+    // In the order the list is read in, as its sort takes it.
+    std::sort(items.begin(), items.end(), &inStoreOrder);
+    items = RecordOrder::sortedTasks(std::move(items), Store::preference(listID, h));
+    if (static_cast<std::int64_t>(items.size()) > rows) {
+        items.resize(static_cast<std::size_t>(rows));
+    }
+    return items;
 }
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,

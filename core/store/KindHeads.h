@@ -3,7 +3,9 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/store/ListSort.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +24,17 @@ namespace KindHeads {
 
 // The kinds of the list's open to-dos, told by indexes.
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h);
+
+// The list's open file items, each with the name of its first file in id
+// order, which tells its type (none when it holds no file); none where it
+// holds more than `upTo` of them.
+std::optional<QHash<QString, std::optional<QString>>> openFiles(
+    const QString& listID, std::int64_t upTo, sql::Handle& h);
+
+// Those of the open items `taskIDs` of the list that are still open, in its
+// sort's order (its preference read here), the first `rows` of them: the
+// very rows its whole, filtered to them, shows first.
+std::vector<TaskRecord> itemsHead(const QString& listID, const QStringList& taskIDs, std::int64_t rows, sql::Handle& h);
 
 // The list's first `rows` open to-dos of one kind (a to-do, a page or a
 // link) in its sort's order, the very rows its whole filtered to the kind

@@ -247,6 +247,15 @@ const QString& openItemOfKindInList()
     return text;
 }
 
+const QString& openFilesOfList()
+{
+    static const QString text = QStringLiteral(
+        "SELECT t.id, (SELECT f.name FROM files AS f WHERE f.task_id = t.id ORDER BY f.id COLLATE BINARY LIMIT 1) "
+        "FROM tasks AS t WHERE t.list_id = ? AND t.completed = 0 AND t.kind IN " TF_ITEM_KINDS " AND t.kind = 'file' "
+        "LIMIT ?");
+    return text;
+}
+
 const QString& openToDoAmongFirstOfList()
 {
     static const QString text = QStringLiteral(

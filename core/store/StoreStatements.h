@@ -45,6 +45,10 @@ const QString& openOutsideAsciiOfList();
 // Whether the list holds an open item of a kind other than the to-do's, raw
 // as stored: ? = the list, ? = the kind ("page", "note", "link", "file").
 const QString& openItemOfKindInList();
+// The open file items of a list, in no order, each with the name of its
+// first file in id order (null when it holds none): ? = the list, ? = the
+// rows wanted.
+const QString& openFilesOfList();
 // Whether one of the first open to-dos of a list in its own order is a
 // to-do: ? = the list, ? = how many are looked at.
 const QString& openToDoAmongFirstOfList();

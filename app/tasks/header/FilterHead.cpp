@@ -1,48 +1,64 @@
 #include "app/tasks/header/FilterHead.h"
 
+#include "core/present/FileType.h"
+
 #include <QString>
 
 #include <vector>
 
 namespace tf::app {
 
-std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::set<TaskRecord::Kind>& openKinds)
+std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::set<TaskRecord::Kind>& openKinds,
+    const std::optional<QHash<QString, std::optional<QString>>>& openFiles)
 {
     switch (chosen.kind()) {
     case ItemFilter::Case::all:
         return FilterHead{};
     case ItemFilter::Case::tag:
-        return FilterHead{std::nullopt, chosen.text()};
+        return FilterHead{std::nullopt, chosen.text(), std::nullopt};
     case ItemFilter::Case::files:
-        return std::nullopt;
     case ItemFilter::Case::allTypes:
     case ItemFilter::Case::todos:
     case ItemFilter::Case::pages:
     case ItemFilter::Case::links:
         break;
     }
-    // One open to-do of each kind stands for all of that kind: the bar's
-    // choice of a type hangs on the kinds offered and on there being two.
+    // One open to-do of each kind, and one file of each type, stands for
+    // all of them: the bar's choice of a type hangs on the types offered and
+    // on there being two.
     std::vector<ItemFilter::Item> items;
     for (const TaskRecord::Kind kind : {TaskRecord::Kind::todo, TaskRecord::Kind::page, TaskRecord::Kind::link}) {
         if (openKinds.count(kind) > 0) {
             items.emplace_back(kind, QString(), std::nullopt, false);
         }
     }
-    // The files' types would make the second type.
-    if (items.size() < 2 && openKinds.count(TaskRecord::Kind::file) > 0) {
-        return std::nullopt;
+    QHash<QString, QStringList> byType;
+    if (openKinds.count(TaskRecord::Kind::file) > 0) {
+        if (!openFiles) {
+            return std::nullopt;
+        }
+        // A file item holding no file has no type.
+        for (auto file = openFiles->cbegin(); file != openFiles->cend(); ++file) {
+            if (file.value()) {
+                byType[FileType::ofName(*file.value())].append(file.key());
+            }
+        }
+        for (auto type = byType.cbegin(); type != byType.cend(); ++type) {
+            items.emplace_back(TaskRecord::Kind::file, QString(), type.key(), false);
+        }
     }
-    switch (ItemFilter::applied(chosen, items).kind()) {
+    const ItemFilter applied = ItemFilter::applied(chosen, items);
+    switch (applied.kind()) {
     case ItemFilter::Case::todos:
-        return FilterHead{TaskRecord::Kind::todo, std::nullopt};
+        return FilterHead{TaskRecord::Kind::todo, std::nullopt, std::nullopt};
     case ItemFilter::Case::pages:
-        return FilterHead{TaskRecord::Kind::page, std::nullopt};
+        return FilterHead{TaskRecord::Kind::page, std::nullopt, std::nullopt};
     case ItemFilter::Case::links:
-        return FilterHead{TaskRecord::Kind::link, std::nullopt};
+        return FilterHead{TaskRecord::Kind::link, std::nullopt, std::nullopt};
+    case ItemFilter::Case::files:
+        return FilterHead{std::nullopt, std::nullopt, byType.value(applied.text())};
     case ItemFilter::Case::all:
     case ItemFilter::Case::allTypes:
-    case ItemFilter::Case::files:
     case ItemFilter::Case::tag:
         break;
     }

@@ -4,27 +4,39 @@
 #include "core/present/ItemFilter.h"
 #include "core/store/HeadKeep.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <set>
 
 namespace tf::app {
 
 // What a long list's head shows through the filter bar's choice, told by the
-// kinds of the list's open to-dos alone (Store::openKinds) before the bar is
-// counted: the to-dos of one kind, or all of them where the bar falls back to
-// showing every item; or those holding a tag, which the bar shows once one
-// open to-do holds it, as a head of them does.
+// kinds of the list's open to-dos alone (Store::openKinds) and the types of
+// its open files before the bar is counted: the to-dos of one kind, the
+// files of one type, or all of them where the bar falls back to showing
+// every item; or those holding a tag, which the bar shows once one open to-do
+// holds it, as a head of them does.
 struct FilterHead {
+    // The open file items whose types a head reads: no more than a frame
+    // can spare.
+    static constexpr std::int64_t filesUpTo = 1000;
+
     // None: every to-do.
     std::optional<TaskRecord::Kind> kind;
     // Lower-cased, as the bar's tags are.
     std::optional<QString> tag;
+    // The open file items of the type chosen, in no order.
+    std::optional<QStringList> files;
 
-    // None where the bar's choice hangs on the files' types, which the kinds
-    // do not tell.
-    static std::optional<FilterHead> of(const ItemFilter& chosen, const std::set<TaskRecord::Kind>& openKinds);
+    // `openFiles`: the list's open file items, each with the name of its
+    // first file (KindHeads::openFiles). None where the bar's choice hangs
+    // on the files' types and they are not given.
+    static std::optional<FilterHead> of(const ItemFilter& chosen, const std::set<TaskRecord::Kind>& openKinds,
+        const std::optional<QHash<QString, std::optional<QString>>>& openFiles = std::nullopt);
 
     // The to-dos holding the tag, as the bar keeps them; empty without one.
     HeadKeep keep() const;

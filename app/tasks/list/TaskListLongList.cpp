@@ -1,9 +1,9 @@
 // A plain list too long to read in a frame: its reader reads the whole
 // apart, and until it arrives the pane shows the rows it drew of the list,
 // or, newly shown or filtered anew, the rows of the list's head: through the
-// filter where the kinds of its open to-dos tell what the filter shows, or
-// through a tag, in sections by date, person, agent or agent status where
-// those are asked for.
+// filter where the kinds of its open to-dos, and its files' types, tell what
+// the filter shows, or through a tag, in sections by date, person, agent or
+// agent status where those are asked for.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -17,6 +17,7 @@
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
 
+#include <set>
 #include <utility>
 
 namespace tf::app {
@@ -33,7 +34,11 @@ std::optional<FilterHead> filterHead(const Store& store, const QString& listID, 
         if (!Store::fetch<ListRecord>(listID, h)) {
             return FilterHead{};
         }
-        return FilterHead::of(chosen, KindHeads::openKinds(listID, h));
+        const std::set<TaskRecord::Kind> kinds = KindHeads::openKinds(listID, h);
+        if (chosen.kind() == ItemFilter::Case::tag || kinds.count(TaskRecord::Kind::file) == 0) {
+            return FilterHead::of(chosen, kinds);
+        }
+        return FilterHead::of(chosen, kinds, KindHeads::openFiles(listID, FilterHead::filesUpTo, h));
     });
 }
 
@@ -212,12 +217,13 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     } catch (const TfError&) {
         return std::nullopt;
     }
-    if (!filter || (grouping != Grouping::ungrouped && (filter->kind || filter->tag))) {
+    if (!filter || (grouping != Grouping::ungrouped && (filter->kind || filter->tag || filter->files))) {
         return std::nullopt;
     }
     const std::optional<QString> datedFor
         = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
-    std::optional<std::vector<TaskRecord>> head = grouping == Grouping::ungrouped || grouping == Grouping::date
+    std::optional<std::vector<TaskRecord>> head = filter->files ? plainListReader_->itemsHead(listID, *filter->files)
+        : grouping == Grouping::ungrouped || grouping == Grouping::date
         ? plainListReader_->head(listID, sort, filter->kind, datedFor, filter->keep())
         : memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now());
     if (!head) {

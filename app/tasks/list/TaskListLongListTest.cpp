@@ -490,9 +490,10 @@ TEST_F(TaskListLongList, OnceTheWholeIsDrawnEachChangeOfToDosIsAmendedAtOnceAsAF
 }
 
 // A pill picked shows at once the first rows the whole shows through it:
-// of the pill's kind, or of every kind where the list's open to-dos no
-// longer offer it; where the titles' tags or the files' types would tell,
-// the rows drawn before stand until the whole arrives.
+// of the pill's kind or file type, or of every kind where the list's open
+// to-dos no longer offer it; where the titles' tags would tell, or more
+// files' types than a frame reads, the rows drawn before stand until the
+// whole arrives.
 TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
 {
     struct Case {
@@ -504,10 +505,14 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
         // The short list holds an open page.
         bool pageElsewhere;
         bool head;
+        // The name of the file of the i-th, when a file item.
+        std::function<QString(int)> fileName = {};
     };
     const auto raw = [](const char* kind) { return std::optional(QString::fromLatin1(kind)); };
     const auto none = [](const TaskRecord&, int) { return std::optional<QString>(); };
     const auto everyFifthPage = [&](const TaskRecord&, int i) { return i % 5 == 0 ? raw("page") : std::nullopt; };
+    const auto everyFifthFile = [&](const TaskRecord&, int i) { return i % 5 == 0 ? raw("file") : std::nullopt; };
+    const auto pdfOrPng = [](int i) { return i % 10 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png"); };
     const Case cases[] = {
         {"pages among to-dos, pages chosen", ItemFilter::pages(), everyFifthPage, false, true},
         {"pages among to-dos, to-dos chosen", ItemFilter::todos(), everyFifthPage, false, true},
@@ -524,8 +529,15 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
             false, true},
         {"fewer pages than a screenful: their done ones show", ItemFilter::pages(),
             [&](const TaskRecord&, int i) { return i % 40 == 0 ? raw("page") : std::nullopt; }, false, false},
-        {"to-dos and files: the files' types tell", ItemFilter::todos(),
-            [&](const TaskRecord&, int i) { return i % 5 == 0 ? raw("file") : std::nullopt; }, false, false},
+        {"to-dos and files: the files' types tell", ItemFilter::todos(), everyFifthFile, false, true, pdfOrPng},
+        {"files of two types among to-dos, one chosen", ItemFilter::files(QStringLiteral("PDF")), everyFifthFile, false,
+            true, pdfOrPng},
+        {"a type no open file holds: the pill falls back", ItemFilter::files(QStringLiteral("ZIP")), everyFifthFile,
+            false, true, pdfOrPng},
+        {"fewer files of the type than a screenful: their done ones show", ItemFilter::files(QStringLiteral("PDF")),
+            everyFifthFile, false, false, [](int i) { return i % 40 == 0 ? QStringLiteral("a.pdf") : QStringLiteral("b.png"); }},
+        {"more files than their types are read of at once", ItemFilter::files(QStringLiteral("PDF")),
+            [&](const TaskRecord&, int) { return raw("file"); }, false, false, pdfOrPng},
         {"a tag", ItemFilter::tag(QStringLiteral("home")), everyFifthPage, false, true},
         {"a tag no open to-do holds: the bar falls back", ItemFilter::tag(QStringLiteral("elsewhere")), everyFifthPage,
             false, false},
@@ -543,6 +555,17 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
                     t.kindValue = kind;
                 }
                 RowCoding::update(h, t);
+                if (c.fileName && t.kind() == TaskRecord::Kind::file) {
+                    FileRecord file;
+                    file.id = QStringLiteral("f-") + t.id;
+                    file.revision = 1;
+                    file.taskID = t.id;
+                    file.listID = big;
+                    file.name = c.fileName(static_cast<int>(i));
+                    if (!RowCoding::update(h, file)) {
+                        RowCoding::insert(h, file);
+                    }
+                }
             }
             page.completed = !c.pageElsewhere;
             RowCoding::update(h, page);
@@ -565,16 +588,28 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
     }
 }
 
-// Newest first, by hand and by title, a pill or a tag picked shows at once
-// the first rows it keeps in that order, as the whole does once read.
+// Newest first, by hand and by title, a pill, a file type or a tag picked
+// shows at once the first rows it keeps in that order, as the whole does
+// once read.
 TEST_F(TaskListLongList, UnderEverySortAPillOrATagPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
 {
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    // Every fifth a page, and the one after it a file, PDF or PNG.
     model->store().write([&](sql::Handle& h) {
-        for (std::size_t i = 0; i < made.size(); i += 5) {
+        for (std::size_t i = 0; i + 1 < made.size(); i += 5) {
             TaskRecord t = made[i];
             t.setKind(TaskRecord::Kind::page);
             RowCoding::update(h, t);
+            TaskRecord f = made[i + 1];
+            f.setKind(TaskRecord::Kind::file);
+            RowCoding::update(h, f);
+            FileRecord file;
+            file.id = QStringLiteral("f-") + f.id;
+            file.revision = 1;
+            file.taskID = f.id;
+            file.listID = big;
+            file.name = i % 10 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png");
+            RowCoding::insert(h, file);
         }
     });
     changed();
@@ -582,8 +617,8 @@ TEST_F(TaskListLongList, UnderEverySortAPillOrATagPickedShowsAtOnceTheFirstRowsT
         SCOPED_TRACE(sort);
         model->engine().order().setSort(big, QString::fromLatin1(sort));
         drainEvents();
-        for (const ItemFilter& filter :
-            {ItemFilter::todos(), ItemFilter::pages(), ItemFilter::tag(QStringLiteral("work"))}) {
+        for (const ItemFilter& filter : {ItemFilter::todos(), ItemFilter::pages(), ItemFilter::files(QStringLiteral("PDF")),
+                 ItemFilter::tag(QStringLiteral("work"))}) {
             SCOPED_TRACE(filter.id().toStdString());
             show(Selection::list(big));
             settleReads();
