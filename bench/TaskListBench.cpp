@@ -1509,16 +1509,15 @@ void wholeRead(benchmark::State& state, Shape shape)
 {
     PlainSelect p(longTodos, Sort::own, false, shape);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const auto read = [&] {
+    const auto read = [&](const app::PlainListWhole* before) {
         return app::PlainListReader::readApart(*p.filled.store, QStringLiteral("l-big"), ItemFilter::all(), today,
-            *groupingOf(shape), QDateTime::currentDateTimeUtc());
+            *groupingOf(shape), QDateTime::currentDateTimeUtc(), before);
     };
-    auto before = std::make_shared<const app::PlainListWhole>(read());
+    auto before = std::make_shared<const app::PlainListWhole>(read(nullptr));
     double cpuMs = 0;
     for (auto _ : state) {
         const double cpuBefore = bench::threadCpuMs();
-        app::PlainListWhole whole = read();
-        whole.shareWith(before.get());
+        app::PlainListWhole whole = read(before.get());
         cpuMs += bench::threadCpuMs() - cpuBefore;
         state.PauseTiming();
         before = std::make_shared<const app::PlainListWhole>(std::move(whole));

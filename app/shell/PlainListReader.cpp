@@ -22,9 +22,7 @@ std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle
         return nullptr;
     }
     try {
-        PlainListWhole whole = read(*store, listID, filter, today, grouping, now);
-        whole.shareWith(before.get());
-        return std::make_shared<const PlainListWhole>(std::move(whole));
+        return std::make_shared<const PlainListWhole>(read(*store, listID, filter, today, grouping, now, before.get()));
     } catch (const std::exception& error) {
         // As a list read at once that fails: no rows and no counts.
         qWarning("a list could not be read whole: %s", error.what());
@@ -35,10 +33,10 @@ std::shared_ptr<const PlainListWhole> wholeAt(const std::weak_ptr<Store>& handle
 } // namespace
 
 PlainListWhole PlainListReader::readApart(const Store& store, const QString& listID, const ItemFilter& filter,
-    const QString& today, Grouping grouping, const QDateTime& now)
+    const QString& today, Grouping grouping, const QDateTime& now, const PlainListWhole* before)
 {
     return store.readApart(
-        [&](sql::Handle& h) { return PlainListWhole::read(h, listID, filter, today, grouping, now); });
+        [&](sql::Handle& h) { return PlainListWhole::read(h, listID, filter, today, grouping, now, before); });
 }
 
 PlainListReader::PlainListReader(std::weak_ptr<Store> store, std::int64_t longFrom, WholeRead read, QObject* parent)

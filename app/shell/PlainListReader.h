@@ -43,12 +43,13 @@ public:
     // The list's sort as the window read it (Store::listSort): the whole
     // reads its preference, manual order and all, on the worker.
     using Sort = std::optional<ListSort>;
-    // How the whole is read on the worker.
+    // How the whole is read on the worker, given the whole held as it
+    // starts (or null), whose contents that still hold it takes.
     using WholeRead = std::function<PlainListWhole(const Store& store, const QString& listID, const ItemFilter& filter,
-        const QString& today, Grouping grouping, const QDateTime& now)>;
+        const QString& today, Grouping grouping, const QDateTime& now, const PlainListWhole* before)>;
     // Reads the whole apart from the store's own connection.
     static PlainListWhole readApart(const Store& store, const QString& listID, const ItemFilter& filter,
-        const QString& today, Grouping grouping, const QDateTime& now);
+        const QString& today, Grouping grouping, const QDateTime& now, const PlainListWhole* before);
 
     explicit PlainListReader(std::weak_ptr<Store> store, QObject* parent = nullptr)
         : PlainListReader(std::move(store), longFrom, readApart, parent)

@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,8 +48,8 @@ struct Gate {
     PlainListReader::WholeRead reads_()
     {
         return [this](const Store& store, const QString& id, const ItemFilter& filter, const QString& today,
-                   Grouping grouping, const QDateTime& now) {
-            PlainListWhole whole = PlainListReader::readApart(store, id, filter, today, grouping, now);
+                   Grouping grouping, const QDateTime& now, const PlainListWhole* before) {
+            PlainListWhole whole = PlainListReader::readApart(store, id, filter, today, grouping, now, before);
             std::unique_lock guard(lock);
             ++reads;
             turn.notify_all();
@@ -311,6 +312,99 @@ TEST_F(PlainListReaderTest, AWholeReadAgainSharesTheContentsOfToDosACommitLeftAl
     }
 }
 
+// Read again beside the whole held before, a whole is the one read from
+// nothing: a content is taken from before only where its record, its day
+// and its section are the same, and then wherever they are. Done to-dos
+// are in no section.
+TEST_F(PlainListReaderTest, AWholeReadAgainTakesOnlyTheContentsThatStillHoldFromTheOneBefore)
+{
+    fill(200);
+    const QString ann = QStringLiteral("u-ann");
+    std::vector<TaskRecord> tasks = shownNow().open;
+    store->write([&](sql::Handle& h) {
+        RowCoding::insert(h, makeUser(ann));
+        for (std::size_t i = 0; i < tasks.size(); i += 3) {
+            tasks[i].assigneeID = ann;
+            RowCoding::update(h, tasks[i]);
+        }
+    });
+    told();
+    // Both given to Ann.
+    const TaskRecord renamed = tasks[3];
+    const TaskRecord unassigned = tasks[6];
+    const auto change = [&](const std::function<void(sql::Handle&)>& write) {
+        return [this, write] {
+            store->write(write);
+            told();
+        };
+    };
+    struct Case {
+        const char* what;
+        Grouping first;
+        Grouping second;
+        QString secondDay;
+        std::function<void()> meanwhile;
+        // Whether a to-do's content is made anew rather than taken.
+        std::function<bool(const TaskRecord&)> made;
+    };
+    const auto all = [](const TaskRecord&) { return true; };
+    const auto open = [](const TaskRecord& t) { return !t.completed; };
+    const Case cases[] = {
+        {"the next day", Grouping::ungrouped, Grouping::ungrouped, QStringLiteral("2024-03-10"), [] {}, all},
+        {"in sections, from none", Grouping::ungrouped, Grouping::person, kToday, [] {}, open},
+        {"in other sections", Grouping::person, Grouping::agent, kToday, [] {}, open},
+        {"one renamed, one unassigned", Grouping::person, Grouping::person, kToday,
+            change([&](sql::Handle& h) {
+                TaskRecord t = renamed;
+                t.title = QStringLiteral("renamed #home");
+                RowCoding::update(h, t);
+                t = unassigned;
+                t.assigneeID = std::nullopt;
+                RowCoding::update(h, t);
+            }),
+            [&](const TaskRecord& t) { return t.id == renamed.id || t.id == unassigned.id; }},
+        {"their assignee renamed", Grouping::person, Grouping::person, kToday,
+            change([&](sql::Handle& h) {
+                UserRecord user = makeUser(ann);
+                user.name = QStringLiteral("Ann Renamed");
+                RowCoding::update(h, user);
+            }),
+            [](const TaskRecord&) { return false; }},
+    };
+    const auto sectionsOf = [](const PlainListWhole& whole) {
+        QStringList sections;
+        for (const PlainListWhole::Section& section : whole.sections.value_or(std::vector<PlainListWhole::Section>())) {
+            sections << QStringLiteral("[%1 %2 %3]").arg(section.id, section.title).arg(section.rows);
+        }
+        return sections;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlainListReader reader(store, longFrom, PlainListReader::readApart);
+        const auto wholeNow = [&](Grouping grouping, const QString& day) -> std::shared_ptr<const PlainListWhole> {
+            EXPECT_TRUE(reader.whole(listID, ItemFilter::all(), sort(), day, grouping));
+            settle();
+            return reader.whole(listID, ItemFilter::all(), sort(), day, grouping).value_or(nullptr);
+        };
+        const std::shared_ptr<const PlainListWhole> before = wholeNow(c.first, kToday);
+        ASSERT_TRUE(before && before->contents);
+        c.meanwhile();
+        const std::shared_ptr<const PlainListWhole> after = wholeNow(c.second, c.secondDay);
+        ASSERT_TRUE(after && after->contents);
+        const PlainListWhole afresh
+            = PlainListReader::readApart(*store, listID, ItemFilter::all(), c.secondDay, c.second, QDateTime(), nullptr);
+        ASSERT_TRUE(afresh.contents);
+        ASSERT_EQ(after->contents->size(), afresh.contents->size());
+        EXPECT_EQ(sectionsOf(*after), sectionsOf(afresh));
+        for (std::size_t i = 0; i < after->contents->size(); ++i) {
+            const PlainListWhole::Content& content = (*after->contents)[i];
+            EXPECT_EQ(*content, *(*afresh.contents)[i]) << qPrintable(content->rowKey());
+            const PlainListWhole::Content* was = before->contentOf(content->task.id);
+            EXPECT_EQ(was && *was == content, !c.made(content->task)) << qPrintable(content->rowKey());
+        }
+    }
+}
+
 TEST_F(PlainListReaderTest, AWholeInSectionsHoldsEachSectionsToDosInItsOrderThenTheDoneOnes)
 {
     fill(200);
@@ -355,7 +449,7 @@ TEST_F(PlainListReaderTest, AWholeInSectionsHoldsEachSectionsToDosInItsOrderThen
             expected << task.id;
         }
         const PlainListWhole whole
-            = PlainListReader::readApart(*store, listID, ItemFilter::all(), kToday, grouping, QDateTime());
+            = PlainListReader::readApart(*store, listID, ItemFilter::all(), kToday, grouping, QDateTime(), nullptr);
         ASSERT_TRUE(whole.contents && whole.sections);
         QStringList shown;
         std::size_t at = 0;
@@ -390,8 +484,8 @@ TEST_F(PlainListReaderTest, AFailedReadShowsNoToDosAndNoCounts)
 {
     fill(200);
     PlainListReader reader(store, longFrom,
-        [](const Store&, const QString&, const ItemFilter&, const QString&, Grouping,
-            const QDateTime&) -> PlainListWhole {
+        [](const Store&, const QString&, const ItemFilter&, const QString&, Grouping, const QDateTime&,
+            const PlainListWhole*) -> PlainListWhole {
             throw TfError("the disk is gone");
         });
     EXPECT_EQ(ask(reader), nullptr);

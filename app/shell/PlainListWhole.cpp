@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
 #include <exception>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -15,42 +17,121 @@ namespace tf::app {
 
 namespace {
 
-// Made in place at the end of `contents`: the record is copied once.
-TaskRowContent& addBare(std::vector<TaskRowContent>& contents, const TaskRecord& task, const QString& today)
+using Content = PlainListWhole::Content;
+
+// A row of the whole: its to-do and, in sections, its section's key.
+struct Row {
+    const TaskRecord* task;
+    const QString* section = nullptr;
+};
+
+// How far on a walk of the whole read before looks for a row's to-do
+// before looking it up: past the rows that left it since.
+constexpr std::size_t lookAhead = 4;
+
+// The content before of a row's to-do, from where the walk of the whole
+// before stands: most rows are where they were, or a few rows on where
+// some before them left; only one that moved is looked up. The walk goes
+// on after it.
+const Content* wasOf(const PlainListWhole& before, const QString& taskID, std::size_t& at)
 {
-    const TaskRowState state(task, PendingCompletions(), QDateTime());
-    return contents.emplace_back(task, state, std::nullopt, 0, 0, 0, 0, today, std::nullopt, 0, std::nullopt,
-        std::nullopt, std::nullopt);
+    const std::vector<Content>& was = *before.contents;
+    for (std::size_t i = at; i < std::min(was.size(), at + lookAhead); ++i) {
+        if (was[i]->task.id == taskID) {
+            at = i + 1;
+            return &was[i];
+        }
+    }
+    const Content* found = before.contentOf(taskID);
+    if (found) {
+        at = static_cast<std::size_t>(found - was.data()) + 1;
+    }
+    return found;
 }
 
-// Pointers into one block: the rows that copy them touch one count.
-std::vector<PlainListWhole::Content> pointedAt(std::vector<TaskRowContent> made)
+// Whether a content before is the very one this read would make of the
+// row. A whole's contents are all bare, each made of its record, the day
+// and its section alone: where those are the same, so is the content.
+bool stillHolds(const TaskRowContent& was, const Row& row, const QString& today)
 {
+    const bool sameSection = row.section ? was.section == *row.section : !was.section;
+    return sameSection && was.today == today && was.task == *row.task;
+}
+
+// Made in place at the end of `contents`: the record is copied once.
+void addBare(std::vector<TaskRowContent>& contents, const Row& row, const QString& today)
+{
+    const TaskRecord& task = *row.task;
+    const TaskRowState state(task, PendingCompletions(), QDateTime());
+    TaskRowContent& made = contents.emplace_back(task, state, std::nullopt, 0, 0, 0, 0, today, std::nullopt, 0,
+        std::nullopt, std::nullopt, std::nullopt);
+    if (row.section) {
+        made.section = *row.section;
+    }
+}
+
+// The rows' contents in order: those of the whole before that still hold,
+// shared, and only the others made, into one block sized at once that the
+// rows pointing at it share. A block holding contents the whole before
+// holds too would stay with every whole read after it.
+std::vector<Content> contentsOf(const std::vector<Row>& rows, const PlainListWhole* before, const QString& today)
+{
+    std::vector<Content> contents;
+    contents.reserve(rows.size());
+    std::vector<std::size_t> fresh;
+    const bool walked = before && before->contents;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Content* was = walked ? wasOf(*before, rows[i].task->id, at) : nullptr;
+        if (was && stillHolds(**was, rows[i], today)) {
+            contents.push_back(*was);
+        } else {
+            contents.push_back(nullptr);
+            fresh.push_back(i);
+        }
+    }
+    if (fresh.empty()) {
+        return contents;
+    }
+    std::vector<TaskRowContent> made;
+    made.reserve(fresh.size());
+    for (const std::size_t i : fresh) {
+        addBare(made, rows[i], today);
+    }
     const auto block = std::make_shared<const std::vector<TaskRowContent>>(std::move(made));
-    std::vector<PlainListWhole::Content> contents;
-    contents.reserve(block->size());
-    for (const TaskRowContent& content : *block) {
-        contents.emplace_back(block, &content);
+    for (std::size_t k = 0; k < fresh.size(); ++k) {
+        contents[fresh[k]] = Content(block, &(*block)[k]);
     }
     return contents;
 }
 
-std::vector<PlainListWhole::Content> bareContents(const SelectionContents::Shown& shown, const QString& today)
+// Where each to-do's first row is: walked from the last row back, so that
+// a to-do in two sections is noted at its first.
+QHash<QString, std::size_t> placesOf(const std::vector<Content>& contents)
 {
-    std::vector<TaskRowContent> contents;
-    contents.reserve(shown.open.size() + shown.done.size());
-    for (const std::vector<TaskRecord>* tasks : {&shown.open, &shown.done}) {
-        for (const TaskRecord& task : *tasks) {
-            addBare(contents, task, today);
-        }
+    QHash<QString, std::size_t> places;
+    places.reserve(static_cast<qsizetype>(contents.size()));
+    for (std::size_t i = contents.size(); i-- > 0;) {
+        places.insert(contents[i]->task.id, i);
     }
-    return pointedAt(std::move(contents));
+    return places;
 }
 
-// The open to-dos' rows section after section, then the done ones', each
-// made straight from its record into a block sized at once.
-void groupContents(
-    PlainListWhole& whole, const SelectionContents::Shown& shown, sql::Handle& h, Grouping grouping, const QDateTime& now)
+void bareContents(PlainListWhole& whole, const SelectionContents::Shown& shown, const PlainListWhole* before)
+{
+    std::vector<Row> rows;
+    rows.reserve(shown.open.size() + shown.done.size());
+    for (const std::vector<TaskRecord>* tasks : {&shown.open, &shown.done}) {
+        for (const TaskRecord& task : *tasks) {
+            rows.push_back({&task});
+        }
+    }
+    whole.contents = contentsOf(rows, before, whole.today);
+}
+
+// The open to-dos' rows section after section, then the done ones'.
+void groupContents(PlainListWhole& whole, const SelectionContents::Shown& shown, sql::Handle& h, Grouping grouping,
+    const QDateTime& now, const PlainListWhole* before)
 {
     std::optional<present::TimedPlaces> sections;
     try {
@@ -61,24 +142,24 @@ void groupContents(
     if (!sections) {
         return;
     }
-    std::size_t rows = shown.done.size();
+    std::size_t count = shown.done.size();
     for (const present::PlacedSection& section : sections->sections) {
-        rows += section.places.size();
+        count += section.places.size();
     }
-    std::vector<TaskRowContent> contents;
-    contents.reserve(rows);
+    std::vector<Row> rows;
+    rows.reserve(count);
     std::vector<PlainListWhole::Section> heads;
     heads.reserve(sections->sections.size());
     for (const present::PlacedSection& section : sections->sections) {
         heads.push_back({section.id, section.title, section.places.size()});
         for (const std::size_t at : section.places) {
-            addBare(contents, shown.open[at], whole.today).section = section.id;
+            rows.push_back({&shown.open[at], &section.id});
         }
     }
     for (const TaskRecord& task : shown.done) {
-        addBare(contents, task, whole.today);
+        rows.push_back({&task});
     }
-    whole.contents = pointedAt(std::move(contents));
+    whole.contents = contentsOf(rows, before, whole.today);
     whole.sections = std::move(heads);
     if (grouping == Grouping::status) {
         whole.groupedAt = now;
@@ -88,46 +169,14 @@ void groupContents(
 
 } // namespace
 
-void PlainListWhole::shareWith(const PlainListWhole* before)
-{
-    if (!contents) {
-        return;
-    }
-    places.reserve(static_cast<qsizetype>(contents->size()));
-    std::vector<std::size_t> fresh;
-    for (std::size_t i = 0; i < contents->size(); ++i) {
-        Content& content = (*contents)[i];
-        // A to-do in two sections is noted at its first.
-        if (!places.contains(content->task.id)) {
-            places.insert(content->task.id, i);
-        }
-        if (const Content* was = before ? before->contentOf(content->task.id) : nullptr; was && **was == *content) {
-            content = *was;
-        } else {
-            fresh.push_back(i);
-        }
-    }
-    if (fresh.size() == contents->size()) {
-        return;
-    }
-    // Only the new contents are kept, in a block of their own: wholes each
-    // holding the whole block they were read into would grow with every
-    // commit.
-    std::vector<TaskRowContent> kept;
-    kept.reserve(fresh.size());
-    for (const std::size_t i : fresh) {
-        kept.push_back(*(*contents)[i]);
-    }
-    const std::vector<Content> pointed = pointedAt(std::move(kept));
-    for (std::size_t k = 0; k < fresh.size(); ++k) {
-        (*contents)[fresh[k]] = pointed[k];
-    }
-}
-
 const PlainListWhole::Content* PlainListWhole::contentOf(const QString& taskID) const
 {
-    const auto found = places.constFind(taskID);
-    return contents && found != places.cend() ? &(*contents)[*found] : nullptr;
+    if (!contents) {
+        return nullptr;
+    }
+    std::call_once(places->noted, [&] { places->at = placesOf(*contents); });
+    const auto found = places->at.constFind(taskID);
+    return found != places->at.cend() ? &(*contents)[*found] : nullptr;
 }
 
 std::size_t PlainListWhole::openCount() const
@@ -154,7 +203,7 @@ bool PlainListWhole::standsAt(const QDateTime& now) const
 }
 
 PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const ItemFilter& filter,
-    const QString& today, Grouping grouping, const QDateTime& now)
+    const QString& today, Grouping grouping, const QDateTime& now, const PlainListWhole* before)
 {
     std::optional<ListPreferenceRecord> preference = Store::preference(listID, h);
     std::vector<TaskRecord> tasks = RecordOrder::sortedTasks(Store::tasks(listID, h), preference);
@@ -168,15 +217,15 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
     }
     const auto typeOf = [&](const TaskRecord& task) { return fileTypes.value(task.id); };
     PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), std::nullopt, today, std::nullopt, grouping,
-        {}, std::nullopt, {}};
+        {}, std::nullopt};
     // The filter bar amends its counts under any filter.
     whole.tally->index();
     const auto keep = [&](std::vector<TaskRecord> tasks) {
         SelectionContents::Shown shown = SelectionContents::parted(std::move(tasks));
         if (grouping == Grouping::ungrouped) {
-            whole.contents = bareContents(shown, today);
+            bareContents(whole, shown, before);
         } else {
-            groupContents(whole, shown, h, grouping, now);
+            groupContents(whole, shown, h, grouping, now, before);
         }
         whole.tasks = std::make_shared<ShownListTasks>(listID, std::move(shown), std::move(preference));
     };

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -40,9 +41,10 @@ struct PlainListWhole {
     std::shared_ptr<ItemTally> tally;
     // The bare contents of the rows of the open to-dos, then of the done
     // ones, for the day they were made for, with no tick pending: the
-    // window's thread only points its rows at them. A content equal to one
-    // of the whole read before is that one, shared, so that the rows of
-    // to-dos a commit left alone compare equal at once.
+    // window's thread only points its rows at them. A content that would
+    // equal one of the whole read before is that one, taken instead of
+    // made, so that the rows of to-dos a commit left alone compare equal at
+    // once.
     // In sections, those of the open to-dos come first, section after
     // section, each with its section's key.
     using Content = std::shared_ptr<const TaskRowContent>;
@@ -62,8 +64,14 @@ struct PlainListWhole {
     // first after it at which an agent's status among them turns.
     QDateTime groupedAt;
     std::optional<QDateTime> turnsAt;
-    // Where each to-do's content is, for the whole read after this one.
-    QHash<QString, std::size_t> places;
+    // Where each to-do's first row is, for the whole read after this one,
+    // noted when first asked for: a read that finds the rows before in
+    // their places never asks.
+    struct Places {
+        std::once_flag noted;
+        QHash<QString, std::size_t> at;
+    };
+    std::unique_ptr<Places> places = std::make_unique<Places>();
 
     // Whether the sections are those the to-dos fall in at `now`: a
     // status turns with the time.
@@ -74,18 +82,17 @@ struct PlainListWhole {
     std::size_t openCount() const;
     std::size_t doneCount() const;
     SelectionContents::Shown records() const;
-    // The content of a to-do's first row; null when none was made.
+    // The content of a to-do's first row; null when none was made. Safe
+    // from any thread.
     const Content* contentOf(const QString& taskID) const;
 
     // Reads the list and its preference through the handle (a read
     // apart's), in the preference's order, filtered as a selection's
     // contents are and in the grouping's sections, by agent status those
-    // of `now`. Throws what the reads throw.
+    // of `now`, taking the contents of `before` (the whole read before, or
+    // null) that still hold. Throws what the reads throw.
     static PlainListWhole read(sql::Handle& h, const QString& listID, const ItemFilter& filter, const QString& today,
-        Grouping grouping, const QDateTime& now);
-    // Points the contents equal to those of `before` at them, and notes
-    // where each to-do's is; on the worker, before the whole is shared.
-    void shareWith(const PlainListWhole* before);
+        Grouping grouping, const QDateTime& now, const PlainListWhole* before);
 };
 
 } // namespace tf::app

@@ -65,15 +65,22 @@ SelectionContents::Shown SelectionContents::shownTasks(const std::optional<Selec
 SelectionContents::Shown SelectionContents::parted(std::vector<TaskRecord> tasks)
 {
     const auto doneCount = std::count_if(tasks.begin(), tasks.end(), [](const TaskRecord& task) { return task.completed; });
-    Shown shown;
     std::vector<TaskRecord> done;
-    // Reserved, so that no growth copies records.
-    shown.open.reserve(tasks.size() - static_cast<std::size_t>(doneCount));
     done.reserve(static_cast<std::size_t>(doneCount));
-    for (TaskRecord& task : tasks)
-        (task.completed ? done : shown.open).push_back(std::move(task));
-    shown.done = Store::newestCompletedFirst(std::move(done));
-    return shown;
+    // The open ones close up in the block they were read into: a long
+    // list's records are moved once, not copied into a second block.
+    auto open = tasks.begin();
+    for (TaskRecord& task : tasks) {
+        if (task.completed) {
+            done.push_back(std::move(task));
+        } else {
+            if (&*open != &task)
+                *open = std::move(task);
+            ++open;
+        }
+    }
+    tasks.erase(open, tasks.end());
+    return {std::move(tasks), Store::newestCompletedFirst(std::move(done))};
 }
 
 std::vector<TaskRecord> SelectionContents::gather(const Selection& selection) const

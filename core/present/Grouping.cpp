@@ -219,21 +219,39 @@ Grouping Grouping::applied(std::optional<Grouping> chosen, std::optional<SmartLi
 std::optional<std::vector<Grouping::Section>> Grouping::sections(const std::vector<Item>& items,
     const QString& today) const
 {
+    std::optional<std::vector<Placed>> placed = placedSections(items, today);
+    if (!placed)
+        return std::nullopt;
+    std::vector<Section> out;
+    out.reserve(placed->size());
+    for (Placed& section : *placed) {
+        QStringList ids;
+        ids.reserve(static_cast<qsizetype>(section.places.size()));
+        for (const std::size_t at : section.places)
+            ids.push_back(items[at].id);
+        out.push_back(Section{std::move(section.id), std::move(section.title), std::move(ids)});
+    }
+    return out;
+}
+
+std::optional<std::vector<Grouping::Placed>> Grouping::placedSections(const std::vector<Item>& items,
+    const QString& today) const
+{
     if (case_ == ungrouped)
         return std::nullopt;
     const QString tomorrow = DayKey::dayAfter(today);
-    std::vector<Section> opened;
+    std::vector<Placed> opened;
     std::vector<OrderKey> orders;
     QHash<QString, std::size_t> byID;
-    for (const Item& item : items) {
-        for (Membership& m : membershipsOf(*this, item, today, tomorrow)) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (Membership& m : membershipsOf(*this, items[i], today, tomorrow)) {
             const auto at = byID.constFind(m.id);
             if (at != byID.cend()) {
-                opened[*at].ids.push_back(item.id);
+                opened[*at].places.push_back(i);
                 continue;
             }
             byID.insert(m.id, opened.size());
-            opened.push_back(Section{m.id, m.title, {item.id}});
+            opened.push_back(Placed{m.id, std::move(m.title), {i}});
             orders.push_back(std::move(m.order));
         }
     }
@@ -241,7 +259,7 @@ std::optional<std::vector<Grouping::Section>> Grouping::sections(const std::vect
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
         [&](std::size_t a, std::size_t b) { return orderLess(orders[a], orders[b]); });
-    std::vector<Section> out;
+    std::vector<Placed> out;
     out.reserve(order.size());
     for (std::size_t i : order)
         out.push_back(std::move(opened[i]));

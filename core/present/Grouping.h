@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -49,6 +50,15 @@ public:
 
         bool operator==(const Section&) const = default;
     };
+    // A section naming its items by their places in the items grouped, in
+    // its order: none of them copied.
+    struct Placed {
+        QString id;
+        QString title;
+        std::vector<std::size_t> places;
+
+        bool operator==(const Placed&) const = default;
+    };
 
     // A to-do row of the table and its row key.
     struct Row {
@@ -78,6 +88,8 @@ public:
 
     // The ordered sections; none when ungrouped.
     std::optional<std::vector<Section>> sections(const std::vector<Item>& items, const QString& today) const;
+    // The same, each item by its place in `items`.
+    std::optional<std::vector<Placed>> placedSections(const std::vector<Item>& items, const QString& today) const;
 
     // The user id a "person:" or "agent:" section stands for.
     static std::optional<QString> member(const QString& ofSection);

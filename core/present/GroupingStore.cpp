@@ -59,27 +59,6 @@ Named named(const std::vector<ListRecord>& lists, const std::vector<TaskRecord>&
     return out;
 }
 
-// Each section's to-dos by their places in `tasks`.
-std::vector<PlacedSection> placesOf(const std::vector<Grouping::Section>& built, const std::vector<TaskRecord>& tasks)
-{
-    QHash<QString, std::size_t> byID;
-    byID.reserve(static_cast<qsizetype>(tasks.size()));
-    for (std::size_t i = 0; i < tasks.size(); ++i)
-        byID.insert(tasks[i].id, i);
-    std::vector<PlacedSection> out;
-    out.reserve(built.size());
-    for (const Grouping::Section& section : built) {
-        PlacedSection placed{section.id, section.title, {}};
-        placed.places.reserve(static_cast<std::size_t>(section.ids.size()));
-        for (const QString& id : section.ids) {
-            if (const auto at = byID.constFind(id); at != byID.cend())
-                placed.places.push_back(*at);
-        }
-        out.push_back(std::move(placed));
-    }
-    return out;
-}
-
 std::vector<TaskSection> sectionsOf(const std::vector<PlacedSection>& placed, const std::vector<TaskRecord>& tasks)
 {
     std::vector<TaskSection> out;
@@ -191,8 +170,7 @@ std::optional<std::vector<TaskSection>> sections(const Store& store, const std::
 {
     if (by == Grouping::ungrouped)
         return std::nullopt;
-    return sectionsOf(placesOf(*by.sections(groupingItems(store, tasks, by == Grouping::status, now), today), tasks),
-        tasks);
+    return sectionsOf(*by.placedSections(groupingItems(store, tasks, by == Grouping::status, now), today), tasks);
 }
 
 std::optional<std::vector<TaskSection>> sections(
@@ -221,7 +199,7 @@ std::optional<TimedPlaces> sectionPlacesAt(
     Named read = namedIn(h, tasks);
     const std::optional<QDateTime> turnsAt
         = by == Grouping::status ? readStatuses(h, read, tasks, now) : std::nullopt;
-    return TimedPlaces{placesOf(*by.sections(read.items, today), tasks), turnsAt};
+    return TimedPlaces{std::move(*by.placedSections(read.items, today)), turnsAt};
 }
 
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(

@@ -61,13 +61,8 @@ std::optional<TimedSections> sectionsAt(
     sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today, const QDateTime& now);
 
 // A section naming its to-dos by their places in the to-dos it was grouped
-// from, in its order: none of them copied.
-struct PlacedSection {
-    QString id;
-    QString title;
-    std::vector<std::size_t> places;
-    bool operator==(const PlacedSection&) const = default;
-};
+// from.
+using PlacedSection = Grouping::Placed;
 struct TimedPlaces {
     std::vector<PlacedSection> sections;
     std::optional<QDateTime> turnsAt;
