@@ -80,6 +80,11 @@ SelectionContents::Shown SelectionContents::parted(std::vector<TaskRecord> tasks
         }
     }
     tasks.erase(open, tasks.end());
+    // Where the done ones outnumbered the open ones, the room they left is
+    // given back.
+    if (tasks.capacity() > 2 * tasks.size()) {
+        tasks.shrink_to_fit();
+    }
     return {std::move(tasks), Store::newestCompletedFirst(std::move(done))};
 }
 
