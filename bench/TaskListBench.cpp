@@ -206,13 +206,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             }
             RowCoding::insert(h, task);
             if (task.kind() == TaskRecord::Kind::file) {
-                FileRecord file;
-                file.id = QStringLiteral("f-") + task.id;
-                file.revision = 1;
-                file.taskID = task.id;
-                file.listID = list;
-                file.name = i % 200 == 50 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png");
-                RowCoding::insert(h, file);
+                RowCoding::insert(h, tf::testing::makeFile(QStringLiteral("f-") + task.id, task.id, list,
+                                         i % 200 == 50 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
             }
             if (i == 3) {
                 fourth = task;

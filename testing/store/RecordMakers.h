@@ -87,6 +87,17 @@ inline CommentRecord makeComment(const QString& id, const QString& taskID, const
     return c;
 }
 
+inline FileRecord makeFile(const QString& id, const QString& taskID, const QString& listID, const QString& name)
+{
+    FileRecord f;
+    f.id = id;
+    f.revision = 1;
+    f.taskID = taskID;
+    f.listID = listID;
+    f.name = name;
+    return f;
+}
+
 inline UserRecord makeUser(const QString& id, std::int64_t revision = 5)
 {
     return UserRecord(id, revision, std::nullopt, QStringLiteral("User ") + id, QString(), std::nullopt, std::nullopt,

@@ -228,6 +228,19 @@ protected:
         return out;
     }
     QString drawnID(int row) const { return pane->drawnRows()[static_cast<std::size_t>(row)].content()->task.id; }
+    // The clock to the minute's next tick, or to half a minute into the
+    // next day, and what that sets off.
+    void toNextTick()
+    {
+        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
+        drainEvents();
+    }
+    void pastMidnight()
+    {
+        const QDateTime local = clock.now().toLocalTime();
+        clock.jumpTo(QDateTime(local.date().addDays(1), QTime(0, 0, 30), local.timeZone()).toUTC());
+        drainEvents();
+    }
 };
 
 } // namespace
@@ -556,12 +569,7 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
                 }
                 RowCoding::update(h, t);
                 if (c.fileName && t.kind() == TaskRecord::Kind::file) {
-                    FileRecord file;
-                    file.id = QStringLiteral("f-") + t.id;
-                    file.revision = 1;
-                    file.taskID = t.id;
-                    file.listID = big;
-                    file.name = c.fileName(static_cast<int>(i));
+                    const FileRecord file = makeFile(QStringLiteral("f-") + t.id, t.id, big, c.fileName(static_cast<int>(i)));
                     if (!RowCoding::update(h, file)) {
                         RowCoding::insert(h, file);
                     }
@@ -603,13 +611,8 @@ TEST_F(TaskListLongList, UnderEverySortAPillOrATagPickedShowsAtOnceTheFirstRowsT
             TaskRecord f = made[i + 1];
             f.setKind(TaskRecord::Kind::file);
             RowCoding::update(h, f);
-            FileRecord file;
-            file.id = QStringLiteral("f-") + f.id;
-            file.revision = 1;
-            file.taskID = f.id;
-            file.listID = big;
-            file.name = i % 10 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png");
-            RowCoding::insert(h, file);
+            RowCoding::insert(h, makeFile(QStringLiteral("f-") + f.id, f.id, big,
+                                     i % 10 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
         }
     });
     changed();
@@ -959,10 +962,6 @@ TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
         t.assignedAt = start.addSecs(i % 3 == 1 ? 150 - 86400 : -600).toString(Qt::ISODateWithMs);
     });
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
-    const auto toNextTick = [&] {
-        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
-        drainEvents();
-    };
     model->setSelection(Selection::list(big));
     settleReads();
     const QStringList working = groupedByStatus();
@@ -1017,15 +1016,6 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         }
         return count;
     };
-    const auto toNextTick = [&] {
-        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
-        drainEvents();
-    };
-    const auto pastMidnight = [&] {
-        const QDateTime local = clock.now().toLocalTime();
-        clock.jumpTo(QDateTime(local.date().addDays(1), QTime(0, 0, 30), local.timeZone()).toUTC());
-        drainEvents();
-    };
     // Drawn at once, its row alone made again.
     const auto renameOneOfNoAgents = [&] {
         for (const app::TaskListRow& row : pane->rowsAsMade()) {
@@ -1046,13 +1036,13 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         std::size_t madeAgain = 0;
     };
     const Step steps[] = {
-        {"the first tick", toNextTick, false},
+        {"the first tick", [this] { toNextTick(); }, false},
         {"one of no agent's renamed", renameOneOfNoAgents, false, 1},
-        {"a minute on, still before the turn", toNextTick, false},
-        {"the tick past the turn", toNextTick, true},
-        {"a minute on, all quiet", toNextTick, false},
-        {"the first tick of the next day", pastMidnight, true},
-        {"a minute into that day", toNextTick, false},
+        {"a minute on, still before the turn", [this] { toNextTick(); }, false},
+        {"the tick past the turn", [this] { toNextTick(); }, true},
+        {"a minute on, all quiet", [this] { toNextTick(); }, false},
+        {"the first tick of the next day", [this] { pastMidnight(); }, true},
+        {"a minute into that day", [this] { toNextTick(); }, false},
     };
     model->setSelection(Selection::list(big));
     settleReads();
@@ -1104,15 +1094,6 @@ TEST_F(TaskListLongList, UnderAFilterTheMinutesTickReadsTheWholeAgainOnlyOnceItN
             turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
             RowCoding::update(h, turning);
         });
-    const auto toNextTick = [&] {
-        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
-        drainEvents();
-    };
-    const auto pastMidnight = [&] {
-        const QDateTime local = clock.now().toLocalTime();
-        clock.jumpTo(QDateTime(local.date().addDays(1), QTime(0, 0, 30), local.timeZone()).toUTC());
-        drainEvents();
-    };
     const auto renameOneShown = [&] {
         for (const app::TaskListRow& row : pane->drawnRows()) {
             if (const TaskRowContent* content = row.content()) {
@@ -1131,13 +1112,13 @@ TEST_F(TaskListLongList, UnderAFilterTheMinutesTickReadsTheWholeAgainOnlyOnceItN
         bool readsAgain;
     };
     const Step steps[] = {
-        {"the first tick", toNextTick, false},
+        {"the first tick", [this] { toNextTick(); }, false},
         {"one shown renamed", renameOneShown, true},
-        {"a minute on, still before the turn", toNextTick, false},
-        {"the tick past the turn", toNextTick, true},
-        {"a minute on, all quiet", toNextTick, false},
-        {"the first tick of the next day", pastMidnight, true},
-        {"a minute into that day", toNextTick, false},
+        {"a minute on, still before the turn", [this] { toNextTick(); }, false},
+        {"the tick past the turn", [this] { toNextTick(); }, true},
+        {"a minute on, all quiet", [this] { toNextTick(); }, false},
+        {"the first tick of the next day", [this] { pastMidnight(); }, true},
+        {"a minute into that day", [this] { toNextTick(); }, false},
     };
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
     model->setSelection(Selection::list(big));
@@ -1201,10 +1182,6 @@ TEST_F(TaskListLongList, ByAgentStatusAnAgentsChangeShowsAtOnceAndItsOwnTurnRead
         t.agentClaimed = true;
         t.assignedAt = until.addSecs(-86400).toString(Qt::ISODateWithMs);
         write(t);
-    };
-    const auto toNextTick = [&] {
-        clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
-        drainEvents();
     };
 
     const QDateTime turn = app::AppModel::firstTick(clock.now()).addSecs(90);
