@@ -228,6 +228,20 @@ protected:
         return out;
     }
     QString drawnID(int row) const { return pane->drawnRows()[static_cast<std::size_t>(row)].content()->task.id; }
+    // The first to-do drawn that `fits`, renamed, its tags kept.
+    void renameFirstDrawn(const std::function<bool(const TaskRecord&)>& fits)
+    {
+        for (const app::TaskListRow& row : pane->rowsAsMade()) {
+            if (const TaskRowContent* content = row.content(); content && fits(content->task)) {
+                TaskRecord t = content->task;
+                t.title += QStringLiteral(" renamed");
+                model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
+                changed();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no such to-do drawn";
+    }
     // The clock to the minute's next tick, or to half a minute into the
     // next day, and what that sets off.
     void toNextTick()
@@ -1017,18 +1031,7 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         return count;
     };
     // Drawn at once, its row alone made again.
-    const auto renameOneOfNoAgents = [&] {
-        for (const app::TaskListRow& row : pane->rowsAsMade()) {
-            if (const TaskRowContent* content = row.content(); content && !content->task.assigneeID) {
-                TaskRecord t = content->task;
-                t.title = QStringLiteral("renamed");
-                model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
-                changed();
-                return;
-            }
-        }
-        ADD_FAILURE() << "none of no agent's drawn";
-    };
+    const auto renameOneOfNoAgents = [this] { renameFirstDrawn([](const TaskRecord& t) { return !t.assigneeID; }); };
     struct Step {
         const char* what;
         std::function<void()> move;
@@ -1094,18 +1097,7 @@ TEST_F(TaskListLongList, UnderAFilterTheMinutesTickReadsTheWholeAgainOnlyOnceItN
             turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
             RowCoding::update(h, turning);
         });
-    const auto renameOneShown = [&] {
-        for (const app::TaskListRow& row : pane->drawnRows()) {
-            if (const TaskRowContent* content = row.content()) {
-                TaskRecord t = content->task;
-                t.title += QStringLiteral(" renamed");
-                model->store().write([&](sql::Handle& h) { RowCoding::update(h, t); });
-                changed();
-                return;
-            }
-        }
-        ADD_FAILURE() << "no to-do drawn";
-    };
+    const auto renameOneShown = [this] { renameFirstDrawn([](const TaskRecord&) { return true; }); };
     struct Step {
         const char* what;
         std::function<void()> move;
