@@ -31,7 +31,8 @@
 // own order, every seventh a page, and of such a list in sections by date,
 // by tag, by person or by agent status selected, against the plain list reading the same
 // screenful raw: the open to-dos, or those of the first section, in the
-// list's order. And the first frame of that list shown whole and then put
+// list's order. By agent status also with a busy agent holding 1,011 open
+// to-dos, each status read from what was made on its to-do. And the first frame of that list shown whole and then put
 // in sections by person, against the same plain read; and, in sections by
 // person or by agent status, until its whole is applied and painted, with
 // the longest slice of the window thread's work, against the plain list
@@ -81,7 +82,9 @@
 #include "app/tasks/list/TaskListViewController.h"
 #include "app/tasks/list/TaskTableView.h"
 #include "app/views/marks/ThemeCheckbox.h"
+#include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/net/NetworkWatcher.h"
 #include "core/present/Grouping.h"
 #include "core/present/ItemFilter.h"
@@ -159,13 +162,58 @@ constexpr int longTodos = 100000;
 // to-dos and pages, through the tag "home" (every other title's), or in
 // sections by date, by tag or by person (a to-do in four unassigned, the
 // others shared by two people), or by agent status (those people's, and 20
-// waiting for an agent).
-enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus, withFiles };
+// waiting for an agent; or, with a busy agent, every 99th of the agent's,
+// 1,011 of them open, with what it and the people made on them); or with
+// every hundredth a file.
+enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus, byBusyStatus, withFiles };
+
+bool byAgentStatus(Shape shape)
+{
+    return shape == Shape::byStatus || shape == Shape::byBusyStatus;
+}
 
 // The people the to-dos are assigned to by person, in their sections' order,
 // and the agent by status.
 const QString people[] = {QStringLiteral("u-ann"), QStringLiteral("u-bob")};
 const QString agent = QStringLiteral("u-scout");
+
+// A busy agent's to-dos were assigned three days ago; in turn, one has a
+// comment of its own an hour ago, one a link of its own and a person's
+// comment two days ago, one is claimed with a person's subtask, and one has
+// nothing.
+void assignToBusyAgent(TaskRecord& task, int turn)
+{
+    task.assigneeID = agent;
+    task.assignedAt = QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODateWithMs);
+    task.agentClaimed = turn % 4 == 2;
+}
+
+void makeActs(sql::Handle& h, const TaskRecord& task, int turn)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto comment = [&](const QString& by, const QDateTime& at) {
+        CommentRecord made = tf::testing::makeComment(UUIDv7::generate(at), task.id, task.listID);
+        made.authorID = by;
+        RowCoding::insert(h, made);
+    };
+    switch (turn % 4) {
+    case 0:
+        comment(agent, now.addSecs(-3600));
+        break;
+    case 1:
+        RowCoding::insert(h, LinkRecord(UUIDv7::generate(now.addDays(-2)), 1, task.id, task.listID,
+            QStringLiteral("https://example.com/"), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+            std::nullopt, QStringLiteral("a0"), agent));
+        comment(people[0], now.addDays(-2));
+        break;
+    case 2:
+        RowCoding::insert(h, SubtaskRecord(UUIDv7::generate(now.addDays(-1)), 1, task.id, task.listID,
+            QStringLiteral("Step"), false, QStringLiteral("a0"), people[1]));
+        break;
+    default:
+        break;
+    }
+}
 
 // The list's to-dos, every seventh a page through the filter, assigned by
 // person, or every hundredth a file, PDF or PNG in turn; the fourth is
@@ -175,14 +223,14 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
 {
     TaskRecord fourth;
     store.write([&](sql::Handle& h) {
-        const bool assigned = shape == Shape::byPerson || shape == Shape::byStatus;
+        const bool assigned = shape == Shape::byPerson || byAgentStatus(shape);
         if (assigned) {
             for (const QString& person : people) {
                 RowCoding::insert(h, UserRecord(person, 1, std::nullopt, person == people[0] ? QStringLiteral("Ann Lee") : QStringLiteral("Bob Ray"),
                     person + QStringLiteral("@example.org")));
             }
         }
-        if (shape == Shape::byStatus) {
+        if (byAgentStatus(shape)) {
             RowCoding::insert(h, UserRecord(agent, 1, std::nullopt, QStringLiteral("Scout"), QString(), std::nullopt,
                 QStringLiteral("agent")));
         }
@@ -204,7 +252,14 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if (shape == Shape::withFiles && i % 100 == 50) {
                 task.setKind(TaskRecord::Kind::file);
             }
+            const bool busy = shape == Shape::byBusyStatus && i % 99 == 7;
+            if (busy) {
+                assignToBusyAgent(task, i / 99);
+            }
             RowCoding::insert(h, task);
+            if (busy) {
+                makeActs(h, task, i / 99);
+            }
             if (task.kind() == TaskRecord::Kind::file) {
                 RowCoding::insert(h, tf::testing::makeFile(QStringLiteral("f-") + task.id, task.id, list,
                                          i % 200 == 50 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
@@ -253,6 +308,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byPerson:
         return Grouping::person;
     case Shape::byStatus:
+    case Shape::byBusyStatus:
         return Grouping::status;
     case Shape::plain:
     case Shape::filtered:
@@ -475,7 +531,7 @@ struct PlainSelect {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND assignee_id = 'u-ann' "
                                   "ORDER BY position, id LIMIT ?2");
         }
-        if (shape == Shape::byStatus) {
+        if (byAgentStatus(shape)) {
             return QStringLiteral("SELECT * FROM (SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id "
                                   "WHERE assignee_id = 'u-scout' AND list_id = ?1 AND completed = 0 ORDER BY position, id) "
                                   "UNION ALL SELECT * FROM (SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 "
@@ -1334,6 +1390,10 @@ void PaneSelectSections(benchmark::State& state) { paneSelect(state, false, long
 void PaneSelectByTag(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PaneSelectByPerson(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatus(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
+void PaneSelectByBusyStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byBusyStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1370,6 +1430,10 @@ void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, lo
 void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
+void PlainSelectByBusyStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byBusyStatus);
+}
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectTitle(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title); }
@@ -1472,6 +1536,8 @@ BENCHMARK(PlainSelectByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByBusyStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatusWhole)->Unit(benchmark::kMillisecond);
@@ -1523,9 +1589,11 @@ void wholeRead(benchmark::State& state, Shape shape)
 
 void WholeReadByPerson(benchmark::State& state) { wholeRead(state, Shape::byPerson); }
 void WholeReadByStatus(benchmark::State& state) { wholeRead(state, Shape::byStatus); }
+void WholeReadByBusyStatus(benchmark::State& state) { wholeRead(state, Shape::byBusyStatus); }
 
 BENCHMARK(WholeReadByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeReadByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeReadByBusyStatus)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -1556,8 +1624,11 @@ int main(int argc, char** argv)
             {"100,000 by person, 150 completed at once", "PaneCompleteSliceByPerson", "PlainLoseSlice"},
             {"100,000 by agent status selected: first frame", "PaneSelectByStatus", "PlainSelectByStatus"},
             {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
+            {"100,000 by a busy agent's status selected: first frame", "PaneSelectByBusyStatus",
+                "PlainSelectByBusyStatus"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
+            {"100,000 by a busy agent's status: the worker's read", "WholeReadByBusyStatus", "PlainSelectByStatusWhole"},
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 by agent status, an agent's renamed on screen", "PaneStoreChangeByStatus", "PlainStoreChange"},
             {"100,000 by agent status, one of no agent's renamed", "PaneStoreChangeByStatusOfNoAgent", "PlainStoreChange"},

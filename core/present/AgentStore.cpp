@@ -3,6 +3,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/present/AgentsList.h"
 #include "core/present/ReminderRule.h"
+#include "core/store/IDArray.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
 
@@ -29,26 +30,18 @@ std::optional<QString> ownerName(const Store& store, const UserRecord& agent)
     return owner ? std::optional<QString>(owner->name) : std::nullopt;
 }
 
-std::vector<AgentWorkState::Act> actsOf(const std::vector<CommentRecord>& comments,
-    const std::vector<LinkRecord>& links, const std::vector<SubtaskRecord>& subtasks)
-{
-    std::vector<AgentWorkState::Act> out;
-    for (const CommentRecord& comment : comments)
-        out.push_back({comment.authorID, comment.id});
-    for (const LinkRecord& link : links) {
-        if (link.createdByID)
-            out.push_back({*link.createdByID, link.id});
-    }
-    for (const SubtaskRecord& subtask : subtasks) {
-        if (subtask.createdByID)
-            out.push_back({*subtask.createdByID, subtask.id});
-    }
-    return out;
-}
-
 std::vector<AgentWorkState::Act> acts(const Store& store, const QString& taskID)
 {
-    return actsOf(store.comments(taskID), store.links(taskID), store.subtasks(taskID));
+    return AgentWorkState::actsOf(store.comments(taskID), store.links(taskID), store.subtasks(taskID));
+}
+
+std::vector<AgentWorkState::Act> actsOf(const std::vector<Store::ChildRow>& made)
+{
+    std::vector<AgentWorkState::Act> out;
+    out.reserve(made.size());
+    for (const Store::ChildRow& row : made)
+        out.push_back({row.by.value_or(QString()), row.id});
+    return out;
 }
 
 std::optional<QDateTime> assignedAt(const TaskRecord& task)
@@ -131,8 +124,32 @@ std::optional<AgentWork> agentWork(sql::Handle& h, const TaskRecord& task, const
     const std::vector<CommentRecord> comments = Store::readComments(task.id, h);
     const std::vector<LinkRecord> links = Store::links(task.id, h);
     const std::vector<SubtaskRecord> subtasks = Store::subtasks(task.id, h);
-    return AgentWork{workOf(task, assignee, actsOf(comments, links, subtasks)),
+    return AgentWork{workOf(task, assignee, AgentWorkState::actsOf(comments, links, subtasks)),
         agentLastActivity(task, comments, links, subtasks)};
+}
+
+std::vector<std::optional<AgentWork>> agentWorks(
+    sql::Handle& h, const std::vector<TaskRecord>& tasks, const std::vector<const UserRecord*>& assignees)
+{
+    IDArray held;
+    std::vector<std::optional<QString>> agents;
+    std::vector<std::size_t> places;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (!assignees[i] || !holdsOpen(tasks[i], *assignees[i]))
+            continue;
+        held.add(tasks[i].id);
+        agents.emplace_back(assignees[i]->id);
+        places.push_back(i);
+    }
+    // Only the agents' own acts count: the others' are never read out.
+    const std::vector<std::vector<Store::ChildRow>> made = Store::childrenMadeBy(held, agents, h);
+    std::vector<std::optional<AgentWork>> out(tasks.size());
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const TaskRecord& task = tasks[places[k]];
+        const std::vector<AgentWorkState::Act> done = actsOf(made[k]);
+        out[places[k]] = AgentWork{workOf(task, *assignees[places[k]], done), agentLastActivity(task, done)};
+    }
+    return out;
 }
 
 } // namespace tf::present

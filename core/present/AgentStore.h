@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tf {
 
@@ -55,6 +56,11 @@ struct AgentWork {
 // connection), the to-do's children read once for the two; none as
 // agentWorkState gives none.
 std::optional<AgentWork> agentWork(sql::Handle& h, const TaskRecord& task, const UserRecord& assignee);
+// The same of many to-dos, each with its assignee's row (null for none),
+// their children read in one query per kind: one entry per to-do, in
+// order.
+std::vector<std::optional<AgentWork>> agentWorks(
+    sql::Handle& h, const std::vector<TaskRecord>& tasks, const std::vector<const UserRecord*>& assignees);
 
 } // namespace present
 } // namespace tf

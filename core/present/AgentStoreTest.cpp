@@ -246,6 +246,105 @@ TEST_F(AgentStoreTest, StatusesReadThroughAHandleAreTheStoresUntilTheyTurn)
     EXPECT_FALSE(apart(tasks, utc(12, 0).addDays(3))->turnsAt) << "all quiet by then";
 }
 
+// The work of many to-dos read at once is each one's read alone, whether a
+// batch is few enough to seek each to-do's acts or outnumbers every table's
+// rows, which are then read whole; acts on to-dos outside it count for none.
+TEST_F(AgentStoreTest, WorkReadTogetherIsEachToDosOwn)
+{
+    const std::optional<QString> scout = QStringLiteral("ag-scout");
+    const std::optional<QString> free = QStringLiteral("ag-free");
+    const std::optional<QString> ann = QStringLiteral("u-ann");
+    const std::optional<QString> at = QString::fromLatin1(assignedText);
+    const std::optional<QString> earlier = QStringLiteral("2026-12-04T09:30:00Z");
+    using K = Kind;
+    struct Case {
+        const char* what;
+        TaskRecord task;
+        std::vector<Made> made;
+    };
+    const auto t = [](const char* id) { return QString::fromLatin1(id); };
+    const std::vector<Case> cases{
+        {"a comment, a link and a subtask of its own", task(t("t-all"), scout, at),
+            {{K::comment, scout, utc(9, 40)}, {K::link, scout, utc(9, 50)}, {K::subtask, scout, utc(9, 45)}}},
+        {"another's comment later than its own link", task(t("t-others"), scout, at),
+            {{K::comment, ann, utc(11, 0)}, {K::link, scout, utc(9, 35)}}},
+        {"another agent's acts on it", task(t("t-other-agent"), scout, at, true),
+            {{K::subtask, free, utc(10, 0)}, {K::comment, free, utc(10, 5)}}},
+        {"its agent acting elsewhere too", task(t("t-free"), free, at), {{K::comment, free, utc(9, 55)}}},
+        {"claimed, nothing made", task(t("t-claimed"), scout, at, true), {}},
+        {"unclaimed, nothing made", task(t("t-unclaimed"), scout, at, false), {}},
+        {"the same acts, assigned a day before", task(t("t-early"), scout, earlier),
+            {{K::comment, scout, utc(9, 40)}, {K::link, scout, utc(9, 50)}}},
+        {"acts before the assignment alone", task(t("t-before"), scout, at), {{K::subtask, scout, utc(8, 0)}}},
+        {"no assignment moment", task(t("t-never"), scout, std::nullopt), {{K::link, scout, utc(8, 0)}}},
+        {"links and subtasks of no one", task(t("t-nobody"), scout, at),
+            {{K::link, std::nullopt, utc(9, 50)}, {K::subtask, std::nullopt, utc(9, 55)}}},
+        {"an id without a time", task(t("t-abc"), scout, at, true), {{K::comment, scout, std::nullopt, t("abc")}}},
+        {"completed", task(t("t-done"), scout, at, true, true), {{K::comment, scout, utc(9, 50)}}},
+        {"assigned to a person", task(t("t-ann"), ann, at, true), {{K::comment, ann, utc(9, 50)}}},
+        {"unassigned", task(t("t-none"), std::nullopt, at), {{K::comment, scout, utc(9, 50)}}},
+    };
+    std::vector<TaskRecord> tasks;
+    for (const Case& c : cases) {
+        for (const Made& made : c.made)
+            make(c.task.id, made);
+        tasks.push_back(c.task);
+    }
+    // Outside every batch: the agents' latest acts of all.
+    for (const char* outside : {"t-out-1", "t-out-2"}) {
+        make(t(outside), {K::comment, scout, utc(12, 0)});
+        make(t(outside), {K::link, free, utc(12, 0)});
+        make(t(outside), {K::subtask, scout, utc(12, 0)});
+    }
+    const auto assignees = [&](const std::vector<TaskRecord>& some) {
+        std::vector<std::optional<UserRecord>> rows;
+        for (const TaskRecord& task : some)
+            rows.push_back(task.assigneeID ? store.fetch<UserRecord>(*task.assigneeID) : std::nullopt);
+        return rows;
+    };
+    const auto together = [&](const std::vector<TaskRecord>& some) {
+        const std::vector<std::optional<UserRecord>> rows = assignees(some);
+        std::vector<const UserRecord*> of;
+        for (const std::optional<UserRecord>& row : rows)
+            of.push_back(row ? &*row : nullptr);
+        return store.read([&](sql::Handle& h) { return present::agentWorks(h, some, of); });
+    };
+    const auto alone = [&](const TaskRecord& one) {
+        const std::optional<UserRecord> row = assignees({one}).front();
+        return store.read([&](sql::Handle& h) {
+            return row ? present::agentWork(h, one, *row) : std::optional<present::AgentWork>();
+        });
+    };
+    const auto expectEach = [&](const std::vector<TaskRecord>& some, const char* batch) {
+        SCOPED_TRACE(batch);
+        const std::vector<std::optional<present::AgentWork>> read = together(some);
+        ASSERT_EQ(read.size(), some.size());
+        for (std::size_t i = 0; i < some.size(); ++i) {
+            SCOPED_TRACE(some[i].id.toStdString());
+            const std::optional<present::AgentWork> own = alone(some[i]);
+            ASSERT_EQ(read[i].has_value(), own.has_value());
+            if (!own)
+                continue;
+            EXPECT_EQ(read[i]->state, own->state);
+            EXPECT_EQ(read[i]->lastActivity, own->lastActivity);
+        }
+    };
+    expectEach(tasks, "all of them");
+    // Many more open to-dos than any table has rows.
+    std::vector<TaskRecord> many = tasks;
+    for (int i = 0; i < 60; ++i)
+        many.push_back(task(QStringLiteral("t-idle-%1").arg(i), i % 2 ? scout : free, at, i % 3 == 0));
+    expectEach(many, "more than the tables' rows");
+    for (const Case& c : cases)
+        expectEach({c.task}, c.what);
+    std::vector<TaskRecord> backwards(tasks.rbegin(), tasks.rend());
+    expectEach(backwards, "in reverse");
+    EXPECT_TRUE(together({}).empty());
+    const std::vector<std::optional<present::AgentWork>> all = together(tasks);
+    ASSERT_TRUE(all[0]);
+    EXPECT_EQ(all[0]->lastActivity, utc(9, 50)) << "its own latest act, not one outside the batch";
+}
+
 TEST_F(AgentStoreTest, LiveJustBeforeTheEndOfTheWindow)
 {
     const TaskRecord t = task(QStringLiteral("t-1"), QStringLiteral("ag-scout"), QString::fromLatin1(assignedText));

@@ -43,4 +43,21 @@ AgentWorkState AgentWorkState::of(const QString& assignee, const std::optional<Q
     return {AgentWorkStatus::working, liveUntil};
 }
 
+std::vector<AgentWorkState::Act> AgentWorkState::actsOf(const std::vector<CommentRecord>& comments,
+    const std::vector<LinkRecord>& links, const std::vector<SubtaskRecord>& subtasks)
+{
+    std::vector<Act> out;
+    for (const CommentRecord& comment : comments)
+        out.push_back({comment.authorID, comment.id});
+    for (const LinkRecord& link : links) {
+        if (link.createdByID)
+            out.push_back({*link.createdByID, link.id});
+    }
+    for (const SubtaskRecord& subtask : subtasks) {
+        if (subtask.createdByID)
+            out.push_back({*subtask.createdByID, subtask.id});
+    }
+    return out;
+}
+
 } // namespace tf

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/model/records/CommentRecord.h"
+#include "core/model/records/LinkRecord.h"
+#include "core/model/records/SubtaskRecord.h"
 #include "core/present/AgentWorkStatus.h"
 
 #include <QDateTime>
@@ -35,6 +38,10 @@ struct AgentWorkState {
     // assignee counts. Working once claimed or acted on, queued otherwise.
     static AgentWorkState of(const QString& assignee, const std::optional<QDateTime>& assignedAt, bool claimed,
         const std::vector<Act>& acts);
+    // What a to-do's children hold of acts: links and subtasks without a
+    // maker are none.
+    static std::vector<Act> actsOf(const std::vector<CommentRecord>& comments, const std::vector<LinkRecord>& links,
+        const std::vector<SubtaskRecord>& subtasks);
 
     bool operator==(const AgentWorkState&) const = default;
 };

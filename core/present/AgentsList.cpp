@@ -68,15 +68,6 @@ void keepLatest(std::optional<QDateTime>& latest, const std::optional<QDateTime>
         latest = candidate;
 }
 
-template <class R>
-void keepLatestOfOwn(std::optional<QDateTime>& latest, const std::vector<R>& records, const QString& assignee)
-{
-    for (const R& record : records) {
-        if (record.createdByID == assignee)
-            keepLatest(latest, UUIDv7::dateOf(record.id));
-    }
-}
-
 } // namespace
 
 std::optional<QDateTime> agentLastActivity(const Store& store, const TaskRecord& task)
@@ -91,14 +82,18 @@ std::optional<QDateTime> agentLastActivity(const TaskRecord& task, const std::ve
 {
     if (!task.assigneeID)
         return std::nullopt;
-    const QString& assignee = *task.assigneeID;
+    return agentLastActivity(task, AgentWorkState::actsOf(comments, links, subtasks));
+}
+
+std::optional<QDateTime> agentLastActivity(const TaskRecord& task, const std::vector<AgentWorkState::Act>& acts)
+{
+    if (!task.assigneeID)
+        return std::nullopt;
     std::optional<QDateTime> latest = task.assignedAt ? ReminderRule::parseInstant(*task.assignedAt) : std::nullopt;
-    for (const CommentRecord& comment : comments) {
-        if (comment.authorID == assignee)
-            keepLatest(latest, UUIDv7::dateOf(comment.id));
+    for (const AgentWorkState::Act& act : acts) {
+        if (act.by == *task.assigneeID)
+            keepLatest(latest, UUIDv7::dateOf(act.id));
     }
-    keepLatestOfOwn(latest, links, assignee);
-    keepLatestOfOwn(latest, subtasks, assignee);
     return latest;
 }
 

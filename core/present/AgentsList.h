@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/present/AgentWorkState.h"
 #include "core/present/AgentWorkStatus.h"
 #include "core/store/Store.h"
 
@@ -51,6 +52,8 @@ std::optional<QDateTime> agentLastActivity(const Store& store, const TaskRecord&
 // The same of the to-do's children already read.
 std::optional<QDateTime> agentLastActivity(const TaskRecord& task, const std::vector<CommentRecord>& comments,
     const std::vector<LinkRecord>& links, const std::vector<SubtaskRecord>& subtasks);
+// The same of the acts on the to-do, those of others among them or not.
+std::optional<QDateTime> agentLastActivity(const TaskRecord& task, const std::vector<AgentWorkState::Act>& acts);
 
 } // namespace present
 } // namespace tf

@@ -125,20 +125,52 @@ Named namedIn(sql::Handle& h, const std::vector<TaskRecord>& tasks)
 std::optional<QDateTime> readStatuses(
     sql::Handle& h, Named& read, const std::vector<TaskRecord>& tasks, const QDateTime& now)
 {
+    std::vector<const UserRecord*> agents(tasks.size());
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (read.items[i].assigneeIsAgent)
+            agents[i] = &**read.users.constFind(*read.items[i].assigneeID);
+    }
+    const std::vector<std::optional<AgentWork>> works = agentWorks(h, tasks, agents);
     std::optional<QDateTime> turnsAt;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-        Grouping::Item& item = read.items[i];
-        if (!item.assigneeIsAgent)
-            continue;
-        const std::optional<AgentWork> work = agentWork(h, tasks[i], **read.users.constFind(*item.assigneeID));
+        const std::optional<AgentWork>& work = works[i];
         if (!work)
             continue;
-        item.agentStatus = AgentsList::section(work->state.status, work->lastActivity, now);
+        read.items[i].agentStatus = AgentsList::section(work->state.status, work->lastActivity, now);
         const std::optional<QDateTime> turns = AgentsList::sectionTurnsAt(work->state.status, work->lastActivity, now);
         if (turns && (!turnsAt || *turns < *turnsAt))
             turnsAt = turns;
     }
     return turnsAt;
+}
+
+// The sections of a status first; the last, of no agent's status, holds
+// every other open to-do in the list's order.
+std::optional<std::vector<TaskRecord>> statusHead(
+    sql::Handle& h, const QString& listID, std::int64_t rows, const QDateTime& now)
+{
+    std::optional<std::vector<TaskRecord>> agents = agentsOpen(h, listID);
+    if (!agents)
+        return std::nullopt;
+    const std::optional<TimedPlaces> placed = sectionPlacesAt(h, *agents, Grouping::status, QString(), now);
+    std::vector<TaskRecord> head;
+    QStringList passedOver;
+    for (const PlacedSection& section : placed->sections) {
+        if (section.id == u"status")
+            continue;
+        for (const std::size_t at : section.places) {
+            passedOver.push_back((*agents)[at].id);
+            head.push_back(std::move((*agents)[at]));
+        }
+    }
+    const auto left = rows - static_cast<std::int64_t>(head.size());
+    if (left <= 0) {
+        head.resize(static_cast<std::size_t>(rows));
+        return head;
+    }
+    for (TaskRecord& task : AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, left, h))
+        head.push_back(std::move(task));
+    return head;
 }
 
 } // namespace
@@ -215,36 +247,7 @@ std::optional<std::vector<TaskRecord>> statusSectionsHead(
 {
     if (!inOwnOrder(sort))
         return std::nullopt;
-    const std::optional<std::vector<TaskRecord>> agents
-        = store.read([&](sql::Handle& h) { return agentsOpen(h, listID); });
-    if (!agents)
-        return std::nullopt;
-    const std::optional<std::vector<Grouping::Section>> grouped
-        = Grouping(Grouping::status).sections(groupingItems(store, *agents, true, now), QString());
-    QHash<QString, const TaskRecord*> byID;
-    for (const TaskRecord& task : *agents)
-        byID.insert(task.id, &task);
-    // The sections of a status first; the last, of no agent's status, holds
-    // every other open to-do in the list's order.
-    std::vector<TaskRecord> head;
-    QStringList passedOver;
-    for (const Grouping::Section& section : *grouped) {
-        if (section.id == u"status")
-            continue;
-        for (const QString& id : section.ids) {
-            head.push_back(**byID.constFind(id));
-            passedOver.push_back(id);
-        }
-    }
-    const auto left = rows - static_cast<std::int64_t>(head.size());
-    if (left <= 0) {
-        head.resize(static_cast<std::size_t>(rows));
-        return head;
-    }
-    for (TaskRecord& task : store.read(
-             [&](sql::Handle& h) { return AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, left, h); }))
-        head.push_back(std::move(task));
-    return head;
+    return store.read([&](sql::Handle& h) { return statusHead(h, listID, rows, now); });
 }
 
 } // namespace tf::present

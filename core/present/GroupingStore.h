@@ -78,9 +78,9 @@ std::optional<TimedPlaces> sectionPlacesAt(
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
     sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, Grouping by, std::int64_t rows);
 
-// The agents' open to-dos of a list whose statuses a head reads, one to-do
-// at a time: no more than a frame can spare.
-inline constexpr std::int64_t statusesUpTo = 32;
+// The agents' open to-dos of a list whose statuses a head reads, their
+// acts read together: about 7 ms of the window's thread at a thousand.
+inline constexpr std::int64_t statusesUpTo = 1024;
 // The same in sections by agent status at `now`, read through the store;
 // none when the list's agents hold more than statusesUpTo of its open
 // to-dos, nor in another sort.

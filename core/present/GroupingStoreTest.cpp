@@ -177,7 +177,7 @@ struct StatusCase {
     int count;
     std::function<Work(int)> work;
     std::int64_t rows;
-    // Whether the agents' to-dos are few enough to be read one by one.
+    // Whether the agents' open to-dos are few enough for a head.
     bool head;
 };
 
@@ -195,8 +195,10 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
         {"more of a status than the head holds", 300,
             [](int i) { return i % 20 == 3 ? Work::working : i % 20 == 4 ? Work::queued : Work::nobody; }, 12, true},
         {"no agent at all", 50, [](int i) { return i % 3 ? Work::person : Work::nobody; }, 20, true},
-        {"more of the agents' to-dos than are read one by one", 2600,
-            [](int i) { return i % 50 == 0 ? Work::queued : Work::nobody; }, 30, false},
+        {"fifty of the agents' waiting among thousands", 2600,
+            [](int i) { return i % 50 == 0 ? Work::queued : Work::nobody; }, 30, true},
+        {"more of the agents' to-dos than a head reads", 2600,
+            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, false},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -497,6 +497,11 @@ public:
     // only those made by the to-do's entry in madeBy (one per id; none
     // keeps no rows).
     ChildrenOfTasks children(const IDArray& taskIDs, const std::vector<std::optional<QString>>& madeBy) const;
+    // Only the comments, web links and subtasks each to-do's entry in
+    // madeBy made, in a read under way: one entry per given id, in their
+    // order, each in no particular order.
+    static std::vector<std::vector<ChildRow>> childrenMadeBy(
+        const IDArray& taskIDs, const std::vector<std::optional<QString>>& madeBy, sql::Handle& h);
     static bool isUnread(const QString& commentID, const QString& authorID, const QString& me,
                          const QString& readThroughID);
     // The plain text of each to-do's page and its first file, as

@@ -132,10 +132,17 @@ private:
     std::optional<QHash<QByteArray, std::vector<std::size_t>>> places_;
 };
 
-// Counts each to-do's children and hands every row to `more`. The id and
-// the maker (the columns after the first) are the costly part of a row, so
-// a row is kept only when its maker is the one asked for, compared as
-// stored.
+// The id and the maker (the columns after the first) are the costly part of
+// a child row, so a row is kept only when its maker is the one asked for,
+// compared as stored.
+void keepMade(const Makers& makers, std::size_t at, const sql::LiveRow& row, std::vector<Store::ChildRow>& kept)
+{
+    if (const std::optional<QByteArray>& maker = makers.bytes[at]; maker && !row.isNull(2)
+        && row.utf8(2) == QByteArrayView(*maker))
+        kept.push_back(Store::ChildRow{row.text(1), makers.texts[at]});
+}
+
+// Counts each to-do's children and hands every row to `more`.
 void countChildren(sql::Handle& h, ChildRows& rows, const QString& table, const QString& seek, const QString& whole,
     const Makers& makers, std::vector<Store::Children>& out,
     const std::function<void(Store::Children&, std::size_t, const sql::LiveRow&)>& more = {})
@@ -145,9 +152,7 @@ void countChildren(sql::Handle& h, ChildRows& rows, const QString& table, const 
         ++children.count;
         if (more)
             more(children, at, row);
-        if (const std::optional<QByteArray>& maker = makers.bytes[at]; maker && !row.isNull(2)
-            && row.utf8(2) == QByteArrayView(*maker))
-            children.rows.push_back(Store::ChildRow{row.text(1), makers.texts[at]});
+        keepMade(makers, at, row, children.rows);
     });
 }
 
@@ -191,6 +196,24 @@ Store::ChildrenOfTasks Store::children(const IDArray& taskIDs, const std::vector
                     ++children.unread;
             });
     });
+    return out;
+}
+
+std::vector<std::vector<Store::ChildRow>> Store::childrenMadeBy(
+    const IDArray& taskIDs, const std::vector<std::optional<QString>>& madeBy, sql::Handle& h)
+{
+    std::vector<std::vector<ChildRow>> out(static_cast<std::size_t>(taskIDs.size()));
+    if (taskIDs.isEmpty())
+        return out;
+    const Makers makers(madeBy);
+    ChildRows rows(taskIDs);
+    const auto keep = [&](std::size_t at, const sql::LiveRow& row) { keepMade(makers, at, row, out[at]); };
+    rows.each(h, QStringLiteral("comments"), StoreStatements::commentsOfTasks(), StoreStatements::commentsWhole(),
+        std::nullopt, keep);
+    rows.each(h, QStringLiteral("links"), StoreStatements::linksOfTasks(), StoreStatements::linksWhole(), std::nullopt,
+        keep);
+    rows.each(h, QStringLiteral("subtasks"), StoreStatements::subtasksOfTasks(), StoreStatements::subtasksWhole(),
+        std::nullopt, keep);
     return out;
 }
 

@@ -669,6 +669,14 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         RowCoding::insert(h, person);
     });
     const auto assigned = [](const char* id) { return std::optional(QString::fromLatin1(id)); };
+    // The agent holds `held` of every `every` to-dos: the first waiting, the
+    // others claimed, the last of them two days ago, so quiet by now.
+    const auto holdMany = [&](TaskRecord& t, int i, int every, int held) {
+        const int at = i % every;
+        t.assigneeID = at < held ? assigned("u-agent") : i % 2 ? assigned("u-ann") : std::nullopt;
+        t.agentClaimed = at != 0;
+        t.assignedAt = model->clock().now().addDays(at == held - 1 ? -2 : 0).toString(Qt::ISODate);
+    };
     struct Case {
         const char* what;
         Grouping grouping;
@@ -708,6 +716,10 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
                 t.agentClaimed = i % 150 == 77;
                 t.assignedAt = model->clock().now().toString(Qt::ISODate);
             }},
+        {"the agent's sixty waiting or quiet, then the others", Grouping::status,
+            [&](TaskRecord& t, int i) { holdMany(t, i, 70, 2); }},
+        {"the agent's more than a screenful, waiting, at work or quiet", Grouping::status,
+            [&](TaskRecord& t, int i) { holdMany(t, i, 40, 3); }},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
