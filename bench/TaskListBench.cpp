@@ -996,8 +996,13 @@ void paneSelect(
         state.PauseTiming();
         p.model->setSelection(app::Selection::list(shortList));
         // A commit since the last selection: the long list is read afresh,
-        // not shown from the whole read before.
+        // not shown from the whole read before. Its post is answered first,
+        // or the long list would answer it too in the timed frame.
+        const int renamed = p.storeChanges;
         p.model->engine().tasks().renameList(shortList, QStringLiteral("Short %1").arg(++renames));
+        while (p.storeChanges == renamed) {
+            spin();
+        }
         settleReads();
         arrivedAt = -1;
         // Only the whole's run turns the loop's timer: it costs the first frame a little.
