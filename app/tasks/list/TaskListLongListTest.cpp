@@ -207,6 +207,26 @@ protected:
         });
         changed();
     }
+    // Every fiftieth waiting, which never turns, or claimed two days ago,
+    // quiet; and one more claimed a day ago but for the first tick and 90
+    // seconds, its title ending in `more`.
+    void giveToScoutOneTurning(const QString& more = QString())
+    {
+        const QDateTime firstTick = app::AppModel::firstTick(clock.now());
+        giveToScout(
+            [&](TaskRecord& t, std::size_t i) {
+                t.agentClaimed = i % 3 != 0;
+                t.assignedAt = clock.now().addSecs(-2 * 86400).toString(Qt::ISODateWithMs);
+            },
+            [&](sql::Handle& h, std::vector<TaskRecord>& made) {
+                TaskRecord& turning = made[5];
+                turning.title += more;
+                turning.assigneeID = QStringLiteral("ag-scout");
+                turning.agentClaimed = true;
+                turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
+                RowCoding::update(h, turning);
+            });
+    }
     // The rows as grouping the list by agent status at once draws them
     // now, the done ones hidden.
     QStringList groupedByStatus(const ItemFilter& filter = ItemFilter::all()) const
@@ -1010,21 +1030,7 @@ TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
 // reads the whole again, the rows drawn standing until it arrives.
 TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheMinutesTick)
 {
-    const QDateTime firstTick = app::AppModel::firstTick(clock.now());
-    // Waiting, which never turns; claimed two days ago, quiet; and one
-    // claimed a day ago but for the first tick and 90 seconds.
-    giveToScout(
-        [&](TaskRecord& t, std::size_t i) {
-            t.agentClaimed = i % 3 != 0;
-            t.assignedAt = clock.now().addSecs(-2 * 86400).toString(Qt::ISODateWithMs);
-        },
-        [&](sql::Handle& h, std::vector<TaskRecord>& made) {
-            TaskRecord& turning = made[5];
-            turning.assigneeID = QStringLiteral("ag-scout");
-            turning.agentClaimed = true;
-            turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
-            RowCoding::update(h, turning);
-        });
+    giveToScoutOneTurning();
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
     // What each drawn row is: its content or its header, as an address.
     const auto drawnObjects = [&] {
@@ -1093,22 +1099,8 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
 // turn or the first of a new day reads the whole again under the filter.
 TEST_F(TaskListLongList, UnderAFilterTheMinutesTickReadsTheWholeAgainOnlyOnceItNoLongerStands)
 {
-    const QDateTime firstTick = app::AppModel::firstTick(clock.now());
     const ItemFilter home = ItemFilter::tag(QStringLiteral("home"));
-    giveToScout(
-        [&](TaskRecord& t, std::size_t i) {
-            t.agentClaimed = i % 3 != 0;
-            t.assignedAt = clock.now().addSecs(-2 * 86400).toString(Qt::ISODateWithMs);
-        },
-        [&](sql::Handle& h, std::vector<TaskRecord>& made) {
-            // Claimed a day ago but for the first tick and 90 seconds.
-            TaskRecord& turning = made[5];
-            turning.title += QStringLiteral(" #home");
-            turning.assigneeID = QStringLiteral("ag-scout");
-            turning.agentClaimed = true;
-            turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
-            RowCoding::update(h, turning);
-        });
+    giveToScoutOneTurning(QStringLiteral(" #home"));
     const auto renameOneShown = [this] { renameFirstDrawn([](const TaskRecord&) { return true; }); };
     struct Step {
         const char* what;
