@@ -66,6 +66,18 @@ protected:
         // Used when `at` is absent.
         QString id = QString();
     };
+    // A to-do and what was made on it.
+    struct Case {
+        const char* what;
+        TaskRecord task;
+        std::vector<Made> made;
+    };
+
+    const std::optional<QString> scout = QStringLiteral("ag-scout");
+    const std::optional<QString> ann = QStringLiteral("u-ann");
+    const std::optional<QString> at = QString::fromLatin1(assignedText);
+
+    static QString t(const char* id) { return QString::fromLatin1(id); }
 
     void make(const QString& task, const Made& made)
     {
@@ -107,8 +119,6 @@ protected:
 
 TEST_F(AgentStoreTest, WorkStateFromTheAgentsCommentsLinksAndSubtasks)
 {
-    const std::optional<QString> scout = QStringLiteral("ag-scout");
-    const std::optional<QString> at = QString::fromLatin1(assignedText);
     const auto working = [](const QDateTime& last) {
         return std::optional<AgentWorkState>(AgentWorkState{AgentWorkStatus::working, last.addSecs(600)});
     };
@@ -122,7 +132,6 @@ TEST_F(AgentStoreTest, WorkStateFromTheAgentsCommentsLinksAndSubtasks)
         std::vector<Made> made;
         std::optional<AgentWorkState> expected;
     };
-    const auto t = [](const char* id) { return QString::fromLatin1(id); };
     const std::vector<Case> cases{
         {"completed", task(t("t-done"), scout, at, true, true), {{K::comment, scout, later}}, std::nullopt},
         {"unassigned", task(t("t-free"), std::nullopt, at), {{K::comment, scout, later}}, std::nullopt},
@@ -180,17 +189,8 @@ TEST_F(AgentStoreTest, WorkStateFromTheAgentsCommentsLinksAndSubtasks)
 // the worker tells.
 TEST_F(AgentStoreTest, StatusesReadThroughAHandleAreTheStoresUntilTheyTurn)
 {
-    const std::optional<QString> scout = QStringLiteral("ag-scout");
-    const std::optional<QString> ann = QStringLiteral("u-ann");
-    const std::optional<QString> at = QString::fromLatin1(assignedText);
     const QDateTime nextDay = assigned.addDays(1);
     using K = Kind;
-    struct Case {
-        const char* what;
-        TaskRecord task;
-        std::vector<Made> made;
-    };
-    const auto t = [](const char* id) { return QString::fromLatin1(id); };
     const std::vector<Case> cases{
         {"queued", task(t("t-queued"), scout, at), {}},
         {"claimed without acts", task(t("t-claimed"), scout, at, true), {}},
@@ -251,18 +251,9 @@ TEST_F(AgentStoreTest, StatusesReadThroughAHandleAreTheStoresUntilTheyTurn)
 // rows, which are then read whole; acts on to-dos outside it count for none.
 TEST_F(AgentStoreTest, WorkReadTogetherIsEachToDosOwn)
 {
-    const std::optional<QString> scout = QStringLiteral("ag-scout");
     const std::optional<QString> free = QStringLiteral("ag-free");
-    const std::optional<QString> ann = QStringLiteral("u-ann");
-    const std::optional<QString> at = QString::fromLatin1(assignedText);
     const std::optional<QString> earlier = QStringLiteral("2026-12-04T09:30:00Z");
     using K = Kind;
-    struct Case {
-        const char* what;
-        TaskRecord task;
-        std::vector<Made> made;
-    };
-    const auto t = [](const char* id) { return QString::fromLatin1(id); };
     const std::vector<Case> cases{
         {"a comment, a link and a subtask of its own", task(t("t-all"), scout, at),
             {{K::comment, scout, utc(9, 40)}, {K::link, scout, utc(9, 50)}, {K::subtask, scout, utc(9, 45)}}},
