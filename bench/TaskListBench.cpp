@@ -1223,8 +1223,8 @@ void PlainWholeArrival(benchmark::State& state)
 // and what it asked for painted, with the slowest slice of that work.
 // Arg 0: no status turns (the agent's to-dos wait). Arg 1: one turns just
 // before the tick (one of them claimed a day ago but for a second, written
-// untimed before), so that the whole is read again on the worker, the rows
-// standing, and the time runs until it is taken in and painted.
+// untimed before), so that its row moves to the quiet ones, and the time
+// runs until that is painted; it fails if the whole is read again instead.
 void PaneStatusTick(benchmark::State& state)
 {
     const bool turning = state.range(0) != 0;
@@ -1269,23 +1269,23 @@ void PaneStatusTick(benchmark::State& state)
         stall.start();
         const double cpuBefore = bench::threadCpuMs();
         const int before = p.storeChanges;
+        const int painted = p.paints->count();
         clock.advance(Clock::Duration(clock.now().msecsTo(app::AppModel::firstTick(clock.now()))));
         while (p.storeChanges == before) {
             spin();
         }
         if (turning) {
-            // Waits without turning idle, so that the window thread's CPU
-            // time is its work alone.
-            while (arrivedAt < 0) {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            }
-            p.paints->waitSince(arrivedAt);
+            p.paints->waitSince(painted);
         } else {
             // The rows' repaint, when the tick asked for one.
             spin();
         }
         const double cpuMs = bench::threadCpuMs() - cpuBefore;
         stall.stop();
+        if (turning && (app::DeferredWork::shared().pending() > 0 || arrivedAt >= 0)) {
+            state.SkipWithError("the turned row waited for the whole read again");
+            break;
+        }
         state.SetIterationTime(cpuMs / 1e3);
         slowestMs = std::max(slowestMs, stall.longestCpuSlice());
         settleReads();
@@ -1296,57 +1296,54 @@ void PaneStatusTick(benchmark::State& state)
 // The plain list of the same rows, the sections' headers among them, in a
 // QStandardItemModel, timed as the pane's tick is. A tick that changes
 // nothing is no work for it at all, so its case is the least it does for a
-// frame: Arg 0, its screen repainted. Arg 1, a model of the rows made
-// anew (untimed) set on it and painted, as the pane takes in a whole read
-// apart.
+// frame: Arg 0, its screen repainted. Arg 1, a row on screen moved to
+// another section and painted, as the pane moves the one that turned.
 void PlainStatusTick(benchmark::State& state)
 {
     const bool turning = state.range(0) != 0;
-    const auto rows = [] {
-        auto model = std::make_unique<QStandardItemModel>();
-        model->appendRow(new QStandardItem(QStringLiteral("Waiting")));
-        for (int i = 7; i < longTodos; i += 5000) {
-            model->appendRow(new QStandardItem(titleOf(i, 0)));
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("Waiting")));
+    for (int i = 7; i < longTodos; i += 5000) {
+        model.appendRow(new QStandardItem(titleOf(i, 0)));
+    }
+    model.appendRow(new QStandardItem(QStringLiteral("No agent")));
+    for (int i = 0; i < longTodos; ++i) {
+        if (i % 5000 != 7) {
+            model.appendRow(new QStandardItem(titleOf(i, 0)));
         }
-        model->appendRow(new QStandardItem(QStringLiteral("No agent")));
-        for (int i = 0; i < longTodos; ++i) {
-            if (i % 5000 != 7) {
-                model->appendRow(new QStandardItem(titleOf(i, 0)));
-            }
-        }
-        return model;
-    };
-    std::unique_ptr<QStandardItemModel> model = rows();
+    }
+    const int waiting = longTodos / 5000;
     QListView list;
     list.setUniformItemSizes(true);
-    list.setModel(model.get());
+    list.setModel(&model);
     list.resize(560, 620);
     list.show();
     bench::PaintCount paints(list);
     spin();
     double slowestMs = 0;
+    bool down = true;
     for (auto _ : state) {
-        std::unique_ptr<QStandardItemModel> next = turning ? rows() : nullptr;
         spin();
         bench::LoopStall stall;
         stall.start();
         const double cpuBefore = bench::threadCpuMs();
         const int painted = paints.count();
         QTimer::singleShot(0, &list, [&] {
-            if (next) {
-                list.setModel(next.get());
-            } else {
+            if (!turning) {
                 list.viewport()->update();
+                return;
             }
+            // The first waiting row to the head of the next section, and back.
+            const int from = down ? 1 : waiting + 1;
+            const int to = down ? waiting + 1 : 1;
+            model.insertRow(to, model.takeRow(from));
         });
         paints.waitSince(painted);
         const double cpuMs = bench::threadCpuMs() - cpuBefore;
         stall.stop();
         state.SetIterationTime(cpuMs / 1e3);
         slowestMs = std::max(slowestMs, stall.longestCpuSlice());
-        if (next) {
-            std::swap(model, next);
-        }
+        down = !down;
     }
     state.counters["slice_cpu_ms"] = slowestMs;
 }

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <vector>
 
 using namespace tf;
@@ -188,14 +189,16 @@ protected:
     // Every fiftieth to-do from the third given to the agent "ag-scout",
     // `claim` setting how; `more` writes what else the case needs.
     void giveToScout(const std::function<void(TaskRecord&, std::size_t)>& claim,
-        const std::function<void(sql::Handle&, std::vector<TaskRecord>&)>& more = {})
+        const std::function<void(sql::Handle&, std::vector<TaskRecord>&)>& more = {}, std::size_t every = 50)
     {
         std::vector<TaskRecord> made = model->store().sortedTasks(big);
         model->store().write([&](sql::Handle& h) {
-            UserRecord agent = makeUser(QStringLiteral("ag-scout"));
-            agent.kind = QStringLiteral("agent");
-            RowCoding::insert(h, agent);
-            for (std::size_t i = 2; i < made.size(); i += 50) {
+            if (!Store::fetch<UserRecord>(QStringLiteral("ag-scout"), h)) {
+                UserRecord agent = makeUser(QStringLiteral("ag-scout"));
+                agent.kind = QStringLiteral("agent");
+                RowCoding::insert(h, agent);
+            }
+            for (std::size_t i = 2; i < made.size(); i += every) {
                 TaskRecord& t = made[i];
                 t.assigneeID = QStringLiteral("ag-scout");
                 claim(t, i);
@@ -997,11 +1000,22 @@ TEST_F(TaskListLongList, InSectionsManyToDosChangedAtOnceMoveAtOnceUpToAFewHundr
 }
 
 // By agent status the whole is grouped for the moment it is read: the
-// minute clock leaves it as drawn while no status turns, and once one has
-// turned the whole is read again, the rows drawn standing until it arrives.
-TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
+// minute clock leaves it as drawn while no status turns. Once some have
+// turned their rows move at once; past what is moved at once the whole is
+// read again, the rows drawn standing until it arrives.
+TEST_F(TaskListLongList, ByAgentStatusTheTurnedRowsMoveAtOnceOrWithTheWholeReadAgain)
 {
-    const QDateTime start = model->clock().now();
+    // Until each tick past `turn`, the rows stand as drawn.
+    const auto ticksUntil = [&](const QDateTime& turn) {
+        const QStringList drawn = rows();
+        while (app::AppModel::firstTick(clock.now()) < turn) {
+            toNextTick();
+            EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "no status turned: the whole stands";
+            EXPECT_EQ(rows(), drawn);
+        }
+        toNextTick();
+    };
+    QDateTime start = model->clock().now();
     // Claimed a day ago but for 150 seconds, claimed lately, waiting.
     giveToScout([&](TaskRecord& t, std::size_t i) {
         t.agentClaimed = i % 3 != 0;
@@ -1010,25 +1024,37 @@ TEST_F(TaskListLongList, ByAgentStatusTheWholeIsReadAgainOnceAStatusTurns)
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
     model->setSelection(Selection::list(big));
     settleReads();
-    const QStringList working = groupedByStatus();
+    QStringList working = groupedByStatus();
     ASSERT_EQ(rows(), working);
-    while (app::AppModel::firstTick(clock.now()) < start.addSecs(150)) {
-        toNextTick();
-        EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "no status turned: the whole stands";
-        EXPECT_EQ(rows(), working);
-    }
-    toNextTick();
-    EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "a status turned: the whole is read again";
+    ticksUntil(start.addSecs(150));
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "a few turned: their rows move at once";
+    EXPECT_EQ(rows(), groupedByStatus());
+    EXPECT_NE(rows(), working) << "the ones claimed a day ago are quiet";
+
+    // Every fourth working for 150 seconds more: more than are moved at once.
+    start = model->clock().now();
+    giveToScout(
+        [&](TaskRecord& t, std::size_t) {
+            t.agentClaimed = true;
+            t.assignedAt = start.addSecs(150 - 86400).toString(Qt::ISODateWithMs);
+        },
+        {}, 4);
+    settleReads();
+    working = groupedByStatus();
+    ASSERT_EQ(rows(), working);
+    ticksUntil(start.addSecs(150));
+    EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "many turned: the whole is read again";
     EXPECT_EQ(rows(), working) << "drawn until it arrives";
     settleReads();
     EXPECT_EQ(rows(), groupedByStatus());
-    EXPECT_NE(rows(), working) << "the ones claimed a day ago are quiet";
+    EXPECT_NE(rows(), working) << "all quiet";
 }
 
 // By agent status a minute that turns no status keeps the very rows drawn,
-// and reads nothing; the minute past a turn, or the first of a new day,
-// reads the whole again, the rows drawn standing until it arrives.
-TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheMinutesTick)
+// and reads nothing; the minute past a turn makes the turned row alone
+// again, in its new section; the first of a new day reads the whole again,
+// the rows drawn standing until it arrives.
+TEST_F(TaskListLongList, ByAgentStatusOnlyANewDayReadsTheWholeAgainAtTheMinutesTick)
 {
     giveToScoutOneTurning();
     model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
@@ -1040,13 +1066,12 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         }
         return out;
     };
+    // Rows moved keep what they are: only those not drawn before count.
     const auto madeAgain = [&](const std::vector<const void*>& before) {
+        const std::set<const void*> drawnBefore(before.begin(), before.end());
         const std::vector<const void*> now = drawnObjects();
-        std::size_t count = now.size() > before.size() ? now.size() - before.size() : before.size() - now.size();
-        for (std::size_t i = 0; i < std::min(now.size(), before.size()); ++i) {
-            count += now[i] != before[i] ? 1 : 0;
-        }
-        return count;
+        return static_cast<std::size_t>(
+            std::count_if(now.begin(), now.end(), [&](const void* row) { return !drawnBefore.contains(row); }));
     };
     // Drawn at once, its row alone made again.
     const auto renameOneOfNoAgents = [this] { renameFirstDrawn([](const TaskRecord& t) { return !t.assigneeID; }); };
@@ -1060,7 +1085,7 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         {"the first tick", [this] { toNextTick(); }, false},
         {"one of no agent's renamed", renameOneOfNoAgents, false, 1},
         {"a minute on, still before the turn", [this] { toNextTick(); }, false},
-        {"the tick past the turn", [this] { toNextTick(); }, true},
+        {"the tick past the turn", [this] { toNextTick(); }, false, 1},
         {"a minute on, all quiet", [this] { toNextTick(); }, false},
         {"the first tick of the next day", [this] { pastMidnight(); }, true},
         {"a minute into that day", [this] { toNextTick(); }, false},
@@ -1079,6 +1104,7 @@ TEST_F(TaskListLongList, ByAgentStatusOnlyATurnOrANewDayReadsTheWholeAgainAtTheM
         if (!step.readsAgain) {
             EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "nothing read";
             EXPECT_EQ(madeAgain(objects), step.madeAgain) << "no other row made again";
+            EXPECT_EQ(rows(), groupedByStatus());
             continue;
         }
         EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read again";
@@ -1146,7 +1172,7 @@ TEST_F(TaskListLongList, UnderAFilterTheMinutesTickReadsTheWholeAgainOnlyOnceItN
 // now, and the minute its own status turns reads the whole again, though
 // no status drawn before would turn; a change once a status drawn has
 // turned, before the minute's tick, reads the whole again too.
-TEST_F(TaskListLongList, ByAgentStatusAnAgentsChangeShowsAtOnceAndItsOwnTurnReadsTheWholeAgain)
+TEST_F(TaskListLongList, ByAgentStatusAnAgentsChangeAndItsTurnShowAtOnce)
 {
     // Waiting, which never turns, and claimed two days ago, quiet.
     const QString twoDaysAgo = clock.now().addSecs(-2 * 86400).toString(Qt::ISODateWithMs);
@@ -1180,21 +1206,24 @@ TEST_F(TaskListLongList, ByAgentStatusAnAgentsChangeShowsAtOnceAndItsOwnTurnRead
         write(t);
     };
 
+    // Two working, the second two minutes longer: each moves at its own turn.
     const QDateTime turn = app::AppModel::firstTick(clock.now()).addSecs(90);
     giveWorkingUntil(turn);
+    giveWorkingUntil(turn.addSecs(120));
     EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "shown at once";
-    const QStringList working = groupedByStatus();
-    EXPECT_EQ(rows(), working);
-    while (app::AppModel::firstTick(clock.now()) < turn) {
-        toNextTick();
-        EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "its status still stands";
+    for (const QDateTime& turning : {turn, turn.addSecs(120)}) {
+        const QStringList working = groupedByStatus();
         EXPECT_EQ(rows(), working);
+        while (app::AppModel::firstTick(clock.now()) < turning) {
+            toNextTick();
+            EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "its status still stands";
+            EXPECT_EQ(rows(), working);
+        }
+        toNextTick();
+        EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "its status turned: it moves at once";
+        EXPECT_EQ(rows(), groupedByStatus());
+        EXPECT_NE(rows(), working) << "quiet now";
     }
-    toNextTick();
-    EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "its status turned: the whole is read again";
-    settleReads();
-    EXPECT_EQ(rows(), groupedByStatus());
-    EXPECT_NE(rows(), working) << "quiet now";
 
     // Another, turning half a minute past the next tick; then, past its turn
     // and before the tick after, a quiet one of the agent's renamed.
@@ -1209,7 +1238,6 @@ TEST_F(TaskListLongList, ByAgentStatusAnAgentsChangeShowsAtOnceAndItsOwnTurnRead
         [&](const TaskRecord& t) { return t.agentClaimed.value_or(false) && t.assignedAt == twoDaysAgo; });
     quiet.title = QStringLiteral("renamed");
     write(quiet);
-    EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "a status drawn turned: the whole is read again";
-    settleReads();
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "a status drawn turned: both move at once";
     EXPECT_EQ(rows(), groupedByStatus());
 }

@@ -55,6 +55,9 @@ std::vector<int> movedUp(std::vector<int> rows, qsizetype from, qsizetype to)
 
 void TaskListViewController::storeChanged()
 {
+    if (model_->answeringMinuteTick() || AppModel::changesToDosAlone(model_->lastChange())) {
+        moveTurnedStatuses();
+    }
     passingMinuteTick_ = model_->answeringMinuteTick() && drawnForThisMinute();
     if (passingMinuteTick_ && !model_->changeApartFromClock()) {
         // Of what the rows draw, only a pending tick follows the time of day.

@@ -5,7 +5,8 @@
 // at its place in the list's order by a binary search of the section's
 // rows. A section left empty loses its header; one not drawn opens with
 // its header where the grouping puts it. A change whose rows are not found
-// reads the whole again.
+// reads the whole again. By agent status, the agents' to-dos whose work
+// went quiet since they were drawn move the same way, unchanged.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -27,6 +28,9 @@ using Row = TaskListRow;
 // The moved to-dos' sections are read from the store and their rows made
 // whole, all in one read each: more are left to the whole read again.
 constexpr std::size_t movedAtOnce = 256;
+
+// By agent status the one section whose to-dos turn in time, to quiet.
+constexpr char16_t workingSection[] = u"status:working";
 
 struct DrawnSection {
     QString id;
@@ -184,6 +188,23 @@ std::optional<std::size_t> rowInSection(
     return static_cast<std::size_t>(at - drawn.begin());
 }
 
+// By agent status a to-do's section follows its acts and the clock, not
+// its record alone: where it was drawn is looked up in the few sections
+// drawn. One found in none is left out.
+QHash<QString, std::vector<std::pair<QString, QString>>> drawnSectionsOfEach(
+    const std::vector<Row>& drawn, const ShownListTasks& shown, const Layout& layout, const std::vector<TaskRecord>& tasks)
+{
+    QHash<QString, std::vector<std::pair<QString, QString>>> out;
+    for (const TaskRecord& task : tasks) {
+        for (const DrawnSection& section : layout.sections) {
+            if (rowInSection(drawn, shown, section, task)) {
+                out[task.id].emplace_back(section.id, QString());
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 // By agent status a to-do no agent holds sits among those of no agent's
@@ -259,6 +280,63 @@ void TaskListViewController::noteStatusesTurnAt(const std::optional<QDateTime>& 
     }
 }
 
+bool TaskListViewController::moveTurnedStatuses()
+{
+    const auto& selection = model_->selection();
+    if (model_->grouping() != Grouping::status || !drawn_ || !shownList_ || !drawnStatuses_
+        || drawnStatuses_->tasks.lock() != shownList_ || !drawnStatuses_->turnsAt || !selection
+        || selection->kind() != Selection::Case::list || selection->text() != shownList_->listID()
+        || !(model_->itemFilter() == ItemFilter::all())) {
+        return false;
+    }
+    const QDateTime now = model_->clock().now();
+    const QString today = Store::localDate(now, 0);
+    const std::optional<Layout> layout = layoutOf(*drawn_, shownList_->doneCount(), showCompleted());
+    if (now < *drawnStatuses_->turnsAt || drawnStatuses_->groupedAt > now || drawnDay_ != today || !layout) {
+        return false;
+    }
+    std::vector<TaskRecord> working;
+    if (const DrawnSection* section = layout->section(QString::fromUtf16(workingSection))) {
+        for (std::size_t row = section->header + 1; row < section->end; ++row) {
+            working.push_back((*drawn_)[row].content()->task);
+        }
+    }
+    if (working.size() > movedAtOnce) {
+        return false;
+    }
+    std::optional<present::TimedSections> timed;
+    try {
+        timed = model_->store().read(
+            [&](sql::Handle& h) { return present::sectionsAt(h, working, Grouping::status, today, now); });
+    } catch (const std::exception& error) {
+        qWarning("the statuses drawn could not be read again: %s", error.what());
+        return false;
+    }
+    if (!timed) {
+        return false;
+    }
+    QSet<QString> turned;
+    std::vector<TaskRecord> turnedTasks;
+    for (present::TaskSection& section : timed->sections) {
+        if (section.id == workingSection) {
+            continue;
+        }
+        for (TaskRecord& task : section.tasks) {
+            turned.insert(task.id);
+            turnedTasks.push_back(std::move(task));
+        }
+    }
+    // The turned ones are taken as they are drawn: only their sections move.
+    const DrawnStatuses before = *drawnStatuses_;
+    drawnStatuses_->groupedAt = now;
+    drawnStatuses_->turnsAt = timed->turnsAt;
+    if (turned.isEmpty() || moveInSections(shownList_->apply(turned, std::move(turnedTasks)))) {
+        return true;
+    }
+    drawnStatuses_ = before;
+    return false;
+}
+
 bool TaskListViewController::moveInSections(const ShownListTasks::Changes& changes)
 {
     const QDateTime now = model_->clock().now();
@@ -294,8 +372,10 @@ bool TaskListViewController::moveInSections(const ShownListTasks::Changes& chang
             nowOpen.push_back(*changed.task);
         }
     }
-    const std::optional<QHash<QString, SectionNames>> wasIn
-        = shownOpen.empty() ? std::optional(QHash<QString, SectionNames>()) : sectionsOfEach(shownOpen, today, now);
+    const std::optional<QHash<QString, SectionNames>> wasIn = shownOpen.empty()
+        ? std::optional(QHash<QString, SectionNames>())
+        : model_->grouping() == Grouping::status ? std::optional(drawnSectionsOfEach(*drawn_, *shownList_, *layout, shownOpen))
+                                                 : sectionsOfEach(shownOpen, today, now);
     const std::optional<QHash<QString, SectionNames>> isIn
         = nowOpen.empty() ? std::optional(QHash<QString, SectionNames>()) : sectionsOfEach(nowOpen, today, now);
     if (!wasIn || !isIn) {

@@ -525,6 +525,11 @@ private:
     // The statuses drawn turn no later than `turnsAt`, once their rows took
     // a change.
     void noteStatusesTurnAt(const std::optional<QDateTime>& turnsAt);
+    // By agent status, the rows whose statuses turned since they were drawn
+    // move to their sections now, as a change of those to-dos would move
+    // them, so that the statuses drawn stand again; false where they do not
+    // stand, or the rows could not be moved: the whole is then read again.
+    bool moveTurnedStatuses();
     // Whether the table selects the rows of these to-dos and no other, one
     // row each.
     bool tableSelectsOnly(const QSet<QString>& wanted) const;
