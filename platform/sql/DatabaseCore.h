@@ -203,6 +203,7 @@ private:
     Handle readHandle_{*this, true};
     Handle writeHandle_{*this, false};
     bool changed_ = false;
+    // Gathered by a write for its observers, and empty again once it ends.
     ChangedRows changedRows_;
     // Tables whose writes are counted (Handle::writeCount); mostly none or
     // one, so the update hook compares names.

@@ -12,7 +12,10 @@
 #include <chrono>
 #include <future>
 #include <functional>
+#include <map>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 #include <thread>
 
@@ -336,6 +339,32 @@ TEST_F(DatabaseTest, WithoutChangedRowsObserversStillHearEveryChangingCommit)
     plain.write([](Handle& h) { h.execute(QStringLiteral("DELETE FROM items WHERE id = 'a'")); });
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(plain.read([](Handle& h) { return *h.scalar(QStringLiteral("SELECT n FROM items"))->integer(); }), 3);
+}
+
+// What a rolled-back write or an earlier commit touched is never told again.
+TEST_F(DatabaseTest, EachCommitsObserversHearItsOwnRowsAlone)
+{
+    using Rows = std::map<std::string, std::set<std::string>>;
+    std::vector<Rows> heard;
+    const Observation watch = db.observeRows([&](const ChangedRows& rows) {
+        Rows& told = heard.emplace_back();
+        for (auto [table, ids] : rows.firstColumns.asKeyValueRange()) {
+            for (const QString& id : ids)
+                told[table.toStdString()].insert(id.toStdString());
+        }
+    });
+    db.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('a'), ('b')")); });
+    EXPECT_THROW(db.write([](Handle& h) {
+        h.execute(QStringLiteral("INSERT INTO items (id) VALUES ('x')"));
+        h.execute(QStringLiteral("UPDATE items SET n = 1 WHERE id = 'a'"));
+        throw std::runtime_error("undone");
+    }),
+                 std::runtime_error);
+    db.read([](Handle& h) { h.query(QStringLiteral("SELECT * FROM items")); });
+    db.write([](Handle& h) { h.execute(QStringLiteral("UPDATE items SET n = 2 WHERE id = 'b'")); });
+    db.write([](Handle& h) { h.execute(QStringLiteral("DELETE FROM items WHERE id = 'a'")); });
+
+    EXPECT_EQ(heard, (std::vector<Rows>{{{"items", {"a", "b"}}}, {{"items", {"b"}}}, {{"items", {"a"}}}}));
 }
 
 TEST_F(DatabaseTest, ObserversStopWhenReleasedOrCancelledFromTheirHandler)
