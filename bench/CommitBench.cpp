@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -33,14 +34,25 @@ using Millis = std::chrono::duration<double, std::milli>;
 
 constexpr int ticks = 100;
 
+// The cores this process may run on: the machine's count ignores an
+// affinity such as taskset's.
+unsigned usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
 // Other work on the machine while it lasts: a busy thread for every other
-// core, and one that writes a megabyte at a time to the store's disk and
-// syncs it.
+// core it may use, and one that writes a megabyte at a time to the store's
+// disk and syncs it.
 class Load {
 public:
     explicit Load(const QString& folder) : path_(QFile::encodeName(folder + QStringLiteral("/load.bin")))
     {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency() / 2);
+        const unsigned cores = std::max(1u, usableCores() / 2);
         for (unsigned i = 0; i < cores; ++i)
             threads_.emplace_back([this] {
                 volatile unsigned spin = 0;
