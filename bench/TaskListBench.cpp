@@ -775,11 +775,17 @@ void untilWholePainted(
 // or by agent status renamed, or given to the other person. By person the
 // renamed one is redrawn where it is, the one given to the other moved to
 // that person's section far below; by status an agent's, or `ofNoAgent`
-// the first of no agent's, redrawn where it is: timed until the rows on
-// screen show it, with the longest slice of the window thread's work.
-void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned, bool ofNoAgent = false)
+// the first of no agent's, redrawn where it is; or, through `filter`, the
+// first it shows: timed until the rows on screen show it, with the longest
+// slice of the window thread's work.
+void storeChangeInSections(benchmark::State& state, Shape shape, bool reassigned, bool ofNoAgent = false,
+    const ItemFilter& filter = ItemFilter::all())
 {
     Pane p(nullptr, longTodos, Sort::own, shape);
+    if (!(filter == ItemFilter::all())) {
+        p.model->setItemFilter(filter);
+        settleReads();
+    }
     // The first to-do on screen, in the first section, or the first of
     // the section of no agent's.
     const auto firstShown = [&] {
@@ -852,6 +858,10 @@ void PaneStoreChangeByStatus(benchmark::State& state) { storeChangeInSections(st
 void PaneStoreChangeByStatusOfNoAgent(benchmark::State& state)
 {
     storeChangeInSections(state, Shape::byStatus, false, true);
+}
+void PaneStoreChangeUnderPill(benchmark::State& state)
+{
+    storeChangeInSections(state, Shape::filtered, false, false, ItemFilter::todos());
 }
 
 // 150 to-dos spread over the list completed in one commit and taken at
@@ -1506,6 +1516,7 @@ void PaneTickCommit(benchmark::State& state) { tickStep<TickPath>(state, TickSte
 void PlainTickCommit(benchmark::State& state) { tickStep<PlainTick>(state, TickStep::commit); }
 
 BENCHMARK(PaneStoreChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneStoreChangeUnderPill)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainStoreMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneStoreChangeByPerson)->Unit(benchmark::kMillisecond);
@@ -1634,6 +1645,7 @@ int main(int argc, char** argv)
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 by agent status, an agent's renamed on screen", "PaneStoreChangeByStatus", "PlainStoreChange"},
             {"100,000 by agent status, one of no agent's renamed", "PaneStoreChangeByStatusOfNoAgent", "PlainStoreChange"},
+            {"100,000 under a pill, one on screen renamed", "PaneStoreChangeUnderPill", "PlainStoreChange"},
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
             {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
             {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},

@@ -76,10 +76,6 @@ public:
         std::optional<TaskRecord::Kind> kind = std::nullopt, const std::optional<QString>& datedFor = std::nullopt,
         const HeadKeep& keep = {}) const;
 
-    // Whether `whole` is the one held and no commit came since it was
-    // asked for: the list still stands as it shows.
-    bool stillHolds(const PlainListWhole& whole) const { return reads_.standing(&whole); }
-
     // The first headRows of the list's open items `taskIDs` in its order,
     // read here; none where they are no more than that, or where the read
     // fails.

@@ -250,6 +250,8 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
         }
     }
     keep(std::move(kept));
+    whole.kept = applied;
+    whole.tasks->index();
     return whole;
 }
 

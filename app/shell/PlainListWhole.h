@@ -26,15 +26,16 @@ namespace tf::app {
 
 // A long plain list as read whole on a worker: its to-dos as the pane shows
 // them under the filter in force, and the filter bar's counts of them all.
-// Made once and shared, never copied. The pane showing the list unfiltered
-// takes its to-dos and counts as its own and amends them in place as the
-// store changes: a whole answers only until the next commit (WholeReads),
-// and amended, they are still the list as stored.
+// Made once and shared, never copied. The pane showing the list takes its
+// to-dos and counts as its own and amends them in place as the store
+// changes, while the filter in force stays the one they were kept by: a
+// whole answers only until the next commit (WholeReads), and amended, they
+// are still the list as stored.
 struct PlainListWhole {
     // In the order of the preference they are sorted by, read and decoded
     // with them, which whatever the window later orders by hand takes;
-    // unfiltered, with their search's index made. None when the read
-    // failed: the list shows as one that cannot be read.
+    // those the filter `kept` keeps, with their search's index made. None when the
+    // read failed: the list shows as one that cannot be read.
     std::shared_ptr<ShownListTasks> tasks;
     // The filter bar's counts, which that pane amends the same way; none
     // when the read failed.
@@ -64,6 +65,9 @@ struct PlainListWhole {
     // first after it at which an agent's status among them turns.
     QDateTime groupedAt;
     std::optional<QDateTime> turnsAt;
+    // The filter in force they were kept by: the one chosen, or where the
+    // list's items no longer offer it, the one the bar fell back to.
+    ItemFilter kept = ItemFilter::all();
     // Where each to-do's first row is, for the whole read after this one,
     // noted when first asked for: a read that finds the rows before in
     // their places never asks.

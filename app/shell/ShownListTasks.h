@@ -45,7 +45,8 @@ public:
     // By to-do id; to-dos the list neither showed nor shows are left out.
     using Changes = std::map<QString, Change>;
 
-    // From a full read of the list, unfiltered, under its preference.
+    // From a full read of the list, unfiltered or through a filter, under
+    // its preference.
     ShownListTasks(QString listID, SelectionContents::Shown shown, std::optional<ListPreferenceRecord> preference);
     // Its order points into its own records.
     ShownListTasks(const ShownListTasks&) = delete;

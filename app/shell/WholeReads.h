@@ -81,13 +81,6 @@ public:
     // The whole last held, whether or not it still answers.
     const std::optional<Held>& held() const { return held_; }
 
-    // Whether `whole` is the one held and no commit came since its
-    // question was asked.
-    bool standing(const Whole* whole) const
-    {
-        return whole && held_ && held_->whole.get() == whole && held_->asked.commits == commits_->load();
-    }
-
     // The whole held before may be the last hold on many records: freed
     // apart.
     void hold(const Asked& asked, std::shared_ptr<const Whole> whole)

@@ -73,16 +73,34 @@ std::optional<ShownListTasks::Changes> TaskListViewController::amendShownList()
     const StoreChange& change = answeredChange();
     if (!drawn_ || !shownList_ || !selection || selection->kind() != Selection::Case::list
         || selection->text() != shownList_->listID() || !changesShownToDos(change)
-        || !(model_->itemFilter() == ItemFilter::all())) {
+        || filterInForce(shownList_->listID()) != shownFilter_) {
         return std::nullopt;
     }
     try {
-        return shownList_->apply(changedToDos(change), changedToDoRecords(change));
+        // Under a filter, a changed to-do it no longer keeps leaves the rows
+        // as one gone from the list would.
+        std::vector<TaskRecord> kept = changedToDoRecords(change);
+        if (!(shownFilter_ == ItemFilter::all())) {
+            const Store& store = model_->store();
+            std::erase_if(kept, [&](const TaskRecord& t) { return !shownFilter_.matches(ItemFilter::Item(t, store)); });
+        }
+        return shownList_->apply(changedToDos(change), std::move(kept));
     } catch (const std::exception& error) {
         qWarning("the changed to-dos are read with their whole list: %s", error.what());
         shownList_.reset();
         return std::nullopt;
     }
+}
+
+std::optional<ItemFilter> TaskListViewController::filterInForce(const QString& listID) const
+{
+    if (model_->itemFilter() == ItemFilter::all()) {
+        return ItemFilter::all();
+    }
+    if (talliedList_ != listID || !filterTally_) {
+        return std::nullopt;
+    }
+    return ItemFilter::bar(*filterTally_, model_->itemFilter()).selected;
 }
 
 bool TaskListViewController::changesShownToDos(const StoreChange& change) const

@@ -110,17 +110,6 @@ bool TaskListViewController::drawnStatusesStand() const
     return drawnStatuses_->groupedAt <= now && (!drawnStatuses_->turnsAt || now < *drawnStatuses_->turnsAt);
 }
 
-// Under a filter no change amends the rows drawn: they stand while the
-// reader still holds the whole they were made of, for the day and the
-// filter and grouping shown, its statuses unturned.
-bool TaskListViewController::filteredWholeStands(const QString& listID) const
-{
-    const std::shared_ptr<const PlainListWhole> whole = drawnWhole_.lock();
-    return whole && whole->tasks && whole->tasks->listID() == listID && plainListReader_->stillHolds(*whole)
-        && whole->today == drawnDay_ && whole->grouping == model_->grouping() && drawnGrouping_ == model_->grouping()
-        && drawnFilter_ == model_->itemFilter() && whole->standsAt(model_->clock().now());
-}
-
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(const PlainListWhole& whole) const
 {
     const std::size_t open = whole.openCount();
@@ -167,22 +156,17 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOfWhole(cons
     return rows;
 }
 
-std::vector<TaskListRow> TaskListViewController::rowsTakingWhole(const std::shared_ptr<const PlainListWhole>& taken)
+std::vector<TaskListRow> TaskListViewController::rowsTakingWhole(const PlainListWhole& whole)
 {
-    const PlainListWhole& whole = *taken;
     if (shownList_) {
         releaseOffThread(std::exchange(shownList_, nullptr));
     }
-    if (model_->itemFilter() == ItemFilter::all()) {
-        shownList_ = whole.tasks;
-    }
+    shownList_ = whole.tasks;
+    shownFilter_ = whole.kept;
     drawnStatuses_.reset();
     if (std::optional<std::vector<Row>> rows = rowsOfWhole(whole)) {
         if (whole.grouping == Grouping::status && whole.sections && shownList_) {
             drawnStatuses_ = DrawnStatuses{shownList_, whole.groupedAt, whole.turnsAt};
-        }
-        if (!shownList_) {
-            drawnWhole_ = taken;
         }
         return finishedRows(std::move(*rows), whole.doneCount());
     }

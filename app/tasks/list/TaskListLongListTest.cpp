@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 using namespace tf;
@@ -265,6 +266,88 @@ protected:
         }
         ADD_FAILURE() << "no such to-do drawn";
     }
+    // By agent status, through `filter`: a minute that turns no status keeps
+    // the very rows drawn, and reads nothing; the minute past a turn makes
+    // the turned row alone again, in its new section; the first of a new day
+    // reads the whole again, the rows drawn standing until it arrives.
+    void ticksThroughATurnAndANewDay(const ItemFilter& filter)
+    {
+        // Through the tag, still a long list.
+        if (!(filter == ItemFilter::all())) {
+            model->store().write([&](sql::Handle& h) {
+                for (int i = 0; i < PlainListReader::longFrom; ++i) {
+                    TaskRecord t = makeTask(QStringLiteral("more%1").arg(i, 4, 10, QLatin1Char('0')), big);
+                    t.title = QStringLiteral("more to-do %1 #home").arg(i);
+                    t.position = QStringLiteral("a%1").arg(i % 40, 2, 10, QLatin1Char('0'));
+                    RowCoding::insert(h, t);
+                }
+            });
+            changed();
+        }
+        giveToScoutOneTurning(QStringLiteral(" #home"));
+        model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
+        // What each drawn row is: its content or its header, as an address.
+        const auto drawnObjects = [&] {
+            std::vector<const void*> out;
+            for (const app::TaskListRow& row : pane->rowsAsMade()) {
+                out.push_back(row.content() ? static_cast<const void*>(row.content()) : row.sectionHeader());
+            }
+            return out;
+        };
+        // Rows moved keep what they are: only those not drawn before count.
+        const auto madeAgain = [&](const std::vector<const void*>& before) {
+            const std::set<const void*> drawnBefore(before.begin(), before.end());
+            const std::vector<const void*> now = drawnObjects();
+            return static_cast<std::size_t>(
+                std::count_if(now.begin(), now.end(), [&](const void* row) { return !drawnBefore.contains(row); }));
+        };
+        // Drawn at once, its row alone made again.
+        const auto renameOneOfNoAgents = [this] { renameFirstDrawn([](const TaskRecord& t) { return !t.assigneeID; }); };
+        struct Step {
+            const char* what;
+            std::function<void()> move;
+            bool readsAgain;
+            std::size_t madeAgain = 0;
+        };
+        const Step steps[] = {
+            {"the first tick", [this] { toNextTick(); }, false},
+            {"one of no agent's renamed", renameOneOfNoAgents, false, 1},
+            {"a minute on, still before the turn", [this] { toNextTick(); }, false},
+            {"the tick past the turn", [this] { toNextTick(); }, false, 1},
+            {"a minute on, all quiet", [this] { toNextTick(); }, false},
+            {"the first tick of the next day", [this] { pastMidnight(); }, true},
+            {"a minute into that day", [this] { toNextTick(); }, false},
+        };
+        model->setSelection(Selection::list(big));
+        model->setItemFilter(filter);
+        settleReads();
+        ASSERT_EQ(rows(), groupedByStatus(filter));
+        const std::vector<app::TaskListRow>& asMade = pane->rowsAsMade();
+        ASSERT_TRUE(std::any_of(asMade.begin(), asMade.end(), [](const app::TaskListRow& row) { return row.content() && !row.bare(); }))
+            << "the rows on screen were drawn with their facts";
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const QStringList drawn = rows();
+            const std::vector<const void*> objects = drawnObjects();
+            step.move();
+            if (!step.readsAgain) {
+                EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "nothing read";
+                EXPECT_EQ(madeAgain(objects), step.madeAgain) << "no other row made again";
+                EXPECT_EQ(rows(), groupedByStatus(filter));
+                continue;
+            }
+            EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read again";
+            EXPECT_EQ(rows(), drawn) << "drawn until it arrives";
+            settleReads();
+            EXPECT_EQ(rows(), groupedByStatus(filter));
+            const QString today = Store::localDate(clock.now(), 0);
+            for (const app::TaskListRow& row : pane->rowsAsMade()) {
+                if (const TaskRowContent* content = row.content()) {
+                    ASSERT_EQ(content->today, today) << content->task.title.toStdString();
+                }
+            }
+        }
+    }
     // The clock to the minute's next tick, or to half a minute into the
     // next day, and what that sets off.
     void toNextTick()
@@ -502,6 +585,13 @@ TEST_F(TaskListLongList, OnceTheWholeIsDrawnEachChangeOfToDosIsAmendedAtOnceAsAF
                 });
             }},
         {"a sync takes one to another list", [&] { sync({QStringLiteral("t0444")}, [&](TaskRecord& t) { t.listID = small; }); }},
+        {"a sync swaps two to-dos' tags",
+            [&] {
+                sync({QStringLiteral("t0481"), QStringLiteral("t0518")}, [](TaskRecord& t) {
+                    t.title = t.title.contains(QStringLiteral("#home")) ? t.title.replace(QStringLiteral("#home"), QStringLiteral("#work"))
+                                                                        : t.title.replace(QStringLiteral("#work"), QStringLiteral("#home"));
+                });
+            }},
         {"a row ticked done",
             [&] {
                 complete(drawnID(5));
@@ -514,29 +604,71 @@ TEST_F(TaskListLongList, OnceTheWholeIsDrawnEachChangeOfToDosIsAmendedAtOnceAsAF
             },
             false},
     };
+    // Through a tag, a to-do changed out of it leaves the rows, one changed
+    // into it joins them.
+    const ItemFilter home = ItemFilter::tag(QStringLiteral("home"));
     for (const char* sort : {"", "manual"}) {
-        SCOPED_TRACE(*sort ? sort : "the list's own order");
         if (*sort) {
             model->engine().order().setSort(big, QString::fromLatin1(sort));
             drainEvents();
         }
-        show(Selection::list(big));
-        settleReads();
-        ASSERT_EQ(rows(), whole());
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.what);
-            c.change();
-            if (!*sort || c.amendedByHand) {
-                EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "amended, not read again";
-            } else {
-                settleReads();
+        for (const ItemFilter& filter : {ItemFilter::all(), home}) {
+            SCOPED_TRACE(std::string(*sort ? sort : "the list's own order") + (filter == home ? ", through #home" : ""));
+            show(Selection::list(big));
+            model->setItemFilter(filter);
+            settleReads();
+            ASSERT_EQ(rows(), whole(filter));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                c.change();
+                if (!*sort || c.amendedByHand) {
+                    EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "amended, not read again";
+                } else {
+                    settleReads();
+                }
+                EXPECT_EQ(rows(), whole(filter));
+                EXPECT_EQ(pills(), counted());
             }
-            EXPECT_EQ(rows(), whole());
-            EXPECT_EQ(pills(), counted());
+            model->setItemFilter(ItemFilter::all());
+            show(Selection::list(small));
+            settleReads();
         }
-        show(Selection::list(small));
-        settleReads();
     }
+}
+
+// Through a pill the rows are amended at once as the store changes, while
+// the bar still offers it; a change that takes it away shows the list
+// through the pill the bar falls back to, once read again.
+TEST_F(TaskListLongList, ThroughAPillEachChangeIsAmendedAtOnceUntilTheBarNoLongerOffersIt)
+{
+    const auto makeKind = [&](const QStringList& ids, TaskRecord::Kind kind) {
+        model->store().write([&](sql::Handle& h) {
+            for (const QString& id : ids) {
+                TaskRecord t = *Store::fetch<TaskRecord>(id, h);
+                t.setKind(kind);
+                ++t.revision;
+                RowCoding::update(h, t);
+            }
+        });
+        changed();
+    };
+    const QStringList pages{QStringLiteral("t0370"), QStringLiteral("t0407"), QStringLiteral("t0444")};
+    makeKind(pages, TaskRecord::Kind::page);
+    show(Selection::list(big));
+    model->setItemFilter(ItemFilter::pages());
+    settleReads();
+    ASSERT_EQ(rows(), whole(ItemFilter::pages()));
+
+    makeKind({QStringLiteral("t0481")}, TaskRecord::Kind::page);
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "a page more joins at once";
+    EXPECT_EQ(rows(), whole(ItemFilter::pages()));
+    EXPECT_EQ(pills(), counted());
+
+    makeKind(pages + QStringList{QStringLiteral("t0481")}, TaskRecord::Kind::todo);
+    EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "no page left: the list is read through the bar's fallback";
+    settleReads();
+    EXPECT_EQ(rows(), whole());
+    EXPECT_EQ(pills(), counted());
 }
 
 // A pill picked shows at once the first rows the whole shows through it:
@@ -1050,128 +1182,20 @@ TEST_F(TaskListLongList, ByAgentStatusTheTurnedRowsMoveAtOnceOrWithTheWholeReadA
     EXPECT_NE(rows(), working) << "all quiet";
 }
 
-// By agent status a minute that turns no status keeps the very rows drawn,
-// and reads nothing; the minute past a turn makes the turned row alone
-// again, in its new section; the first of a new day reads the whole again,
-// the rows drawn standing until it arrives.
 TEST_F(TaskListLongList, ByAgentStatusOnlyANewDayReadsTheWholeAgainAtTheMinutesTick)
 {
-    giveToScoutOneTurning();
-    model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
-    // What each drawn row is: its content or its header, as an address.
-    const auto drawnObjects = [&] {
-        std::vector<const void*> out;
-        for (const app::TaskListRow& row : pane->rowsAsMade()) {
-            out.push_back(row.content() ? static_cast<const void*>(row.content()) : row.sectionHeader());
-        }
-        return out;
-    };
-    // Rows moved keep what they are: only those not drawn before count.
-    const auto madeAgain = [&](const std::vector<const void*>& before) {
-        const std::set<const void*> drawnBefore(before.begin(), before.end());
-        const std::vector<const void*> now = drawnObjects();
-        return static_cast<std::size_t>(
-            std::count_if(now.begin(), now.end(), [&](const void* row) { return !drawnBefore.contains(row); }));
-    };
-    // Drawn at once, its row alone made again.
-    const auto renameOneOfNoAgents = [this] { renameFirstDrawn([](const TaskRecord& t) { return !t.assigneeID; }); };
-    struct Step {
-        const char* what;
-        std::function<void()> move;
-        bool readsAgain;
-        std::size_t madeAgain = 0;
-    };
-    const Step steps[] = {
-        {"the first tick", [this] { toNextTick(); }, false},
-        {"one of no agent's renamed", renameOneOfNoAgents, false, 1},
-        {"a minute on, still before the turn", [this] { toNextTick(); }, false},
-        {"the tick past the turn", [this] { toNextTick(); }, false, 1},
-        {"a minute on, all quiet", [this] { toNextTick(); }, false},
-        {"the first tick of the next day", [this] { pastMidnight(); }, true},
-        {"a minute into that day", [this] { toNextTick(); }, false},
-    };
-    model->setSelection(Selection::list(big));
-    settleReads();
-    ASSERT_EQ(rows(), groupedByStatus());
-    const std::vector<app::TaskListRow>& asMade = pane->rowsAsMade();
-    ASSERT_TRUE(std::any_of(asMade.begin(), asMade.end(), [](const app::TaskListRow& row) { return row.content() && !row.bare(); }))
-        << "the rows on screen were drawn with their facts";
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        const QStringList drawn = rows();
-        const std::vector<const void*> objects = drawnObjects();
-        step.move();
-        if (!step.readsAgain) {
-            EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "nothing read";
-            EXPECT_EQ(madeAgain(objects), step.madeAgain) << "no other row made again";
-            EXPECT_EQ(rows(), groupedByStatus());
-            continue;
-        }
-        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read again";
-        EXPECT_EQ(rows(), drawn) << "drawn until it arrives";
-        settleReads();
-        EXPECT_EQ(rows(), groupedByStatus());
-        const QString today = Store::localDate(clock.now(), 0);
-        for (const app::TaskListRow& row : pane->rowsAsMade()) {
-            if (const TaskRowContent* content = row.content()) {
-                ASSERT_EQ(content->today, today) << content->task.title.toStdString();
-            }
-        }
-    }
+    ticksThroughATurnAndANewDay(ItemFilter::all());
 }
 
-// Under a filter no change amends the rows: a minute that turns no status
-// keeps those drawn and reads nothing, while a commit, the minute past a
-// turn or the first of a new day reads the whole again under the filter.
-TEST_F(TaskListLongList, UnderAFilterTheMinutesTickReadsTheWholeAgainOnlyOnceItNoLongerStands)
+TEST_F(TaskListLongList, UnderATagByAgentStatusOnlyANewDayReadsTheWholeAgainAtTheMinutesTick)
 {
-    const ItemFilter home = ItemFilter::tag(QStringLiteral("home"));
-    giveToScoutOneTurning(QStringLiteral(" #home"));
-    const auto renameOneShown = [this] { renameFirstDrawn([](const TaskRecord&) { return true; }); };
-    struct Step {
-        const char* what;
-        std::function<void()> move;
-        bool readsAgain;
-    };
-    const Step steps[] = {
-        {"the first tick", [this] { toNextTick(); }, false},
-        {"one shown renamed", renameOneShown, true},
-        {"a minute on, still before the turn", [this] { toNextTick(); }, false},
-        {"the tick past the turn", [this] { toNextTick(); }, true},
-        {"a minute on, all quiet", [this] { toNextTick(); }, false},
-        {"the first tick of the next day", [this] { pastMidnight(); }, true},
-        {"a minute into that day", [this] { toNextTick(); }, false},
-    };
-    model->setGroupings({{*Selection::list(big).key(), Grouping::status}});
-    model->setSelection(Selection::list(big));
-    model->setItemFilter(home);
-    settleReads();
-    ASSERT_EQ(rows(), groupedByStatus(home));
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        const QStringList drawn = rows();
-        step.move();
-        if (!step.readsAgain) {
-            EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "nothing read";
-            EXPECT_EQ(rows(), drawn);
-            continue;
-        }
-        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read again";
-        settleReads();
-        EXPECT_EQ(rows(), groupedByStatus(home));
-        const QString today = Store::localDate(clock.now(), 0);
-        for (const app::TaskListRow& row : pane->rowsAsMade()) {
-            if (const TaskRowContent* content = row.content()) {
-                ASSERT_EQ(content->today, today) << content->task.title.toStdString();
-            }
-        }
-    }
+    ticksThroughATurnAndANewDay(ItemFilter::tag(QStringLiteral("home")));
 }
 
 // By agent status a to-do given to an agent shows at once in its status of
-// now, and the minute its own status turns reads the whole again, though
-// no status drawn before would turn; a change once a status drawn has
-// turned, before the minute's tick, reads the whole again too.
+// now, and moves the minute its own status turns, though no status drawn
+// before would turn; a change once a status drawn has turned, before the
+// minute's tick, moves that one too.
 TEST_F(TaskListLongList, ByAgentStatusAnAgentsChangeAndItsTurnShowAtOnce)
 {
     // Waiting, which never turns, and claimed two days ago, quiet.

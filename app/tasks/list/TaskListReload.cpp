@@ -83,14 +83,8 @@ const StoreChange& TaskListViewController::answeredChange() const
 bool TaskListViewController::drawnForThisMinute() const
 {
     const auto& selection = model_->selection();
-    if (!drawn_ || !selection || selection->kind() != Selection::Case::list
-        || drawnDay_ != Store::localDate(model_->clock().now(), 0)) {
-        return false;
-    }
-    if (!shownList_) {
-        return filteredWholeStands(selection->text());
-    }
-    return selection->text() == shownList_->listID()
+    return drawn_ && shownList_ && selection && selection->kind() == Selection::Case::list
+        && selection->text() == shownList_->listID() && drawnDay_ == Store::localDate(model_->clock().now(), 0)
         && (model_->grouping() != Grouping::status || drawnStatusesStand());
 }
 
@@ -245,7 +239,6 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
     const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
     const bool headDrawn = std::exchange(drawnHeadOnly_, false);
     rowsAwaitWhole_ = false;
-    drawnWhole_.reset();
     if (smart && SmartListReader::shapeOf(*smart, model_->grouping())) {
         return smartListRows(*smart);
     }
@@ -254,7 +247,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
             if (!*answer) {
                 return rowsAwaitingWhole(selection->text(), headDrawn);
             }
-            return rowsTakingWhole(*answer);
+            return rowsTakingWhole(**answer);
         }
     }
     std::optional<SelectionContents::Shown> read = shownTasks();
@@ -269,6 +262,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
         try {
             std::optional<ListPreferenceRecord> preference = model_->store().preference(selection->text());
             shownList_ = std::make_shared<ShownListTasks>(selection->text(), std::move(shown), std::move(preference));
+            shownFilter_ = ItemFilter::all();
             return rowsOf(shownList_->records(), {});
         } catch (const std::exception& error) {
             // The next change reads the whole list again.

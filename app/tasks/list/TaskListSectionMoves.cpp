@@ -285,8 +285,7 @@ bool TaskListViewController::moveTurnedStatuses()
     const auto& selection = model_->selection();
     if (model_->grouping() != Grouping::status || !drawn_ || !shownList_ || !drawnStatuses_
         || drawnStatuses_->tasks.lock() != shownList_ || !drawnStatuses_->turnsAt || !selection
-        || selection->kind() != Selection::Case::list || selection->text() != shownList_->listID()
-        || !(model_->itemFilter() == ItemFilter::all())) {
+        || selection->kind() != Selection::Case::list || selection->text() != shownList_->listID()) {
         return false;
     }
     const QDateTime now = model_->clock().now();

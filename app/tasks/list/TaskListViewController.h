@@ -438,8 +438,8 @@ private:
     // open ones, another day).
     std::optional<std::vector<Row>> rowsOfWhole(const PlainListWhole& whole) const;
     // The rows of a long list's whole, its to-dos kept as they were made
-    // apart where the list shows unfiltered.
-    std::vector<Row> rowsTakingWhole(const std::shared_ptr<const PlainListWhole>& taken);
+    // apart, through the filter in force, for the store's changes to amend.
+    std::vector<Row> rowsTakingWhole(const PlainListWhole& whole);
     // A smart list with a head under the grouping (TaskListSmartRows.cpp):
     // a long one's rows point
     // at the contents its whole was made with apart, below the fresh head
@@ -476,12 +476,13 @@ private:
     // in for the long list shown, and its statuses still stand at the
     // clock's now.
     bool drawnStatusesStand() const;
-    // Under a filter, whether the rows drawn are those of a whole of the
-    // long list shown that still stands.
-    bool filteredWholeStands(const QString& listID) const;
     // The store change being answered: the model's last, less a tick of
     // the minute clock that the drawn rows pass over.
     const StoreChange& answeredChange() const;
+    // The filter in force on the list: the one chosen, or the one the
+    // filter bar fell back to where the list's items no longer offer it;
+    // none where the bar counts another list.
+    std::optional<ItemFilter> filterInForce(const QString& listID) const;
     // Whether the change reaches the rows as a change of their to-dos alone.
     bool changesShownToDos(const StoreChange& change) const;
     static QSet<QString> changedToDos(const StoreChange& change);
@@ -695,8 +696,10 @@ private:
     // The look the header was last drawn with.
     std::optional<Palette> headerLook_;
     // What the drawn rows of a plain list were made from, for the next
-    // store change to amend: a long list's as its whole was made apart.
+    // store change to amend: a long list's as its whole was made apart,
+    // through the filter in force then (shownFilter_).
     std::shared_ptr<ShownListTasks> shownList_;
+    ItemFilter shownFilter_ = ItemFilter::all();
     // The day every drawn to-do row was made for.
     std::optional<QString> drawnDay_;
     // The to-dos whose rows are drawn completing.
@@ -767,8 +770,6 @@ private:
         std::optional<QDateTime> turnsAt;
     };
     std::optional<DrawnStatuses> drawnStatuses_;
-    // Under a filter, the whole whose rows were taken in.
-    std::weak_ptr<const PlainListWhole> drawnWhole_;
 };
 
 } // namespace tf::app
