@@ -41,7 +41,8 @@
 // The same for the pill, and for a tag every other title holds, on such a
 // list by hand (the raw read through the order's names, those of the kind or
 // the tag alone), and for a list of 100,000 by title selected (the raw read
-// of the same rows by their ids, found untimed).
+// of the same rows by their ids, found untimed): of titles in ASCII, of
+// titles outside it, and of the first in sections by date.
 //
 // And one store change that completes a slice of 150 to-dos spread over
 // the list (as a command on many selected to-dos writes them), until
@@ -164,8 +165,9 @@ constexpr int longTodos = 100000;
 // others shared by two people), or by agent status (those people's, and 20
 // waiting for an agent; or, with a busy agent, every 99th of the agent's,
 // 1,011 of them open, with what it and the people made on them); or with
-// every hundredth a file.
-enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus, byBusyStatus, withFiles };
+// every hundredth a file; or with every other title outside ASCII, as a
+// list kept in two languages has them.
+enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus, byBusyStatus, withFiles, foreign };
 
 bool byAgentStatus(Shape shape)
 {
@@ -215,6 +217,20 @@ void makeActs(sql::Handle& h, const TaskRecord& task, int turn)
     }
 }
 
+// A title outside ASCII: words of another script, cased either way, some
+// with marks of their own.
+QString foreignTitleOf(int i)
+{
+    static const char16_t* const words[] = {u"Задача", u"позвонить", u"Ёлка", u"ёжик", u"Σημείωση", u"οδός",
+        u"Écrire", u"e\u0301tude", u"Ärger", u"über"};
+    return QStringLiteral("%1 номер %2 обычной длины").arg(QString::fromUtf16(words[i % 10])).arg(i);
+}
+
+QString titleOf(int i, Shape shape)
+{
+    return shape == Shape::foreign && i % 2 ? foreignTitleOf(i) : titleOf(i, 0);
+}
+
 // The list's to-dos, every seventh a page through the filter, assigned by
 // person, or every hundredth a file, PDF or PNG in turn; the fourth is
 // returned, the one a change alters.
@@ -235,7 +251,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 QStringLiteral("agent")));
         }
         for (int i = 0; i < count; ++i) {
-            TaskRecord task(taskID(i, letter), 1, list, titleOf(i, 0),
+            TaskRecord task(taskID(i, letter), 1, list, titleOf(i, shape),
                 QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
                 i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
                 std::nullopt,
@@ -272,15 +288,23 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
     return fourth;
 }
 
-// The ids of the list's first open to-dos by title, as the pane sorts them.
-QString idsByTitle(int count, std::int64_t rows)
+// The ids of the list's first open to-dos by title, as the pane sorts them;
+// in sections, those due (all later) first.
+QString idsByTitle(int count, std::int64_t rows, Shape shape)
 {
     std::vector<TaskRecord> tasks;
     for (int i = 0; i < count; ++i) {
+        if (i % 3 == 0) {
+            continue;
+        }
         tasks.push_back(tf::testing::makeTask(taskID(i), QStringLiteral("l-big")));
-        tasks.back().title = titleOf(i, 0);
+        tasks.back().title = titleOf(i, shape);
+        tasks.back().dueDate = i % 5 == 0 ? std::optional(QStringLiteral("2030-01-01")) : std::nullopt;
     }
     RecordOrder::sort(tasks, RecordOrder::title);
+    if (shape == Shape::sections) {
+        std::stable_partition(tasks.begin(), tasks.end(), [](const TaskRecord& t) { return t.dueDate.has_value(); });
+    }
     QStringList ids;
     for (std::int64_t i = 0; i < rows; ++i) {
         ids.append(QLatin1Char('"') + tasks[static_cast<std::size_t>(i)].id + QLatin1Char('"'));
@@ -314,6 +338,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::filtered:
     case Shape::tagged:
     case Shape::withFiles:
+    case Shape::foreign:
         break;
     }
     return std::nullopt;
@@ -489,7 +514,7 @@ struct PlainSelect {
           })
     {
         if (sort == Sort::title) {
-            titleHeadIDs = idsByTitle(count, app::PlainListReader::headRows);
+            titleHeadIDs = idsByTitle(count, app::PlainListReader::headRows, shape);
         }
     }
 
@@ -1409,6 +1434,11 @@ void PaneSelectByBusyStatus(benchmark::State& state)
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
+void PaneSelectTitleForeign(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title, Shape::foreign); }
+void PaneSelectTitleSections(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::title, Shape::sections);
+}
 void PanePickPill(benchmark::State& state) { pickFilter(state, Sort::own, Shape::filtered, ItemFilter::todos()); }
 void PanePickFileType(benchmark::State& state)
 {
@@ -1449,6 +1479,11 @@ void PlainSelectByBusyStatus(benchmark::State& state)
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectTitle(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title); }
+void PlainSelectTitleForeign(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title, Shape::foreign); }
+void PlainSelectTitleSections(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::sections);
+}
 void PlainSelectFilteredManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::filtered);
@@ -1558,6 +1593,10 @@ BENCHMARK(PaneSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectTitleForeign)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTitleForeign)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectTitleSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTitleSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickPillManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilteredManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickTagManual)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // Each section by due date is a range of the open to-dos' index of due
 // dates: its length up to a bound is counted off the index alone. A short
 // section is read off that index and sorted; a long one holds enough of the
-// list that walking the list's order finds its first rows soon.
+// list that walking the list's order, its own or by title, finds its first
+// rows soon.
 
 #include "core/store/DateSectionHeads.h"
 
@@ -10,6 +11,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
+#include "core/store/TitleHead.h"
 #include "platform/sql/Handle.h"
 
 #include <utility>
@@ -46,31 +48,60 @@ sql::Arguments arguments(
     return sql::Arguments(std::move(all));
 }
 
+// How many of the list's open to-dos the section holds, counted up to
+// `upTo` + 1.
+std::int64_t held(const QString& listID, const Section& section, std::int64_t upTo, sql::Handle& h)
+{
+    return h.queryOne(StoreStatements::openDueCountOfList(section.condition), arguments({listID}, section, {upTo + 1}))
+        ->integer(0);
+}
+
+// Read in the list's own order.
+SectionHeads::Section ownReads(const QString& listID, const Section& section, sql::Handle& h)
+{
+    return {
+        [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
+        [&, section](std::int64_t wanted) {
+            return RowCoding::queryAll<TaskRecord>(
+                h, StoreStatements::openDueSortedOfList(section.condition), arguments({listID}, section, {wanted}));
+        },
+        [&, section](std::int64_t wanted) {
+            return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueWalkOfList(section.condition),
+                arguments({listID, SectionHeads::walkedUpTo}, section, {wanted}));
+        },
+    };
+}
+
+// Read by title: a short section's ids and titles off the due dates' index,
+// sorted; a long one walked in title order, its due dates read off the
+// title indexes.
+SectionHeads::Section titleReads(const QString& listID, const Section& section, sql::Handle& h)
+{
+    return {
+        [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
+        [&, section](std::int64_t wanted) {
+            return TitleHead(listID).sorted(StoreStatements::openDueTitlesOfList(section.condition),
+                arguments({listID}, section, {SectionHeads::sortedUpTo + 1}), static_cast<std::size_t>(wanted), h);
+        },
+        [&, section](std::int64_t wanted) {
+            return TitleHead(listID, section.condition, section.values)
+                .walked(static_cast<std::size_t>(wanted), {}, h)
+                .value_or(std::vector<TaskRecord>());
+        },
+    };
+}
+
 } // namespace
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     const QString& today, std::int64_t rows, sql::Handle& h)
 {
-    if (!inOwnOrder(sort))
+    const bool byTitle = sort && sort->sort == QStringLiteral("alpha");
+    if (!byTitle && !inOwnOrder(sort))
         return std::nullopt;
     std::vector<SectionHeads::Section> reads;
-    for (const Section& section : sectionsFor(today)) {
-        reads.push_back({
-            [&, section](std::int64_t upTo) {
-                return h.queryOne(StoreStatements::openDueCountOfList(section.condition),
-                            arguments({listID}, section, {upTo + 1}))
-                    ->integer(0);
-            },
-            [&, section](std::int64_t wanted) {
-                return RowCoding::queryAll<TaskRecord>(
-                    h, StoreStatements::openDueSortedOfList(section.condition), arguments({listID}, section, {wanted}));
-            },
-            [&, section](std::int64_t wanted) {
-                return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueWalkOfList(section.condition),
-                    arguments({listID, SectionHeads::walkedUpTo}, section, {wanted}));
-            },
-        });
-    }
+    for (const Section& section : sectionsFor(today))
+        reads.push_back(byTitle ? titleReads(listID, section, h) : ownReads(listID, section, h));
     return SectionHeads::head(rows, reads);
 }
 

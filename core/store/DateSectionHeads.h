@@ -21,9 +21,10 @@ namespace DateSectionHeads {
 
 // The list's first `rows` open to-dos in its sections by due date for the
 // day `today` (overdue, today, tomorrow, later, none; each in the list's own
-// order), the very rows its whole shows first in them; fewer when it holds
-// fewer. None in another sort, or where a long section's first rows are not
-// among the list's first 5,000 open to-dos.
+// order, its own or by title), the very rows its whole shows first in them;
+// fewer when it holds fewer. None by hand or newest first, or where a long
+// section's first rows are not among the first 5,000 open to-dos of the
+// list's order (by title, or where TitleHead gives none).
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     const QString& today, std::int64_t rows, sql::Handle& h);
 

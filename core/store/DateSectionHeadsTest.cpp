@@ -4,6 +4,7 @@
 #include "core/store/DateSectionHeads.h"
 
 #include "core/model/records/RecordTypes.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
@@ -44,7 +45,19 @@ struct Case {
     std::int64_t rows;
     // Whether its long sections' first rows are within the walk.
     bool head;
+    // The list's sort word; by title, the i-th to-do's title.
+    const char* sort = "";
+    std::function<QString(int)> title = {};
 };
+
+// Titles in ASCII and outside it, tying once lower-cased or composed, most
+// outside it: a list kept in another language.
+QString mixedTitle(int i)
+{
+    const char* spellings[] = {"\xC3\x89lan %1", "e\xCC\x81lan %1", "\xC3\xA9LAN %1", "Zebra %1", "zebra %1",
+        "\xD0\x97\xD0\xB0\xD0\xB4\xD0\xB0\xD1\x87\xD0\xB0 %1", "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 %1"};
+    return QString::fromUtf8(spellings[i % 7]).arg(i / 21, 3, 10, QLatin1Char('0'));
+}
 
 std::optional<QString> due(const char* day)
 {
@@ -64,6 +77,11 @@ protected:
             for (int i = 0; i < c.count; ++i) {
                 const auto [dueDate, done] = c.item(i);
                 TaskRecord t = makeTask(QStringLiteral("t%1").arg(c.count - i, 5, 10, QLatin1Char('0')), kList);
+                if (c.title) {
+                    t.title = c.title(i);
+                    if (i % 4 == 1)
+                        t.id = QStringLiteral("\u00e9%1").arg(c.count - i, 5, 10, QLatin1Char('0'));
+                }
                 t.position = QStringLiteral("a%1").arg(i / 3, 5, 10, QLatin1Char('0'));
                 t.dueDate = dueDate;
                 t.completed = done;
@@ -71,16 +89,19 @@ protected:
                 TaskRecord other = makeTask(QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
                 other.position = t.position;
                 other.dueDate = kDay;
+                other.title = QStringLiteral("Aaa elsewhere");
                 RowCoding::insert(h, other);
             }
         });
     }
 
     // The whole's open to-dos, in the list's order, section by section.
-    QStringList wholeInSections()
+    QStringList wholeInSections(const Case& c)
     {
         std::vector<TaskRecord> open = store.read([](sql::Handle& h) { return Store::tasks(kList, h); });
         std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+        if (*c.sort)
+            RecordOrder::sort(open, RecordOrder::title);
         std::stable_sort(open.begin(), open.end(),
             [](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a.dueDate) < sectionOf(b.dueDate); });
         return idsOf(open);
@@ -102,23 +123,37 @@ TEST_F(DateSectionHeadsTest, AreTheFirstRowsOfTheWholeInSections)
             [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true},
         {"a long section at the end of the list, past the walk", 8600,
             [](int i) { return std::pair{i < 6000 ? std::nullopt : due("2025-01-01"), false}; }, 30, false},
+        {"by title, every section short, with done to-dos among them", 60,
+            [](int i) {
+                const char* days[] = {"2024-03-01", nullptr, "2024-03-09", "2024-03-10", "2024-04-01", "2024-03-09T08"};
+                return std::pair{i % 6 == 1 ? std::nullopt : due(days[i % 6]), i % 7 == 0};
+            },
+            25, true, "alpha", mixedTitle},
+        {"by title, none overdue, a few today, a long undated section outside ASCII", 2600,
+            [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true,
+            "alpha", mixedTitle},
+        {"by title, a long later section walked past the undated that come first", 2600,
+            [](int i) { return std::pair{i % 13 == 4 ? std::nullopt : due("2024-05-01"), i % 11 == 0}; }, 120, true,
+            "alpha", mixedTitle},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fill(c);
+        const std::optional<ListSort> sort
+            = *c.sort ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(c.sort)}) : std::nullopt;
         const std::optional<std::vector<TaskRecord>> head
-            = store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, std::nullopt, kDay, c.rows, h); });
+            = store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, c.rows, h); });
         ASSERT_EQ(head.has_value(), c.head);
         if (head) {
-            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeInSections().mid(0, c.rows).join(u' ').toStdString());
+            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeInSections(c).mid(0, c.rows).join(u' ').toStdString());
         }
     }
 }
 
-TEST_F(DateSectionHeadsTest, OnlyTheListsOwnOrderHasOne)
+TEST_F(DateSectionHeadsTest, ByHandOrNewestFirstThereIsNone)
 {
     fill({"some", 20, [](int i) { return std::pair{i % 2 ? due("2024-03-01") : std::nullopt, false}; }, 5, true});
-    for (const char* word : {"alpha", "recent", "manual"}) {
+    for (const char* word : {"recent", "manual"}) {
         SCOPED_TRACE(word);
         const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
         EXPECT_FALSE(store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, 5, h); }));

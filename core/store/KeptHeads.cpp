@@ -1,18 +1,18 @@
 // A long list's first open to-dos, read without reading the list: walked
-// off an index in its own order, newest first or by title, or, by hand,
-// looked up by the ids its manual order names, read off the preference's
-// row as far as the walk goes. Through a keep (a kind, a tag) the walks
-// pass over the rows it does not keep, as far as a frame allows.
+// off an index in its own order, newest first or by title (TitleHead), or,
+// by hand, looked up by the ids its manual order names, read off the
+// preference's row as far as the walk goes. Through a keep (a kind, a tag)
+// the walks pass over the rows it does not keep, as far as a frame allows.
 
 #include "core/store/KeptHeads.h"
 
 #include "core/model/rules/RecordOrder.h"
-#include "core/model/values/Text.h"
 #include "core/store/IDArray.h"
 #include "core/store/KeptWalk.h"
 #include "core/store/ManualOrderNames.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
+#include "core/store/TitleHead.h"
 
 #include <QSet>
 
@@ -29,9 +29,6 @@ namespace {
 constexpr qsizetype namesWalkedUpTo = 5000;
 constexpr qsizetype firstBatch = 128;
 constexpr qsizetype largestBatch = 1024;
-// Past this many open to-dos with a title or an id outside ASCII, their
-// lower-casing and sorting would outlast a frame.
-constexpr std::int64_t outsideAsciiUpTo = 1000;
 
 bool keeps(const HeadKeep& keep, const TaskRecord& task)
 {
@@ -99,46 +96,6 @@ std::optional<std::vector<TaskRecord>> manualHead(
     return newestOpen(listID, wanted, h, unnamed, std::move(head));
 }
 
-// The order by title: lower-cased as Unicode has it and composed, compared
-// by code points, then the ids as plain text; each title lower-cased once.
-void sortByTitle(std::vector<TaskRecord>& tasks)
-{
-    std::vector<std::pair<QString, TaskRecord>> keyed;
-    keyed.reserve(tasks.size());
-    for (TaskRecord& task : tasks)
-        keyed.emplace_back(Text::composedForm(Text::lowercased(task.title)), std::move(task));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        if (const int titles = Text::compareCodePoints(a.first, b.first))
-            return titles < 0;
-        return RecordOrder::plainText(a.second.id, b.second.id);
-    });
-    tasks.clear();
-    for (auto& [key, task] : keyed)
-        tasks.push_back(std::move(task));
-}
-
-// For titles and ids in ASCII, ASCII's case ignored is the order's own: its
-// index is walked; the open to-dos outside it, few, are sorted in among them.
-std::optional<std::vector<TaskRecord>> titleHead(
-    const QString& listID, std::size_t wanted, const HeadKeep& keep, sql::Handle& h)
-{
-    std::vector<TaskRecord> outside
-        = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOutsideAsciiOfList(), {listID, outsideAsciiUpTo + 1});
-    if (static_cast<std::int64_t>(outside.size()) > outsideAsciiUpTo)
-        return std::nullopt;
-    std::optional<std::vector<TaskRecord>> head
-        = KeptWalk(StoreStatements::openAsciiByTitleOfListFrom(), listID, keep).walk(h, wanted);
-    if (!head)
-        return std::nullopt;
-    for (TaskRecord& task : outside) {
-        if (keeps(keep, task))
-            head->push_back(std::move(task));
-    }
-    sortByTitle(*head);
-    head->resize(std::min(head->size(), wanted));
-    return head;
-}
-
 } // namespace
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
@@ -147,7 +104,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     const QString kind = sort ? sort->sort : QString();
     const auto wanted = static_cast<std::size_t>(rows);
     if (kind == QStringLiteral("alpha"))
-        return titleHead(listID, wanted, keep, h);
+        return TitleHead(listID).walked(wanted, keep, h);
     if (kind == QStringLiteral("manual"))
         return manualHead(listID, sort->preferenceID, wanted, keep, h);
     if (kind == QStringLiteral("recent"))

@@ -20,7 +20,9 @@ std::optional<std::vector<TaskRecord>> KeptWalk::walk(
         if (lookedAt >= lookedAtUpTo)
             return std::nullopt;
         batch = std::clamp<std::int64_t>(batch, 1, lookedAtUpTo - lookedAt);
-        std::vector<TaskRecord> rows = RowCoding::queryAll<TaskRecord>(h, sql_, {listID_, batch, lookedAt});
+        std::vector<sql::Value> arguments = first_;
+        arguments.insert(arguments.end(), {listID_, batch, lookedAt});
+        std::vector<TaskRecord> rows = RowCoding::queryAll<TaskRecord>(h, sql_, sql::Arguments(std::move(arguments)));
         for (TaskRecord& task : rows) {
             if (kept.size() < wanted && (!keep_ || keep_(task)))
                 kept.push_back(std::move(task));

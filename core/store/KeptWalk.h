@@ -2,6 +2,7 @@
 
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
+#include "platform/sql/Value.h"
 
 #include <QString>
 
@@ -18,14 +19,14 @@ class Handle;
 }
 
 // A walk of a list's open to-dos in one order, read in growing batches off a
-// statement whose last two arguments are the rows wanted and the rows passed
-// over (`list` and the rest first), keeping those `keep` keeps, until
+// statement whose arguments are `first` (a condition's), the list, the rows
+// wanted and the rows passed over, keeping those `keep` keeps, until
 // `wanted` are kept, the rows run out, or 5,000 are looked at: then there is
 // no telling what follows within a frame, and no head.
 class KeptWalk {
 public:
-    KeptWalk(QString sql, QString listID, HeadKeep keep)
-        : sql_(std::move(sql)), listID_(std::move(listID)), keep_(std::move(keep))
+    KeptWalk(QString sql, QString listID, HeadKeep keep, std::vector<sql::Value> first = {})
+        : sql_(std::move(sql)), listID_(std::move(listID)), keep_(std::move(keep)), first_(std::move(first))
     {
     }
 
@@ -41,6 +42,7 @@ private:
     QString sql_;
     QString listID_;
     HeadKeep keep_;
+    std::vector<sql::Value> first_;
 };
 
 } // namespace tf

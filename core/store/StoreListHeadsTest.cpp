@@ -3,9 +3,11 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
+#include "core/store/KeptHeads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
+#include "core/store/TitleHead.h"
 #include "platform/sql/Handle.h"
 #include "testing/store/RecordMakers.h"
 #include "testing/store/StoreReadFixture.h"
@@ -89,12 +91,41 @@ std::vector<TaskRecord> unicodeTitles()
         task("u27", "ab", "a0"), task("u28", "a", "a0"), task("u29", "", "a0"), task("u30", "Zebra", "a0")};
 }
 
+// More than a thousand open to-dos outside ASCII among `ascii` in it: titles
+// that tie once lower-cased and composed (in three spellings, one of them
+// decomposed), ids outside ASCII, titles that start outside ASCII yet
+// lower-case to it, titles in ASCII under ids outside it tying those in
+// ASCII; every seventh done, some on another list titled to come first.
+std::vector<TaskRecord> outsideAscii(int ascii)
+{
+    const char* spellings[] = {"\xC3\x89lan %1", "\xC3\xA9lan %1", "e\xCC\x81lan %1", "\xC3\x84rger %1",
+        "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 %1", "\xD0\x97\xD0\xB0\xD0\xB4\xD0\xB0\xD1\x87\xD0\xB0 %1",
+        "\xC4\xB0stanbul %1", "\xE2\x84\xAA" "elvin %1", "to-do %1", "\xF0\x9F\x98\x80 %1"};
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < 1500; ++i) {
+        const QString title = QString::fromUtf8(spellings[i % 10]).arg(i / 30, 2, 10, QLatin1Char('0'));
+        const QString id = i % 3 ? QStringLiteral("\u00e9%1").arg(1500 - i, 4, 10, QLatin1Char('0'))
+                                 : QStringLiteral("e%1").arg(1500 - i, 4, 10, QLatin1Char('0'));
+        tasks.push_back(task(id, title, QStringLiteral("a%1").arg(i % 7), i % 7 == 0));
+    }
+    for (int i = 0; i < ascii; ++i) {
+        tasks.push_back(task(QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')),
+            QString::fromLatin1(i % 4 ? "To-do %1" : "elan %1").arg(i / 4, 2, 10, QLatin1Char('0')), QStringLiteral("a0"),
+            i % 7 == 3));
+    }
+    for (int i = 0; i < 20; ++i)
+        tasks.push_back(task(QStringLiteral("\u00f8%1").arg(i), QStringLiteral("\u00c5 elsewhere"), "a0", false, kOther));
+    return tasks;
+}
+
 struct Case {
     const char* what;
     std::vector<TaskRecord> tasks;
     const char* sort;
     QStringList manual;
     std::int64_t rows;
+    // When given, the head and the whole keep only the titles holding it.
+    const char* tag = nullptr;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -111,13 +142,14 @@ protected:
         store.write([](sql::Handle& h) { Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h); });
     }
 
-    // The whole list sorted as the window shows it, its open to-dos alone.
-    QStringList wholeOpen(const std::optional<ListPreferenceRecord>& preference)
+    // The whole list sorted as the window shows it, its open to-dos alone,
+    // those `keep` keeps.
+    QStringList wholeOpen(const std::optional<ListPreferenceRecord>& preference, const HeadKeep& keep)
     {
         QStringList open;
         for (const TaskRecord& t :
             RecordOrder::sortedTasks(store.read([](sql::Handle& h) { return Store::tasks(kList, h); }), preference)) {
-            if (!t.completed)
+            if (!t.completed && (!keep || keep(t)))
                 open.append(t.id);
         }
         return open;
@@ -140,10 +172,13 @@ TEST_P(StoreListHeads, AreTheFirstOpenToDosOfTheSortedWhole)
     }
     const std::optional<ListSort> sort = store.listSort(kList);
     ASSERT_EQ(sort.has_value(), preference.has_value());
+    HeadKeep keep;
+    if (c.tag)
+        keep = [tag = QString::fromUtf8(c.tag)](const TaskRecord& t) { return t.title.contains(tag); };
     const std::optional<std::vector<TaskRecord>> head
-        = store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, c.rows, h); });
+        = store.read([&](sql::Handle& h) { return KeptHeads::head(kList, sort, c.rows, keep, h); });
     ASSERT_TRUE(head.has_value());
-    EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeOpen(preference).mid(0, c.rows).join(u' ').toStdString());
+    EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeOpen(preference, keep).mid(0, c.rows).join(u' ').toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
@@ -163,48 +198,89 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
         Case{"by title, ties in three cases over several batches", titled(600), "alpha", {}, 101},
         Case{"by title, outside ASCII, the first few", unicodeTitles(), "alpha", {}, 6},
         Case{"by title, outside ASCII, past the ASCII ones", unicodeTitles(), "alpha", {}, 20},
-        Case{"by title, outside ASCII, all asked for", unicodeTitles(), "alpha", {}, 40}),
+        Case{"by title, outside ASCII, all asked for", unicodeTitles(), "alpha", {}, 40},
+        Case{"by title, beyond a thousand outside ASCII, a screenful in ASCII", outsideAscii(400), "alpha", {}, 101},
+        Case{"by title, beyond a thousand outside ASCII, few in ASCII", outsideAscii(30), "alpha", {}, 101},
+        Case{"by title, beyond a thousand outside ASCII, none in ASCII", outsideAscii(0), "alpha", {}, 101},
+        Case{"by title, beyond a thousand outside ASCII, kept by a word", outsideAscii(400), "alpha", {}, 60, "3"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
 
-TEST(StoreListHeadsByTitle, ThousandsOfTitlesOutsideAsciiHaveNoHead)
+// Past the bound of titles outside ASCII that may come first there is no
+// head; those that cannot, after a screenful in ASCII, are never read.
+TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstThereIsNone)
 {
-    Store store{std::nullopt};
-    store.write([&](sql::Handle& h) {
-        Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
-        for (const TaskRecord& t : many(300))
-            RowCoding::insert(h, t);
-        for (int i = 0; i < 1001; ++i)
-            RowCoding::insert(h, task(QStringLiteral("e%1").arg(i), QStringLiteral("Élan %1").arg(i), QStringLiteral("a0")));
-        ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
-        preference.sort = QStringLiteral("alpha");
-        RowCoding::insert(h, preference);
-    });
-    const std::optional<ListSort> sort = store.listSort(kList);
-    ASSERT_TRUE(sort);
-    EXPECT_FALSE(store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, 101, h); }))
-        << "lower-casing them all would outlast a frame";
+    struct Case {
+        const char* what;
+        bool asciiScreenful;
+        const char* title;
+        std::int64_t count;
+        bool head;
+    };
+    const std::int64_t bound = TitleHead::outsideAsciiUpTo;
+    const Case cases[] = {
+        {"none in ASCII, at the bound", false, "\xC3\x89lan %1", bound, true},
+        {"none in ASCII, past it", false, "\xC3\x89lan %1", bound + 1, false},
+        {"past it, each starting before the screenful's last", true, "a\xC3\xA9 %1", bound + 1, false},
+        {"past it, each starting after the screenful's last", true, "\xC3\x89lan %1", bound + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store store{std::nullopt};
+        store.write([&](sql::Handle& h) {
+            Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+            if (c.asciiScreenful) {
+                for (const TaskRecord& t : many(300))
+                    RowCoding::insert(h, t);
+            }
+            for (std::int64_t i = 0; i < c.count; ++i) {
+                RowCoding::insert(h, task(QStringLiteral("e%1").arg(i), QString::fromUtf8(c.title).arg(i), "a0"));
+            }
+            ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
+            preference.sort = QStringLiteral("alpha");
+            RowCoding::insert(h, preference);
+        });
+        const std::optional<ListSort> sort = store.listSort(kList);
+        ASSERT_TRUE(sort);
+        EXPECT_EQ(store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, 101, h); }).has_value(), c.head);
+    }
 }
 
-// The walk by title takes its index in its order, and the titles outside
-// ASCII theirs: a scan of the list or a sort would see every to-do of it.
+// The walk by title takes its index in its order, within a section by due
+// date too, and the titles outside ASCII and a short section's are read off
+// their indexes alone: a scan of the list or a sort would see every to-do
+// of it, and reading the table's rows would cost what the index spares.
 TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
 {
     Store store{std::nullopt};
-    const std::pair<QString, const char*> reads[] = {
-        {StoreStatements::openAsciiByTitleOfListFrom(), "tasks_open_on_list_id_title"},
-        {StoreStatements::openOutsideAsciiOfList(), "tasks_open_outside_ascii_on_list_id"},
+    const QString section = QStringLiteral("due_date > ? AND due_date <> ?");
+    const QString day = QStringLiteral("2024-03-09");
+    struct Read {
+        QString statement;
+        sql::Arguments arguments;
+        const char* index;
     };
-    for (const auto& [statement, index] : reads) {
-        SCOPED_TRACE(index);
-        const sql::Arguments arguments
-            = statement.contains(QLatin1String("OFFSET")) ? sql::Arguments{kList, 10, 0} : sql::Arguments{kList, 10};
+    const Read reads[] = {
+        {StoreStatements::openAsciiByTitleOfListFrom(), {kList, 10, 0}, "INDEX tasks_open_on_list_id_title "},
+        {StoreStatements::openAsciiByTitleOfListFrom(section), {day, day, kList, 10, 0},
+            "INDEX tasks_open_on_list_id_title "},
+        {StoreStatements::openOutsideAsciiTitlesOfList(), {kList, 10},
+            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title "},
+        {StoreStatements::openOutsideAsciiTitlesOfList(section), {day, day, kList, 10},
+            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title "},
+        {StoreStatements::openOutsideAsciiTitlesInRangeOfList(section), {day, day, kList, "", "u", 10},
+            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND title>? AND title<?)"},
+        {StoreStatements::openDueTitlesOfList(section), {kList, day, day, 10},
+            "INDEX tasks_open_on_list_id_due_date "},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.statement.toStdString());
         const QString plan = store.read([&](sql::Handle& h) {
             QStringList lines;
-            for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, arguments))
+            for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + read.statement, read.arguments))
                 lines.append(row.text(QStringLiteral("detail")));
             return lines.join(u'\n');
         });
-        EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QLatin1String(read.index))) << plan.toStdString();
         EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
     }
 }

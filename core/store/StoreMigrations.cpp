@@ -475,6 +475,26 @@ void v38OpenTitleOrderIndex(Handle& h)
     });
 }
 
+// By title in sections by due date, the walk passes over the to-dos of
+// other sections off the index itself: it holds their due dates; and it
+// holds the titles in ASCII alone, so a list kept in another language has
+// no others to pass over. Those outside ASCII are many there: their index
+// holds all that the order needs (id and title) and the due dates, so that
+// reading them touches no row of the table; only the few kept are read whole.
+void v39OpenTitleOrderWithDueDates(Handle& h)
+{
+    run(h, {
+        QStringLiteral("DROP INDEX tasks_open_on_list_id_title"),
+        QStringLiteral("DROP INDEX tasks_open_outside_ascii_on_list_id"),
+        QStringLiteral("CREATE INDEX tasks_open_on_list_id_title ON tasks (list_id, title COLLATE NOCASE, id, due_date) "
+                       "WHERE completed = 0 "
+                       "AND NOT (length(CAST(title AS BLOB)) <> length(title) OR length(CAST(id AS BLOB)) <> length(id))"),
+        QStringLiteral("CREATE INDEX tasks_open_outside_ascii_on_list_id_title ON tasks (list_id, title, id, due_date, "
+                       "completed) WHERE completed = 0 "
+                       "AND (length(CAST(title AS BLOB)) <> length(title) OR length(CAST(id AS BLOB)) <> length(id))"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -518,6 +538,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v36 search merges in steps"), v36SearchMergesInSteps);
     m.add(QStringLiteral("v37 open item kind index"), v37OpenItemKindIndex);
     m.add(QStringLiteral("v38 open title order index"), v38OpenTitleOrderIndex);
+    m.add(QStringLiteral("v39 open title order with due dates"), v39OpenTitleOrderWithDueDates);
     return m;
 }
 

@@ -217,20 +217,38 @@ const QString& newestOpenOfListFrom()
 #define TF_OUTSIDE_ASCII                                                                                               \
     "(length(CAST(title AS BLOB)) <> length(title) OR length(CAST(id AS BLOB)) <> length(id))"
 
-const QString& openAsciiByTitleOfListFrom()
+namespace {
+
+// A condition that comes first in the text, so that its ?s are numbered
+// before the others.
+QString conditionFirst(const QString& condition)
 {
-    static const QString text = QStringLiteral(
-        "SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_title WHERE list_id = ? AND completed = 0 "
-        "AND NOT " TF_OUTSIDE_ASCII " ORDER BY title COLLATE NOCASE, id LIMIT ? OFFSET ?");
-    return text;
+    return condition.isEmpty() ? QString() : QStringLiteral("(%1) AND ").arg(condition);
 }
 
-const QString& openOutsideAsciiOfList()
+} // namespace
+
+QString openAsciiByTitleOfListFrom(const QString& condition)
 {
-    static const QString text = QStringLiteral(
-        "SELECT * FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id WHERE list_id = ? AND completed = 0 "
-        "AND " TF_OUTSIDE_ASCII " LIMIT ?");
-    return text;
+    return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_title WHERE %1list_id = ? "
+                          "AND completed = 0 AND NOT " TF_OUTSIDE_ASCII " ORDER BY title COLLATE NOCASE, id "
+                          "LIMIT ? OFFSET ?")
+        .arg(conditionFirst(condition));
+}
+
+QString openOutsideAsciiTitlesOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
+                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " LIMIT ?")
+        .arg(conditionFirst(condition));
+}
+
+QString openOutsideAsciiTitlesInRangeOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
+                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " AND title >= ? AND title < ? "
+                          "LIMIT ?")
+        .arg(conditionFirst(condition));
 }
 
 #undef TF_OUTSIDE_ASCII
@@ -313,6 +331,13 @@ QString openDueWalkOfList(const QString& condition)
 {
     return QStringLiteral("SELECT * FROM (SELECT * FROM tasks WHERE list_id = ? AND completed = 0 "
                           "ORDER BY position, id LIMIT ?) WHERE %1 LIMIT ?")
+        .arg(condition);
+}
+
+QString openDueTitlesOfList(const QString& condition)
+{
+    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+                          "WHERE list_id = ? AND completed = 0 AND %1 LIMIT ?")
         .arg(condition);
 }
 

@@ -36,12 +36,19 @@ const QString& openHeadOfList();
 // the order: ? = the list, ? = the rows wanted, ? = the rows passed over.
 const QString& openOfListFrom();
 const QString& newestOpenOfListFrom();
-// A list's open to-dos whose titles and ids are ASCII (without a NUL), by
+// A list's open to-dos whose titles and ids are ASCII (without a NUL) and
+// that meet `condition` (every one where empty; its ?s bound first), by
 // title with ASCII case ignored, then id, from a place of that order: ? =
 // the list, ? = the rows wanted, ? = the rows passed over.
-const QString& openAsciiByTitleOfListFrom();
-// The others, in no order: ? = the list, ? = the rows wanted.
-const QString& openOutsideAsciiOfList();
+QString openAsciiByTitleOfListFrom(const QString& condition = {});
+// The ids and titles of the others, in no order, off an index that holds
+// them with the due dates: the condition's ?s, ? = the list, ? = the rows
+// wanted.
+QString openOutsideAsciiTitlesOfList(const QString& condition = {});
+// Those of them whose titles lie in a range of the index's order, code
+// points compared: the condition's ?s, ? = the list, ? = the first title
+// in it, ? = the first title past it, ? = the rows wanted.
+QString openOutsideAsciiTitlesInRangeOfList(const QString& condition = {});
 // Whether the list holds an open item of a kind other than the to-do's, raw
 // as stored: ? = the list, ? = the kind ("page", "note", "link", "file").
 const QString& openItemOfKindInList();
@@ -69,6 +76,9 @@ const QString& openToDoHeadOfList();
 QString openDueCountOfList(const QString& condition);
 QString openDueSortedOfList(const QString& condition);
 QString openDueWalkOfList(const QString& condition);
+// Their ids and titles, in no order, off the due dates' index: ? = the list,
+// the condition's ?s, ? = the rows wanted.
+QString openDueTitlesOfList(const QString& condition);
 // The open to-dos of a list among the ids of a JSON array, in the array's
 // order, each found through the tasks' primary key: ? = the ids, ? = the
 // list.

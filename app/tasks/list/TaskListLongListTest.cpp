@@ -371,12 +371,33 @@ TEST_F(TaskListLongList, SelectingShowsTheFirstRowsAtOnceThenTheWholeWithItsCoun
         const char* sort;
         // Whether the sort's first rows are read at once.
         bool head;
+        // Whether most titles are first put outside ASCII, tying in case and
+        // composition, some twice under an id outside it, as a list in
+        // another language.
+        bool outsideAscii = false;
     };
     // By hand the order is the one seen when switching: by title, the done
     // to-dos named among the open ones.
-    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", true}, {"manual", true}};
+    const Case cases[] = {{"", true}, {"recent", true}, {"alpha", true}, {"manual", true}, {"alpha", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(*c.sort ? c.sort : "the list's own order");
+        if (c.outsideAscii) {
+            const char* spellings[] = {"\xC3\x89lan %1", "e\xCC\x81lan %1", "\xD0\x97\xD0\xB0\xD0\xB4\xD0\xB0 %1",
+                "\xD0\xB7\xD0\xB0\xD0\xB4\xD0\xB0 %1", "\xC3\x9C" "ber %1", "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1 %1"};
+            const std::vector<TaskRecord> made = model->store().tasks(big);
+            model->store().write([&](sql::Handle& h) {
+                for (std::size_t i = 0; i < made.size(); ++i) {
+                    TaskRecord t = made[i];
+                    t.title = QString::fromUtf8(spellings[i % 6]).arg(i / 12) + QLatin1String(i % 2 ? " #home" : " #work");
+                    RowCoding::update(h, t);
+                    if (i % 5 == 2) {
+                        t.id = QStringLiteral("\u00e9") + t.id;
+                        RowCoding::insert(h, t);
+                    }
+                }
+            });
+            changed();
+        }
         if (*c.sort) {
             model->engine().order().setSort(big, QString::fromLatin1(c.sort));
             drainEvents();
@@ -837,6 +858,8 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         Grouping grouping;
         // Sets the i-th to-do of the list's order in its section.
         std::function<void(TaskRecord&, int)> place;
+        // The list's sort, from this case on.
+        const char* sort = nullptr;
     };
     const Case cases[] = {
         {"more overdue than a screenful, a few due today, then the undated", Grouping::date,
@@ -875,10 +898,25 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
             [&](TaskRecord& t, int i) { holdMany(t, i, 70, 2); }},
         {"the agent's more than a screenful, waiting, at work or quiet", Grouping::status,
             [&](TaskRecord& t, int i) { holdMany(t, i, 40, 3); }},
+        {"by title, a few due today, then the undated, tied in case", Grouping::date,
+            [&](TaskRecord& t, int i) {
+                t.dueDate = i % 89 == 5 ? std::optional(today) : std::nullopt;
+                t.title = (i % 2 ? QStringLiteral("Same %1") : QStringLiteral("same %1")).arg(i % 300);
+            },
+            "alpha"},
+        {"by title, more overdue than a screenful outside ASCII, then tomorrow's", Grouping::date,
+            [&](TaskRecord& t, int i) {
+                t.dueDate = i % 3 == 0 ? std::optional(QStringLiteral("2001-01-01")) : std::optional(tomorrow);
+                t.title = QString::fromUtf8(i % 2 ? "\xC3\x89t\xC3\xA9 %1" : "e\xCC\x81te\xCC\x81 %1").arg(i % 500);
+            }},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.sort) {
+            model->engine().order().setSort(big, QString::fromLatin1(c.sort));
+            drainEvents();
+        }
         model->setGroupings({{*Selection::list(big).key(), c.grouping}});
         model->store().write([&](sql::Handle& h) {
             for (std::size_t i = 0; i < made.size(); ++i) {

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
+#include "platform/sql/Arguments.h"
+#include "platform/sql/Value.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// The first of a list's open to-dos by title, as its whole sorts them
+// (lower-cased as Unicode has it, composed, compared by code points, then the
+// ids as plain text), among those that meet a condition on their columns.
+class TitleHead {
+public:
+    // `condition` (every open to-do where empty) binds `values` to its ?s.
+    explicit TitleHead(QString listID, QString condition = {}, std::vector<sql::Value> values = {});
+
+    // The first `wanted` that `keep` keeps (every one when empty), fewer where
+    // there are no more: those in ASCII walked off their index in its order,
+    // those outside it read as id and title alone and sorted in. None where
+    // more than outsideAsciiUpTo of those may come first (all of them, when
+    // the walk finds fewer than `wanted`), or where the walk or the keep look
+    // at more than a frame allows.
+    std::optional<std::vector<TaskRecord>> walked(std::size_t wanted, const HeadKeep& keep, sql::Handle& h) const;
+
+    // The first `wanted` of the few to-dos whose ids and titles `sql` reads,
+    // sorted whole; only those are read whole.
+    std::vector<TaskRecord> sorted(
+        const QString& sql, const sql::Arguments& arguments, std::size_t wanted, sql::Handle& h) const;
+
+    // Whether a to-do titled `utf8Title` may come before one whose
+    // lower-cased title in ASCII is `asciiKey`: false only where it cannot,
+    // told by its first character alone, before the title is decoded.
+    static bool mayPrecede(QByteArrayView utf8Title, QStringView asciiKey);
+
+    // Each title outside ASCII read, lower-cased and composed costs about
+    // 0.9 us in a release build (66,667 of them, none in ASCII, took 59 ms
+    // of the window's thread in TaskListBench): past these many, with the
+    // pane's own 3 ms, a frame would run out.
+    static constexpr std::int64_t outsideAsciiUpTo = 12000;
+
+private:
+    // The condition's values, the list, then `after`.
+    sql::Arguments arguments(std::vector<sql::Value> after) const;
+
+    QString listID_;
+    QString condition_;
+    std::vector<sql::Value> values_;
+};
+
+} // namespace tf
