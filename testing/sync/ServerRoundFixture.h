@@ -69,7 +69,14 @@ class ServerRoundFixture : public ::testing::Test {
 protected:
     // The server's time, which tests move on so that changes have moments of their own.
     FakeClock serverClock;
-    st::Harness harness{[](server::ServerOptions& options) { options.dev = true; }, &serverClock};
+    // That time stands still between the moves, so a limit of requests a
+    // minute would count a whole test's, its polling of the server among
+    // them, as one minute's, and refuse the rest: no limit here.
+    st::Harness harness{[](server::ServerOptions& options) {
+                            options.dev = true;
+                            options.rateLimit = 0;
+                        },
+        &serverClock};
 
     // A new device of the client's user with an empty store.
     SyncedDevice device(const st::SyncTestClient& client)
