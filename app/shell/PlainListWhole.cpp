@@ -3,6 +3,7 @@
 #include "core/model/rules/RecordOrder.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/Store.h"
+#include "platform/async/PartThreads.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -117,21 +118,28 @@ QHash<QString, std::size_t> placesOf(const std::vector<Content>& contents)
     return places;
 }
 
-void bareContents(PlainListWhole& whole, const SelectionContents::Shown& shown, const PlainListWhole* before)
-{
+// The rows of the whole in order, and the sections their keys point into.
+struct Rows {
     std::vector<Row> rows;
-    rows.reserve(shown.open.size() + shown.done.size());
+    std::vector<present::PlacedSection> sections;
+};
+
+Rows bareRows(const SelectionContents::Shown& shown)
+{
+    Rows out;
+    out.rows.reserve(shown.open.size() + shown.done.size());
     for (const std::vector<TaskRecord>* tasks : {&shown.open, &shown.done}) {
         for (const TaskRecord& task : *tasks) {
-            rows.push_back({&task});
+            out.rows.push_back({&task});
         }
     }
-    whole.contents = contentsOf(rows, before, whole.today);
+    return out;
 }
 
-// The open to-dos' rows section after section, then the done ones'.
-void groupContents(PlainListWhole& whole, const SelectionContents::Shown& shown, sql::Handle& h, Grouping grouping,
-    const QDateTime& now, const PlainListWhole* before)
+// The open to-dos' rows section after section, then the done ones'; none
+// where the sections could not be read.
+std::optional<Rows> groupRows(PlainListWhole& whole, const SelectionContents::Shown& shown, sql::Handle& h,
+    Grouping grouping, const QDateTime& now)
 {
     std::optional<present::TimedPlaces> sections;
     try {
@@ -140,31 +148,31 @@ void groupContents(PlainListWhole& whole, const SelectionContents::Shown& shown,
         qWarning("a long list's sections could not be read: %s", error.what());
     }
     if (!sections) {
-        return;
+        return std::nullopt;
     }
     std::size_t count = shown.done.size();
     for (const present::PlacedSection& section : sections->sections) {
         count += section.places.size();
     }
-    std::vector<Row> rows;
-    rows.reserve(count);
+    Rows out{{}, std::move(sections->sections)};
+    out.rows.reserve(count);
     std::vector<PlainListWhole::Section> heads;
-    heads.reserve(sections->sections.size());
-    for (const present::PlacedSection& section : sections->sections) {
+    heads.reserve(out.sections.size());
+    for (const present::PlacedSection& section : out.sections) {
         heads.push_back({section.id, section.title, section.places.size()});
         for (const std::size_t at : section.places) {
-            rows.push_back({&shown.open[at], &section.id});
+            out.rows.push_back({&shown.open[at], &section.id});
         }
     }
     for (const TaskRecord& task : shown.done) {
-        rows.push_back({&task});
+        out.rows.push_back({&task});
     }
-    whole.contents = contentsOf(rows, before, whole.today);
     whole.sections = std::move(heads);
     if (grouping == Grouping::status) {
         whole.groupedAt = now;
         whole.turnsAt = sections->turnsAt;
     }
+    return out;
 }
 
 } // namespace
@@ -218,23 +226,31 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
     const auto typeOf = [&](const TaskRecord& task) { return fileTypes.value(task.id); };
     PlainListWhole whole{nullptr, std::make_shared<ItemTally>(tasks, typeOf), std::nullopt, today, std::nullopt, grouping,
         {}, std::nullopt};
-    // The filter bar amends its counts under any filter.
-    whole.tally->index();
-    const auto keep = [&](std::vector<TaskRecord> tasks) {
+    // The rows point at the records, which stay where they are once moved
+    // into the list's tasks: while the contents are made of them here, the
+    // list's tasks and the filter bar's counts (amended under any filter)
+    // are indexed on a part thread. Only this thread uses the handle.
+    const auto keep = [&](std::vector<TaskRecord> tasks, bool indexed) {
         SelectionContents::Shown shown = SelectionContents::parted(std::move(tasks));
-        if (grouping == Grouping::ungrouped) {
-            bareContents(whole, shown, before);
-        } else {
-            groupContents(whole, shown, h, grouping, now, before);
-        }
-        whole.tasks = std::make_shared<ShownListTasks>(listID, std::move(shown), std::move(preference));
+        const std::optional<Rows> rows
+            = grouping == Grouping::ungrouped ? bareRows(shown) : groupRows(whole, shown, h, grouping, now);
+        PartThreads::shared().run(2, [&](int part) {
+            if (part == 0) {
+                if (rows) {
+                    whole.contents = contentsOf(rows->rows, before, whole.today);
+                }
+                return;
+            }
+            whole.tally->index();
+            whole.tasks = std::make_shared<ShownListTasks>(listID, std::move(shown), std::move(preference));
+            if (indexed) {
+                whole.tasks->index();
+            }
+        });
     };
     if (filter == ItemFilter::all() || !Store::fetch<ListRecord>(listID, h)) {
-        keep(std::move(tasks));
         // The pane amends these: its first search costs it no frame.
-        if (filter == ItemFilter::all()) {
-            whole.tasks->index();
-        }
+        keep(std::move(tasks), filter == ItemFilter::all());
         return whole;
     }
     std::vector<ItemFilter::Item> items;
@@ -249,9 +265,8 @@ PlainListWhole PlainListWhole::read(sql::Handle& h, const QString& listID, const
             kept.push_back(std::move(tasks[i]));
         }
     }
-    keep(std::move(kept));
+    keep(std::move(kept), true);
     whole.kept = applied;
-    whole.tasks->index();
     return whole;
 }
 

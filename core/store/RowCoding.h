@@ -113,13 +113,13 @@ private:
 };
 
 // Reads a record from a row (a Row, or a LiveRow read in place) that has a
-// column for every field. A value that does not fit its field throws
-// SqlError (SQLITE_MISMATCH) naming the table and the column; nothing is
-// partly read.
+// column for every field, into `record` as it stands, each field written
+// over. A value that does not fit its field throws SqlError
+// (SQLITE_MISMATCH) naming the table and the column; the record is then
+// partly written.
 template <class R, class RowType>
-R decode(const RowType& row, const ColumnIndexes<R>& indexes)
+void decodeInto(const RowType& row, const ColumnIndexes<R>& indexes, R& record)
 {
-    R record;
     try {
         std::size_t field = 0;
         RecordCoding::forEachField<R>([&](const auto& f, const QString& key) {
@@ -138,6 +138,14 @@ R decode(const RowType& row, const ColumnIndexes<R>& indexes)
     } catch (const TfError& e) {
         detail::fail(tableName<R>(), e.message());
     }
+}
+
+// The record of a row, as decodeInto reads it; nothing is partly read.
+template <class R, class RowType>
+R decode(const RowType& row, const ColumnIndexes<R>& indexes)
+{
+    R record;
+    decodeInto(row, indexes, record);
     return record;
 }
 
@@ -159,7 +167,8 @@ std::vector<R> queryAll(sql::Handle& h, const QString& sql, const sql::Arguments
     h.eachInPlace(sql, arguments, [&](const sql::LiveRow& row) {
         if (!indexes || !indexes->fits(row))
             indexes.emplace(row.columns());
-        out.push_back(decode<R>(row, *indexes));
+        // Read where it stays: a long read moves no record once decoded.
+        decodeInto(row, *indexes, out.emplace_back());
     });
     return out;
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
+#include <utility>
 
 namespace tf {
 namespace {
@@ -196,6 +198,88 @@ TEST(RowCodingColumnTest, RowsThatDoNotFitTheirRecordAreRefused)
         } catch (const sql::SqlError& e) {
             EXPECT_EQ(e.code(), SQLITE_MISMATCH) << c.what;
         }
+    }
+}
+
+// What each field of a record holds in one row of the table below.
+enum class FieldShape { set, repeated, sameLength, empty, unset, nonASCII, veryLong, veryLongAgain, otherNonASCII };
+
+// A record whose every field has the shape; the id alone differs in every
+// row, as the primary key wants.
+TaskRecord shaped(FieldShape shape, int row)
+{
+    const QString longText = QString(5000, u'x') + QStringLiteral("é");
+    TaskRecord record;
+    RecordCoding::forEachField<TaskRecord>([&](const auto& f, const QString& key) {
+        using F = std::decay_t<decltype(f)>;
+        using Stored = typename F::Stored;
+        auto& field = f.get(record);
+        if constexpr (F::isOptional) {
+            if (shape == FieldShape::unset) {
+                field = std::nullopt;
+                return;
+            }
+        }
+        if constexpr (std::is_same_v<Stored, QString>) {
+            const QString text = [&] {
+                switch (shape) {
+                case FieldShape::set:
+                case FieldShape::repeated:
+                    return key + QStringLiteral("-1");
+                case FieldShape::sameLength:
+                    return key + QStringLiteral("-2");
+                case FieldShape::empty:
+                case FieldShape::unset:
+                    return QString();
+                case FieldShape::nonASCII:
+                    return key + QStringLiteral("-é☃");
+                case FieldShape::otherNonASCII:
+                    return key + QStringLiteral("-ü☃");
+                case FieldShape::veryLong:
+                case FieldShape::veryLongAgain:
+                    return longText;
+                }
+                return QString();
+            }();
+            field = key == QLatin1String("id") ? QString::number(row) + u':' + text : text;
+        } else if constexpr (std::is_same_v<Stored, std::int64_t>) {
+            const std::int64_t other = shape == FieldShape::sameLength ? -7 : 7;
+            field = shape == FieldShape::veryLong ? std::numeric_limits<std::int64_t>::min() : other;
+        } else if constexpr (std::is_same_v<Stored, bool>) {
+            field = shape != FieldShape::sameLength && shape != FieldShape::empty;
+        }
+    });
+    return record;
+}
+
+// Read in place as a long read decodes them, row after row sharing what
+// repeats, and read as whole rows first: the same records as written.
+TEST(RowCodingColumnTest, RecordsReadInPlaceEqualThoseReadAsRows)
+{
+    using enum FieldShape;
+    const FieldShape shapes[] = {
+        set, repeated, sameLength, empty, unset, nonASCII, otherNonASCII, veryLong, veryLongAgain, set, unset, empty};
+    std::vector<TaskRecord> written;
+    for (const FieldShape shape : shapes) {
+        written.push_back(shaped(shape, static_cast<int>(written.size())));
+    }
+    Store store(std::nullopt);
+    store.write([&](Handle& h) {
+        for (const TaskRecord& record : written) {
+            RowCoding::insert(h, record);
+        }
+    });
+    const QString select = RowCoding::selectAllStatement<TaskRecord>() + QStringLiteral(" ORDER BY rowid");
+    const auto [inPlace, asRows] = store.read([&](Handle& h) {
+        return std::pair(
+            RowCoding::queryAll<TaskRecord>(h, select, {}, 4), RowCoding::decodeAll<TaskRecord>(h.query(select)));
+    });
+    ASSERT_EQ(inPlace.size(), written.size());
+    ASSERT_EQ(asRows.size(), written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::string title = written[i].title.left(40).toStdString();
+        EXPECT_TRUE(inPlace[i] == written[i]) << "read in place, row " << i << ": " << title;
+        EXPECT_TRUE(asRows[i] == written[i]) << "read as rows, row " << i << ": " << title;
     }
 }
 
