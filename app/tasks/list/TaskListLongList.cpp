@@ -99,8 +99,9 @@ std::optional<ListSort> TaskListViewController::longListSort(const QString& list
 
 // The statuses drawn stand while the to-dos drawn are still those of the
 // whole taken in, amended as the store changed, until one of them turns:
-// an agent's to-do changed brings its own turn forward. Rows the window grouped itself, where the whole came
-// without sections, are grouped again each minute.
+// an agent's to-do changed brings its own turn forward. Rows the window
+// grouped itself, where the whole came without sections, are grouped again
+// each minute.
 bool TaskListViewController::drawnStatusesStand() const
 {
     if (!drawnStatuses_ || !shownList_ || drawnStatuses_->tasks.lock() != shownList_) {

@@ -280,19 +280,19 @@ void TaskListViewController::noteStatusesTurnAt(const std::optional<QDateTime>& 
     }
 }
 
-bool TaskListViewController::moveTurnedStatuses()
+void TaskListViewController::moveTurnedStatuses()
 {
     const auto& selection = model_->selection();
     if (model_->grouping() != Grouping::status || !drawn_ || !shownList_ || !drawnStatuses_
         || drawnStatuses_->tasks.lock() != shownList_ || !drawnStatuses_->turnsAt || !selection
         || selection->kind() != Selection::Case::list || selection->text() != shownList_->listID()) {
-        return false;
+        return;
     }
     const QDateTime now = model_->clock().now();
     const QString today = Store::localDate(now, 0);
     const std::optional<Layout> layout = layoutOf(*drawn_, shownList_->doneCount(), showCompleted());
     if (now < *drawnStatuses_->turnsAt || drawnStatuses_->groupedAt > now || drawnDay_ != today || !layout) {
-        return false;
+        return;
     }
     std::vector<TaskRecord> working;
     if (const DrawnSection* section = layout->section(QString::fromUtf16(workingSection))) {
@@ -301,7 +301,7 @@ bool TaskListViewController::moveTurnedStatuses()
         }
     }
     if (working.size() > movedAtOnce) {
-        return false;
+        return;
     }
     std::optional<present::TimedSections> timed;
     try {
@@ -309,10 +309,10 @@ bool TaskListViewController::moveTurnedStatuses()
             [&](sql::Handle& h) { return present::sectionsAt(h, working, Grouping::status, today, now); });
     } catch (const std::exception& error) {
         qWarning("the statuses drawn could not be read again: %s", error.what());
-        return false;
+        return;
     }
     if (!timed) {
-        return false;
+        return;
     }
     QSet<QString> turned;
     std::vector<TaskRecord> turnedTasks;
@@ -329,11 +329,9 @@ bool TaskListViewController::moveTurnedStatuses()
     const DrawnStatuses before = *drawnStatuses_;
     drawnStatuses_->groupedAt = now;
     drawnStatuses_->turnsAt = timed->turnsAt;
-    if (turned.isEmpty() || moveInSections(shownList_->apply(turned, std::move(turnedTasks)))) {
-        return true;
+    if (!turned.isEmpty() && !moveInSections(shownList_->apply(turned, std::move(turnedTasks)))) {
+        drawnStatuses_ = before;
     }
-    drawnStatuses_ = before;
-    return false;
 }
 
 bool TaskListViewController::moveInSections(const ShownListTasks::Changes& changes)

@@ -528,9 +528,9 @@ private:
     void noteStatusesTurnAt(const std::optional<QDateTime>& turnsAt);
     // By agent status, the rows whose statuses turned since they were drawn
     // move to their sections now, as a change of those to-dos would move
-    // them, so that the statuses drawn stand again; false where they do not
-    // stand, or the rows could not be moved: the whole is then read again.
-    bool moveTurnedStatuses();
+    // them, so that the statuses drawn stand again. Where they cannot be
+    // moved the statuses drawn stay turned, and the whole is read again.
+    void moveTurnedStatuses();
     // Whether the table selects the rows of these to-dos and no other, one
     // row each.
     bool tableSelectsOnly(const QSet<QString>& wanted) const;
