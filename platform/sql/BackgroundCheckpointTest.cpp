@@ -30,11 +30,16 @@
 namespace tf::sql {
 namespace {
 
+// Whether a hooked writer's commits start rounds, as the program's do, or
+// only tell the log's size, for a test that runs its round itself: a round
+// started beside it would share its connection.
+enum class Rounds { started, runByTheTest };
+
 // A writer on a new database in the write-ahead log's mode, with a table t,
 // that tells `checkpoint` after each commit how many pages the log holds;
 // `setUp` runs before the table is made. Null when it cannot be opened.
 sqlite3* hookedWriter(const QString& path, BackgroundCheckpoint& checkpoint, const QByteArray& setUp = {},
-                      const char* fileLayer = nullptr)
+                      const char* fileLayer = nullptr, Rounds rounds = Rounds::started)
 {
     sqlite3* writer = nullptr;
     const QByteArray made = "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; " + setUp + "; CREATE TABLE t (x)";
@@ -45,10 +50,17 @@ sqlite3* hookedWriter(const QString& path, BackgroundCheckpoint& checkpoint, con
         sqlite3_close(writer);
         return nullptr;
     }
-    sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
-        static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
-        return SQLITE_OK;
-    }, &checkpoint);
+    if (rounds == Rounds::started) {
+        sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+            static_cast<BackgroundCheckpoint*>(to)->logGrew(pages);
+            return SQLITE_OK;
+        }, &checkpoint);
+    } else {
+        sqlite3_wal_hook(writer, [](void* to, sqlite3*, const char*, int pages) {
+            BackgroundCheckpointTesting::logHolds(*static_cast<BackgroundCheckpoint*>(to), pages);
+            return SQLITE_OK;
+        }, &checkpoint);
+    }
     return writer;
 }
 
@@ -198,21 +210,27 @@ int rowsAfterAKill(const QString& path)
 }
 
 // Once the log starts over, its file is cut back to what the process keeps
-// of a log: by default 4 MiB, or all of it when it keeps more.
+// of a log: by default 4 MiB, or all of it when it keeps more. Those that
+// keep more are the server's, whose commits wait for the disk; a round may
+// empty the log of commits that skip it.
 TEST(BackgroundCheckpoint, TheLogsFileIsCutBackToWhatTheDatabaseKeeps)
 {
     struct Case {
         const char* name;
         int keptLogBytes;
+        bool syncEachCommit;
         bool keepsAll;
     };
     constexpr int mebibyte = 1024 * 1024;
-    for (const Case c : {Case{"by default", 4 * mebibyte, false}, Case{"keeping 64 MiB", 64 * mebibyte, true}}) {
+    for (const Case c : {Case{"by default", 4 * mebibyte, false, false},
+                         Case{"by default, synced commits", 4 * mebibyte, true, false},
+                         Case{"keeping 64 MiB, synced commits", 64 * mebibyte, true, true}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.sqlite"));
         Database::Options options;
-        options.syncEachCommit = false;
+        options.syncEachCommit = c.syncEachCommit;
+        options.checkpointApart = true;
         BackgroundCheckpoint::keepLogBytes(c.keptLogBytes);
         Database db(path, options);
         BackgroundCheckpoint::keepLogBytes(4 * mebibyte);
@@ -411,7 +429,6 @@ TEST(BackgroundCheckpoint, ARoundHoldsTheWriterOnlyOnceAllWasCopied)
 }
 
 // A round that starts the log over holds the writer; a commit that came
-// A round that starts the log over holds the writer; a commit that came
 // during the round's pass would be left for the held call, which would copy
 // it and sync both files while the writer waits. Neither writer waits so:
 // the round holds it under its turn only once a pass left nothing, and its
@@ -575,7 +592,7 @@ TEST(BackgroundCheckpoint, APressedRoundHoldsASyncedWriterWithAtMostAPassLeft)
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("pressed.sqlite"));
         BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::waitForTheDisk);
-        sqlite3* writer = hookedWriter(path, checkpoint);
+        sqlite3* writer = hookedWriter(path, checkpoint, {}, nullptr, Rounds::runByTheTest);
         ASSERT_NE(writer, nullptr);
         const auto write = [&](int pages) {
             const auto turn = checkpoint.writerTurn();

@@ -15,6 +15,9 @@ public:
     static int connectionsOpened() { return BackgroundCheckpoint::connectionsOpened_.load(); }
     // Rounds so far in the process that held the writer.
     static int writerHeld() { return BackgroundCheckpoint::writerHeld_.load(); }
+    // Tells `checkpoint` the pages its log holds after a commit, as its
+    // writer would, without starting a round.
+    static void logHolds(BackgroundCheckpoint& checkpoint, int logPages) { checkpoint.turns_.logPages = logPages; }
     // One round on this thread, with the connection it opens or reuses.
     static BackgroundCheckpoint::Outcome runRound(sqlite3*& db, const QByteArray& path, bool startOver)
     {

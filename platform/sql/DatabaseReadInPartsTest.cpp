@@ -95,16 +95,22 @@ TEST_F(ReadInPartsTest, EveryPartReadsTheStateThatPlanRead)
 {
     Database other(path());
     std::atomic<bool> stop{false};
+    std::atomic<int> commits{0};
     std::jthread writer([&] {
-        while (!stop.load())
+        while (!stop.load()) {
             other.write([](Handle& h) { h.execute(QStringLiteral("INSERT INTO items (n) VALUES (-1)")); });
+            ++commits;
+        }
     });
     struct Stop {
         std::atomic<bool>& stop;
         ~Stop() { stop.store(true); }
     } stopOnExit{stop};
     std::int64_t last = 0;
-    for (int round = 0; round < 30; ++round) {
+    // Each of the other's commits waits for the disk, which on a busy
+    // machine takes longer than thirty reads: the reads go on until some
+    // came among them.
+    for (int round = 0; round < 30 || commits.load() < 3; ++round) {
         std::int64_t planned = 0;
         const std::vector<std::int64_t> seen = db.readInParts(
             [&](Handle& h) {
