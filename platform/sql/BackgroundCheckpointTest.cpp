@@ -235,11 +235,17 @@ TEST(BackgroundCheckpoint, TheLogsFileIsCutBackToWhatTheDatabaseKeeps)
         Database db(path, options);
         BackgroundCheckpoint::keepLogBytes(4 * mebibyte);
         db.write([](Handle& h) { h.execute(QStringLiteral("CREATE TABLE blobs (b BLOB)")); });
-        // Some 6 MiB of log: past the mark, and past the default's size.
+        // Some 6 MiB of log: past the mark, and past the default's size. A
+        // reader from before keeps the rounds from starting it over meanwhile.
+        sqlite3* early = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &early), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(early, "BEGIN; SELECT count(*) FROM blobs", nullptr, nullptr, nullptr), SQLITE_OK);
         const QByteArray blob(64 * 1024, 'x');
         for (int i = 0; i < 96; ++i)
             db.write([&](Handle& h) { h.execute(QStringLiteral("INSERT INTO blobs VALUES (?)"), {blob}); });
         const qint64 grown = QFileInfo(path + QStringLiteral("-wal")).size();
+        sqlite3_exec(early, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(early);
         ASSERT_GT(grown, 5 * mebibyte);
 
         // Small commits until one starts the log over. A guard against a
