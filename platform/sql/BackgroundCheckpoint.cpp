@@ -154,6 +154,13 @@ void BackgroundCheckpoint::startOverOnTurn(sqlite3* db, Turns& writers, Outcome&
 {
     bool startedOver = outcome.copiedAll && startOverUnsynced(db, writers, outcome);
     for (int pass = 1; pass < passesBeforeRestart && !startedOver; ++pass) {
+        // On a busy disk a pass's syncs are slow, and no other round starts
+        // while this one runs: a log gone past its mark meanwhile starts over
+        // as one past it at the round's start would.
+        if (writers.logPages.load() >= writers.mark) {
+            startOverAfterPasses(db, writers, pressedNow(writers), outcome);
+            return;
+        }
         std::this_thread::sleep_for(pause);
         outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
         startedOver = outcome.copiedAll && startOverUnsynced(db, writers, outcome);
@@ -187,11 +194,12 @@ bool BackgroundCheckpoint::startOverUnsynced(sqlite3* db, Turns& writers, Outcom
 // that copied what came during it kept the writer for tens of milliseconds.
 void BackgroundCheckpoint::startOverBetweenTurns(sqlite3* db, Turns& writers, bool pressed, Outcome& outcome)
 {
-    const int leftover = pressed ? pages : 0;
-    bool startedOver = startOverOnTheirTurn(db, writers, leftover, outcome);
+    // A log pressed past its mark during a slow round is pressed all the same.
+    const auto leftover = [&] { return pressed || pressedNow(writers) ? pages : 0; };
+    bool startedOver = startOverOnTheirTurn(db, writers, leftover(), outcome);
     for (int pass = 1; pass < passesBeforeRestart && !startedOver; ++pass) {
         outcome = copyLog(db, SQLITE_CHECKPOINT_PASSIVE);
-        startedOver = startOverOnTheirTurn(db, writers, leftover, outcome);
+        startedOver = startOverOnTheirTurn(db, writers, leftover(), outcome);
     }
 }
 
@@ -204,6 +212,11 @@ bool BackgroundCheckpoint::startOverOnTheirTurn(sqlite3* db, Turns& writers, int
         return false;
     startOverHeld(db, outcome);
     return true;
+}
+
+bool BackgroundCheckpoint::pressedNow(const Turns& writers)
+{
+    return writers.logPages.load() >= writers.mark + writers.mark / 8;
 }
 
 void BackgroundCheckpoint::startOverHeld(sqlite3* db, Outcome& outcome)

@@ -95,6 +95,7 @@ public:
         : path_(std::move(path)), startOverPause_(startOverMs_.load()), restartMark_(startOverPages_.load()),
           writers_(writers)
     {
+        turns_.mark = restartMark_;
     }
     // Waits for a checkpoint still running, then closes the connection.
     ~BackgroundCheckpoint();
@@ -117,10 +118,12 @@ public:
 private:
     friend class BackgroundCheckpointTesting;
 
-    // The writers' turn, and the pages the log held after their last commit.
+    // The writers' turn, the pages the log held after their last commit,
+    // and the mark past which it must start over.
     struct Turns {
         std::mutex turn;
         std::atomic<int> logPages = 0;
+        int mark = restartPages;
     };
 
     // How a round that makes the log start over holds the writers.
@@ -153,6 +156,8 @@ private:
     static bool startOverOnTheirTurn(sqlite3* db, Turns& writers, int leftover, Outcome& outcome);
     // Holds the writer with what is left to copy.
     static void startOverHeld(sqlite3* db, Outcome& outcome);
+    // Whether the writers' last commit left the log an eighth past its mark.
+    static bool pressedNow(const Turns& writers);
     bool running() const;
     Hold hold(int logPages) const;
     bool pressed(int logPages) const;

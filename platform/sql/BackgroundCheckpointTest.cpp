@@ -622,6 +622,50 @@ TEST(BackgroundCheckpoint, APressedRoundHoldsASyncedWriterWithAtMostAPassLeft)
     }
 }
 
+// On a slow disk commits come during each of a round's passes, and no other
+// round starts until it ends. A round begun below the log's mark, whose log
+// is pressed past it meanwhile, starts the log over as one begun past it
+// would, rather than leaving it to grow until the next round.
+TEST(BackgroundCheckpoint, ALogPressedPastItsMarkDuringARoundStartsOverInThatRound)
+{
+    using Writers = BackgroundCheckpoint::Writers;
+    for (const Writers writers : {Writers::skipTheDisk, Writers::waitForTheDisk}) {
+        SCOPED_TRACE(writers == Writers::skipTheDisk ? "writers that skip the disk" : "writers that wait for it");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("slow.sqlite"));
+        BackgroundCheckpoint checkpoint(path, writers);
+        sqlite3* writer = hookedWriter(path, checkpoint, "PRAGMA synchronous = NORMAL", nullptr, Rounds::runByTheTest);
+        ASSERT_NE(writer, nullptr);
+        for (int i = 0; i < 20; ++i)
+            insertOnTurn(writer, checkpoint);
+
+        // The first commit during a pass presses the log past its mark; a
+        // small one follows each sync of the passes after.
+        SyncWatch& watch = SyncWatch::instance();
+        int commitsLeft = 4 * BackgroundCheckpoint::passesBeforeRestart;
+        std::function<void()> commit = [&] {
+            const bool first = commitsLeft-- == 4 * BackgroundCheckpoint::passesBeforeRestart;
+            const int pages = first ? BackgroundCheckpoint::pressedPages + BackgroundCheckpoint::pages / 2 : 1;
+            const QByteArray insert = "INSERT INTO t VALUES (randomblob(" + QByteArray::number(pages * 4000) + "))";
+            EXPECT_EQ(sqlite3_exec(writer, insert.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            if (commitsLeft > 0)
+                watch.atSync = commit;
+        };
+        watch.atSync = commit;
+        const quint32 sequence = logSequence(path);
+        const int heldBefore = BackgroundCheckpointTesting::writerHeld();
+        BackgroundCheckpointTesting::openRoundsThrough(SyncWatch::name);
+        BackgroundCheckpointTesting::startOver(checkpoint);
+        BackgroundCheckpointTesting::openRoundsThrough(nullptr);
+        watch.atSync = nullptr;
+
+        EXPECT_EQ(BackgroundCheckpointTesting::writerHeld() - heldBefore, 1);
+        insertOnTurn(writer, checkpoint);
+        EXPECT_NE(logSequence(path), sequence) << "the log did not start over";
+        sqlite3_close(writer);
+    }
+}
+
 // Past the log's mark, a reader that stays keeps every pass from gaining on
 // the writer of the commits after it. A round then stops passing at once;
 // pressed, it holds the writer under the writers' turn with what is left,
