@@ -48,7 +48,8 @@ TEST_F(BackgroundWriterTest, AFileReadsBackAtOnceAndTheLatestOfManyLandsWhole)
     const QString other = path("other.json");
     for (int i = 0; i < 50; ++i) {
         writer->writeFile(file, QByteArray::number(i), ownerOnly);
-        EXPECT_EQ(writer->pendingFile(file).value_or("written"), QByteArray::number(i));
+        // Pending, or already on the disk when the writer was quicker.
+        EXPECT_EQ(writer->pendingFile(file).value_or(writtenBytes(file)), QByteArray::number(i));
     }
     writer->writeFile(other, "other", QFileDevice::ReadOwner);
     writer->flush();
