@@ -22,7 +22,9 @@ namespace tf::testing {
 
 namespace st = tf::server::testing;
 
-inline constexpr int runGuardMs = 90000;
+// Within the test's own limit (60 s), so that a run that outlasts it is
+// told with what it logged rather than cut off by the watchdog.
+inline constexpr int runGuardMs = 55000;
 
 class SnapshotRun : public ::testing::Test {
 protected:
@@ -94,7 +96,14 @@ protected:
 
     static bool ended(QProcess& program)
     {
-        return st::spinUntil([&] { return program.state() == QProcess::NotRunning; }, runGuardMs);
+        if (st::spinUntil([&] { return program.state() == QProcess::NotRunning; }, runGuardMs)) {
+            return true;
+        }
+        program.kill();
+        program.waitForFinished(5000);
+        ADD_FAILURE() << "the run outlasted " << runGuardMs / 1000 << " s and was killed; it logged:\n"
+                      << program.readAllStandardError().toStdString();
+        return false;
     }
 
     static void expectCleanEnd(QProcess& program)
