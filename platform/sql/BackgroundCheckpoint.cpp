@@ -138,7 +138,11 @@ void BackgroundCheckpoint::startOverAfterPasses(sqlite3* db, Turns& writers, boo
         behind = pagesLeft(outcome);
     }
     if (holdNow()) {
-        startOverHeld(db, outcome);
+        // Copied whole with no commit since, the log is emptied and begun here
+        // as below its mark: started over by the held call, the writer's next
+        // commit would cut its file back and sync its new header.
+        if (!(outcome.copiedAll && startOverUnsynced(db, writers, outcome)))
+            startOverHeld(db, outcome);
     } else if (pressed) {
         const std::lock_guard turn(writers.turn);
         startOverHeld(db, outcome);

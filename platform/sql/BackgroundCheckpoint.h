@@ -33,10 +33,11 @@ namespace tf::sql {
 // transactions take a turn (writerTurn), and a round holds the writer only
 // under that turn and only when no commit came since a pass copied the
 // whole log, so the held call has nothing to copy or sync. A log past its
-// mark must start over all the same: a round then holds them as any other,
-// once its passes nearly caught up; pressed further, with passes that no
-// longer gain on the writer, it holds them under their turn with what is
-// left, so that a busy machine does not let the log grow without bound.
+// mark must start over all the same: a round then holds them so when it
+// can, else as any other, once its passes nearly caught up; pressed
+// further, with passes that no longer gain on the writer, it holds them
+// under their turn with what is left, so that a busy machine does not let
+// the log grow without bound.
 //
 // Writers that wait for the disk take a turn too: a round that held them
 // without it waited for a write in progress and mostly gave up, and under

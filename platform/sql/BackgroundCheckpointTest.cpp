@@ -499,38 +499,46 @@ TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskNeverWaitsForTheHeldCallsSyncs
 // The first commit to a log that starts afresh writes its header and syncs
 // it, even at the lower level. A round that empties the log begins it
 // again itself, so that the writer's next commit syncs nothing, and its
-// commit leaves what is read as it was, before and after a kill.
+// commit leaves what is read as it was, before and after a kill. So does a
+// round past the log's mark that copied it whole with no commit since.
 TEST(BackgroundCheckpoint, AWriterThatSkipsTheDiskDoesNotSyncTheHeaderOfALogARoundEmptied)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("header.sqlite"));
-    SyncWatch& watch = SyncWatch::instance();
-    BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::skipTheDisk);
-    sqlite3* writer = hookedWriter(path, checkpoint, "PRAGMA synchronous = NORMAL; PRAGMA user_version = 7", SyncWatch::name);
-    ASSERT_NE(writer, nullptr);
-    const auto write = [&] { insertOnTurn(writer, checkpoint); };
-    for (int i = 0; i < 20; ++i)
-        write();
-    const auto read = [&](const char* sql) {
-        QByteArray value;
-        sqlite3_exec(writer, sql, [](void* to, int, char** values, char**) {
-            *static_cast<QByteArray*>(to) += values[0];
-            return 0;
-        }, &value, nullptr);
-        return value;
-    };
-    const QByteArray schema = read("SELECT group_concat(sql) FROM sqlite_master");
+    for (const bool pastTheMark : {false, true}) {
+        SCOPED_TRACE(pastTheMark ? "past the log's mark" : "below it");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("header.sqlite"));
+        SyncWatch& watch = SyncWatch::instance();
+        BackgroundCheckpoint checkpoint(path, BackgroundCheckpoint::Writers::skipTheDisk);
+        sqlite3* writer
+            = hookedWriter(path, checkpoint, "PRAGMA synchronous = NORMAL; PRAGMA user_version = 7", SyncWatch::name);
+        ASSERT_NE(writer, nullptr);
+        const auto write = [&] { insertOnTurn(writer, checkpoint); };
+        for (int i = 0; i < 20; ++i)
+            write();
+        const auto read = [&](const char* sql) {
+            QByteArray value;
+            sqlite3_exec(writer, sql, [](void* to, int, char** values, char**) {
+                *static_cast<QByteArray*>(to) += values[0];
+                return 0;
+            }, &value, nullptr);
+            return value;
+        };
+        const QByteArray schema = read("SELECT group_concat(sql) FROM sqlite_master");
 
-    ASSERT_TRUE(BackgroundCheckpointTesting::startOver(checkpoint).copiedAll);
-    EXPECT_EQ(rowsAfterAKill(path), 20);
-    watch.syncs = 0;
-    write();
-    EXPECT_EQ(watch.syncs, 0) << "syncs in the writer's first commit after the log started over";
-    EXPECT_EQ(rowsAfterAKill(path), 21);
-    EXPECT_EQ(read("PRAGMA user_version"), "7");
-    EXPECT_EQ(read("SELECT group_concat(sql) FROM sqlite_master"), schema);
-    EXPECT_EQ(read("SELECT count(*) FROM t"), "21");
-    sqlite3_close(writer);
+        const BackgroundCheckpoint::Outcome outcome = pastTheMark
+            ? BackgroundCheckpointTesting::startOverPastTheMark(checkpoint, false)
+            : BackgroundCheckpointTesting::startOver(checkpoint);
+        ASSERT_TRUE(outcome.copiedAll);
+        EXPECT_EQ(rowsAfterAKill(path), 20);
+        watch.syncs = 0;
+        write();
+        EXPECT_EQ(watch.syncs, 0) << "syncs in the writer's first commit after the log started over";
+        EXPECT_EQ(rowsAfterAKill(path), 21);
+        EXPECT_EQ(read("PRAGMA user_version"), "7");
+        EXPECT_EQ(read("SELECT group_concat(sql) FROM sqlite_master"), schema);
+        EXPECT_EQ(read("SELECT count(*) FROM t"), "21");
+        sqlite3_close(writer);
+    }
 }
 
 // A round that would start the log over while a synced write is in
