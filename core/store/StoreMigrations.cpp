@@ -531,6 +531,9 @@ void v40TitleTags(Handle& h)
         QStringLiteral("INSERT INTO title_tags (task_id, body) SELECT id, %1 FROM tasks WHERE instr(title, '#') > 0")
             .arg(tagText(QStringLiteral("title"))),
         QStringLiteral("INSERT INTO title_tag_entries (task_id, entry) SELECT task_id, rowid FROM title_tags"),
+        // It merges in the writes' steps, as the search index does.
+        QStringLiteral("INSERT INTO title_tags (title_tags, rank) VALUES ('automerge', 0)"),
+        QStringLiteral("INSERT INTO title_tags (title_tags, rank) VALUES ('crisismerge', 64)"),
     });
     // As a script, so that no statement of the triggers stays prepared.
     h.executeScript(QStringLiteral("CREATE TRIGGER title_tags_insert AFTER INSERT ON tasks BEGIN %1 END;\n"

@@ -650,6 +650,8 @@ TEST_F(StoreMigrationsTest, TheTagIndexHoldsTheTitlesAlreadyThere)
     Store store(path());
     EXPECT_EQ(tagEntries(store),
               (QStringList{"t0 #home", "t2 #mongol", "t2 #wide", QString::fromUtf8("t3 #\xC3\x89tude")}));
+    EXPECT_EQ(count(store, "SELECT count(*) FROM title_tags_config WHERE k = 'automerge' AND v = 0"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM title_tags_config WHERE k = 'crisismerge' AND v = 64"), 1);
     store.write([](Handle& h) { h.execute(QStringLiteral("UPDATE tasks SET title = 'Plan #away' WHERE id = 't0'")); });
     EXPECT_EQ(tagEntries(store),
               (QStringList{"t0 #away", "t2 #mongol", "t2 #wide", QString::fromUtf8("t3 #\xC3\x89tude")}));

@@ -2,8 +2,8 @@
 // apart, and until it arrives the pane shows the rows it drew of the list,
 // or, newly shown or filtered anew, the rows of the list's head: through the
 // filter where the kinds of its open to-dos, and its files' types, tell what
-// the filter shows, or through a tag, in sections by date, person, agent or
-// agent status where those are asked for, or by tag.
+// the filter shows, or through a tag, in sections by date, person, agent,
+// agent status or tag where those are asked for.
 
 #include "app/tasks/list/TaskListViewController.h"
 
