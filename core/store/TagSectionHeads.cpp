@@ -134,16 +134,16 @@ SectionHeads::Section tagReads(const QString& listID, Tag& tag, std::int64_t& do
     };
 }
 
-// Those without a tag, last, are found by walking the list's order for as
-// many as the whole head: a walk that ends before the frame would counts
-// them, as far as the head goes.
+// Those without a tag, last, are walked in the list's order for as many as
+// the whole head holds, once: nothing else counts them.
 SectionHeads::Section untaggedReads(
     const QString& listID, std::int64_t rows, std::optional<std::vector<TaskRecord>>& first, sql::Handle& h)
 {
     const auto untagged = [](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty(); };
     return {
         [&, rows, untagged](std::int64_t upTo) {
-            first = KeptWalk(StoreStatements::openOfListFrom(), listID, untagged).walk(h, static_cast<std::size_t>(rows));
+            first = KeptWalk(StoreStatements::openOfListFrom(), listID, untagged)
+                        .walk(h, static_cast<std::size_t>(rows));
             return first ? static_cast<std::int64_t>(first->size()) : upTo + 1;
         },
         [&](std::int64_t wanted) {
