@@ -7,6 +7,7 @@
 #include "core/store/AssigneeSectionHeads.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/Store.h"
+#include "core/store/TagSectionHeads.h"
 
 #include <QHash>
 
@@ -240,6 +241,12 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
     return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h);
+}
+
+std::optional<std::vector<TaskRecord>> tagSectionsHead(
+    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows)
+{
+    return TagSectionHeads::head(listID, sort, rows, h);
 }
 
 std::optional<std::vector<TaskRecord>> statusSectionsHead(

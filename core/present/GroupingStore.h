@@ -78,6 +78,11 @@ std::optional<TimedPlaces> sectionPlacesAt(
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
     sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, Grouping by, std::int64_t rows);
 
+// The same in sections by tag (TagSectionHeads), a to-do of two tags in
+// both: its rows, not its to-dos, in the sections' order.
+std::optional<std::vector<TaskRecord>> tagSectionsHead(
+    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows);
+
 // The agents' open to-dos of a list whose statuses a head reads, their
 // acts read together: about 7 ms of the window's thread at a thousand.
 inline constexpr std::int64_t statusesUpTo = 1024;

@@ -5,6 +5,7 @@
 #include "core/present/GroupingStore.h"
 
 #include "core/model/records/RecordTypes.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 #include <optional>
 #include <vector>
 
@@ -99,6 +102,19 @@ protected:
         return out;
     }
 
+    // Sections shown, as far as their first `rows` to-dos.
+    static QStringList firstRows(const QStringList& shown, qsizetype rows)
+    {
+        QStringList out;
+        for (const QString& row : shown) {
+            if (rows == 0)
+                break;
+            out.append(row);
+            rows -= row.startsWith(QLatin1Char('[')) ? 0 : 1;
+        }
+        return out;
+    }
+
     // The whole's open to-dos in its sections, as many rows as the head
     // shows.
     QStringList wholeUpTo(qsizetype rows, Grouping by)
@@ -106,14 +122,27 @@ protected:
         return store.read([&](sql::Handle& h) {
             std::vector<TaskRecord> open = Store::tasks(kList, h);
             std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
-            QStringList out;
-            for (const QString& row : shown(h, open, by)) {
-                if (rows == 0)
-                    break;
-                out.append(row);
-                rows -= row.startsWith(QLatin1Char('[')) ? 0 : 1;
+            return firstRows(shown(h, open, by), rows);
+        });
+    }
+
+    // The list's to-dos titled and done as `item` says in its order, the
+    // other list's, titled by `other`, between them.
+    void fillTitled(int count, const std::function<std::pair<QString, bool>(int)>& item,
+        const std::function<QString(int)>& other)
+    {
+        store.write([&](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM tasks"));
+            for (int i = 0; i < count; ++i) {
+                TaskRecord t = makeTask(QStringLiteral("t%1").arg(count - i, 5, 10, QLatin1Char('0')), kList);
+                t.position = QStringLiteral("a%1").arg(i / 3, 5, 10, QLatin1Char('0'));
+                std::tie(t.title, t.completed) = item(i);
+                RowCoding::insert(h, t);
+                TaskRecord o = makeTask(QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
+                o.position = t.position;
+                o.title = other(i);
+                RowCoding::insert(h, o);
             }
-            return out;
         });
     }
 };
@@ -246,6 +275,86 @@ TEST_F(GroupingStoreTest, StatusHeadOnlyInTheListsOwnOrder)
         SCOPED_TRACE(word);
         const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
         EXPECT_FALSE(present::statusSectionsHead(store, kList, sort, 5, QDateTime::currentDateTimeUtc()));
+    }
+}
+
+struct TagCase {
+    const char* what;
+    int count;
+    // The i-th to-do's title in the list's order, and whether done.
+    std::function<std::pair<QString, bool>(int)> item;
+    std::function<QString(int)> other;
+    std::int64_t rows;
+    bool head;
+};
+
+QString elsewhere(int)
+{
+    return QStringLiteral("#aaa elsewhere");
+}
+
+// Tags of every spelling: mixed case, outside ASCII (one whose lowercase
+// is longer, one past the basic plane that UTF-16 would put before a wide
+// letter), after white space outside ASCII, joined, with a comma after,
+// and one that is not a tag at all ("a.#b").
+QString spelled(int i)
+{
+    const char* titles[] = {"Plan #Home", "plan #home #Work", "\xC3\x89tude #\xC3\x89tude", "#\xC4\xB0stanbul trip",
+        "note #\xE6\x97\xA5\xE6\x9C\xAC", "x\xE2\x80\x83#emspace", "y\xC2\xA0#nbsp", "z\xE1\xA0\x8E#mongol", "#a#b",
+        "buy #home,", "a.#b not", "plain", "#\xF0\xA0\x80\x80 rare", "#\xEF\xBD\x81 wide", "#Zebra-stripe_1"};
+    return QString::fromUtf8(titles[i % 15]) + QStringLiteral(" %1").arg(i);
+}
+
+TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
+{
+    const TagCase cases[] = {
+        {"every spelling of a tag, short sections spilling into the next, done to-dos among them", 300,
+            [](int i) { return std::pair{spelled(i), i % 7 == 0}; }, elsewhere, 240, true},
+        {"a tag past the basic plane after a wide letter", 300,
+            [](int i) { return std::pair{spelled(i % 3 + 12), false}; }, elsewhere, 150, true},
+        {"tags only of other lists or done to-dos lead nothing", 300,
+            [](int i) { return std::pair{i % 3 ? QStringLiteral("open #bb %1").arg(i) : QStringLiteral("#aab done"), i % 3 == 0}; },
+            elsewhere, 60, true},
+        {"no tag at all", 300, [](int i) { return std::pair{QStringLiteral("plain %1").arg(i), false}; }, elsewhere, 50,
+            true},
+        {"a long first section, read through its words", 4400,
+            [](int i) { return std::pair{QStringLiteral("#%1 %2").arg(i % 2 ? "home" : "work").arg(i), false}; },
+            elsewhere, 30, true},
+        {"a tag of many titles elsewhere, walked", 3000,
+            [](int i) { return std::pair{QStringLiteral("%1 #home").arg(i), i % 4 == 0}; },
+            [](int) { return QStringLiteral("#home too"); }, 30, true},
+        {"too many words", 2100, [](int i) { return std::pair{QStringLiteral("#t%1").arg(i), false}; }, elsewhere, 30,
+            false},
+    };
+    for (const TagCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillTitled(c.count, c.item, c.other);
+        const std::optional<std::vector<TaskRecord>> head
+            = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, std::nullopt, c.rows); });
+        ASSERT_EQ(head.has_value(), c.head);
+        if (!head)
+            continue;
+        const QStringList whole = wholeUpTo(c.rows, Grouping::tag);
+        const QStringList wholeRows = whole.filter(QRegularExpression(QStringLiteral("^[^\\[]")));
+        EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
+        // The pane draws each to-do once, in the list's order, regrouped.
+        std::vector<TaskRecord> drawn = *head;
+        std::sort(drawn.begin(), drawn.end(), inStoreOrder);
+        drawn.erase(std::unique(drawn.begin(), drawn.end(), [](const TaskRecord& a, const TaskRecord& b) { return a.id == b.id; }),
+            drawn.end());
+        const QStringList shownRows
+            = store.read([&](sql::Handle& h) { return firstRows(shown(h, drawn, Grouping::tag), c.rows); });
+        EXPECT_EQ(shownRows.join(u' ').toStdString(), whole.join(u' ').toStdString());
+    }
+}
+
+TEST_F(GroupingStoreTest, TagsHeadOnlyInTheListsOwnOrder)
+{
+    fillTitled(20, [](int i) { return std::pair{QStringLiteral("#a %1").arg(i), false}; }, elsewhere);
+    for (const char* word : {"alpha", "recent", "manual"}) {
+        SCOPED_TRACE(word);
+        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
+        EXPECT_FALSE(store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, 5); }));
     }
 }
 

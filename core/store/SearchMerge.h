@@ -4,17 +4,20 @@
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace tf {
 
-// The search index's merges, in small steps. The index keeps what each
-// statement adds to it as a segment of its own; left to itself it merges
-// them in bursts (a whole level once enough have piled up), each inside
-// whichever statement of a write happens to trip it. Its own merging is
-// off (the "v36 search merges in steps" schema step): a write that added
-// to the index ends with a few steps of a few pages each, until none is
-// due or the budget is spent, so segments never pile up and no statement
-// carries a level's merge. The work left over goes into the next writes.
+// The full-text indexes' merges, in small steps: the search index's and
+// the titles' tags' (TagSectionHeads). An index keeps what each statement
+// adds to it as a segment of its own; left to itself it merges them in
+// bursts (a whole level once enough have piled up), each inside whichever
+// statement of a write happens to trip it. Their own merging is off (the
+// "v36 search merges in steps" and "v40 title tags" schema steps): a write
+// that added to an index ends with a few steps of a few pages each, until
+// none is due or the budget is spent, so segments never pile up and no
+// statement carries a level's merge. The work left over goes into the next
+// writes.
 // The budget is a millisecond, or a quarter of the write's own time when
 // that is longer, so that a large import merges most of what it added
 // before it commits instead of leaving it to the small writes after it.
@@ -31,14 +34,16 @@ public:
     // merges step by step until no step is due or the budget is spent.
     void afterWrite();
 
-    // One step of about `pages` pages of merged output (a word's entries are
-    // never split, so a common word may take a few more); false when no
-    // level of the index holds enough segments to merge.
+    // One step of about `pages` pages of merged output of the search index
+    // (a word's entries are never split, so a common word may take a few
+    // more); false when no level of the index holds enough segments to
+    // merge.
     static bool step(sql::Handle& h, int pages = pagesPerStep);
 
 private:
     sql::Handle& h_;
-    std::uint64_t writesBefore_;
+    // Each index's page writes so far.
+    std::vector<std::uint64_t> writesBefore_;
     std::chrono::steady_clock::time_point writeStart_;
 };
 

@@ -16,9 +16,9 @@ namespace {
 using sql::Handle;
 
 // Every segment has its first leaf in the index's b-tree table.
-std::int64_t indexSegments(Handle& h)
+std::int64_t indexSegments(Handle& h, const char* index = "search")
 {
-    return *h.scalar(QStringLiteral("SELECT count(DISTINCT segid) FROM search_idx"))->integer();
+    return *h.scalar(QStringLiteral("SELECT count(DISTINCT segid) FROM %1_idx").arg(QLatin1String(index)))->integer();
 }
 
 std::int64_t entriesMatching(Handle& h, const QString& word)
@@ -29,7 +29,7 @@ std::int64_t entriesMatching(Handle& h, const QString& word)
 TaskRecord errand(int n)
 {
     TaskRecord task = makeTask(QStringLiteral("t%1").arg(n), QStringLiteral("l1"));
-    task.title = QStringLiteral("errand number %1").arg(n);
+    task.title = QStringLiteral("errand number %1 #chores").arg(n);
     return task;
 }
 
@@ -52,13 +52,21 @@ TEST(SearchMergeTest, WritesOfOneEntryEachKeepTheIndexToAFewSegments)
         SCOPED_TRACE(c.what);
         Store store(std::nullopt);
         std::int64_t most = 0;
+        std::int64_t mostOfTags = 0;
         for (int n = 0; n < writes; ++n) {
             c.write(store, errand(n));
             most = std::max(most, store.read([](Handle& h) { return indexSegments(h); }));
+            mostOfTags = std::max(mostOfTags, store.read([](Handle& h) { return indexSegments(h, "title_tags"); }));
         }
         // Left to pile up they would reach the 64 at which a level merges at once.
         EXPECT_LE(most, 8);
-        store.read([&](Handle& h) { EXPECT_EQ(entriesMatching(h, QStringLiteral("errand")), writes); });
+        EXPECT_LE(mostOfTags, 8);
+        store.read([&](Handle& h) {
+            EXPECT_EQ(entriesMatching(h, QStringLiteral("errand")), writes);
+            EXPECT_EQ(*h.scalar(QStringLiteral("SELECT count(*) FROM title_tags WHERE title_tags MATCH '\"#chores\"'"))
+                           ->integer(),
+                      writes);
+        });
     }
 }
 

@@ -495,6 +495,54 @@ void v39OpenTitleOrderWithDueDates(Handle& h)
     });
 }
 
+// Sections by tag open with the least tag of a list's open titles: this index
+// holds the words of the titles that hold a "#", so the candidates are read
+// off its terms in order (TagSectionHeads). A word is a run of letters,
+// digits, "#", "_", "-" and anything outside ASCII, as far as ASCII's other
+// characters; the white space outside ASCII that a tag may follow (what the
+// tag pattern's \s finds) is a space here, so each tag's "#" starts a word.
+QString tagText(const QString& title)
+{
+    const char16_t spaces[] = {0x85, 0xA0, 0x1680, 0x180E, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
+        0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+    QString text = title;
+    for (const char16_t space : spaces)
+        text = QStringLiteral("replace(%1, char(%2), ' ')").arg(text).arg(static_cast<int>(space));
+    return text;
+}
+
+void v40TitleTags(Handle& h)
+{
+    const QString add = QStringLiteral("INSERT INTO title_tags (task_id, body) SELECT new.id, %1 "
+                                       "WHERE instr(new.title, '#') > 0; "
+                                       "INSERT INTO title_tag_entries (task_id, entry) SELECT new.id, last_insert_rowid() "
+                                       "WHERE instr(new.title, '#') > 0;")
+                            .arg(tagText(QStringLiteral("new.title")));
+    const QString remove = QStringLiteral("DELETE FROM title_tags WHERE rowid = "
+                                          "(SELECT entry FROM title_tag_entries WHERE task_id = old.id); "
+                                          "DELETE FROM title_tag_entries WHERE task_id = old.id;");
+    run(h, {
+        QStringLiteral("CREATE VIRTUAL TABLE title_tags USING fts5(task_id UNINDEXED, body, "
+                       "tokenize = \"ascii tokenchars '#_-'\", detail = none)"),
+        QStringLiteral("CREATE TABLE title_tag_entries (task_id TEXT PRIMARY KEY NOT NULL, entry INTEGER NOT NULL) "
+                       "WITHOUT ROWID"),
+        QStringLiteral("CREATE VIRTUAL TABLE title_tag_terms USING fts5vocab(title_tags, 'row')"),
+        QStringLiteral("CREATE VIRTUAL TABLE title_tag_docs USING fts5vocab(title_tags, 'instance')"),
+        QStringLiteral("INSERT INTO title_tags (task_id, body) SELECT id, %1 FROM tasks WHERE instr(title, '#') > 0")
+            .arg(tagText(QStringLiteral("title"))),
+        QStringLiteral("INSERT INTO title_tag_entries (task_id, entry) SELECT task_id, rowid FROM title_tags"),
+        // It merges in the writes' steps, as the search index does.
+        QStringLiteral("INSERT INTO title_tags (title_tags, rank) VALUES ('automerge', 0)"),
+        QStringLiteral("INSERT INTO title_tags (title_tags, rank) VALUES ('crisismerge', 64)"),
+    });
+    // As a script, so that no statement of the triggers stays prepared.
+    h.executeScript(QStringLiteral("CREATE TRIGGER title_tags_insert AFTER INSERT ON tasks BEGIN %1 END;\n"
+                                   "CREATE TRIGGER title_tags_update AFTER UPDATE OF title, id ON tasks "
+                                   "WHEN old.title IS NOT new.title OR old.id IS NOT new.id BEGIN %2 %1 END;\n"
+                                   "CREATE TRIGGER title_tags_delete AFTER DELETE ON tasks BEGIN %2 END;\n")
+                        .arg(add, remove));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -539,6 +587,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v37 open item kind index"), v37OpenItemKindIndex);
     m.add(QStringLiteral("v38 open title order index"), v38OpenTitleOrderIndex);
     m.add(QStringLiteral("v39 open title order with due dates"), v39OpenTitleOrderWithDueDates);
+    m.add(QStringLiteral("v40 title tags"), v40TitleTags);
     return m;
 }
 

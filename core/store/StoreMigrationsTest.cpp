@@ -58,6 +58,7 @@ const QStringList allSteps{
     "v37 open item kind index",
     "v38 open title order index",
     "v39 open title order with due dates",
+    "v40 title tags",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -113,6 +114,10 @@ const std::map<QString, QString> expectedTables{
     {"file_uploads", "file_id TEXT NN PK, local_path TEXT NN"},
     {"search", "kind , row_id , task_id , body "},
     {"search_entries", "kind TEXT NN PK, row_id TEXT NN PK, entry INTEGER NN"},
+    {"title_tags", "task_id , body "},
+    {"title_tag_entries", "task_id TEXT NN PK, entry INTEGER NN"},
+    {"title_tag_terms", "term , doc , cnt "},
+    {"title_tag_docs", "term , doc , col , offset "},
     {"subtasks",
      "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, title TEXT NN, completed BOOLEAN NN, "
      "position TEXT NN, created_by_id TEXT, created_at TEXT, updated_at TEXT"},
@@ -202,7 +207,8 @@ std::map<QString, QString> schemaTables(Store& store)
         std::map<QString, QString> out;
         const auto tables = h.query(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-            "AND name NOT IN ('search_data', 'search_idx', 'search_content', 'search_docsize', 'search_config')"));
+            "AND name NOT IN ('search_data', 'search_idx', 'search_content', 'search_docsize', 'search_config', "
+            "'title_tags_data', 'title_tags_idx', 'title_tags_content', 'title_tags_docsize', 'title_tags_config')"));
         for (const auto& row : tables)
             out.emplace(row.text("name"), describeColumns(h, row.text("name")));
         return out;
@@ -240,6 +246,29 @@ QStringList triggers(Store& store)
 std::int64_t count(Store& store, const QString& sql)
 {
     return store.read([&](Handle& h) { return *h.scalar(sql)->integer(); });
+}
+
+// The tag index's words with a "#", as "task word", by task; each entry
+// kept for a to-do names a document of that to-do, and no document is
+// left without one.
+QStringList tagEntries(Store& store)
+{
+    return store.read([](Handle& h) {
+        QStringList out;
+        for (const auto& row : h.query(QStringLiteral(
+                 "SELECT title_tags.task_id, title_tag_docs.term FROM title_tag_docs "
+                 "JOIN title_tags ON title_tags.rowid = title_tag_docs.doc "
+                 "WHERE title_tag_docs.term >= '#' AND title_tag_docs.term < '$' ORDER BY 1, 2")))
+            out.append(row.text("task_id") + QLatin1Char(' ') + row.text("term"));
+        const auto number = [&](const char* sql) { return *h.scalar(QString::fromLatin1(sql))->integer(); };
+        const std::int64_t documents = number("SELECT count(*) FROM title_tags");
+        EXPECT_EQ(number("SELECT count(*) FROM title_tag_entries"), documents);
+        EXPECT_EQ(number("SELECT count(*) FROM title_tag_entries JOIN title_tags "
+                         "ON title_tags.rowid = title_tag_entries.entry "
+                         "AND title_tags.task_id = title_tag_entries.task_id"),
+                  documents);
+        return out;
+    });
 }
 
 // A database at `path` as a version that stopped at `lastStep` left it.
@@ -297,6 +326,8 @@ TEST_F(StoreMigrationsTest, AFreshStoreRecordsEveryStepInOrderAndHasTheWholeSche
     for (const char* table : {"comments", "notes", "pages", "subtasks", "tasks"})
         for (const char* when : {"delete", "insert", "update"})
             expectedTriggers.append(QStringLiteral("search_%1_%2").arg(QLatin1String(table), QLatin1String(when)));
+    for (const char* when : {"delete", "insert", "update"})
+        expectedTriggers.append(QStringLiteral("title_tags_%1").arg(QLatin1String(when)));
     EXPECT_EQ(triggers(store), expectedTriggers);
 }
 
@@ -546,6 +577,84 @@ TEST_F(StoreMigrationsTest, TheSearchIndexMergingInStepsKeepsEveryEntry)
     });
     EXPECT_LT(segments(store), left);
     EXPECT_EQ(count(store, "SELECT count(*) FROM search WHERE search MATCH 'chore'"), tasks + 1);
+}
+
+// The tag index holds each title's words with a "#" as the title now
+// stands, whatever wrote it: a rename, a delete, a save of what the server
+// sent.
+TEST_F(StoreMigrationsTest, TheTagIndexFollowsEveryTitle)
+{
+    Store store(path());
+    const auto task = [](const char* id, const char* title) {
+        TaskRecord t;
+        t.id = QString::fromLatin1(id);
+        t.revision = 1;
+        t.listID = QStringLiteral("l1");
+        t.title = QString::fromUtf8(title);
+        t.position = QStringLiteral("a0");
+        return t;
+    };
+    struct Step {
+        const char* what;
+        std::function<void(Handle&)> apply;
+        QStringList entries;
+    };
+    const Step steps[] = {
+        {"saved",
+         [&](Handle& h) {
+             for (const TaskRecord& t : {task("t1", "Buy #Milk"), task("t2", "plain"), task("t3", "#a #b#c, x")})
+                 Store::saveRow(t, h);
+         },
+         {"t1 #milk", "t3 #a", "t3 #b#c"}},
+        {"renamed, white space outside ASCII before a tag",
+         [&](Handle& h) { Store::updateRow(task("t1", "#Bread\xC2\xA0#jam\xE2\x80\x83#tea"), h); },
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t3 #a", "t3 #b#c"}},
+        {"a title given its first #", [&](Handle& h) { Store::updateRow(task("t2", "now #tagged"), h); },
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t2 #tagged", "t3 #a", "t3 #b#c"}},
+        {"a title losing its tags", [&](Handle& h) { Store::updateRow(task("t3", "no tags"), h); },
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t2 #tagged"}},
+        {"completed, its title alone",
+         [&](Handle& h) {
+             TaskRecord done = task("t2", "now #tagged");
+             done.completed = true;
+             Store::updateRow(done, h);
+         },
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t2 #tagged"}},
+        {"deleted", [&](Handle& h) { Store::deleteRow(EntityType::task, QStringLiteral("t1"), h); }, {"t2 #tagged"}},
+        {"saved as the server sent it",
+         [&](Handle& h) {
+             TaskRecord sent = task("t2", "#Synced \xC3\x89tude");
+             sent.revision = 7;
+             JSONValue::Object object = *sent.toJSON().objectValue();
+             object[QStringLiteral("type")] = QStringLiteral("task");
+             Store::saveServerObject<TaskRecord>(JSONValue(std::move(object)), sent.id, false, h);
+         },
+         {"t2 #synced"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        store.write(step.apply);
+        EXPECT_EQ(tagEntries(store), step.entries);
+    }
+}
+
+TEST_F(StoreMigrationsTest, TheTagIndexHoldsTheTitlesAlreadyThere)
+{
+    makeOlderDatabase(QStringLiteral("v39 open title order with due dates"), [](Handle& h) {
+        int n = 0;
+        for (const char* title : {"Plan #Home", "plain", "x\xE1\xA0\x8E#mongol\xE3\x80\x80#wide", "#\xC3\x89tude"})
+            h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                     "VALUES (?, 0, 'l1', ?, 'a0', 0, 0)"),
+                      {QStringLiteral("t%1").arg(n++), QString::fromUtf8(title)});
+    });
+    Store store(path());
+    EXPECT_EQ(tagEntries(store),
+              (QStringList{"t0 #home", "t2 #mongol", "t2 #wide", QString::fromUtf8("t3 #\xC3\x89tude")}));
+    EXPECT_EQ(count(store, "SELECT count(*) FROM title_tags_config WHERE k = 'automerge' AND v = 0"), 1);
+    EXPECT_EQ(count(store, "SELECT count(*) FROM title_tags_config WHERE k = 'crisismerge' AND v = 64"), 1);
+    store.write([](Handle& h) { h.execute(QStringLiteral("UPDATE tasks SET title = 'Plan #away' WHERE id = 't0'")); });
+    EXPECT_EQ(tagEntries(store),
+              (QStringList{"t0 #away", "t2 #mongol", "t2 #wide", QString::fromUtf8("t3 #\xC3\x89tude")}));
 }
 
 TEST_F(StoreMigrationsTest, AFailingStepIsUndoneAndStopsTheOpen)

@@ -2,8 +2,8 @@
 // apart, and until it arrives the pane shows the rows it drew of the list,
 // or, newly shown or filtered anew, the rows of the list's head: through the
 // filter where the kinds of its open to-dos, and its files' types, tell what
-// the filter shows, or through a tag, in sections by date, person, agent or
-// agent status where those are asked for.
+// the filter shows, or through a tag, in sections by date, person, agent,
+// agent status or tag where those are asked for.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -13,10 +13,12 @@
 #include "app/tasks/header/FilterHead.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/KindHeads.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -46,7 +48,7 @@ std::optional<FilterHead> filterHead(const Store& store, const QString& listID, 
 bool headedGrouping(Grouping grouping)
 {
     return grouping == Grouping::ungrouped || grouping == Grouping::date || grouping == Grouping::person
-        || grouping == Grouping::agent || grouping == Grouping::status;
+        || grouping == Grouping::agent || grouping == Grouping::status || grouping == Grouping::tag;
 }
 
 // The list's first rows in sections of its assignees or of their agents'
@@ -64,6 +66,42 @@ std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, co
     } catch (const TfError&) {
         return std::nullopt;
     }
+}
+
+// The list's to-dos of its first rows in sections by tag, each once, in
+// its order: grouped again they make those rows first, then the rest of
+// the sections of the to-dos of two tags (tagHeadRows cuts them).
+std::optional<std::vector<TaskRecord>> tagSectionsHead(
+    const Store& store, const QString& listID, const std::optional<ListSort>& sort)
+{
+    constexpr std::int64_t rows = PlainListReader::headRows;
+    std::optional<std::vector<TaskRecord>> head;
+    try {
+        head = PlainListReader::headOf(
+            store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, listID, sort, rows + 1); }));
+    } catch (const TfError&) {
+        return std::nullopt;
+    }
+    if (!head) {
+        return std::nullopt;
+    }
+    std::sort(head->begin(), head->end(), inStoreOrder);
+    const auto same = [](const TaskRecord& a, const TaskRecord& b) { return a.id == b.id; };
+    head->erase(std::unique(head->begin(), head->end(), same), head->end());
+    return head;
+}
+
+// The rows of a head by tag up to its headRows-th to-do.
+std::vector<TaskListRow> tagHeadRows(std::vector<TaskListRow> rows)
+{
+    std::int64_t tasks = 0;
+    const auto last = std::find_if(rows.begin(), rows.end(), [&](const TaskListRow& row) {
+        return row.kind() == TaskListRow::Kind::task && ++tasks == PlainListReader::headRows;
+    });
+    if (last != rows.end()) {
+        rows.erase(last + 1, rows.end());
+    }
+    return rows;
 }
 
 } // namespace
@@ -189,7 +227,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     // A head left drawn stays a head.
     drawnHeadOnly_ = headDrawn && drawn_.has_value();
     // A head is the first rows of the open to-dos alone, in sections by date,
-    // person, agent or agent status, or none.
+    // person, agent, agent status or tag, or none.
     const Grouping grouping = model_->grouping();
     if (!headedGrouping(grouping) || pendingInvitation()) {
         return std::nullopt;
@@ -204,6 +242,14 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     }
     if (!filter || (grouping != Grouping::ungrouped && (filter->kind || filter->tag || filter->files))) {
         return std::nullopt;
+    }
+    if (grouping == Grouping::tag) {
+        std::optional<std::vector<TaskRecord>> head = tagSectionsHead(model_->store(), listID, sort);
+        if (!head) {
+            return std::nullopt;
+        }
+        drawnHeadOnly_ = true;
+        return finishedRows(tagHeadRows(openRows(std::move(*head), {})), 0);
     }
     const std::optional<QString> datedFor
         = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;

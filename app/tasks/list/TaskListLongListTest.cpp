@@ -828,9 +828,9 @@ TEST_F(TaskListLongList, UnderEverySortAPillOrATagPickedShowsAtOnceTheFirstRowsT
     }
 }
 
-// In sections by due date, by person, by agent or by agent status the rows
-// shown at once are the first the whole shows, headers and all, whichever
-// sections the list's to-dos fall in.
+// In sections by due date, by person, by agent, by agent status or by tag
+// the rows shown at once are the first the whole shows, headers and all,
+// whichever sections the list's to-dos fall in.
 TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
 {
     const QString today = Store::localDate(model->clock().now(), 0);
@@ -898,6 +898,16 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
             [&](TaskRecord& t, int i) { holdMany(t, i, 70, 2); }},
         {"the agent's more than a screenful, waiting, at work or quiet", Grouping::status,
             [&](TaskRecord& t, int i) { holdMany(t, i, 40, 3); }},
+        {"by tag, a rare tag first, its to-dos in the next too, many in two tags, one outside ASCII, the rest untagged",
+            Grouping::tag,
+            [&](TaskRecord& t, int i) {
+                t.title = (i % 37 == 3 ? QStringLiteral("rare #Aardvark #home %1")
+                        : i % 3 == 0   ? QStringLiteral("both #home #work %1")
+                        : i % 3 == 1   ? QString::fromUtf8("#\xC3\x89tude %1")
+                                       : QStringLiteral("plain %1"))
+                              .arg(i);
+            }},
+        {"by tag, no tag at all", Grouping::tag, [](TaskRecord& t, int i) { t.title = QStringLiteral("plain %1").arg(i); }},
         {"by title, a few due today, then the undated, tied in case", Grouping::date,
             [&](TaskRecord& t, int i) {
                 t.dueDate = i % 89 == 5 ? std::optional(today) : std::nullopt;

@@ -1,0 +1,176 @@
+// The tags come out of the titles, so the first section's tag is the least
+// among all the list's open titles. The index of the words of the titles
+// that hold a "#" ("v40 title tags") holds every one of them: a tag's "#"
+// follows the start or white space, which the index reads as a space, so
+// it starts a word; the word runs on through the tag (letters and digits,
+// "_", "-", all within a word) and the index folds only ASCII's case, which
+// the tag's own lowercasing undoes. So the first tag of such a word is
+// exactly the tag that place in the title gives, and the tags of the words
+// starting with "#" hold every tag of every title, and more ("a.#b" gives
+// "#b"): each to-do found through a word is kept only where its title
+// really holds the tag. A section's to-dos are found through its words'
+// documents, a popular tag's walked in the list's order instead.
+
+#include "core/store/TagSectionHeads.h"
+
+#include "core/model/values/Text.h"
+#include "core/store/Hashtags.h"
+#include "core/store/KeptWalk.h"
+#include "core/store/OwnOrder.h"
+#include "core/store/RowCoding.h"
+#include "core/store/SectionHeads.h"
+#include "core/store/StoreStatements.h"
+#include "platform/sql/Handle.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+namespace tf::TagSectionHeads {
+
+namespace {
+
+// The documents read through the words, all sections together, past which
+// a frame would not hold them: a section of more is walked.
+constexpr std::int64_t docsUpTo = SectionHeads::walkedUpTo;
+
+struct Tag {
+    QString tag;
+    QStringList terms;
+    // The titles of any list that hold one of the words.
+    std::int64_t docs = 0;
+    // The list's open to-dos with the tag, once read.
+    std::vector<TaskRecord> open;
+};
+
+const QString& hashTerms()
+{
+    static const QString text = QStringLiteral(
+        "SELECT term, doc FROM title_tag_terms WHERE term >= '#' AND term < '$' ORDER BY term LIMIT ?");
+    return text;
+}
+
+const QString& openOfTerm()
+{
+    static const QString text = QStringLiteral(
+        "SELECT tasks.* FROM title_tag_docs CROSS JOIN title_tags ON title_tags.rowid = title_tag_docs.doc "
+        "CROSS JOIN tasks ON tasks.id = title_tags.task_id "
+        "WHERE title_tag_docs.term = ? AND tasks.list_id = ? AND tasks.completed = 0");
+    return text;
+}
+
+// The candidates in the sections' order; none past termsUpTo words.
+std::optional<std::vector<Tag>> candidates(sql::Handle& h)
+{
+    std::vector<Tag> tags;
+    QHash<QString, std::size_t> byTag;
+    const std::vector<sql::Row> terms = h.query(hashTerms(), {termsUpTo + 1});
+    if (static_cast<std::int64_t>(terms.size()) > termsUpTo)
+        return std::nullopt;
+    for (const sql::Row& row : terms) {
+        const QString term = row.text(QStringLiteral("term"));
+        const QString tag = Hashtags::in(term).value(0);
+        if (tag.isEmpty())
+            continue;
+        auto at = byTag.constFind(tag);
+        if (at == byTag.cend()) {
+            at = byTag.insert(tag, tags.size());
+            tags.push_back(Tag{tag, {}, 0, {}});
+        }
+        tags[*at].terms.push_back(term);
+        tags[*at].docs += row.integer(QStringLiteral("doc"));
+    }
+    std::sort(tags.begin(), tags.end(),
+        [](const Tag& a, const Tag& b) { return Text::compareCodePoints(a.tag, b.tag) < 0; });
+    return tags;
+}
+
+std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, sql::Handle& h)
+{
+    std::vector<TaskRecord> open;
+    QSet<QString> found;
+    for (const QString& term : tag.terms) {
+        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, openOfTerm(), {term, listID})) {
+            if (!found.contains(task.id) && Hashtags::in(task.title).contains(tag.tag)) {
+                found.insert(task.id);
+                open.push_back(std::move(task));
+            }
+        }
+    }
+    std::sort(open.begin(), open.end(), inStoreOrder);
+    return open;
+}
+
+std::vector<TaskRecord> walked(const QString& listID, HeadKeep keep, std::int64_t rows, sql::Handle& h)
+{
+    return KeptWalk(StoreStatements::openOfListFrom(), listID, std::move(keep))
+        .walk(h, static_cast<std::size_t>(rows))
+        .value_or(std::vector<TaskRecord>());
+}
+
+// A tag's section: read through its words while the documents left to read
+// hold them, else counted as long.
+SectionHeads::Section tagReads(const QString& listID, Tag& tag, std::int64_t& docsLeft, sql::Handle& h)
+{
+    return {
+        [&](std::int64_t upTo) {
+            const std::int64_t cost = tag.docs + tag.terms.size();
+            if (cost > docsLeft)
+                return upTo + 1;
+            docsLeft -= cost;
+            tag.open = openWithTag(listID, tag, h);
+            return static_cast<std::int64_t>(tag.open.size());
+        },
+        [&](std::int64_t rows) {
+            const auto first = tag.open.begin() + std::min<std::int64_t>(rows, tag.open.size());
+            return std::vector<TaskRecord>(tag.open.begin(), first);
+        },
+        [&](std::int64_t rows) {
+            return walked(listID, [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); },
+                rows, h);
+        },
+    };
+}
+
+// Those without a tag, last, are walked in the list's order for as many as
+// the whole head holds, once: nothing else counts them.
+SectionHeads::Section untaggedReads(
+    const QString& listID, std::int64_t rows, std::optional<std::vector<TaskRecord>>& first, sql::Handle& h)
+{
+    const auto untagged = [](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty(); };
+    return {
+        [&, rows, untagged](std::int64_t upTo) {
+            first = KeptWalk(StoreStatements::openOfListFrom(), listID, untagged)
+                        .walk(h, static_cast<std::size_t>(rows));
+            return first ? static_cast<std::int64_t>(first->size()) : upTo + 1;
+        },
+        [&](std::int64_t wanted) {
+            const auto end = first->begin() + std::min<std::int64_t>(wanted, first->size());
+            return std::vector<TaskRecord>(first->begin(), end);
+        },
+        [](std::int64_t) { return std::vector<TaskRecord>(); },
+    };
+}
+
+} // namespace
+
+std::optional<std::vector<TaskRecord>> head(
+    const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h)
+{
+    if (!inOwnOrder(sort))
+        return std::nullopt;
+    std::optional<std::vector<Tag>> tags = candidates(h);
+    if (!tags)
+        return std::nullopt;
+    std::int64_t docsLeft = docsUpTo;
+    std::vector<SectionHeads::Section> reads;
+    for (Tag& tag : *tags)
+        reads.push_back(tagReads(listID, tag, docsLeft, h));
+    std::optional<std::vector<TaskRecord>> untagged;
+    reads.push_back(untaggedReads(listID, rows, untagged, h));
+    return SectionHeads::head(rows, reads);
+}
+
+} // namespace tf::TagSectionHeads
