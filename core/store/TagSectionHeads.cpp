@@ -33,8 +33,12 @@ namespace tf::TagSectionHeads {
 namespace {
 
 // The documents read through the words, all sections together, past which
-// a frame would not hold them: a section of more is walked.
-constexpr std::int64_t docsUpTo = SectionHeads::walkedUpTo;
+// a frame would not hold them and a walk after them: a section of more is
+// walked. Each word's lookup costs about as much as ten documents read, so
+// that many tags of a few titles each (in other lists) are bounded too:
+// bench/TagHeadBench times the worst of both.
+constexpr std::int64_t docsUpTo = SectionHeads::walkedUpTo / 2;
+constexpr std::int64_t docsPerLookup = 10;
 
 struct Tag {
     QString tag;
@@ -116,7 +120,7 @@ SectionHeads::Section tagReads(const QString& listID, Tag& tag, std::int64_t& do
 {
     return {
         [&](std::int64_t upTo) {
-            const std::int64_t cost = tag.docs + tag.terms.size();
+            const std::int64_t cost = tag.docs + docsPerLookup * static_cast<std::int64_t>(tag.terms.size());
             if (cost > docsLeft)
                 return upTo + 1;
             docsLeft -= cost;

@@ -1,0 +1,131 @@
+// The head of a long list in sections by tag at its worst: many tags of a
+// few titles each, all in another list, so that the head looks each up
+// before it finds the list's own, or a tag of thousands of titles elsewhere.
+// Beside it, raw SQLite reading the list's first 101 open rows from the same
+// file. Each should stay well within a frame (16 ms).
+
+#include "bench/RatioReporter.h"
+
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "core/store/TagSectionHeads.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using namespace tf;
+
+constexpr int listTodos = 100'000;
+constexpr std::int64_t headRows = 101;
+const QString bigList = QStringLiteral("l-big");
+
+TaskRecord todo(const QString& id, const QString& listID, const QString& title, const QString& position)
+{
+    return TaskRecord(id, 1, listID, title, position, false, std::nullopt, std::nullopt, std::nullopt, false,
+        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+}
+
+ListRecord list(const QString& id, const QString& position)
+{
+    return ListRecord(id, 1, id, position, false, std::nullopt, std::nullopt);
+}
+
+// A store of 100,000 to-dos tagged "#zz" in one list, and `tags` tags of
+// `spread` titles each in another, all sorting before it.
+struct Account {
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+    sqlite3* raw = nullptr;
+    sqlite3_stmt* head = nullptr;
+
+    Account(int tags, int spread)
+    {
+        const QString path = dir.filePath(QStringLiteral("tags.sqlite"));
+        store = std::make_unique<Store>(path);
+        store->write([&](sql::Handle& h) {
+            RowCoding::insert(h, list(bigList, QStringLiteral("a0")));
+            RowCoding::insert(h, list(QStringLiteral("l-other"), QStringLiteral("a1")));
+            int n = 0;
+            for (int t = 0; t < tags; ++t) {
+                for (int k = 0; k < spread; ++k, ++n) {
+                    RowCoding::insert(h, todo(QStringLiteral("o-%1").arg(n, 7, 10, QLatin1Char('0')),
+                        QStringLiteral("l-other"), QStringLiteral("other #t%1").arg(t, 4, 10, QLatin1Char('0')),
+                        QStringLiteral("k%1").arg(n, 7, 10, QLatin1Char('0'))));
+                }
+            }
+            for (int i = 0; i < listTodos; ++i) {
+                RowCoding::insert(h, todo(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')), bigList,
+                    QStringLiteral("task %1 #zz").arg(i), QStringLiteral("k%1").arg(i, 7, 10, QLatin1Char('0'))));
+            }
+        });
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_prepare_v2(raw,
+            "SELECT * FROM tasks WHERE list_id = 'l-big' AND completed = 0 ORDER BY position, id LIMIT 101", -1, &head,
+            nullptr);
+    }
+    ~Account()
+    {
+        sqlite3_finalize(head);
+        sqlite3_close_v2(raw);
+    }
+};
+
+Account& account(int tags, int spread)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<Account>> made;
+    std::unique_ptr<Account>& a = made[{tags, spread}];
+    if (!a)
+        a = std::make_unique<Account>(tags, spread);
+    return *a;
+}
+
+void TagHead(benchmark::State& state)
+{
+    Account& a = account(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            a.store->read([](sql::Handle& h) { return TagSectionHeads::head(bigList, std::nullopt, headRows, h); }));
+    }
+}
+
+void RawHead(benchmark::State& state)
+{
+    Account& a = account(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        int rows = 0;
+        while (sqlite3_step(a.head) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(a.head); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(a.head, c));
+            ++rows;
+        }
+        sqlite3_reset(a.head);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+// Tags of one title each, as many as the head reads; of fifty; one tag of
+// thousands of titles.
+#define TAG_CASES ->Args({1990, 1})->Args({500, 1})->Args({100, 50})->Args({1, 4999})->Unit(benchmark::kMillisecond)
+BENCHMARK(TagHead) TAG_CASES;
+BENCHMARK(RawHead) TAG_CASES;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    tf::bench::RatioReporter reporter("the head by tag / raw SQLite reading the list's first 101 rows",
+        {{"1,990 tags of 1", "TagHead/1990/1", "RawHead/1990/1"}, {"500 tags of 1", "TagHead/500/1", "RawHead/500/1"},
+            {"100 tags of 50", "TagHead/100/50", "RawHead/100/50"}, {"1 tag of 4,999", "TagHead/1/4999", "RawHead/1/4999"}});
+    return tf::bench::runWithRatios(argc, argv, reporter);
+}
