@@ -13,6 +13,7 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/clock/Clock.h"
+#include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/RecordMakers.h"
 
@@ -1312,4 +1313,25 @@ TEST_F(TaskListLongList, ByAgentStatusAnAgentsChangeAndItsTurnShowAtOnce)
     write(quiet);
     EXPECT_EQ(app::DeferredWork::shared().pending(), 0) << "a status drawn turned: both move at once";
     EXPECT_EQ(rows(), groupedByStatus());
+}
+
+// Pictures for review, light and dark: a long list by tag as its head shows
+// it at once, and once its whole has arrived, in gallery/task-list-long
+// under the build folder.
+TEST_F(TaskListLongList, ReviewPicturesByTagHeadAndWhole)
+{
+    const Gallery gallery(QStringLiteral("task-list-long"));
+    dressForSections();
+    model->setGroupings({{*Selection::list(big).key(), Grouping::tag}});
+    for (const char* mode : {"light", "dark"}) {
+        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
+        show(Selection::list(small));
+        settleReads();
+        model->setSelection(Selection::list(big));
+        EXPECT_TRUE(gallery.save(window, QStringLiteral("by-tag-head-") + QString::fromLatin1(mode))) << mode;
+        settleReads();
+        clock.advance(std::chrono::seconds(1));
+        drainEvents();
+        EXPECT_TRUE(gallery.save(window, QStringLiteral("by-tag-whole-") + QString::fromLatin1(mode))) << mode;
+    }
 }
