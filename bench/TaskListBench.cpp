@@ -167,7 +167,7 @@ constexpr int longTodos = 100000;
 // 1,011 of them open, with what it and the people made on them); or with
 // every hundredth a file; or with every other title outside ASCII, as a
 // list kept in two languages has them.
-enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus, byBusyStatus, withFiles, foreign };
+enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus, byBusyStatus, withFiles, foreign, oneScript };
 
 bool byAgentStatus(Shape shape)
 {
@@ -226,8 +226,21 @@ QString foreignTitleOf(int i)
     return QStringLiteral("%1 номер %2 обычной длины").arg(QString::fromUtf16(words[i % 10])).arg(i);
 }
 
+// A title of a list kept in one script outside ASCII: each starts with one
+// of its letters in turn, either case.
+QString oneScriptTitleOf(int i)
+{
+    const QString letters = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
+    const QChar letter = letters[i % letters.size()];
+    return QStringLiteral("%1адача номер %2 обычной длины")
+        .arg(i / letters.size() % 2 ? letter.toUpper() : letter)
+        .arg(i);
+}
+
 QString titleOf(int i, Shape shape)
 {
+    if (shape == Shape::oneScript)
+        return oneScriptTitleOf(i);
     return shape == Shape::foreign && i % 2 ? foreignTitleOf(i) : titleOf(i, 0);
 }
 
@@ -339,6 +352,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::tagged:
     case Shape::withFiles:
     case Shape::foreign:
+    case Shape::oneScript:
         break;
     }
     return std::nullopt;
@@ -1435,6 +1449,10 @@ void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, 
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
 void PaneSelectTitleForeign(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title, Shape::foreign); }
+void PaneSelectTitleOneScript(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::title, Shape::oneScript);
+}
 void PaneSelectTitleSections(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::title, Shape::sections);
@@ -1480,6 +1498,10 @@ void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true
 void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectTitle(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title); }
 void PlainSelectTitleForeign(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title, Shape::foreign); }
+void PlainSelectTitleOneScript(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::oneScript);
+}
 void PlainSelectTitleSections(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::title, Shape::sections);
@@ -1595,6 +1617,8 @@ BENCHMARK(PaneSelectTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitleForeign)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleForeign)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectTitleOneScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTitleOneScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitleSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickPillManual)->Unit(benchmark::kMillisecond);

@@ -118,6 +118,41 @@ std::vector<TaskRecord> outsideAscii(int ascii)
     return tasks;
 }
 
+// Thousands of open to-dos in other scripts, none in ASCII, whose places
+// start below their first characters: a decomposed title that composes
+// below its letter (iota with dialytika and tonos), voicing marks and jamo
+// that compose, a compatibility ideograph, a leading mark, a byte order
+// mark, letters read apart (Vietnamese), cases apart; some done.
+std::vector<TaskRecord> otherScripts()
+{
+    const char* spellings[] = {"\xCE\xB9\xCC\x88\xCC\x81 %1", "\xCE\x90 %1", "\xCE\x99 %1", "\xCE\xAF\xCF\x83\xCF\x89\xCF\x82 %1",
+        "\xE3\x81\x8C %1", "\xE3\x81\x8B\xE3\x82\x99 %1", "\xE3\x81\x8B %1", "\xEA\xB0\x80 %1",
+        "\xE1\x84\x80\xE1\x85\xA1 %1", "\xEA\xB0\x81 %1", "\xEF\xA4\x80 %1", "\xE8\xB1\x88 %1", "\xCC\x81" "a %1",
+        "\xC6\xAF %1", "\xC6\xB0 %1", "\xD0\x96\xD1\x83\xD0\xBA %1", "\xD0\xB6\xD1\x83\xD0\xBA %1", "\xEF\xBB\xBF %1",
+        "\xF0\x9F\x98\x80 %1", "\xC3\x89lan %1"};
+    std::vector<TaskRecord> tasks;
+    const int kinds = static_cast<int>(std::size(spellings));
+    for (int i = 0; i < 3000; ++i) {
+        const QString title = QString::fromUtf8(spellings[i % kinds]).arg(i / kinds, 3, 10, QLatin1Char('0'));
+        tasks.push_back(task(QStringLiteral("s%1").arg(3000 - i, 4, 10, QLatin1Char('0')), title,
+            QStringLiteral("a%1").arg(i % 7), i % 11 == 0));
+    }
+    return tasks;
+}
+
+// Iota with dialytika and tonos, precomposed and spelled out: the spelled
+// out start with iota, far past the precomposed letter, and tie with them.
+std::vector<TaskRecord> composingBelow()
+{
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < 300; ++i) {
+        const char* spelling = i % 2 ? "\xCE\xB9\xCC\x88\xCC\x81 %1" : "\xCE\x90 %1";
+        tasks.push_back(task(QStringLiteral("c%1").arg(i, 3, 10, QLatin1Char('0')),
+            QString::fromUtf8(spelling).arg(i / 2, 3, 10, QLatin1Char('0')), "a0"));
+    }
+    return tasks;
+}
+
 struct Case {
     const char* what;
     std::vector<TaskRecord> tasks;
@@ -202,11 +237,16 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
         Case{"by title, beyond a thousand outside ASCII, a screenful in ASCII", outsideAscii(400), "alpha", {}, 101},
         Case{"by title, beyond a thousand outside ASCII, few in ASCII", outsideAscii(30), "alpha", {}, 101},
         Case{"by title, beyond a thousand outside ASCII, none in ASCII", outsideAscii(0), "alpha", {}, 101},
-        Case{"by title, beyond a thousand outside ASCII, kept by a word", outsideAscii(400), "alpha", {}, 60, "3"}),
+        Case{"by title, beyond a thousand outside ASCII, kept by a word", outsideAscii(400), "alpha", {}, 60, "3"},
+        Case{"by title, a letter spelled out that composes below its first", composingBelow(), "alpha", {}, 101},
+        Case{"by title, other scripts, a screenful", otherScripts(), "alpha", {}, 101},
+        Case{"by title, other scripts, past their first letters", otherScripts(), "alpha", {}, 700},
+        Case{"by title, other scripts, kept by a word", otherScripts(), "alpha", {}, 101, "7"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
 
 // Past the bound of titles outside ASCII that may come first there is no
-// head; those that cannot, after a screenful in ASCII, are never read.
+// head; those that cannot, after a screenful in ASCII, are never read, nor,
+// short of it, those that start past the first screenful's characters.
 TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstThereIsNone)
 {
     struct Case {
@@ -218,8 +258,10 @@ TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstTher
     };
     const std::int64_t bound = TitleHead::outsideAsciiUpTo;
     const Case cases[] = {
-        {"none in ASCII, at the bound", false, "\xC3\x89lan %1", bound, true},
-        {"none in ASCII, past it", false, "\xC3\x89lan %1", bound + 1, false},
+        {"none in ASCII, one first character, at the bound", false, "\xC3\x89lan %1", bound, true},
+        {"none in ASCII, one first character, past it", false, "\xC3\x89lan %1", bound + 1, false},
+        {"none in ASCII, many first characters, past it", false, "%2\xE3\x81\x97 %1", bound + 1, true},
+        {"none in ASCII, many marked first characters, past it", false, "%2\xE3\x82\x99 %1", bound + 1, true},
         {"past it, each starting before the screenful's last", true, "a\xC3\xA9 %1", bound + 1, false},
         {"past it, each starting after the screenful's last", true, "\xC3\x89lan %1", bound + 1, true},
     };
@@ -232,8 +274,11 @@ TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstTher
                 for (const TaskRecord& t : many(300))
                     RowCoding::insert(h, t);
             }
+            // %2: a kana of 80 in turn, some of which a following voicing
+            // mark composes.
             for (std::int64_t i = 0; i < c.count; ++i) {
-                RowCoding::insert(h, task(QStringLiteral("e%1").arg(i), QString::fromUtf8(c.title).arg(i), "a0"));
+                const QString title = QString::fromUtf8(c.title).arg(i).arg(QChar(char16_t(0x3041 + i % 80)));
+                RowCoding::insert(h, task(QStringLiteral("e%1").arg(i), title, "a0"));
             }
             ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
             preference.sort = QStringLiteral("alpha");
@@ -263,10 +308,12 @@ TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
         {StoreStatements::openAsciiByTitleOfListFrom(), {kList, 10, 0}, "INDEX tasks_open_on_list_id_title "},
         {StoreStatements::openAsciiByTitleOfListFrom(section), {day, day, kList, 10, 0},
             "INDEX tasks_open_on_list_id_title "},
-        {StoreStatements::openOutsideAsciiTitlesOfList(), {kList, 10},
-            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title "},
-        {StoreStatements::openOutsideAsciiTitlesOfList(section), {day, day, kList, 10},
-            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title "},
+        {StoreStatements::openOutsideAsciiTitlesOfListAfter(), {kList, "", "", 10},
+            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND (title,id)>(?,?))"},
+        {StoreStatements::openOutsideAsciiTitlesOfListAfter(section), {day, day, kList, "", "", 10},
+            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND (title,id)>(?,?))"},
+        {StoreStatements::openOutsideAsciiTitlesOfListAfterBelow(section), {day, day, kList, "A", "", "[", 10},
+            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND (title,id)>(?,?) AND title<?)"},
         {StoreStatements::openOutsideAsciiTitlesInRangeOfList(section), {day, day, kList, "", "u", 10},
             "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND title>? AND title<?)"},
         {StoreStatements::openDueTitlesOfList(section), {kList, day, day, 10},

@@ -236,18 +236,27 @@ QString openAsciiByTitleOfListFrom(const QString& condition)
         .arg(conditionFirst(condition));
 }
 
-QString openOutsideAsciiTitlesOfList(const QString& condition)
-{
-    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
-                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " LIMIT ?")
-        .arg(conditionFirst(condition));
-}
-
 QString openOutsideAsciiTitlesInRangeOfList(const QString& condition)
 {
     return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
                           "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " AND title >= ? AND title < ? "
                           "LIMIT ?")
+        .arg(conditionFirst(condition));
+}
+
+QString openOutsideAsciiTitlesOfListAfter(const QString& condition)
+{
+    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
+                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " AND (title, id) > (?, ?) "
+                          "ORDER BY title, id LIMIT ?")
+        .arg(conditionFirst(condition));
+}
+
+QString openOutsideAsciiTitlesOfListAfterBelow(const QString& condition)
+{
+    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
+                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " AND (title, id) > (?, ?) "
+                          "AND title < ? ORDER BY title, id LIMIT ?")
         .arg(conditionFirst(condition));
 }
 

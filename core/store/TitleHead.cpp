@@ -3,7 +3,10 @@
 // titles are read off an index of their own and sorted, and only the rows
 // that come first are read whole. Once the walk holds a screenful, a title
 // outside ASCII can come before its last row only where it lower-cases to
-// ASCII first: only the ranges of the index that start so are read.
+// ASCII first: only the ranges of the index that start so are read. Short of
+// a screenful, the others are walked in their code points' order, which
+// their places follow closely enough (TitleStarts) to tell when the first
+// are all read.
 
 #include "core/store/TitleHead.h"
 
@@ -13,13 +16,17 @@
 #include "core/store/KeptWalk.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
+#include "core/store/TitleStarts.h"
 #include "platform/sql/Handle.h"
 #include "platform/sql/LiveRow.h"
 
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <limits>
+#include <string_view>
 #include <utility>
 
 namespace tf {
@@ -79,16 +86,16 @@ struct OutsideRead {
     std::vector<Keyed> candidates;
 };
 
-// Reads ids and titles, keeping those before `last` (every one without it).
-void readOutside(sql::Handle& h, const QString& sql, const sql::Arguments& arguments, const std::optional<Keyed>& last,
-    OutsideRead& out)
+// Reads ids and titles, keeping those before `last`.
+void readOutside(
+    sql::Handle& h, const QString& sql, const sql::Arguments& arguments, const Keyed& last, OutsideRead& out)
 {
     h.eachInPlace(sql, arguments, [&](const sql::LiveRow& row) {
         ++out.read;
-        if (last && !TitleHead::mayPrecede(row.utf8(1), last->key))
+        if (!TitleHead::mayPrecede(row.utf8(1), last.key))
             return;
         Keyed made = keyed(row.text(1), row.text(0));
-        if (!last || before(made, *last))
+        if (before(made, last))
             out.candidates.push_back(std::move(made));
     });
 }
@@ -121,6 +128,220 @@ std::optional<std::vector<TaskRecord>> firstKept(std::vector<Keyed> candidates, 
     }
     return kept;
 }
+
+// The titles outside ASCII walked in their code points' order, each read
+// kept until every place below its own is read. The walk runs in lanes: the
+// plain one over all titles, passing over those raised or read apart, and one
+// for each run of raised characters, begun once the places reach its least.
+// The lane whose next place may start lowest goes on; the characters read
+// apart are read range by range once the places reach their least.
+class OutsideWalk {
+public:
+    OutsideWalk(QString condition, std::function<sql::Arguments(std::vector<sql::Value>)> arguments)
+        : condition_(std::move(condition)), arguments_(std::move(arguments))
+    {
+        lanes_.push_back({});
+        for (const TitleStarts::Range& run : TitleStarts::raisedRanges())
+            lanes_.push_back({&run, codePoint(run.from), QString()});
+        apartRead_.resize(TitleStarts::apart().size());
+    }
+
+    // The first `wanted` that `keep` keeps, as firstKept gives them.
+    std::optional<std::vector<TaskRecord>> first(
+        std::size_t wanted, const QString& listID, const HeadKeep& keep, sql::Handle& h)
+    {
+        std::size_t target = wanted;
+        while (true) {
+            if (!walkUntilSettled(target, h))
+                return std::nullopt;
+            std::optional<std::vector<TaskRecord>> kept = firstKept(settled_, listID, wanted, keep, h);
+            if (!kept || kept->size() >= wanted || allRead())
+                return kept;
+            target *= 2;
+        }
+    }
+
+private:
+    struct Lane {
+        // The raised run it walks; none for the plain lane.
+        const TitleStarts::Range* raised = nullptr;
+        QString afterTitle;
+        QString afterID;
+        bool begun = false;
+        bool ended = false;
+        // The first character of the next title unread.
+        char32_t next = 0;
+    };
+
+    struct Waiting {
+        char32_t start;
+        Keyed keyed;
+    };
+
+    static constexpr char32_t beyond = std::numeric_limits<char32_t>::max();
+
+    static bool later(const Waiting& a, const Waiting& b) { return a.start > b.start; }
+
+    static char32_t placeStart(const Keyed& k)
+    {
+        if (k.key.isEmpty())
+            return 0;
+        const QChar first = k.key.front();
+        if (first.isHighSurrogate() && k.key.size() > 1 && k.key[1].isLowSurrogate())
+            return QChar::surrogateToUcs4(first, k.key[1]);
+        return first.unicode();
+    }
+
+    static QString codePoint(char32_t c) { return Text::fromScalars(std::u32string_view(&c, 1)); }
+
+    // The least code point past `c`, over the surrogates.
+    static QString codePointAfter(char32_t c) { return codePoint(c + 1 == 0xD800 ? 0xE000 : c + 1); }
+
+    // The least place a title the lane has not read may start with.
+    static char32_t frontier(const Lane& lane)
+    {
+        if (lane.ended)
+            return beyond;
+        if (!lane.begun)
+            return lane.raised ? lane.raised->lowest : 0;
+        return lane.raised ? TitleStarts::raisedLeastFrom(lane.next) : TitleStarts::leastPlaceFrom(lane.next);
+    }
+
+    // The least place a title unread may start with, but for `except`'s.
+    char32_t unreadFrontier(const Lane* except = nullptr) const
+    {
+        char32_t least = beyond;
+        for (const Lane& lane : lanes_) {
+            if (&lane != except)
+                least = std::min(least, frontier(lane));
+        }
+        const auto ranges = TitleStarts::apart();
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            if (!apartRead_[i])
+                least = std::min(least, ranges[i].lowest);
+        }
+        return least;
+    }
+
+    bool allRead() const { return unreadFrontier() == beyond; }
+
+    void wait(Keyed keyed)
+    {
+        ++read_;
+        waiting_.push_back({placeStart(keyed), std::move(keyed)});
+        std::push_heap(waiting_.begin(), waiting_.end(), later);
+    }
+
+    // Every place below the unread ones' least is read: those waiting there
+    // are settled.
+    void settle()
+    {
+        const char32_t below = unreadFrontier();
+        while (!waiting_.empty() && waiting_.front().start < below) {
+            std::pop_heap(waiting_.begin(), waiting_.end(), later);
+            settled_.push_back(std::move(waiting_.back().keyed));
+            waiting_.pop_back();
+        }
+    }
+
+    bool overBound() const { return read_ > TitleHead::outsideAsciiUpTo; }
+
+    // Reads on until `target` are settled or every title is; false past the
+    // bound of titles read.
+    bool walkUntilSettled(std::size_t target, sql::Handle& h)
+    {
+        while (true) {
+            if (overBound())
+                return false;
+            settle();
+            if (settled_.size() >= target || allRead())
+                return true;
+            readLowest(h);
+        }
+    }
+
+    // Reads on where the next place may start lowest: a range read apart
+    // whole, or a lane until its next place may start past another's.
+    void readLowest(sql::Handle& h)
+    {
+        Lane* lowest = &lanes_.front();
+        for (Lane& lane : lanes_) {
+            if (frontier(lane) < frontier(*lowest))
+                lowest = &lane;
+        }
+        const auto ranges = TitleStarts::apart();
+        for (std::size_t i = 0; i < ranges.size(); ++i) {
+            if (!apartRead_[i] && ranges[i].lowest <= frontier(*lowest)) {
+                readApart(i, h);
+                return;
+            }
+        }
+        readLane(*lowest, unreadFrontier(lowest), h);
+    }
+
+    void readApart(std::size_t i, sql::Handle& h)
+    {
+        const TitleStarts::Range& range = TitleStarts::apart()[i];
+        apartRead_[i] = true;
+        h.eachInPlace(StoreStatements::openOutsideAsciiTitlesInRangeOfList(condition_),
+            arguments_({codePoint(range.from), codePointAfter(range.to), TitleHead::outsideAsciiUpTo + 1}),
+            [&](const sql::LiveRow& row) { wait(keyed(row.text(1), row.text(0))); });
+    }
+
+    // Reads a batch of the lane's titles, up to the first whose place may
+    // start past `others`; the plain lane passes over a run raised or read
+    // apart at once.
+    void readLane(Lane& lane, char32_t others, sql::Handle& h)
+    {
+        constexpr std::int64_t batch = 256;
+        std::int64_t rows = 0;
+        bool stopped = false;
+        const auto onRow = [&](const sql::LiveRow& row) {
+            if (stopped)
+                return;
+            ++rows;
+            const char32_t start = TitleStarts::firstOf(row.utf8(1));
+            if (!lane.raised) {
+                const TitleStarts::Range* over = TitleStarts::apartRange(start);
+                if (!over)
+                    over = TitleStarts::raisedRange(start);
+                if (over) {
+                    lane.afterTitle = codePointAfter(over->to);
+                    lane.afterID.clear();
+                    stopped = true;
+                    return;
+                }
+            }
+            lane.begun = true;
+            lane.next = start;
+            if (frontier(lane) > others) {
+                stopped = true;
+                return;
+            }
+            lane.afterTitle = row.text(1);
+            lane.afterID = row.text(0);
+            wait(keyed(lane.afterTitle, lane.afterID));
+        };
+        if (lane.raised) {
+            h.eachInPlace(StoreStatements::openOutsideAsciiTitlesOfListAfterBelow(condition_),
+                arguments_({lane.afterTitle, lane.afterID, codePointAfter(lane.raised->to), batch}), onRow);
+        } else {
+            h.eachInPlace(StoreStatements::openOutsideAsciiTitlesOfListAfter(condition_),
+                arguments_({lane.afterTitle, lane.afterID, batch}), onRow);
+        }
+        lane.begun = true;
+        if (!stopped && rows < batch)
+            lane.ended = true;
+    }
+
+    QString condition_;
+    std::function<sql::Arguments(std::vector<sql::Value>)> arguments_;
+    std::vector<Lane> lanes_;
+    std::vector<bool> apartRead_;
+    std::vector<Waiting> waiting_;
+    std::vector<Keyed> settled_;
+    std::int64_t read_ = 0;
+};
 
 // The first `wanted` of two runs in the order.
 std::vector<TaskRecord> merged(std::vector<TaskRecord> a, std::vector<TaskRecord> b, std::size_t wanted)
@@ -173,19 +394,20 @@ std::optional<std::vector<TaskRecord>> TitleHead::walked(
     std::optional<Keyed> last;
     if (ascii->size() == wanted && !ascii->empty())
         last = keyed(ascii->back().title, ascii->back().id);
-    OutsideRead outside;
+    std::optional<std::vector<TaskRecord>> kept;
     if (last) {
+        OutsideRead outside;
         for (const auto& [from, to] : rangesBefore(last->key)) {
             readOutside(h, StoreStatements::openOutsideAsciiTitlesInRangeOfList(condition_),
-                arguments({from, to, outsideAsciiUpTo + 1}), last, outside);
+                arguments({from, to, outsideAsciiUpTo + 1}), *last, outside);
         }
+        if (outside.read > outsideAsciiUpTo)
+            return std::nullopt;
+        kept = firstKept(std::move(outside.candidates), listID_, wanted, keep, h);
     } else {
-        readOutside(h, StoreStatements::openOutsideAsciiTitlesOfList(condition_), arguments({outsideAsciiUpTo + 1}),
-            last, outside);
+        kept = OutsideWalk(condition_, [this](std::vector<sql::Value> after) { return arguments(std::move(after)); })
+                   .first(wanted, listID_, keep, h);
     }
-    if (outside.read > outsideAsciiUpTo)
-        return std::nullopt;
-    std::optional<std::vector<TaskRecord>> kept = firstKept(std::move(outside.candidates), listID_, wanted, keep, h);
     if (!kept)
         return std::nullopt;
     return merged(std::move(*ascii), std::move(*kept), wanted);

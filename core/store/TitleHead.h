@@ -30,10 +30,12 @@ public:
 
     // The first `wanted` that `keep` keeps (every one when empty), fewer where
     // there are no more: those in ASCII walked off their index in its order,
-    // those outside it read as id and title alone and sorted in. None where
-    // more than outsideAsciiUpTo of those may come first (all of them, when
-    // the walk finds fewer than `wanted`), or where the walk or the keep look
-    // at more than a frame allows.
+    // those outside it read as id and title alone and sorted in. Where the
+    // walk finds fewer than `wanted`, those outside ASCII are walked in their
+    // code points' order until the first are all read. None where more than
+    // outsideAsciiUpTo of those are read (as where thousands of titles start
+    // with one letter), or where the walk or the keep look at more than a
+    // frame allows.
     std::optional<std::vector<TaskRecord>> walked(std::size_t wanted, const HeadKeep& keep, sql::Handle& h) const;
 
     // The first `wanted` of the few to-dos whose ids and titles `sql` reads,
