@@ -245,8 +245,9 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
     [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
 
 // Past the bound of titles outside ASCII that may come first there is no
-// head; those that cannot, after a screenful in ASCII, are never read, nor,
-// short of it, those that start past the first screenful's characters.
+// head; those that cannot are never read: after a screenful in ASCII, those
+// whose places start past its last, and short of it, those that start past
+// the first screenful's.
 TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstThereIsNone)
 {
     struct Case {
@@ -263,6 +264,8 @@ TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstTher
         {"none in ASCII, many first characters, past it", false, "%2\xE3\x81\x97 %1", bound + 1, true},
         {"none in ASCII, many marked first characters, past it", false, "%2\xE3\x82\x99 %1", bound + 1, true},
         {"past it, each starting before the screenful's last", true, "a\xC3\xA9 %1", bound + 1, false},
+        {"past it, capitals before the screenful's last that lower-case past it", true, "Z\xC3\xA9 %1", bound + 1,
+            true},
         {"past it, each starting after the screenful's last", true, "\xC3\x89lan %1", bound + 1, true},
     };
     for (const Case& c : cases) {

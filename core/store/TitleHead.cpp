@@ -1,12 +1,10 @@
 // For titles and ids in ASCII, ASCII's case ignored is the order's own: its
 // index is walked. The others have no index in the order: their ids and
-// titles are read off an index of their own and sorted, and only the rows
-// that come first are read whole. Once the walk holds a screenful, a title
-// outside ASCII can come before its last row only where it lower-cases to
-// ASCII first: only the ranges of the index that start so are read. Short of
-// a screenful, the others are walked in their code points' order, which
-// their places follow closely enough (TitleStarts) to tell when the first
-// are all read.
+// titles are walked off an index of their own in their code points' order,
+// which their places follow closely enough (TitleStarts) to tell when those
+// that come first are all read: those before the walk's last row, where it
+// holds a screenful, else the first screenful of their own. Only the rows
+// that come first are read whole.
 
 #include "core/store/TitleHead.h"
 
@@ -49,55 +47,6 @@ bool before(const Keyed& a, const Keyed& b)
     if (const int keys = Text::compareCodePoints(a.key, b.key))
         return keys < 0;
     return RecordOrder::plainText(a.id, b.id);
-}
-
-// The characters outside ASCII that lower-case or compose to a text that
-// starts in ASCII: dotted capital I, Greek question mark, Greek varia,
-// Kelvin sign.
-constexpr char16_t startingInAscii[] = {0x0130, 0x037E, 0x1FEF, 0x212A};
-
-// The first character of a UTF-8 text that starts outside ASCII, where it
-// takes two or three bytes (as each of those does); else none.
-std::optional<char16_t> firstOutsideAscii(QByteArrayView utf8)
-{
-    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(utf8[i]); };
-    if (utf8.size() >= 2 && (byte(0) & 0xE0) == 0xC0)
-        return char16_t(((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F));
-    if (utf8.size() >= 3 && (byte(0) & 0xF0) == 0xE0)
-        return char16_t(((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F));
-    return std::nullopt;
-}
-
-// The ranges of titles, code points compared, that hold every title that
-// may come before `asciiKey` (mayPrecede): those starting in ASCII up to its
-// first character, and those starting with one of startingInAscii.
-std::vector<std::pair<QString, QString>> rangesBefore(const QString& asciiKey)
-{
-    const char16_t first = asciiKey.isEmpty() ? 0 : asciiKey.front().unicode();
-    std::vector<std::pair<QString, QString>> ranges{{QString(), QString(QChar(char16_t(first + 1)))}};
-    for (const char16_t c : startingInAscii)
-        ranges.emplace_back(QString(QChar(c)), QString(QChar(char16_t(c + 1))));
-    return ranges;
-}
-
-// The rows read outside ASCII, and the keys of those that may come first.
-struct OutsideRead {
-    std::int64_t read = 0;
-    std::vector<Keyed> candidates;
-};
-
-// Reads ids and titles, keeping those before `last`.
-void readOutside(
-    sql::Handle& h, const QString& sql, const sql::Arguments& arguments, const Keyed& last, OutsideRead& out)
-{
-    h.eachInPlace(sql, arguments, [&](const sql::LiveRow& row) {
-        ++out.read;
-        if (!TitleHead::mayPrecede(row.utf8(1), last.key))
-            return;
-        Keyed made = keyed(row.text(1), row.text(0));
-        if (before(made, last))
-            out.candidates.push_back(std::move(made));
-    });
 }
 
 // The first `wanted` of `candidates` that `keep` keeps, in the order, read
@@ -161,6 +110,33 @@ public:
         }
     }
 
+    // Those that come before `last`, read once no title unread can; none past
+    // the bound of titles read.
+    std::optional<std::vector<Keyed>> allBefore(const Keyed& last, sql::Handle& h)
+    {
+        const char32_t start = placeStart(last);
+        readUpTo_ = start;
+        while (unreadFrontier() <= start) {
+            if (overBound())
+                return std::nullopt;
+            readLowest(h);
+        }
+        if (overBound())
+            return std::nullopt;
+        std::vector<Keyed> out;
+        for (Keyed& k : settled_) {
+            if (before(k, last))
+                out.push_back(std::move(k));
+        }
+        for (std::vector<Waiting>* read : {&waiting_, &fresh_}) {
+            for (Waiting& w : *read) {
+                if (before(w.keyed, last))
+                    out.push_back(std::move(w.keyed));
+            }
+        }
+        return out;
+    }
+
 private:
     struct Lane {
         // The raised run it walks; none for the plain lane.
@@ -171,6 +147,8 @@ private:
         bool ended = false;
         // The first character of the next title unread.
         char32_t next = 0;
+        // Growing, so that a lane read long costs few statements.
+        std::int64_t batch = 128;
     };
 
     struct Waiting {
@@ -225,11 +203,12 @@ private:
 
     bool allRead() const { return unreadFrontier() == beyond; }
 
+    // Kept apart from those waiting until the next settling, which most of
+    // them pass at once.
     void wait(Keyed keyed)
     {
         ++read_;
-        waiting_.push_back({placeStart(keyed), std::move(keyed)});
-        std::push_heap(waiting_.begin(), waiting_.end(), later);
+        fresh_.push_back({placeStart(keyed), std::move(keyed)});
     }
 
     // Every place below the unread ones' least is read: those waiting there
@@ -237,6 +216,15 @@ private:
     void settle()
     {
         const char32_t below = unreadFrontier();
+        for (Waiting& w : fresh_) {
+            if (w.start < below) {
+                settled_.push_back(std::move(w.keyed));
+            } else {
+                waiting_.push_back(std::move(w));
+                std::push_heap(waiting_.begin(), waiting_.end(), later);
+            }
+        }
+        fresh_.clear();
         while (!waiting_.empty() && waiting_.front().start < below) {
             std::pop_heap(waiting_.begin(), waiting_.end(), later);
             settled_.push_back(std::move(waiting_.back().keyed));
@@ -276,7 +264,7 @@ private:
                 return;
             }
         }
-        readLane(*lowest, unreadFrontier(lowest), h);
+        readLane(*lowest, std::min(unreadFrontier(lowest), readUpTo_), h);
     }
 
     void readApart(std::size_t i, sql::Handle& h)
@@ -293,7 +281,8 @@ private:
     // apart at once.
     void readLane(Lane& lane, char32_t others, sql::Handle& h)
     {
-        constexpr std::int64_t batch = 256;
+        const std::int64_t batch = lane.batch;
+        lane.batch = std::min<std::int64_t>(batch * 2, 4096);
         std::int64_t rows = 0;
         bool stopped = false;
         const auto onRow = [&](const sql::LiveRow& row) {
@@ -338,9 +327,12 @@ private:
     std::function<sql::Arguments(std::vector<sql::Value>)> arguments_;
     std::vector<Lane> lanes_;
     std::vector<bool> apartRead_;
+    std::vector<Waiting> fresh_;
     std::vector<Waiting> waiting_;
     std::vector<Keyed> settled_;
     std::int64_t read_ = 0;
+    // No lane reads on past the titles whose places may start here.
+    char32_t readUpTo_ = beyond;
 };
 
 // The first `wanted` of two runs in the order.
@@ -366,22 +358,6 @@ TitleHead::TitleHead(QString listID, QString condition, std::vector<sql::Value> 
 {
 }
 
-bool TitleHead::mayPrecede(QByteArrayView utf8Title, QStringView asciiKey)
-{
-    if (utf8Title.isEmpty())
-        return true;
-    if (asciiKey.isEmpty())
-        return false;
-    const auto c = static_cast<unsigned char>(utf8Title.front());
-    if (c >= 0x80) {
-        const std::optional<char16_t> first = firstOutsideAscii(utf8Title);
-        return first && std::find(std::begin(startingInAscii), std::end(startingInAscii), *first)
-            != std::end(startingInAscii);
-    }
-    const char16_t lower = c >= 'A' && c <= 'Z' ? char16_t(c + 0x20) : char16_t(c);
-    return lower <= asciiKey.front().unicode();
-}
-
 std::optional<std::vector<TaskRecord>> TitleHead::walked(
     std::size_t wanted, const HeadKeep& keep, sql::Handle& h) const
 {
@@ -394,19 +370,15 @@ std::optional<std::vector<TaskRecord>> TitleHead::walked(
     std::optional<Keyed> last;
     if (ascii->size() == wanted && !ascii->empty())
         last = keyed(ascii->back().title, ascii->back().id);
+    OutsideWalk outside(condition_, [this](std::vector<sql::Value> after) { return arguments(std::move(after)); });
     std::optional<std::vector<TaskRecord>> kept;
     if (last) {
-        OutsideRead outside;
-        for (const auto& [from, to] : rangesBefore(last->key)) {
-            readOutside(h, StoreStatements::openOutsideAsciiTitlesInRangeOfList(condition_),
-                arguments({from, to, outsideAsciiUpTo + 1}), *last, outside);
-        }
-        if (outside.read > outsideAsciiUpTo)
+        std::optional<std::vector<Keyed>> before = outside.allBefore(*last, h);
+        if (!before)
             return std::nullopt;
-        kept = firstKept(std::move(outside.candidates), listID_, wanted, keep, h);
+        kept = firstKept(std::move(*before), listID_, wanted, keep, h);
     } else {
-        kept = OutsideWalk(condition_, [this](std::vector<sql::Value> after) { return arguments(std::move(after)); })
-                   .first(wanted, listID_, keep, h);
+        kept = outside.first(wanted, listID_, keep, h);
     }
     if (!kept)
         return std::nullopt;

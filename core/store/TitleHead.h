@@ -5,9 +5,7 @@
 #include "platform/sql/Arguments.h"
 #include "platform/sql/Value.h"
 
-#include <QByteArrayView>
 #include <QString>
-#include <QStringView>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,23 +28,18 @@ public:
 
     // The first `wanted` that `keep` keeps (every one when empty), fewer where
     // there are no more: those in ASCII walked off their index in its order,
-    // those outside it read as id and title alone and sorted in. Where the
-    // walk finds fewer than `wanted`, those outside ASCII are walked in their
-    // code points' order until the first are all read. None where more than
-    // outsideAsciiUpTo of those are read (as where thousands of titles start
-    // with one letter), or where the walk or the keep look at more than a
-    // frame allows.
+    // those outside it read as id and title alone, walked in their code
+    // points' order until those before the ASCII walk's last are all read
+    // (their own first `wanted`, where it finds fewer), and sorted in. None
+    // where more than outsideAsciiUpTo of those are read (as where thousands
+    // of titles start with one letter), or where the walk or the keep look at
+    // more than a frame allows.
     std::optional<std::vector<TaskRecord>> walked(std::size_t wanted, const HeadKeep& keep, sql::Handle& h) const;
 
     // The first `wanted` of the few to-dos whose ids and titles `sql` reads,
     // sorted whole; only those are read whole.
     std::vector<TaskRecord> sorted(
         const QString& sql, const sql::Arguments& arguments, std::size_t wanted, sql::Handle& h) const;
-
-    // Whether a to-do titled `utf8Title` may come before one whose
-    // lower-cased title in ASCII is `asciiKey`: false only where it cannot,
-    // told by its first character alone, before the title is decoded.
-    static bool mayPrecede(QByteArrayView utf8Title, QStringView asciiKey);
 
     // Each title outside ASCII read, lower-cased and composed costs about
     // 0.9 us in a release build (66,667 of them, none in ASCII, took 59 ms
