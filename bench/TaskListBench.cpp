@@ -166,8 +166,22 @@ constexpr int longTodos = 100000;
 // waiting for an agent; or, with a busy agent, every 99th of the agent's,
 // 1,011 of them open, with what it and the people made on them); or with
 // every hundredth a file; or with every other title outside ASCII, as a
-// list kept in two languages has them.
-enum class Shape { plain, filtered, tagged, sections, byTag, byPerson, byStatus, byBusyStatus, withFiles, foreign, oneScript };
+// list kept in two languages has them; or all in one script outside ASCII;
+// or in German, capitals first.
+enum class Shape {
+    plain,
+    filtered,
+    tagged,
+    sections,
+    byTag,
+    byPerson,
+    byStatus,
+    byBusyStatus,
+    withFiles,
+    foreign,
+    oneScript,
+    capitals
+};
 
 bool byAgentStatus(Shape shape)
 {
@@ -237,10 +251,23 @@ QString oneScriptTitleOf(int i)
         .arg(i);
 }
 
+// A title of a list kept in German: every other one in ASCII, the others
+// capitalised nouns with an umlaut or sharp s after their first letter.
+QString capitalsTitleOf(int i)
+{
+    if (i % 2 == 0)
+        return QStringLiteral("Anruf bei Nummer %1").arg(i);
+    static const char16_t* const words[] = {u"B\u00fccher", u"Gr\u00fc\u00dfe", u"Stra\u00dfe", u"M\u00fcll",
+        u"F\u00e4hre", u"K\u00f6ln", u"T\u00fcr", u"W\u00e4sche"};
+    return QStringLiteral("%1 Nummer %2").arg(QString::fromUtf16(words[i / 2 % 8])).arg(i);
+}
+
 QString titleOf(int i, Shape shape)
 {
     if (shape == Shape::oneScript)
         return oneScriptTitleOf(i);
+    if (shape == Shape::capitals)
+        return capitalsTitleOf(i);
     return shape == Shape::foreign && i % 2 ? foreignTitleOf(i) : titleOf(i, 0);
 }
 
@@ -353,6 +380,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::withFiles:
     case Shape::foreign:
     case Shape::oneScript:
+    case Shape::capitals:
         break;
     }
     return std::nullopt;
@@ -1453,6 +1481,10 @@ void PaneSelectTitleOneScript(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::title, Shape::oneScript);
 }
+void PaneSelectTitleCapitals(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::title, Shape::capitals);
+}
 void PaneSelectTitleSections(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::title, Shape::sections);
@@ -1501,6 +1533,10 @@ void PlainSelectTitleForeign(benchmark::State& state) { plainSelect(state, false
 void PlainSelectTitleOneScript(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::title, Shape::oneScript);
+}
+void PlainSelectTitleCapitals(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::capitals);
 }
 void PlainSelectTitleSections(benchmark::State& state)
 {
@@ -1619,6 +1655,8 @@ BENCHMARK(PaneSelectTitleForeign)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleForeign)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitleOneScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleOneScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectTitleCapitals)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTitleCapitals)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitleSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickPillManual)->Unit(benchmark::kMillisecond);
