@@ -246,6 +246,14 @@ const RaisedRuns& raisedRuns()
     return made;
 }
 
+// The index of the first entry of `table` (in order) from `c` on.
+std::size_t firstFrom(std::span<const Lower> table, char32_t c)
+{
+    const auto it = std::lower_bound(
+        table.begin(), table.end(), c, [](const Lower& entry, char32_t value) { return entry.from < value; });
+    return static_cast<std::size_t>(it - table.begin());
+}
+
 // The range of `ranges` (in order, apart) that holds `c`, if any.
 const Range* rangeHolding(std::span<const Range> ranges, char32_t c)
 {
@@ -286,11 +294,10 @@ const Range* raisedRange(char32_t c)
 
 char32_t raisedLeastFrom(char32_t c)
 {
-    const auto* it = std::lower_bound(std::begin(raisedTable), std::end(raisedTable), c,
-        [](const Lower& entry, char32_t value) { return entry.from < value; });
-    if (it == std::end(raisedTable) || it->from != c)
+    const std::size_t at = firstFrom(raisedTable, c);
+    if (at == std::size(raisedTable) || raisedTable[at].from != c)
         return c;
-    return raisedRuns().leastOnward[static_cast<std::size_t>(it - std::begin(raisedTable))];
+    return raisedRuns().leastOnward[at];
 }
 
 const Range* apartRange(char32_t c)
@@ -300,11 +307,8 @@ const Range* apartRange(char32_t c)
 
 char32_t leastPlaceFrom(char32_t c)
 {
-    const auto* it = std::lower_bound(std::begin(lowerTable), std::end(lowerTable), c,
-        [](const Lower& entry, char32_t value) { return entry.from < value; });
-    if (it == std::end(lowerTable))
-        return c;
-    return std::min(c, leastOnward[static_cast<std::size_t>(it - std::begin(lowerTable))]);
+    const std::size_t at = firstFrom(lowerTable, c);
+    return at == std::size(lowerTable) ? c : std::min(c, leastOnward[at]);
 }
 
 char32_t firstOf(QByteArrayView utf8)
