@@ -165,7 +165,8 @@ constexpr int longTodos = 100000;
 // others shared by two people), or by agent status (those people's, and 20
 // waiting for an agent; or, with a busy agent, every 99th of the agent's,
 // 1,011 of them open, with what it and the people made on them); or with
-// every hundredth a file; or with every other title outside ASCII, as a
+// every hundredth a file, or every twentieth (5,000, too many to read each
+// one's type at once); or with every other title outside ASCII, as a
 // list kept in two languages has them; or all in one script outside ASCII;
 // or in German, capitals first.
 enum class Shape {
@@ -178,6 +179,7 @@ enum class Shape {
     byStatus,
     byBusyStatus,
     withFiles,
+    manyFiles,
     foreign,
     oneScript,
     capitals
@@ -305,7 +307,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if (shape == Shape::byStatus && i % 5000 == 7) {
                 task.assigneeID = agent;
             }
-            if (shape == Shape::withFiles && i % 100 == 50) {
+            if ((shape == Shape::withFiles && i % 100 == 50) || (shape == Shape::manyFiles && i % 20 == 10)) {
                 task.setKind(TaskRecord::Kind::file);
             }
             const bool busy = shape == Shape::byBusyStatus && i % 99 == 7;
@@ -318,7 +320,9 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             }
             if (task.kind() == TaskRecord::Kind::file) {
                 RowCoding::insert(h, tf::testing::makeFile(QStringLiteral("f-") + task.id, task.id, list,
-                                         i % 200 == 50 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
+                                         i % 200 == 50 || (shape == Shape::manyFiles && i % 40 == 10)
+                                             ? QStringLiteral("report.pdf")
+                                             : QStringLiteral("photo.png")));
             }
             if (i == 3) {
                 fourth = task;
@@ -378,6 +382,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::filtered:
     case Shape::tagged:
     case Shape::withFiles:
+    case Shape::manyFiles:
     case Shape::foreign:
     case Shape::oneScript:
     case Shape::capitals:
@@ -609,7 +614,7 @@ struct PlainSelect {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
                                   "ORDER BY position, id LIMIT ?2");
         }
-        if (shape == Shape::withFiles) {
+        if (shape == Shape::withFiles || shape == Shape::manyFiles) {
             return QStringLiteral("SELECT t.* FROM tasks AS t JOIN files AS f ON f.task_id = t.id WHERE t.list_id = ?1 "
                                   "AND t.completed = 0 AND t.kind = 'file' AND f.name LIKE '%.pdf' "
                                   "ORDER BY t.position, t.id LIMIT ?2");
@@ -1494,6 +1499,10 @@ void PanePickFileType(benchmark::State& state)
 {
     pickFilter(state, Sort::own, Shape::withFiles, ItemFilter::files(QStringLiteral("PDF")));
 }
+void PanePickFileTypeOfMany(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::manyFiles, ItemFilter::files(QStringLiteral("PDF")));
+}
 void PanePickPillManual(benchmark::State& state) { pickFilter(state, Sort::manual, Shape::filtered, ItemFilter::todos()); }
 void PanePickTagManual(benchmark::State& state)
 {
@@ -1518,6 +1527,10 @@ void PlainSelectWhole(benchmark::State& state) { plainSelect(state, true); }
 void PlainSelectManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual); }
 void PlainSelectFiltered(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::filtered); }
 void PlainSelectFiles(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::withFiles); }
+void PlainSelectManyFiles(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::manyFiles);
+}
 void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
 void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
@@ -1633,6 +1646,8 @@ BENCHMARK(PanePickPill)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFiltered)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickFileType)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickFileTypeOfMany)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectManyFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByTag)->Unit(benchmark::kMillisecond);
@@ -1728,6 +1743,7 @@ int main(int argc, char** argv)
             {"between two of 100,000 by hand: first frame", "PaneSwitchManual", "PlainSwitchManual"},
             {"a pill picked on 100,000: first frame", "PanePickPill", "PlainSelectFiltered"},
             {"a file type picked on 100,000: first frame", "PanePickFileType", "PlainSelectFiles"},
+            {"a file type of 5,000 files picked on 100,000: first frame", "PanePickFileTypeOfMany", "PlainSelectManyFiles"},
             {"100,000 in sections selected: first frame", "PaneSelectSections", "PlainSelectSections"},
             {"100,000 by tag selected: first frame", "PaneSelectByTag", "PlainSelectByTag"},
             {"100,000 by person selected: first frame", "PaneSelectByPerson", "PlainSelectByPerson"},

@@ -3,6 +3,7 @@
 #include "core/store/DateSectionHeads.h"
 #include "core/store/KeptHeads.h"
 #include "core/store/KindHeads.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
 
@@ -139,6 +140,26 @@ std::optional<std::vector<TaskRecord>> PlainListReader::itemsHead(const QString&
     }
     try {
         return headOf(store->read([&](sql::Handle& h) { return KindHeads::itemsHead(listID, taskIDs, headRows + 1, h); }));
+    } catch (const TfError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::vector<TaskRecord>> PlainListReader::fileTypeHead(
+    const QString& listID, const Sort& sort, const QString& type, const QStringList& firstOfType) const
+{
+    if (inOwnOrder(sort) && firstOfType.size() > headRows) {
+        return itemsHead(listID, firstOfType.mid(0, headRows + 1));
+    }
+    const std::shared_ptr<Store> store = store_.lock();
+    if (!store) {
+        return std::nullopt;
+    }
+    try {
+        return headOf(store->read([&](sql::Handle& h) {
+            const HeadKeep ofType = [&](const TaskRecord& task) { return ItemFilter::fileType(task, h) == type; };
+            return KeptHeads::head(listID, sort, headRows + 1, ofType, h);
+        }));
     } catch (const TfError&) {
         return std::nullopt;
     }

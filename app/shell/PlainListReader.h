@@ -81,6 +81,13 @@ public:
     // fails.
     std::optional<std::vector<TaskRecord>> itemsHead(const QString& listID, const QStringList& taskIDs) const;
 
+    // The first headRows of the list's open files of `type` in its order:
+    // in its own order, of `firstOfType`, those among its first files, where
+    // they are more; else walked, each item's files read as it is passed.
+    // None as for head.
+    std::optional<std::vector<TaskRecord>> fileTypeHead(
+        const QString& listID, const Sort& sort, const QString& type, const QStringList& firstOfType) const;
+
     // A head read of headRows + 1 open to-dos, as a head: none where the
     // list holds no more than headRows (its done ones then show on the
     // screen), else the first headRows.

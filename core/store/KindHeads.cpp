@@ -61,15 +61,15 @@ std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
     return kinds;
 }
 
-std::optional<QHash<QString, std::optional<QString>>> openFiles(
-    const QString& listID, std::int64_t upTo, sql::Handle& h)
+OpenFiles openFiles(const QString& listID, std::int64_t upTo, sql::Handle& h)
 {
-    QHash<QString, std::optional<QString>> files;
-    h.each(StoreStatements::openFilesOfList(), {listID, upTo + 1},
-        [&](sql::Row& row) { files.insert(row.text(0), row.optionalText(1)); });
-    if (files.size() > upTo) {
-        return std::nullopt;
-    }
+    OpenFiles files;
+    h.each(StoreStatements::openFilesOfList(), {listID, upTo + 1}, [&](sql::Row& row) {
+        if (files.firstNames.size() < upTo)
+            files.firstNames.append({row.text(0), row.optionalText(1)});
+        else
+            files.whole = false;
+    });
     return files;
 }
 

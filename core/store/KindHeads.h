@@ -2,8 +2,8 @@
 
 #include "core/model/records/TaskRecord.h"
 #include "core/store/ListSort.h"
+#include "core/store/OpenFiles.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,11 +25,9 @@ namespace KindHeads {
 // The kinds of the list's open to-dos, told by indexes.
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h);
 
-// The list's open file items, each with the name of its first file in id
-// order, which tells its type (none when it holds no file); none where it
-// holds more than `upTo` of them.
-std::optional<QHash<QString, std::optional<QString>>> openFiles(
-    const QString& listID, std::int64_t upTo, sql::Handle& h);
+// The list's open file items with their first files' names, the first
+// `upTo` of them in its own order where it holds more.
+OpenFiles openFiles(const QString& listID, std::int64_t upTo, sql::Handle& h);
 
 // Those of the open items `taskIDs` of the list that are still open, in its
 // sort's order (its preference read here), the first `rows` of them: the

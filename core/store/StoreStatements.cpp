@@ -278,8 +278,9 @@ const QString& openFilesOfList()
 {
     static const QString text = QStringLiteral(
         "SELECT t.id, (SELECT f.name FROM files AS f WHERE f.task_id = t.id ORDER BY f.id COLLATE BINARY LIMIT 1) "
-        "FROM tasks AS t WHERE t.list_id = ? AND t.completed = 0 AND t.kind IN " TF_ITEM_KINDS " AND t.kind = 'file' "
-        "LIMIT ?");
+        "FROM tasks AS t INDEXED BY tasks_open_items_on_list_id_kind "
+        "WHERE t.list_id = ? AND t.completed = 0 AND t.kind IN " TF_ITEM_KINDS " AND t.kind = 'file' "
+        "ORDER BY t.position, t.id LIMIT ?");
     return text;
 }
 

@@ -57,7 +57,7 @@ QString openOutsideAsciiTitlesOfListAfterBelow(const QString& condition = {});
 // Whether the list holds an open item of a kind other than the to-do's, raw
 // as stored: ? = the list, ? = the kind ("page", "note", "link", "file").
 const QString& openItemOfKindInList();
-// The open file items of a list, in no order, each with the name of its
+// The open file items of a list in its own order, each with the name of its
 // first file in id order (null when it holds none): ? = the list, ? = the
 // rows wanted.
 const QString& openFilesOfList();

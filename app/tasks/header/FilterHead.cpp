@@ -2,6 +2,7 @@
 
 #include "core/present/FileType.h"
 
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -9,13 +10,13 @@
 namespace tf::app {
 
 std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::set<TaskRecord::Kind>& openKinds,
-    const std::optional<QHash<QString, std::optional<QString>>>& openFiles)
+    const std::optional<OpenFiles>& openFiles)
 {
     switch (chosen.kind()) {
     case ItemFilter::Case::all:
         return FilterHead{};
     case ItemFilter::Case::tag:
-        return FilterHead{std::nullopt, chosen.text(), std::nullopt};
+        return FilterHead{.tag = chosen.text()};
     case ItemFilter::Case::files:
     case ItemFilter::Case::allTypes:
     case ItemFilter::Case::todos:
@@ -38,9 +39,9 @@ std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::se
             return std::nullopt;
         }
         // A file item holding no file has no type.
-        for (auto file = openFiles->cbegin(); file != openFiles->cend(); ++file) {
-            if (file.value()) {
-                byType[FileType::ofName(*file.value())].append(file.key());
+        for (const auto& [taskID, firstName] : openFiles->firstNames) {
+            if (firstName) {
+                byType[FileType::ofName(*firstName)].append(taskID);
             }
         }
         for (auto type = byType.cbegin(); type != byType.cend(); ++type) {
@@ -48,15 +49,24 @@ std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::se
         }
     }
     const ItemFilter applied = ItemFilter::applied(chosen, items);
+    // Files not read can only offer the choice or add a type, never take
+    // either away: a choice their first ones bear stands.
+    const bool filesWhole = !openFiles || openFiles->whole;
+    if (!filesWhole && applied != chosen && chosen.kind() != ItemFilter::Case::allTypes) {
+        return std::nullopt;
+    }
     switch (applied.kind()) {
     case ItemFilter::Case::todos:
-        return FilterHead{TaskRecord::Kind::todo, std::nullopt, std::nullopt};
+        return FilterHead{.kind = TaskRecord::Kind::todo};
     case ItemFilter::Case::pages:
-        return FilterHead{TaskRecord::Kind::page, std::nullopt, std::nullopt};
+        return FilterHead{.kind = TaskRecord::Kind::page};
     case ItemFilter::Case::links:
-        return FilterHead{TaskRecord::Kind::link, std::nullopt, std::nullopt};
+        return FilterHead{.kind = TaskRecord::Kind::link};
     case ItemFilter::Case::files:
-        return FilterHead{std::nullopt, std::nullopt, byType.value(applied.text())};
+        if (!filesWhole) {
+            return FilterHead{.files = byType.value(applied.text()), .fileType = applied.text()};
+        }
+        return FilterHead{.files = byType.value(applied.text())};
     case ItemFilter::Case::all:
     case ItemFilter::Case::allTypes:
     case ItemFilter::Case::tag:

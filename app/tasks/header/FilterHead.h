@@ -3,8 +3,8 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/present/ItemFilter.h"
 #include "core/store/HeadKeep.h"
+#include "core/store/OpenFiles.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,17 +26,21 @@ struct FilterHead {
     static constexpr std::int64_t filesUpTo = 1000;
 
     // None: every to-do.
-    std::optional<TaskRecord::Kind> kind;
+    std::optional<TaskRecord::Kind> kind = std::nullopt;
     // Lower-cased, as the bar's tags are.
-    std::optional<QString> tag;
-    // The open file items of the type chosen, in no order.
-    std::optional<QStringList> files;
+    std::optional<QString> tag = std::nullopt;
+    // The open file items of the type chosen, in the list's own order.
+    std::optional<QStringList> files = std::nullopt;
+    // The type chosen where the list holds too many files to read each
+    // one's: `files` are then those of them among its first files.
+    std::optional<QString> fileType = std::nullopt;
 
-    // `openFiles`: the list's open file items, each with the name of its
-    // first file (KindHeads::openFiles). None where the bar's choice hangs
-    // on the files' types and they are not given.
+    // `openFiles`: the list's open file items, or its first ones, each with
+    // the name of its first file (KindHeads::openFiles). None where the
+    // bar's choice hangs on the files' types and they are not given, or
+    // where the first files do not yet bear the choice.
     static std::optional<FilterHead> of(const ItemFilter& chosen, const std::set<TaskRecord::Kind>& openKinds,
-        const std::optional<QHash<QString, std::optional<QString>>>& openFiles = std::nullopt);
+        const std::optional<OpenFiles>& openFiles = std::nullopt);
 
     // The to-dos holding the tag, as the bar keeps them; empty without one.
     HeadKeep keep() const;

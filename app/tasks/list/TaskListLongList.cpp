@@ -253,7 +253,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     }
     const std::optional<QString> datedFor
         = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
-    std::optional<std::vector<TaskRecord>> head = filter->files ? plainListReader_->itemsHead(listID, *filter->files)
+    std::optional<std::vector<TaskRecord>> head = filter->fileType
+        ? plainListReader_->fileTypeHead(listID, sort, *filter->fileType, *filter->files)
+        : filter->files ? plainListReader_->itemsHead(listID, *filter->files)
         : grouping == Grouping::ungrouped || grouping == Grouping::date
         ? plainListReader_->head(listID, sort, filter->kind, datedFor, filter->keep())
         : memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now());

@@ -740,8 +740,16 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
             false, true, pdfOrPng},
         {"fewer files of the type than a screenful: their done ones show", ItemFilter::files(QStringLiteral("PDF")),
             everyFifthFile, false, false, [](int i) { return i % 40 == 0 ? QStringLiteral("a.pdf") : QStringLiteral("b.png"); }},
-        {"more files than their types are read of at once", ItemFilter::files(QStringLiteral("PDF")),
-            [&](const TaskRecord&, int) { return raw("file"); }, false, false, pdfOrPng},
+        {"more files than their types are read of at once, one type chosen", ItemFilter::files(QStringLiteral("PDF")),
+            [&](const TaskRecord&, int) { return raw("file"); }, false, true, pdfOrPng},
+        {"more files than their types are read of at once, too few of the type among them", ItemFilter::files(QStringLiteral("PDF")),
+            [&](const TaskRecord&, int) { return raw("file"); }, false, true,
+            [](int i) { return i % 12 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png"); }},
+        {"more files than their types are read of at once, to-dos chosen", ItemFilter::todos(),
+            [&](const TaskRecord&, int i) { return i % 10 == 3 ? std::nullopt : raw("file"); }, false, true, pdfOrPng},
+        {"more files than their types are read of at once, the type chosen only past them", ItemFilter::files(QStringLiteral("ZIP")),
+            [&](const TaskRecord&, int) { return raw("file"); }, false, false,
+            [](int i) { return i >= 1500 && i % 3 == 0 ? QStringLiteral("backup.zip") : QStringLiteral("photo.png"); }},
         {"a tag", ItemFilter::tag(QStringLiteral("home")), everyFifthPage, false, true},
         {"a tag no open to-do holds: the bar falls back", ItemFilter::tag(QStringLiteral("elsewhere")), everyFifthPage,
             false, false},
@@ -826,6 +834,41 @@ TEST_F(TaskListLongList, UnderEverySortAPillOrATagPickedShowsAtOnceTheFirstRowsT
             show(Selection::list(small));
             settleReads();
         }
+    }
+}
+
+// A list of more files than their types are read of at once: a type picked
+// shows at once its first files in every sort, as the whole does once read.
+TEST_F(TaskListLongList, UnderEverySortATypeOfManyFilesPickedShowsAtOnceItsFirstFiles)
+{
+    const std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            TaskRecord f = made[i];
+            f.setKind(TaskRecord::Kind::file);
+            RowCoding::update(h, f);
+            RowCoding::insert(h, makeFile(QStringLiteral("f-") + f.id, f.id, big,
+                                     i % 4 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
+        }
+    });
+    changed();
+    for (const char* sort : {"own", "recent", "manual", "alpha"}) {
+        SCOPED_TRACE(sort);
+        if (std::string(sort) != "own") {
+            model->engine().order().setSort(big, QString::fromLatin1(sort));
+            drainEvents();
+        }
+        show(Selection::list(big));
+        settleReads();
+        model->setItemFilter(ItemFilter::files(QStringLiteral("PDF")));
+        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
+        const QStringList first = rows();
+        settleReads();
+        ASSERT_EQ(rows(), whole(ItemFilter::files(QStringLiteral("PDF"))));
+        EXPECT_EQ(first, rows().mid(0, PlainListReader::headRows));
+        model->setItemFilter(ItemFilter::all());
+        show(Selection::list(small));
+        settleReads();
     }
 }
 
