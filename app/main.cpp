@@ -39,6 +39,7 @@
 #include "platform/keychain/KeychainSecretStore.h"
 #include "platform/notifications/DesktopPushRegistrar.h"
 #include "platform/process/SingleInstance.h"
+#include "platform/process/SmallBlocks.h"
 #include "platform/process/StopSignals.h"
 #include "platform/session/BusSessionState.h"
 #include "platform/session/IdleSource.h"
@@ -323,6 +324,9 @@ int main(int argc, char** argv)
         return remind(argc, argv, *reminderID);
     }
     silenceScriptedRun();
+    // The rows of a long list let go apart are then merged back as they are
+    // freed, not swept whole by the window's next allocation.
+    tf::freeSmallBlocksAtOnce();
     QApplication app(argc, argv);
     nameTheProgram();
     // Loaded beside the first paint, ready before the first connection.

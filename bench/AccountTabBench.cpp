@@ -17,6 +17,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -100,6 +101,8 @@ BENCHMARK(BareStoreChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -17,6 +17,7 @@
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
 #include "platform/async/WorkPool.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -107,6 +108,8 @@ BENCHMARK(PlainBellStoreChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("The main window's store change / a plain bell counting on the main thread",
         {{"store change, main thread", "WindowStoreChange", "PlainBellStoreChange"}},

@@ -23,6 +23,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -152,6 +153,8 @@ BENCHMARK(SidebarAlone)->Arg(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     tf::bench::RatioReporter reporter("activity / its reads run raw",
         {{"activity(50)", "Activity50/1", "RawReads/1"}, {"unreadActivityCount", "UnreadCount/1", "RawReads/1"},
             {"activity(50), 100,000", "Activity50/10", "RawReads/10"},

@@ -18,6 +18,7 @@
 #include "core/net/NetworkWatcher.h"
 #include "kit/actions/Popover.h"
 #include "platform/async/WorkPool.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +135,8 @@ BENCHMARK(PlainPopup)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter(
         "The bell's popover / a plain Qt popup", {{"click to painted feed", "BellToPopover", "PlainPopup"}});

@@ -20,6 +20,7 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -207,6 +208,8 @@ BENCHMARK(PlainAddressKey)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

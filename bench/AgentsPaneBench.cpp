@@ -16,6 +16,7 @@
 #include "core/net/NetworkWatcher.h"
 #include "core/store/Store.h"
 #include "platform/async/Blocking.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/server/ServerHarness.h"
 
 #include <QApplication>
@@ -129,6 +130,8 @@ struct PlainColumn {
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int agentCount = argc > 1 ? std::atoi(argv[1]) : 50;

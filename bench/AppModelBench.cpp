@@ -10,6 +10,7 @@
 #include "core/net/NetworkWatcher.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -122,6 +123,8 @@ BENCHMARK(BareBurst)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter(
         "100 commits heard by two windows / by a plain listener", {{"burst", "WindowsBurst", "BareBurst"}});

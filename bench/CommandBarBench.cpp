@@ -17,6 +17,7 @@
 #include "core/themes/CommandBarSections.h"
 #include "core/themes/StoreCommandHits.h"
 #include "core/themes/Theme.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
@@ -232,6 +233,8 @@ BENCHMARK(RawFullTextPaste)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     account(10'000); // build the stores before any timing
     tf::bench::RatioReporter reporter("command bar keystrokes / the bare full-text query",
         {{"typing (11 keystrokes)", "CommandBarTyping/10000", "RawFullTextTyping/10000"},

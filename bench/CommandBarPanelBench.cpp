@@ -21,6 +21,7 @@
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "platform/async/WorkPool.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
@@ -225,6 +226,8 @@ BENCHMARK(PlainPanelOpens)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

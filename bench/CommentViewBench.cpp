@@ -17,6 +17,7 @@
 #include "app/detail/thread/CommentView.h"
 #include "app/shell/AppModel.h"
 #include "core/net/NetworkWatcher.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -112,6 +113,8 @@ BENCHMARK(PlainLabels)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -9,6 +9,7 @@
 // for a core).
 
 #include "core/store/Store.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QFile>
@@ -146,6 +147,8 @@ void print(const char* machine, Store& store)
 
 int main()
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QTemporaryDir dir;
     Store store(dir.filePath(QStringLiteral("store.sqlite")));
     LargeAccount::fill(store);

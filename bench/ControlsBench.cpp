@@ -12,6 +12,7 @@
 #include "kit/desktop/MotionPreference.h"
 #include "kit/drawing/ContentFrames.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -103,6 +104,8 @@ BENCHMARK(PlainLabelFrames)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

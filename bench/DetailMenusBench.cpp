@@ -19,6 +19,7 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -202,6 +203,8 @@ BENCHMARK(PlainOptionsMenu)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -23,6 +23,7 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -280,6 +281,8 @@ BENCHMARK(SwitchPlainLabels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

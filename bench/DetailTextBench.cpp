@@ -8,6 +8,7 @@
 
 #include "app/detail/card/DetailText.h"
 #include "app/shell/Palette.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -93,6 +94,8 @@ BENCHMARK(PlainDocument)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -20,6 +20,7 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -163,6 +164,8 @@ BENCHMARK(BareTextEditKey)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

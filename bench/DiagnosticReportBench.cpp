@@ -13,6 +13,7 @@
 #include "core/store/Store.h"
 #include "kit/actions/DialogPrompter.h"
 #include "kit/desktop/AppPasteboard.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
@@ -138,6 +139,8 @@ BENCHMARK(PlainDialog)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

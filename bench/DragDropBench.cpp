@@ -38,6 +38,7 @@
 #include "core/sync/SyncEngine.h"
 #include "kit/desktop/Sounds.h"
 #include "kit/tables/OutlineTable.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/RecordMakers.h"
 
 #include <QApplication>
@@ -516,6 +517,8 @@ BENCHMARK(BareAddLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

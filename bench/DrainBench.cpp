@@ -25,6 +25,7 @@
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/OneShot.h"
+#include "platform/process/SmallBlocks.h"
 #include "platform/sql/BackgroundCheckpoint.h"
 
 #include <QCoreApplication>
@@ -390,6 +391,8 @@ Side makeSide(const char* name, std::shared_ptr<tf::ApiTransport> transport, con
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int creates = argc > 1 ? std::atoi(argv[1]) : 2000;

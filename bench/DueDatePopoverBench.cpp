@@ -14,6 +14,7 @@
 #include "core/sync/ReminderEdits.h"
 #include "core/sync/SyncEngine.h"
 #include "core/sync/TaskEdits.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -141,6 +142,8 @@ BENCHMARK(PlainCalendarRedraw)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -13,6 +13,7 @@
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/server/ResidentMemory.h"
 #include "testing/server/ServerHarness.h"
 
@@ -78,6 +79,8 @@ bool created(st::Harness& harness, const QByteArray& token, const QString& path,
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     const qint64 size = (argc > 1 ? std::atoll(argv[1]) : 256) * MiB;
 

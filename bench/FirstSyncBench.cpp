@@ -34,6 +34,7 @@
 #include "platform/async/Blocking.h"
 #include "platform/async/TaskGroup.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <sqlite3.h>
 
@@ -372,6 +373,8 @@ Round firstRound(const QUrl& base, const tf::DevAuth::Session& session, const QS
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int lists = argc > 1 ? std::atoi(argv[1]) : 200;

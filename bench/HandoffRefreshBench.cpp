@@ -19,6 +19,7 @@
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/ScriptedPrompter.h"
 #include "platform/async/Blocking.h"
+#include "platform/process/SmallBlocks.h"
 #include "platform/spotlight/DesktopSearchIndex.h"
 #include "testing/app/SavedLargeAccount.h"
 
@@ -131,6 +132,8 @@ BENCHMARK(OnTheMainThread)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("Longest event-loop stall: the delegate's refresh / the same work on the main thread",
         {{"loop stall", "Refresh", "OnTheMainThread"}});

@@ -23,6 +23,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -225,6 +226,8 @@ BENCHMARK(ShowPlainWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("History windows / plain Qt windows",
         {{"store change with 500 entries open", "StoreChangeWithHistoryOpen", "StoreChangeWithPlainWindow"},

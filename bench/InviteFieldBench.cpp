@@ -18,6 +18,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "kit/tokens/TokenEdit.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -192,6 +193,8 @@ BENCHMARK(PlainLineEdit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

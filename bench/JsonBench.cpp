@@ -4,6 +4,7 @@
 #include "core/model/values/JSONValue.h"
 #include "core/model/records/TaskRecord.h"
 #include "bench/RatioReporter.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -117,6 +118,8 @@ BENCHMARK(NlohmannRoundTrip)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     tf::bench::RatioReporter reporter("JSONValue / nlohmann-json alone (same bytes)",
         {{"parse", "JSONValueParse", "NlohmannParse"}, {"write", "JSONValueSerialize", "NlohmannSerialize"},
             {"round trip", "JSONValueRoundTrip", "NlohmannRoundTrip"}});

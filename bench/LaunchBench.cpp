@@ -15,6 +15,7 @@
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/ScriptedPrompter.h"
 #include "platform/async/Blocking.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/app/SavedLargeAccount.h"
 
 #include <QApplication>
@@ -91,6 +92,8 @@ BENCHMARK(OpenStore)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("Launch to the first drawn main window / opening the store and reading its Inbox",
         {{"launch", "Launch", "OpenStore"}});

@@ -22,6 +22,7 @@
 #include "core/present/ItemLinkStore.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
@@ -138,6 +139,8 @@ BENCHMARK(StoreReadsAlone)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

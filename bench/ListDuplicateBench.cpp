@@ -6,6 +6,7 @@
 
 #include "bench/RatioReporter.h"
 #include "core/model/values/UUIDv7.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/server/SyncTestClient.h"
 
 #include <QCoreApplication>
@@ -119,6 +120,8 @@ BENCHMARK(ImportReminders)->Unit(benchmark::kMillisecond)->Iterations(3)->Repeti
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     tf::bench::RatioReporter reporter("Duplicate of a full list beside the account's export",
         {{"duplicate", "DuplicateFullList", "ExportAccount"}, {"import of 10,000", "ImportReminders", "ExportAccount"}});

@@ -11,6 +11,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/activity/TimeIDs.h"
 
 #include <benchmark/benchmark.h>
@@ -197,6 +198,8 @@ BENCHMARK(RawGroupedCounts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     tf::bench::RatioReporter reporter("MCP answers / the grouped counts run raw",
         {{"tasks(2000)", "Tasks2000", "RawGroupedCounts"}, {"lists()", "ListsOverview", "RawGroupedCounts"}});
     return tf::bench::runWithRatios(argc, argv, reporter);

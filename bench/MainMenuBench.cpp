@@ -12,6 +12,7 @@
 #include "app/window/MainMenu.h"
 #include "kit/actions/ActionRouter.h"
 #include "kit/actions/Responder.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -181,6 +182,8 @@ BENCHMARK(PlainKeystroke)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

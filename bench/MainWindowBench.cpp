@@ -22,6 +22,7 @@
 #include "core/store/SidebarItem.h"
 #include "core/store/Store.h"
 #include "kit/desktop/ApplicationPalette.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
@@ -225,6 +226,8 @@ BENCHMARK(PlainSelection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
         qputenv("QT_SCALE_FACTOR", "2");
     }

@@ -8,6 +8,7 @@
 
 #include "app/due/MonthGrid.h"
 #include "app/shell/Palette.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -67,6 +68,8 @@ BENCHMARK(PlainCalendarPage)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

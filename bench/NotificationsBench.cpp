@@ -13,6 +13,7 @@
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/notifications/FakeBadgeSink.h"
 #include "testing/notifications/FakeNotificationCenter.h"
 #include "testing/store/RecordMakers.h"
@@ -140,6 +141,8 @@ BENCHMARK(BareReminderReads)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

@@ -9,6 +9,7 @@
 #include "RatioReporter.h"
 
 #include "core/pages/PageDocument.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,8 @@ void readOnly(benchmark::State& state, int edits)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     benchmark::RegisterBenchmark("OpenAndRead1000Edits", openAndRead, 1000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("OpenAndRead10000Edits", openAndRead, 10000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Open1000Edits", openOnly, 1000)->Unit(benchmark::kMillisecond);

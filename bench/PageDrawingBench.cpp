@@ -26,6 +26,7 @@
 #include "bench/LandedSave.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -186,6 +187,8 @@ std::function<void(int)> scrolling(QScrollBar& bar, QWidget& screen, int step)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -24,6 +24,7 @@
 #include "bench/LandedSave.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -100,6 +101,8 @@ double medianOf(const std::function<double()>& open)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

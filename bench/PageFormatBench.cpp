@@ -26,6 +26,7 @@
 #include "bench/OfflineModel.h"
 #include "bench/Mean.h"
 #include "bench/PerRun.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -102,6 +103,8 @@ struct PlainEdit {
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -26,6 +26,7 @@
 #include "bench/LongPage.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,6 +124,8 @@ int lineStart(tf::app::PageEditor& editor, const QString& needle)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -16,6 +16,7 @@
 #include "bench/Keystrokes.h"
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,6 +127,8 @@ Measured timePage(int lines)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -26,6 +26,7 @@
 
 #include "bench/OfflineModel.h"
 #include "bench/PerRun.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -219,6 +220,8 @@ Measured timePage(tf::app::PageEditor& editor, QScrollArea& pane)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

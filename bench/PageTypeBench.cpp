@@ -26,6 +26,7 @@
 #include "bench/LongPage.h"
 #include "bench/Mean.h"
 #include "bench/OfflineModel.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -191,6 +192,8 @@ Figures typeOnPlainWidget(int lines)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

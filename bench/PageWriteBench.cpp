@@ -17,6 +17,7 @@
 #include "core/pages/PageText.h"
 
 #include "crdt/Document.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -106,6 +107,8 @@ void engineWrite(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     for (const int lines : {1000, 10000}) {
         benchmark::RegisterBenchmark("PastePage", pageWrite)->Arg(lines)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("PasteEngine", engineWrite)->Arg(lines)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "core/net/NetworkWatcher.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/capture/FakeCaptureSystem.h"
 #include "testing/capture/FakeHotKeyGrabber.h"
 
@@ -120,6 +121,8 @@ BENCHMARK(PlainWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("hot key to card shown, 1,000 lists / a plain window with the same lists",
         {{"card", "HotKeyToCard", "PlainWindow"}});

@@ -6,6 +6,7 @@
 #include "kit/tables/RowTableSource.h"
 
 #include "bench/PerRun.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -70,6 +71,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

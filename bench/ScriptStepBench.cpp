@@ -34,6 +34,7 @@
 #include "kit/actions/ActionRouter.h"
 #include "platform/async/Blocking.h"
 #include "platform/async/Subscribers.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -373,6 +374,8 @@ BENCHMARK(PlainRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -10,6 +10,7 @@
 #include "app/shell/AppModel.h"
 #include "app/sharing/SecurityWindowController.h"
 #include "core/net/NetworkWatcher.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/net/FakeWebSocket.h"
 
 #include <QApplication>
@@ -144,6 +145,8 @@ BENCHMARK(PlainListWidget)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

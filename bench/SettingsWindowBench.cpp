@@ -18,6 +18,7 @@
 #include "app/shell/AppModel.h"
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
@@ -222,6 +223,8 @@ BENCHMARK(BareStoreChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -13,6 +13,7 @@
 #include "app/sharing/SharingState.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -156,6 +157,8 @@ BENCHMARK(PlainLabels)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -38,6 +38,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/RawStoreReader.h"
 #include "bench/ThreadCpu.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
@@ -500,6 +501,8 @@ BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     // The reads apart answer through the event loop.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);

@@ -17,6 +17,7 @@
 #include "core/net/NetworkWatcher.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
@@ -202,6 +203,8 @@ BENCHMARK(PlainSelection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("The sidebar / the bare store reads, and / a plain QTreeWidget",
         {{"changed tree / reads", "SidebarChanged", "BareReads"}, {"unchanged tree / reads", "SidebarUnchanged", "BareReads"},

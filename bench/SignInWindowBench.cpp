@@ -8,6 +8,7 @@
 
 #include "app/signin/SignInWindowController.h"
 #include "platform/keychain/MemorySecretStore.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,6 +183,8 @@ BENCHMARK(PlainFormNextStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -16,6 +16,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/RawStoreReader.h"
 #include "platform/async/PartThreads.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <benchmark/benchmark.h>
@@ -636,6 +637,8 @@ BENCHMARK(RawReadsAfterCommit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     account(); // build the account before any timing
     tf::bench::RatioReporter reporter("store on one thread / raw SQLite (same SQL, same schema)",
         {{"fill (per to-do)", "StoreFill", "RawFill"}, {"Sidebar", "StoreSidebar/oneThread", "RawSidebar"},

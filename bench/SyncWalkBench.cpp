@@ -11,6 +11,7 @@
 #include "core/sync/SyncEngine.h"
 #include "platform/async/Blocking.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/server/ServerHarness.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,8 @@ double walkMilliseconds(tf::SyncEngine& engine)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     const int lists = argc > 1 ? std::atoi(argv[1]) : 40;
     const int perList = argc > 2 ? std::atoi(argv[2]) : 50;

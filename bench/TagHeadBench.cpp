@@ -9,6 +9,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/TagSectionHeads.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -123,6 +124,8 @@ BENCHMARK(RawHead) TAG_CASES;
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     tf::bench::RatioReporter reporter("the head by tag / raw SQLite reading the list's first 101 rows",
         {{"1,990 tags of 1", "TagHead/1990/1", "RawHead/1990/1"}, {"500 tags of 1", "TagHead/500/1", "RawHead/500/1"},

@@ -27,6 +27,7 @@
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/ActionRouter.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -269,6 +270,8 @@ BENCHMARK(PaneSelectAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -9,6 +9,7 @@
 #include "core/sync/EditContext.h"
 #include "core/sync/TaskEdits.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,8 @@ BENCHMARK_CAPTURE(Move, large, largeCount)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     account(smallCount); // fill both stores before any timing
     account(largeCount);

@@ -19,6 +19,7 @@
 #include "core/present/TaskLink.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/LargeAccount.h"
 
 #include <QApplication>
@@ -234,6 +235,8 @@ BENCHMARK(PlainOpensLink)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     QApplication application(argc, argv);
     tf::bench::RatioReporter reporter("Opening a to-do link: the main window / a plain Qt window",
         {{"link to a to-do", "WindowOpensLink", "PlainOpensLink"}, {"the list alone", "WindowShowsList", "PlainOpensLink"}});

@@ -94,6 +94,7 @@
 #include "core/sync/SyncEngine.h"
 #include "kit/tables/RowTable.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/store/RecordMakers.h"
 
 #include <QApplication>
@@ -1728,6 +1729,8 @@ BENCHMARK(WholeReadByBusyStatus)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -13,6 +13,7 @@
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "bench/RatioReporter.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -272,6 +273,8 @@ BENCHMARK_CAPTURE(Sections, byPerson, Grouping(Grouping::person))->Unit(benchmar
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     account(); // build the account before any timing
     tf::bench::RatioReporter reporter("rows built at once / their bare SQL reads (same file, same statements)",
         {{"1,000 rows", "MakeAll/1000", "BareReads/1000"}, {"10,000 rows", "MakeAll/10000", "BareReads/10000"}});

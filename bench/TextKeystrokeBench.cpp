@@ -12,6 +12,7 @@
 #include "kit/text/TextView.h"
 
 #include "bench/PerRun.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,6 +59,8 @@ void placeInTheMiddle(QTextEdit& view, int lines)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

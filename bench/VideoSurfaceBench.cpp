@@ -7,6 +7,7 @@
 #include "RatioReporter.h"
 
 #include "kit/desktop/VideoSurface.h"
+#include "platform/process/SmallBlocks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -95,6 +96,8 @@ BENCHMARK(PlainWidget)->Args({360, 170})->Args({1920, 1080})->Unit(benchmark::kM
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

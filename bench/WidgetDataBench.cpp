@@ -12,6 +12,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/clock/Clock.h"
+#include "platform/process/SmallBlocks.h"
 #include "platform/spotlight/DesktopSearchIndex.h"
 #include "bench/RatioReporter.h"
 #include "bench/RawReader.h"
@@ -159,6 +160,8 @@ BENCHMARK(PlainScan)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     account(); // build the account before any timing
     tf::bench::RatioReporter reporter("widget data and desktop search / their anchors",
         {{"widget snapshot of 9,000 to-dos / bare SQLite reads", "MakeSnapshot", "RawSnapshotReads"},

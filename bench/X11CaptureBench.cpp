@@ -7,6 +7,7 @@
 #include "app/capture/X11CaptureSystem.h"
 #include "bench/RatioReporter.h"
 #include "platform/capture/X11PrimarySelection.h"
+#include "platform/process/SmallBlocks.h"
 #include "testing/x11/SelectionOwner.h"
 
 #include <QClipboard>
@@ -93,6 +94,8 @@ BENCHMARK(ToolkitSelection)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it.
+    tf::freeSmallBlocksAtOnce();
     testing::PrivateXServer xServer;
     if (!xServer.running()) {
         std::fprintf(stderr, "X11CaptureBench: no Xvfb\n");
