@@ -114,35 +114,23 @@ std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& list
     if (keep && (kind || datedFor)) {
         return std::nullopt;
     }
-    const std::shared_ptr<Store> store = store_.lock();
-    if (!store) {
-        return std::nullopt;
-    }
-    try {
-        std::optional<std::vector<TaskRecord>> head = store->read([&](sql::Handle& h) {
-            if (datedFor) {
-                return kind ? std::nullopt : DateSectionHeads::head(listID, sort, *datedFor, headRows + 1, h);
-            }
-            return kind ? KindHeads::head(listID, sort, *kind, headRows + 1, h)
-                        : KeptHeads::head(listID, sort, headRows + 1, keep, h);
-        });
-        return headOf(std::move(head));
-    } catch (const TfError&) {
-        return std::nullopt;
-    }
+    return readHead([&](sql::Handle& h) {
+        if (datedFor) {
+            return kind ? std::nullopt : DateSectionHeads::head(listID, sort, *datedFor, headRows + 1, h);
+        }
+        return kind ? KindHeads::head(listID, sort, *kind, headRows + 1, h)
+                    : KeptHeads::head(listID, sort, headRows + 1, keep, h);
+    });
 }
 
 std::optional<std::vector<TaskRecord>> PlainListReader::itemsHead(const QString& listID, const QStringList& taskIDs) const
 {
-    const std::shared_ptr<Store> store = store_.lock();
-    if (!store || taskIDs.size() <= headRows) {
+    if (taskIDs.size() <= headRows) {
         return std::nullopt;
     }
-    try {
-        return headOf(store->read([&](sql::Handle& h) { return KindHeads::itemsHead(listID, taskIDs, headRows + 1, h); }));
-    } catch (const TfError&) {
-        return std::nullopt;
-    }
+    return readHead([&](sql::Handle& h) {
+        return std::optional(KindHeads::itemsHead(listID, taskIDs, headRows + 1, h));
+    });
 }
 
 std::optional<std::vector<TaskRecord>> PlainListReader::fileTypeHead(
@@ -151,15 +139,21 @@ std::optional<std::vector<TaskRecord>> PlainListReader::fileTypeHead(
     if (inOwnOrder(sort) && firstOfType.size() > headRows) {
         return itemsHead(listID, firstOfType.mid(0, headRows + 1));
     }
+    return readHead([&](sql::Handle& h) {
+        const HeadKeep ofType = [&](const TaskRecord& task) { return ItemFilter::fileType(task, h) == type; };
+        return KeptHeads::head(listID, sort, headRows + 1, ofType, h);
+    });
+}
+
+std::optional<std::vector<TaskRecord>> PlainListReader::readHead(
+    const std::function<std::optional<std::vector<TaskRecord>>(sql::Handle&)>& read) const
+{
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
         return std::nullopt;
     }
     try {
-        return headOf(store->read([&](sql::Handle& h) {
-            const HeadKeep ofType = [&](const TaskRecord& task) { return ItemFilter::fileType(task, h) == type; };
-            return KeptHeads::head(listID, sort, headRows + 1, ofType, h);
-        }));
+        return headOf(store->read(read));
     } catch (const TfError&) {
         return std::nullopt;
     }

@@ -18,6 +18,10 @@
 #include <optional>
 #include <vector>
 
+namespace tf::sql {
+class Handle;
+}
+
 namespace tf::app {
 
 // A plain list as the window shows it, which past a few thousand to-dos
@@ -112,6 +116,10 @@ private:
     using Reads = WholeReads<Question, PlainListWhole>;
 
     bool isLong(const QString& listID) const;
+    // A head of headRows + 1 read here (headOf); none where the store is
+    // gone or the read fails.
+    std::optional<std::vector<TaskRecord>> readHead(
+        const std::function<std::optional<std::vector<TaskRecord>>(sql::Handle&)>& read) const;
     QDateTime statusesMoment(Question question, const QDateTime& now) const;
 
     std::weak_ptr<Store> store_;

@@ -63,10 +63,8 @@ std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::se
     case ItemFilter::Case::links:
         return FilterHead{.kind = TaskRecord::Kind::link};
     case ItemFilter::Case::files:
-        if (!filesWhole) {
-            return FilterHead{.files = byType.value(applied.text()), .fileType = applied.text()};
-        }
-        return FilterHead{.files = byType.value(applied.text())};
+        return FilterHead{.files = byType.value(applied.text()),
+            .fileType = filesWhole ? std::nullopt : std::optional(applied.text())};
     case ItemFilter::Case::all:
     case ItemFilter::Case::allTypes:
     case ItemFilter::Case::tag:
