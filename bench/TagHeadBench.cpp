@@ -1,6 +1,7 @@
 // The head of a long list in sections by tag at its worst: many tags of a
 // few titles each, all in another list, so that the head looks each up
-// before it finds the list's own, or a tag of thousands of titles elsewhere.
+// before it finds the list's own, or a tag of thousands of titles elsewhere;
+// and more words than the head reads, the list's tag before or after them.
 // Beside it, raw SQLite reading the list's first 101 open rows from the same
 // file. Each should stay well within a frame (16 ms).
 
@@ -20,7 +21,7 @@
 
 #include <map>
 #include <memory>
-#include <utility>
+#include <tuple>
 
 namespace {
 
@@ -42,14 +43,15 @@ ListRecord list(const QString& id, const QString& position)
 }
 
 // A store of 100,000 to-dos tagged "#zz" in one list, and `tags` tags of
-// `spread` titles each in another, all sorting before it.
+// `spread` titles each in another, all sorting before it; where `listFirst`,
+// the list's tag is "#aa", sorting before them.
 struct Account {
     QTemporaryDir dir;
     std::unique_ptr<Store> store;
     sqlite3* raw = nullptr;
     sqlite3_stmt* head = nullptr;
 
-    Account(int tags, int spread)
+    Account(int tags, int spread, bool listFirst)
     {
         const QString path = dir.filePath(QStringLiteral("tags.sqlite"));
         store = std::make_unique<Store>(path);
@@ -66,7 +68,7 @@ struct Account {
             }
             for (int i = 0; i < listTodos; ++i) {
                 RowCoding::insert(h, todo(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')), bigList,
-                    QStringLiteral("task %1 #zz").arg(i), QStringLiteral("k%1").arg(i, 7, 10, QLatin1Char('0'))));
+                    QStringLiteral("task %1 %2").arg(i).arg(listFirst ? "#aa" : "#zz"), QStringLiteral("k%1").arg(i, 7, 10, QLatin1Char('0'))));
             }
         });
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
@@ -81,18 +83,21 @@ struct Account {
     }
 };
 
-Account& account(int tags, int spread)
+Account& account(const benchmark::State& state)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<Account>> made;
-    std::unique_ptr<Account>& a = made[{tags, spread}];
+    const auto tags = static_cast<int>(state.range(0));
+    const auto spread = static_cast<int>(state.range(1));
+    const bool listFirst = state.range(2) != 0;
+    static std::map<std::tuple<int, int, bool>, std::unique_ptr<Account>> made;
+    std::unique_ptr<Account>& a = made[{tags, spread, listFirst}];
     if (!a)
-        a = std::make_unique<Account>(tags, spread);
+        a = std::make_unique<Account>(tags, spread, listFirst);
     return *a;
 }
 
 void TagHead(benchmark::State& state)
 {
-    Account& a = account(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Account& a = account(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             a.store->read([](sql::Handle& h) { return TagSectionHeads::head(bigList, std::nullopt, headRows, h); }));
@@ -101,7 +106,7 @@ void TagHead(benchmark::State& state)
 
 void RawHead(benchmark::State& state)
 {
-    Account& a = account(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Account& a = account(state);
     for (auto _ : state) {
         int rows = 0;
         while (sqlite3_step(a.head) == SQLITE_ROW) {
@@ -115,8 +120,12 @@ void RawHead(benchmark::State& state)
 }
 
 // Tags of one title each, as many as the head reads; of fifty; one tag of
-// thousands of titles.
-#define TAG_CASES ->Args({1990, 1})->Args({500, 1})->Args({100, 50})->Args({1, 4999})->Unit(benchmark::kMillisecond)
+// thousands of titles; ten times the words the head reads, the list's tag
+// after them all or first.
+#define TAG_CASES                                                                                                       \
+    ->Args({1990, 1, 0})->Args({500, 1, 0})->Args({100, 50, 0})->Args({1, 4999, 0})->Args({20000, 1, 0})                 \
+        ->Args({20000, 1, 1})                                                                                          \
+        ->Unit(benchmark::kMillisecond)
 BENCHMARK(TagHead) TAG_CASES;
 BENCHMARK(RawHead) TAG_CASES;
 
@@ -128,7 +137,11 @@ int main(int argc, char** argv)
     tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     tf::bench::RatioReporter reporter("the head by tag / raw SQLite reading the list's first 101 rows",
-        {{"1,990 tags of 1", "TagHead/1990/1", "RawHead/1990/1"}, {"500 tags of 1", "TagHead/500/1", "RawHead/500/1"},
-            {"100 tags of 50", "TagHead/100/50", "RawHead/100/50"}, {"1 tag of 4,999", "TagHead/1/4999", "RawHead/1/4999"}});
+        {{"1,990 tags of 1", "TagHead/1990/1/0", "RawHead/1990/1/0"},
+            {"500 tags of 1", "TagHead/500/1/0", "RawHead/500/1/0"},
+            {"100 tags of 50", "TagHead/100/50/0", "RawHead/100/50/0"},
+            {"1 tag of 4,999", "TagHead/1/4999/0", "RawHead/1/4999/0"},
+            {"20,000 tags before it", "TagHead/20000/1/0", "RawHead/20000/1/0"},
+            {"20,000 tags after it", "TagHead/20000/1/1", "RawHead/20000/1/1"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

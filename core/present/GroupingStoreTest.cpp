@@ -326,8 +326,27 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
         {"many tags of one title each in another list: their lookups outlast a frame", 300,
             [](int i) { return std::pair{QStringLiteral("#zz %1").arg(i), false}; },
             [](int i) { return QStringLiteral("#e%1 elsewhere").arg(i, 3, 10, QLatin1Char('0')); }, 30, false},
-        {"too many words", 2100, [](int i) { return std::pair{QStringLiteral("#t%1").arg(i), false}; }, elsewhere, 30,
-            false},
+        {"more words than are read: the first of them settle the first sections", 2100,
+            [](int i) { return std::pair{QStringLiteral("#t%1").arg(i), false}; }, elsewhere, 30, true},
+        {"a word after those read goes on from its tag's start outside ASCII, so its tag sorts first", 2100,
+            [](int i) {
+                return std::pair{i == 1500 ? QStringLiteral("#t\u2026 first") : QStringLiteral("#t%1").arg(i), false};
+            },
+            elsewhere, 30, true},
+        {"a tag after those read starts with the Kelvin sign, whose lowercase sorts among ASCII's", 2100,
+            [](int i) {
+                return std::pair{i == 1500 ? QStringLiteral("#\u212Ax first") : QStringLiteral("#m%1").arg(i), false};
+            },
+            elsewhere, 30, true},
+        {"the last word read is of a tag whose other words come after it, so that tag is not settled", 2100,
+            [](int i) {
+                return std::pair{i < 6 ? QStringLiteral("#b\u2026%1").arg(5 - i) : QStringLiteral("#zz %1").arg(i), false};
+            },
+            [](int i) { return i < 1997 ? QStringLiteral("##%1 no tag").arg(i, 4, 10, QLatin1Char('0')) : QStringLiteral("plain"); },
+            3, false},
+        {"the words read settle fewer rows than a screenful", 2100,
+            [](int i) { return std::pair{i < 10 ? QStringLiteral("#b%1").arg(i) : QStringLiteral("#zz %1").arg(i), false}; },
+            [](int i) { return QStringLiteral("#c\u2026%1 elsewhere").arg(i); }, 30, false},
     };
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,13 +17,6 @@ bool isSpace(char16_t c)
     return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
 
-// Letters, digits, "_" and "-" within ASCII.
-bool isTagCharacter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
-        || c == u'-';
-}
-
 // Most titles are plain ASCII, read here without the pattern; what the
 // pattern would find, exactly.
 QStringList inAscii(const QString& text)
@@ -34,7 +27,7 @@ QStringList inAscii(const QString& text)
         if (text[i] != u'#' || (i > 0 && !isSpace(text[i - 1].unicode())))
             continue;
         qsizetype end = i + 1;
-        while (end < size && isTagCharacter(text[end].unicode()))
+        while (end < size && isTagCharacterInAscii(text[end]))
             ++end;
         if (end == i + 1)
             continue;
@@ -47,6 +40,12 @@ QStringList inAscii(const QString& text)
 }
 
 } // namespace
+
+bool isTagCharacterInAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+}
 
 QStringList in(const QString& text)
 {

@@ -36,6 +36,20 @@ TEST(Hashtags, In)
     }
 }
 
+TEST(Hashtags, OnlyTheCharactersNamedLowercaseIntoAscii)
+{
+    std::vector<char32_t> found;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        const QString lower = Text::lowercased(QString::fromUcs4(&c, 1));
+        if (!lower.isEmpty() && lower[0].unicode() < 0x80)
+            found.push_back(c);
+    }
+    const std::vector<char32_t> named(std::begin(Hashtags::lowercasedIntoAscii), std::end(Hashtags::lowercasedIntoAscii));
+    EXPECT_EQ(found, named);
+}
+
 // Every text up to a length over an alphabet.
 std::vector<QString> textsOver(const QString& alphabet, std::size_t longest)
 {

@@ -9,7 +9,8 @@
 // starting with "#" hold every tag of every title, and more ("a.#b" gives
 // "#b"): each to-do found through a word is kept only where its title
 // really holds the tag. A section's to-dos are found through its words'
-// documents, a popular tag's walked in the list's order instead.
+// documents, a popular tag's walked in the list's order instead. Where the
+// words are many, the first in their bytes' order settle the first tags.
 
 #include "core/store/TagSectionHeads.h"
 
@@ -56,6 +57,13 @@ const QString& hashTerms()
     return text;
 }
 
+const QString& termsBetween()
+{
+    static const QString text
+        = QStringLiteral("SELECT term, doc FROM title_tag_terms WHERE term >= ? AND term < ? ORDER BY term LIMIT ?");
+    return text;
+}
+
 const QString& openOfTerm()
 {
     static const QString text = QStringLiteral(
@@ -65,30 +73,118 @@ const QString& openOfTerm()
     return text;
 }
 
-// The candidates in the sections' order; none past termsUpTo words.
-std::optional<std::vector<Tag>> candidates(sql::Handle& h)
-{
+// Where the words are more than termsUpTo, those read past the first ones
+// before any section is settled: few in any account.
+constexpr std::int64_t outOfOrderUpTo = 200;
+// The longest run of a word's tag that bounds the sections settled, each of
+// its characters one read more.
+constexpr qsizetype floorUpTo = 32;
+
+// The words read and their tags, those settled in the sections' order.
+class Candidates {
+public:
     std::vector<Tag> tags;
-    QHash<QString, std::size_t> byTag;
-    const std::vector<sql::Row> terms = h.query(hashTerms(), {termsUpTo + 1});
-    if (static_cast<std::int64_t>(terms.size()) > termsUpTo)
-        return std::nullopt;
-    for (const sql::Row& row : terms) {
-        const QString term = row.text(QStringLiteral("term"));
-        const QString tag = Hashtags::in(term).value(0);
-        if (tag.isEmpty())
-            continue;
-        auto at = byTag.constFind(tag);
-        if (at == byTag.cend()) {
-            at = byTag.insert(tag, tags.size());
-            tags.push_back(Tag{tag, {}, 0, {}});
+    // Every word with a "#" is read, so every tag is known.
+    bool whole = true;
+
+    void add(const std::vector<sql::Row>& terms)
+    {
+        for (const sql::Row& row : terms) {
+            const QString term = row.text(QStringLiteral("term"));
+            if (read_.contains(term))
+                continue;
+            read_.insert(term);
+            const QString tag = Hashtags::in(term).value(0);
+            if (tag.isEmpty())
+                continue;
+            auto at = byTag_.constFind(tag);
+            if (at == byTag_.cend()) {
+                at = byTag_.insert(tag, tags.size());
+                tags.push_back(Tag{tag, {}, 0, {}});
+            }
+            tags[*at].terms.push_back(term);
+            tags[*at].docs += row.integer(QStringLiteral("doc"));
         }
-        tags[*at].terms.push_back(term);
-        tags[*at].docs += row.integer(QStringLiteral("doc"));
     }
-    std::sort(tags.begin(), tags.end(),
-        [](const Tag& a, const Tag& b) { return Text::compareCodePoints(a.tag, b.tag) < 0; });
-    return tags;
+
+    // Keeps the tags that sort below `floor`, in the sections' order.
+    void settleBelow(const std::optional<QString>& floor)
+    {
+        std::erase_if(tags, [&](const Tag& t) { return floor && Text::compareCodePoints(t.tag, *floor) >= 0; });
+        std::sort(tags.begin(), tags.end(),
+            [](const Tag& a, const Tag& b) { return Text::compareCodePoints(a.tag, b.tag) < 0; });
+    }
+
+private:
+    QSet<QString> read_;
+    QHash<QString, std::size_t> byTag_;
+};
+
+// The words of the range, more than `upTo` giving none.
+std::optional<std::vector<sql::Row>> between(const QString& from, const QString& to, std::int64_t upTo, sql::Handle& h)
+{
+    std::vector<sql::Row> terms = h.query(termsBetween(), {from, to, upTo + 1});
+    if (static_cast<std::int64_t>(terms.size()) > upTo)
+        return std::nullopt;
+    return terms;
+}
+
+// The words are read in their bytes' order, `last` the last read. A word
+// after it whose tag sorts below the run of tag characters after its "#"
+// either goes on from a part of that run with a character outside ASCII, or
+// starts its tag with one that lowercases into ASCII: those ranges are read
+// here, and every tag below the run is then known whole; the run itself may
+// be the tag of a word unread. None where the ranges hold too many.
+std::optional<QString> readOutOfOrder(Candidates& read, const QString& last, sql::Handle& h)
+{
+    qsizetype run = 1;
+    while (run < last.size() && run < floorUpTo && Hashtags::isTagCharacterInAscii(last[run]))
+        ++run;
+    std::int64_t left = outOfOrderUpTo;
+    const auto readRange = [&](const QString& from, const QString& to) {
+        const std::optional<std::vector<sql::Row>> terms = between(from, to, left, h);
+        if (!terms)
+            return false;
+        left -= static_cast<std::int64_t>(terms->size());
+        read.add(*terms);
+        return true;
+    };
+    for (const char16_t c : Hashtags::lowercasedIntoAscii) {
+        if (!readRange(QStringLiteral("#") + QChar(c), QStringLiteral("#") + QChar(c + 1)))
+            return std::nullopt;
+    }
+    for (qsizetype length = 2; length < run; ++length) {
+        const QString part = last.left(length);
+        const QString next = part.left(length - 1) + QChar(part.back().unicode() + 1);
+        if (!readRange(part + QChar(u'\u0080'), next))
+            return std::nullopt;
+    }
+    if (run > 1)
+        return last.mid(1, run - 1);
+    // A word whose tag starts outside ASCII: every tag that starts within it
+    // is known.
+    if (last.size() > 1 && last[1].unicode() >= 0x80)
+        return QString(QChar(u'\u0080'));
+    return std::nullopt;
+}
+
+// The candidates settled, in the sections' order: every tag where the words
+// are no more than termsUpTo, else those the first of them settle; none where
+// those settle nothing.
+std::optional<Candidates> candidates(sql::Handle& h)
+{
+    Candidates read;
+    const std::vector<sql::Row> terms = h.query(hashTerms(), {termsUpTo});
+    read.add(terms);
+    std::optional<QString> floor;
+    if (static_cast<std::int64_t>(terms.size()) == termsUpTo) {
+        read.whole = false;
+        floor = readOutOfOrder(read, terms.back().text(QStringLiteral("term")), h);
+        if (!floor)
+            return std::nullopt;
+    }
+    read.settleBelow(floor);
+    return read;
 }
 
 std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, sql::Handle& h)
@@ -165,16 +261,21 @@ std::optional<std::vector<TaskRecord>> head(
 {
     if (!inOwnOrder(sort))
         return std::nullopt;
-    std::optional<std::vector<Tag>> tags = candidates(h);
-    if (!tags)
+    std::optional<Candidates> known = candidates(h);
+    if (!known)
         return std::nullopt;
     std::int64_t docsLeft = docsUpTo;
     std::vector<SectionHeads::Section> reads;
-    for (Tag& tag : *tags)
+    for (Tag& tag : known->tags)
         reads.push_back(tagReads(listID, tag, docsLeft, h));
     std::optional<std::vector<TaskRecord>> untagged;
-    reads.push_back(untaggedReads(listID, rows, untagged, h));
-    return SectionHeads::head(rows, reads);
+    if (known->whole)
+        reads.push_back(untaggedReads(listID, rows, untagged, h));
+    std::optional<std::vector<TaskRecord>> first = SectionHeads::head(rows, reads);
+    // Past the tags settled, the sections that follow are unknown.
+    if (first && !known->whole && static_cast<std::int64_t>(first->size()) < rows)
+        return std::nullopt;
+    return first;
 }
 
 } // namespace tf::TagSectionHeads
