@@ -167,7 +167,7 @@ constexpr int longTodos = 100000;
 // waiting for an agent; or, with a busy agent, every 99th of the agent's,
 // 1,011 of them open, with what it and the people made on them); or with
 // every hundredth a file, or every twentieth (5,000, too many to read each
-// one's type at once); or with every other title outside ASCII, as a
+// one's type at once), every other a PDF, or none of the first 1,500; or with every other title outside ASCII, as a
 // list kept in two languages has them; or all in one script outside ASCII;
 // or in German, capitals first.
 enum class Shape {
@@ -181,10 +181,24 @@ enum class Shape {
     byBusyStatus,
     withFiles,
     manyFiles,
+    lateFiles,
     foreign,
     oneScript,
     capitals
 };
+
+// Whether the i-th to-do, a file, holds a PDF; else a picture.
+bool isPDF(Shape shape, int i)
+{
+    switch (shape) {
+    case Shape::manyFiles:
+        return i % 40 == 10;
+    case Shape::lateFiles:
+        return i % 40 == 10 && i >= 30000;
+    default:
+        return i % 200 == 50;
+    }
+}
 
 bool byAgentStatus(Shape shape)
 {
@@ -308,7 +322,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if (shape == Shape::byStatus && i % 5000 == 7) {
                 task.assigneeID = agent;
             }
-            if ((shape == Shape::withFiles && i % 100 == 50) || (shape == Shape::manyFiles && i % 20 == 10)) {
+            const bool everyTwentieth = shape == Shape::manyFiles || shape == Shape::lateFiles;
+            if ((shape == Shape::withFiles && i % 100 == 50) || (everyTwentieth && i % 20 == 10)) {
                 task.setKind(TaskRecord::Kind::file);
             }
             const bool busy = shape == Shape::byBusyStatus && i % 99 == 7;
@@ -321,9 +336,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             }
             if (task.kind() == TaskRecord::Kind::file) {
                 RowCoding::insert(h, tf::testing::makeFile(QStringLiteral("f-") + task.id, task.id, list,
-                                         i % 200 == 50 || (shape == Shape::manyFiles && i % 40 == 10)
-                                             ? QStringLiteral("report.pdf")
-                                             : QStringLiteral("photo.png")));
+                                         isPDF(shape, i) ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
             }
             if (i == 3) {
                 fourth = task;
@@ -384,6 +397,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::tagged:
     case Shape::withFiles:
     case Shape::manyFiles:
+    case Shape::lateFiles:
     case Shape::foreign:
     case Shape::oneScript:
     case Shape::capitals:
@@ -615,7 +629,7 @@ struct PlainSelect {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
                                   "ORDER BY position, id LIMIT ?2");
         }
-        if (shape == Shape::withFiles || shape == Shape::manyFiles) {
+        if (shape == Shape::withFiles || shape == Shape::manyFiles || shape == Shape::lateFiles) {
             return QStringLiteral("SELECT t.* FROM tasks AS t JOIN files AS f ON f.task_id = t.id WHERE t.list_id = ?1 "
                                   "AND t.completed = 0 AND t.kind = 'file' AND f.name LIKE '%.pdf' "
                                   "ORDER BY t.position, t.id LIMIT ?2");
@@ -1504,6 +1518,10 @@ void PanePickFileTypeOfMany(benchmark::State& state)
 {
     pickFilter(state, Sort::own, Shape::manyFiles, ItemFilter::files(QStringLiteral("PDF")));
 }
+void PanePickLateFileType(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::lateFiles, ItemFilter::files(QStringLiteral("PDF")));
+}
 void PanePickPillManual(benchmark::State& state) { pickFilter(state, Sort::manual, Shape::filtered, ItemFilter::todos()); }
 void PanePickTagManual(benchmark::State& state)
 {
@@ -1531,6 +1549,10 @@ void PlainSelectFiles(benchmark::State& state) { plainSelect(state, false, longT
 void PlainSelectManyFiles(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::manyFiles);
+}
+void PlainSelectLateFiles(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::lateFiles);
 }
 void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
 void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byTag); }
@@ -1649,6 +1671,8 @@ BENCHMARK(PanePickFileType)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickFileTypeOfMany)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectManyFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickLateFileType)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectLateFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByTag)->Unit(benchmark::kMillisecond);
@@ -1747,6 +1771,7 @@ int main(int argc, char** argv)
             {"a pill picked on 100,000: first frame", "PanePickPill", "PlainSelectFiltered"},
             {"a file type picked on 100,000: first frame", "PanePickFileType", "PlainSelectFiles"},
             {"a file type of 5,000 files picked on 100,000: first frame", "PanePickFileTypeOfMany", "PlainSelectManyFiles"},
+            {"a file type after the first 1,500 files picked: first frame", "PanePickLateFileType", "PlainSelectLateFiles"},
             {"100,000 in sections selected: first frame", "PaneSelectSections", "PlainSelectSections"},
             {"100,000 by tag selected: first frame", "PaneSelectByTag", "PlainSelectByTag"},
             {"100,000 by person selected: first frame", "PaneSelectByPerson", "PlainSelectByPerson"},

@@ -45,6 +45,23 @@ QStringList rawKinds(TaskRecord::Kind kind)
     return {TaskRecord::rawValue(kind)};
 }
 
+// Up to `upTo` more file items read by `statement`, which asks for one past
+// them to tell whether more follow.
+void appendFiles(OpenFiles& files, const QString& statement, sql::Arguments arguments, std::int64_t upTo,
+    sql::Handle& h)
+{
+    const qsizetype end = files.firstNames.size() + upTo;
+    files.whole = true;
+    h.each(statement, std::move(arguments), [&](sql::Row& row) {
+        if (files.firstNames.size() == end) {
+            files.whole = false;
+            return;
+        }
+        files.firstNames.append({row.text(0), row.optionalText(1)});
+        files.lastPosition = row.text(2);
+    });
+}
+
 } // namespace
 
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
@@ -64,13 +81,16 @@ std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
 OpenFiles openFiles(const QString& listID, std::int64_t upTo, sql::Handle& h)
 {
     OpenFiles files;
-    h.each(StoreStatements::openFilesOfList(), {listID, upTo + 1}, [&](sql::Row& row) {
-        if (files.firstNames.size() < upTo)
-            files.firstNames.append({row.text(0), row.optionalText(1)});
-        else
-            files.whole = false;
-    });
+    appendFiles(files, StoreStatements::openFilesOfList(), {listID, upTo + 1}, upTo, h);
     return files;
+}
+
+void readMoreFiles(OpenFiles& files, const QString& listID, std::int64_t upTo, sql::Handle& h)
+{
+    if (files.whole || files.firstNames.isEmpty())
+        return;
+    appendFiles(files, StoreStatements::openFilesOfListAfter(),
+        {listID, files.lastPosition, files.firstNames.back().first, upTo + 1}, upTo, h);
 }
 
 std::vector<TaskRecord> itemsHead(const QString& listID, const QStringList& taskIDs, std::int64_t rows, sql::Handle& h)

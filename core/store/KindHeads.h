@@ -28,6 +28,9 @@ std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h);
 // The list's open file items with their first files' names, the first
 // `upTo` of them in its own order where it holds more.
 OpenFiles openFiles(const QString& listID, std::int64_t upTo, sql::Handle& h);
+// Those of them that follow `files`, a read of their first ones, up to
+// `upTo` more, added to it.
+void readMoreFiles(OpenFiles& files, const QString& listID, std::int64_t upTo, sql::Handle& h);
 
 // Those of the open items `taskIDs` of the list that are still open, in its
 // sort's order (its preference read here), the first `rows` of them: the

@@ -15,6 +15,8 @@ struct OpenFiles {
     QList<std::pair<QString, std::optional<QString>>> firstNames;
     // Every open file item of the list is among them.
     bool whole = true;
+    // The last one's position, where more may follow it.
+    QString lastPosition;
 };
 
 } // namespace tf

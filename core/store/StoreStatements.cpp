@@ -274,15 +274,25 @@ const QString& openItemOfKindInList()
     return text;
 }
 
+#define TF_OPEN_FILES_OF_LIST(after)                                                                                    \
+    "SELECT t.id, (SELECT f.name FROM files AS f WHERE f.task_id = t.id ORDER BY f.id COLLATE BINARY LIMIT 1), "      \
+    "t.position FROM tasks AS t INDEXED BY tasks_open_items_on_list_id_kind "                                         \
+    "WHERE t.list_id = ? AND t.completed = 0 AND t.kind IN " TF_ITEM_KINDS " AND t.kind = 'file' " after              \
+    "ORDER BY t.position, t.id LIMIT ?"
+
 const QString& openFilesOfList()
 {
-    static const QString text = QStringLiteral(
-        "SELECT t.id, (SELECT f.name FROM files AS f WHERE f.task_id = t.id ORDER BY f.id COLLATE BINARY LIMIT 1) "
-        "FROM tasks AS t INDEXED BY tasks_open_items_on_list_id_kind "
-        "WHERE t.list_id = ? AND t.completed = 0 AND t.kind IN " TF_ITEM_KINDS " AND t.kind = 'file' "
-        "ORDER BY t.position, t.id LIMIT ?");
+    static const QString text = QStringLiteral(TF_OPEN_FILES_OF_LIST(""));
     return text;
 }
+
+const QString& openFilesOfListAfter()
+{
+    static const QString text = QStringLiteral(TF_OPEN_FILES_OF_LIST("AND (t.position, t.id) > (?, ?) "));
+    return text;
+}
+
+#undef TF_OPEN_FILES_OF_LIST
 
 const QString& openToDoAmongFirstOfList()
 {

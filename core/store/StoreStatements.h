@@ -59,8 +59,11 @@ QString openOutsideAsciiTitlesOfListAfterBelow(const QString& condition = {});
 const QString& openItemOfKindInList();
 // The open file items of a list in its own order, each with the name of its
 // first file in id order (null when it holds none): ? = the list, ? = the
-// rows wanted.
+// rows wanted. Each with its position too.
 const QString& openFilesOfList();
+// The same after a file item of the list: ? = the list, ? = its position,
+// ? = its id, ? = the rows wanted.
+const QString& openFilesOfListAfter();
 // Whether one of the first open to-dos of a list in its own order is a
 // to-do: ? = the list, ? = how many are looked at.
 const QString& openToDoAmongFirstOfList();

@@ -62,9 +62,12 @@ std::optional<FilterHead> FilterHead::of(const ItemFilter& chosen, const std::se
         return FilterHead{.kind = TaskRecord::Kind::page};
     case ItemFilter::Case::links:
         return FilterHead{.kind = TaskRecord::Kind::link};
-    case ItemFilter::Case::files:
-        return FilterHead{.files = byType.value(applied.text()),
-            .fileType = filesWhole ? std::nullopt : std::optional(applied.text())};
+    case ItemFilter::Case::files: {
+        QStringList files = byType.value(applied.text());
+        const bool many = !filesWhole || files.size() > filesUpTo;
+        return FilterHead{
+            .files = std::move(files), .fileType = many ? std::optional(applied.text()) : std::nullopt};
+    }
     case ItemFilter::Case::all:
     case ItemFilter::Case::allTypes:
     case ItemFilter::Case::tag:

@@ -24,6 +24,9 @@ struct FilterHead {
     // The open file items whose types a head reads: no more than a frame
     // can spare.
     static constexpr std::int64_t filesUpTo = 1000;
+    // As many as a head reads where the first ones do not bear the choice,
+    // a type whose files all come after them.
+    static constexpr std::int64_t filesLookedAtUpTo = 4000;
 
     // None: every to-do.
     std::optional<TaskRecord::Kind> kind = std::nullopt;
@@ -32,7 +35,8 @@ struct FilterHead {
     // The open file items of the type chosen, in the list's own order.
     std::optional<QStringList> files = std::nullopt;
     // The type chosen where the list holds too many files to read each
-    // one's: `files` are then those of them among its first files.
+    // one's, or too many of the type to read each: `files` are then those
+    // of them among its first files.
     std::optional<QString> fileType = std::nullopt;
 
     // `openFiles`: the list's open file items, or its first ones, each with

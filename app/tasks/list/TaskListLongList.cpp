@@ -40,7 +40,15 @@ std::optional<FilterHead> filterHead(const Store& store, const QString& listID, 
         if (chosen.kind() == ItemFilter::Case::tag || kinds.count(TaskRecord::Kind::file) == 0) {
             return FilterHead::of(chosen, kinds);
         }
-        return FilterHead::of(chosen, kinds, KindHeads::openFiles(listID, FilterHead::filesUpTo, h));
+        OpenFiles files = KindHeads::openFiles(listID, FilterHead::filesUpTo, h);
+        std::optional<FilterHead> head = FilterHead::of(chosen, kinds, files);
+        // A type whose files all come after the first ones is looked for
+        // further, a thousand at a time.
+        while (!head && !files.whole && files.firstNames.size() < FilterHead::filesLookedAtUpTo) {
+            KindHeads::readMoreFiles(files, listID, FilterHead::filesUpTo, h);
+            head = FilterHead::of(chosen, kinds, files);
+        }
+        return head;
     });
 }
 

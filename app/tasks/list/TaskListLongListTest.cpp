@@ -695,9 +695,8 @@ TEST_F(TaskListLongList, ThroughAPillEachChangeIsAmendedAtOnceUntilTheBarNoLonge
 
 // A pill picked shows at once the first rows the whole shows through it:
 // of the pill's kind or file type, or of every kind where the list's open
-// to-dos no longer offer it; where the titles' tags would tell, or more
-// files' types than a frame reads, the rows drawn before stand until the
-// whole arrives.
+// to-dos no longer offer it; where the titles' tags would tell, the rows
+// drawn before stand until the whole arrives.
 TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
 {
     struct Case {
@@ -747,8 +746,8 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
             [](int i) { return i % 12 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png"); }},
         {"more files than their types are read of at once, to-dos chosen", ItemFilter::todos(),
             [&](const TaskRecord&, int i) { return i % 10 == 3 ? std::nullopt : raw("file"); }, false, true, pdfOrPng},
-        {"more files than their types are read of at once, the type chosen only past them", ItemFilter::files(QStringLiteral("ZIP")),
-            [&](const TaskRecord&, int) { return raw("file"); }, false, false,
+        {"more files than their types are read of at once, the type chosen only past them: looked for further",
+            ItemFilter::files(QStringLiteral("ZIP")), [&](const TaskRecord&, int) { return raw("file"); }, false, true,
             [](int i) { return i >= 1500 && i % 3 == 0 ? QStringLiteral("backup.zip") : QStringLiteral("photo.png"); }},
         {"a tag", ItemFilter::tag(QStringLiteral("home")), everyFifthPage, false, true},
         {"a tag no open to-do holds: the bar falls back", ItemFilter::tag(QStringLiteral("elsewhere")), everyFifthPage,
@@ -838,37 +837,53 @@ TEST_F(TaskListLongList, UnderEverySortAPillOrATagPickedShowsAtOnceTheFirstRowsT
 }
 
 // A list of more files than their types are read of at once: a type picked
-// shows at once its first files in every sort, as the whole does once read.
+// shows at once its first files in every sort, as the whole does once read,
+// whether the first files bear it or only later ones.
 TEST_F(TaskListLongList, UnderEverySortATypeOfManyFilesPickedShowsAtOnceItsFirstFiles)
 {
+    struct Case {
+        const char* what;
+        // The type of the i-th file in the list's own order: PDF or PNG.
+        std::function<bool(std::size_t)> pdf;
+    };
+    const Case cases[] = {
+        {"every fourth", [](std::size_t i) { return i % 4 == 0; }},
+        {"every third past the first 1,500", [](std::size_t i) { return i >= 1500 && i % 3 == 0; }},
+    };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
-    model->store().write([&](sql::Handle& h) {
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            TaskRecord f = made[i];
-            f.setKind(TaskRecord::Kind::file);
-            RowCoding::update(h, f);
-            RowCoding::insert(h, makeFile(QStringLiteral("f-") + f.id, f.id, big,
-                                     i % 4 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->store().write([&](sql::Handle& h) {
+            // In the list's own order again.
+            h.execute(QStringLiteral("DELETE FROM list_preferences"));
+            h.execute(QStringLiteral("DELETE FROM files"));
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                TaskRecord f = made[i];
+                f.setKind(TaskRecord::Kind::file);
+                RowCoding::update(h, f);
+                RowCoding::insert(h, makeFile(QStringLiteral("f-") + f.id, f.id, big,
+                                         c.pdf(i) ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
+            }
+        });
+        changed();
+        for (const char* sort : {"own", "recent", "manual", "alpha"}) {
+            SCOPED_TRACE(sort);
+            if (std::string(sort) != "own") {
+                model->engine().order().setSort(big, QString::fromLatin1(sort));
+                drainEvents();
+            }
+            show(Selection::list(big));
+            settleReads();
+            model->setItemFilter(ItemFilter::files(QStringLiteral("PDF")));
+            EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
+            const QStringList first = rows();
+            settleReads();
+            ASSERT_EQ(rows(), whole(ItemFilter::files(QStringLiteral("PDF"))));
+            EXPECT_EQ(first, rows().mid(0, PlainListReader::headRows));
+            model->setItemFilter(ItemFilter::all());
+            show(Selection::list(small));
+            settleReads();
         }
-    });
-    changed();
-    for (const char* sort : {"own", "recent", "manual", "alpha"}) {
-        SCOPED_TRACE(sort);
-        if (std::string(sort) != "own") {
-            model->engine().order().setSort(big, QString::fromLatin1(sort));
-            drainEvents();
-        }
-        show(Selection::list(big));
-        settleReads();
-        model->setItemFilter(ItemFilter::files(QStringLiteral("PDF")));
-        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
-        const QStringList first = rows();
-        settleReads();
-        ASSERT_EQ(rows(), whole(ItemFilter::files(QStringLiteral("PDF"))));
-        EXPECT_EQ(first, rows().mid(0, PlainListReader::headRows));
-        model->setItemFilter(ItemFilter::all());
-        show(Selection::list(small));
-        settleReads();
     }
 }
 
