@@ -167,9 +167,9 @@ constexpr int longTodos = 100000;
 // waiting for an agent; or, with a busy agent, every 99th of the agent's,
 // 1,011 of them open, with what it and the people made on them); or with
 // every hundredth a file, or every twentieth (5,000, too many to read each
-// one's type at once), every other a PDF, or none of the first 1,500; or with every other title outside ASCII, as a
-// list kept in two languages has them; or all in one script outside ASCII;
-// or in German, capitals first.
+// one's type at once), every other a PDF, or none of the first 1,500; or
+// with every other title outside ASCII, as a list kept in two languages has
+// them; or all in one script outside ASCII; or in German, capitals first.
 enum class Shape {
     plain,
     filtered,
