@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tf::testing::kind_heads {
@@ -187,6 +188,38 @@ TEST_F(KindHeadsTest, InEverySortAreTheFirstOfTheKindTheSortedWholeShows)
     }
 }
 
+// The open file items read a few at a time, each read going on after the
+// last one's position and id, are those of the whole in its order, done
+// ones and other kinds passed over, however the positions tie.
+TEST_F(KindHeadsTest, TheOpenFilesReadOnInTheListsOrder)
+{
+    fill({"every other a file, every fifth of them done", 50,
+        [](int i) { return Item{raw(i % 2 ? "file" : "todo"), i % 10 == 1}; }});
+    QStringList expected;
+    for (const TaskRecord& t : wholeOpen()) {
+        if (t.kind() == TaskRecord::Kind::file)
+            expected.append(t.id);
+    }
+    ASSERT_EQ(expected.size(), 20);
+    for (const std::int64_t upTo : {3, 7, 20, 25}) {
+        SCOPED_TRACE(upTo);
+        const auto [ids, reads] = store.read([&](sql::Handle& h) {
+            OpenFiles files = KindHeads::openFiles(kList, upTo, h);
+            int reads = 1;
+            while (!files.whole) {
+                KindHeads::readMoreFiles(files, kList, upTo, h);
+                ++reads;
+            }
+            QStringList ids;
+            for (const auto& [id, name] : files.firstNames)
+                ids.append(id);
+            return std::pair{ids, reads};
+        });
+        EXPECT_EQ(ids.join(u' ').toStdString(), expected.join(u' ').toStdString());
+        EXPECT_EQ(reads, (expected.size() + upTo - 1) / upTo);
+    }
+}
+
 // The items' reads take their index, walked in its order: a scan of the list
 // or a sort would see every to-do of it.
 TEST_F(KindHeadsTest, TheItemsReadsTakeTheirIndexInItsOrder)
@@ -201,13 +234,25 @@ TEST_F(KindHeadsTest, TheItemsReadsTakeTheirIndexInItsOrder)
         {"a kind held", StoreStatements::openItemOfKindInList(), {kList, page}},
         {"the items counted", StoreStatements::openItemCountOfList(), {kList}},
         {"a kind's first", StoreStatements::openItemHeadOfList(), {kList, page, kRows}},
+        {"the first files", StoreStatements::openFilesOfList(), {kList, kRows}},
+        {"the files after one", StoreStatements::openFilesOfListAfter(),
+            {kList, QStringLiteral("a0001"), QStringLiteral("t00001"), kRows}},
     };
     for (const Read& r : reads) {
         SCOPED_TRACE(r.what);
         const QString plan = store.read([&](sql::Handle& h) {
             QStringList lines;
-            for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + r.statement, r.arguments))
-                lines.append(row.text(QStringLiteral("detail")));
+            // An item's first file is sorted among its few, in a subquery
+            // of each row: its steps are not the walk's.
+            std::set<std::int64_t> perRow;
+            for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + r.statement, r.arguments)) {
+                const QString detail = row.text(QStringLiteral("detail"));
+                const bool underOne = perRow.count(row.integer(QStringLiteral("parent"))) > 0;
+                if (underOne || detail.startsWith(QLatin1String("CORRELATED")))
+                    perRow.insert(row.integer(QStringLiteral("id")));
+                else
+                    lines.append(detail);
+            }
             return lines.join(u'\n');
         });
         EXPECT_TRUE(plan.contains(QLatin1String("tasks_open_items_on_list_id_kind"))) << plan.toStdString();

@@ -107,7 +107,8 @@ public:
         }
     }
 
-    // Keeps the tags that sort below `floor`, in the sections' order.
+    // Keeps the tags that sort below `floor`, in the sections' order: the
+    // last step, after every word is added.
     void settleBelow(const std::optional<QString>& floor)
     {
         std::erase_if(tags, [&](const Tag& t) { return floor && Text::compareCodePoints(t.tag, *floor) >= 0; });

@@ -843,7 +843,7 @@ TEST_F(TaskListLongList, UnderEverySortATypeOfManyFilesPickedShowsAtOnceItsFirst
 {
     struct Case {
         const char* what;
-        // The type of the i-th file in the list's own order: PDF or PNG.
+        // Whether the i-th file in the list's own order is a PDF, else a PNG.
         std::function<bool(std::size_t)> pdf;
     };
     const Case cases[] = {
