@@ -347,12 +347,13 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
 }
 
 // The ids of the list's first open to-dos by title, as the pane sorts them;
-// in sections, those due (all later) first.
+// in sections by date, those due (all later) first; by person, Ann's, the
+// first section.
 QString idsByTitle(int count, std::int64_t rows, Shape shape)
 {
     std::vector<TaskRecord> tasks;
     for (int i = 0; i < count; ++i) {
-        if (i % 3 == 0) {
+        if (i % 3 == 0 || (shape == Shape::byPerson && i % 4 != 2)) {
             continue;
         }
         tasks.push_back(tf::testing::makeTask(taskID(i), QStringLiteral("l-big")));
@@ -1488,6 +1489,10 @@ void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTo
 void PaneSelectSections(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::sections); }
 void PaneSelectByTag(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PaneSelectByPerson(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
+void PaneSelectByPersonTitle(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::title, Shape::byPerson);
+}
 void PaneSelectByStatus(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectByBusyStatus(benchmark::State& state)
 {
@@ -1557,6 +1562,10 @@ void PlainSelectLateFiles(benchmark::State& state)
 void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
 void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
+void PlainSelectByPersonTitle(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::byPerson);
+}
 void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byStatus); }
 void PlainSelectByBusyStatus(benchmark::State& state)
 {
@@ -1679,6 +1688,8 @@ BENCHMARK(PaneSelectByTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByPerson)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByPersonTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByPersonTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
@@ -1775,6 +1786,7 @@ int main(int argc, char** argv)
             {"100,000 in sections selected: first frame", "PaneSelectSections", "PlainSelectSections"},
             {"100,000 by tag selected: first frame", "PaneSelectByTag", "PlainSelectByTag"},
             {"100,000 by person selected: first frame", "PaneSelectByPerson", "PlainSelectByPerson"},
+            {"100,000 by person by title selected: first frame", "PaneSelectByPersonTitle", "PlainSelectByPersonTitle"},
             {"100,000 shown, put by person: first frame", "PaneRegroupByPerson", "PlainSelectByPerson"},
             {"100,000 by person selected: whole", "PaneSelectByPersonWhole", "PlainSelectByPersonWhole"},
             {"100,000 by person, one on screen renamed", "PaneStoreChangeByPerson", "PlainStoreChange"},

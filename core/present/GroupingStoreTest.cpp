@@ -5,6 +5,7 @@
 #include "core/present/GroupingStore.h"
 
 #include "core/model/records/RecordTypes.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -48,6 +49,8 @@ struct Case {
     // and by agent.
     bool byPerson;
     bool byAgent;
+    // Whether they are newest first and by title too.
+    bool anyOrder = true;
 };
 
 class GroupingStoreTest : public ::testing::Test {
@@ -117,11 +120,16 @@ protected:
 
     // The whole's open to-dos in its sections, as many rows as the head
     // shows.
-    QStringList wholeUpTo(qsizetype rows, Grouping by)
+    QStringList wholeUpTo(qsizetype rows, Grouping by, const std::optional<ListSort>& sort = std::nullopt)
     {
         return store.read([&](sql::Handle& h) {
             std::vector<TaskRecord> open = Store::tasks(kList, h);
             std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+            if (sort) {
+                ListPreferenceRecord preference;
+                preference.sort = sort->sort;
+                open = RecordOrder::sortedTasks(std::move(open), preference);
+            }
             return firstRows(shown(h, open, by), rows);
         });
     }
@@ -163,33 +171,38 @@ TEST_F(GroupingStoreTest, AssigneesHeadIsTheFirstRowsOfTheWholeInSections)
         {"the unassigned, long, after an agent's few", 2600,
             [](int i) { return std::pair{i % 400 == 7 ? kAgent : nullptr, i % 5 == 0}; }, 30, true, true},
         {"a long first section at the end of the list, past the walk", 8600,
-            [](int i) { return std::pair{i < 6000 ? kBob : kAnn, false}; }, 30, false, true},
+            [](int i) { return std::pair{i < 6000 ? kBob : kAnn, false}; }, 30, false, true, false},
     };
+    const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
+        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fill(c);
-        for (const auto& [by, headed] : {std::pair<Grouping, bool>{Grouping::person, c.byPerson}, {Grouping::agent, c.byAgent}}) {
-            SCOPED_TRACE(by.rawValue().toStdString());
-            const std::optional<std::vector<TaskRecord>> head = store.read(
-                [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, std::nullopt, by, c.rows); });
-            ASSERT_EQ(head.has_value(), headed);
-            if (head) {
-                const QStringList drawn = store.read([&](sql::Handle& h) { return shown(h, *head, by); });
-                EXPECT_EQ(drawn.join(u' ').toStdString(), wholeUpTo(c.rows, by).join(u' ').toStdString());
+        for (const std::optional<ListSort>& sort : sorts) {
+            SCOPED_TRACE(sort ? sort->sort.toStdString() : "own");
+            for (const auto& [by, headed] :
+                {std::pair<Grouping, bool>{Grouping::person, c.byPerson}, {Grouping::agent, c.byAgent}}) {
+                SCOPED_TRACE(by.rawValue().toStdString());
+                const std::optional<std::vector<TaskRecord>> head = store.read(
+                    [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, sort, by, c.rows); });
+                if (!sort || c.anyOrder) {
+                    ASSERT_EQ(head.has_value(), sort ? true : headed);
+                }
+                if (head) {
+                    const QStringList drawn = store.read([&](sql::Handle& h) { return shown(h, *head, by); });
+                    EXPECT_EQ(drawn.join(u' ').toStdString(), wholeUpTo(c.rows, by, sort).join(u' ').toStdString());
+                }
             }
         }
     }
 }
 
-TEST_F(GroupingStoreTest, AssigneesHeadOnlyInTheListsOwnOrderAndByPersonOrAgent)
+TEST_F(GroupingStoreTest, AssigneesHeadNotByHandAndOnlyByPersonOrAgent)
 {
     fill({"some", 20, [](int i) { return std::pair{i % 2 ? kAnn : nullptr, false}; }, 5, true, true});
-    for (const char* word : {"alpha", "recent", "manual"}) {
-        SCOPED_TRACE(word);
-        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
-        EXPECT_FALSE(store.read(
-            [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, sort, Grouping::person, 5); }));
-    }
+    const ListSort byHand{QStringLiteral("p-1"), 1, QStringLiteral("manual")};
+    EXPECT_FALSE(store.read(
+        [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, byHand, Grouping::person, 5); }));
     for (const Grouping by : {Grouping::ungrouped, Grouping::tag, Grouping::date, Grouping::status, Grouping::list}) {
         SCOPED_TRACE(by.rawValue().toStdString());
         EXPECT_FALSE(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/ListSort.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,13 @@ struct Section {
 // fewer. None where a long section's first rows are not among the list's
 // first walkedUpTo open to-dos.
 std::optional<std::vector<TaskRecord>> head(std::int64_t rows, const std::vector<Section>& sections);
+
+// Whether a short section read whole can be put in `sort`'s order here:
+// newest first or by title. By hand the order's names would have to be
+// read whole first.
+bool sortedApart(const ListSort& sort);
+// The first `rows` of a short section's open to-dos in `sort`'s order.
+std::vector<TaskRecord> firstInSort(std::vector<TaskRecord> open, const ListSort& sort, std::int64_t rows);
 
 } // namespace SectionHeads
 } // namespace tf

@@ -978,6 +978,20 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
                 t.dueDate = i % 3 == 0 ? std::optional(QStringLiteral("2001-01-01")) : std::optional(tomorrow);
                 t.title = QString::fromUtf8(i % 2 ? "\xC3\x89t\xC3\xA9 %1" : "e\xCC\x81te\xCC\x81 %1").arg(i % 500);
             }},
+        {"by title, the agent's few, then a person's with the unassigned", Grouping::agent,
+            [&](TaskRecord& t, int i) {
+                t.assigneeID = i % 13 == 4 ? assigned("u-agent") : i % 2 ? assigned("u-ann") : std::nullopt;
+                t.title = (i % 2 ? QStringLiteral("Call %1") : QStringLiteral("call %1")).arg(i % 400);
+            },
+            "alpha"},
+        {"newest first, a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person,
+            [&](TaskRecord& t, int i) {
+                t.assigneeID = i % 97 == 5 ? assigned("u-ghost")
+                    : i % 7 == 1           ? assigned("u-ann")
+                    : i % 11 == 2          ? assigned("u-agent")
+                                           : std::nullopt;
+            },
+            "recent"},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
@@ -999,7 +1013,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
         const QStringList first = rows();
         settleReads();
-        EXPECT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
+        ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
         EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
         EXPECT_EQ(first, rows().mid(0, first.size()));
         show(Selection::list(small));
