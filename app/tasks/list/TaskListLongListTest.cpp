@@ -912,6 +912,13 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         t.agentClaimed = at != 0;
         t.assignedAt = model->clock().now().addDays(at == held - 1 ? -2 : 0).toString(Qt::ISODate);
     };
+    // A few to an unknown user, to a person, to an agent, the rest unassigned.
+    const auto fewAssigned = [&](TaskRecord& t, int i) {
+        t.assigneeID = i % 97 == 5 ? assigned("u-ghost")
+            : i % 7 == 1           ? assigned("u-ann")
+            : i % 11 == 2          ? assigned("u-agent")
+                                   : std::nullopt;
+    };
     struct Case {
         const char* what;
         Grouping grouping;
@@ -934,13 +941,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
                                        : std::nullopt;
             }},
         {"all undated", Grouping::date, [](TaskRecord& t, int) { t.dueDate.reset(); }},
-        {"a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person,
-            [&](TaskRecord& t, int i) {
-                t.assigneeID = i % 97 == 5 ? assigned("u-ghost")
-                    : i % 7 == 1           ? assigned("u-ann")
-                    : i % 11 == 2          ? assigned("u-agent")
-                                           : std::nullopt;
-            }},
+        {"a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person, fewAssigned},
         {"the agent's few, then a person's with the unassigned", Grouping::agent,
             [&](TaskRecord& t, int i) {
                 t.assigneeID = i % 13 == 4 ? assigned("u-agent") : i % 2 ? assigned("u-ann") : std::nullopt;
@@ -985,13 +986,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
             },
             "alpha"},
         {"newest first, a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person,
-            [&](TaskRecord& t, int i) {
-                t.assigneeID = i % 97 == 5 ? assigned("u-ghost")
-                    : i % 7 == 1           ? assigned("u-ann")
-                    : i % 11 == 2          ? assigned("u-agent")
-                                           : std::nullopt;
-            },
-            "recent"},
+            fewAssigned, "recent"},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
