@@ -104,6 +104,18 @@ void TagHead(benchmark::State& state)
     }
 }
 
+// The same newest first: the sections sorted apart, a long one walked from
+// the newest.
+void TagHeadNewest(benchmark::State& state)
+{
+    Account& a = account(state);
+    const ListSort newest{QStringLiteral("p-1"), 1, QStringLiteral("recent")};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, newest, headRows, h); }));
+    }
+}
+
 void RawHead(benchmark::State& state)
 {
     Account& a = account(state);
@@ -127,6 +139,7 @@ void RawHead(benchmark::State& state)
         ->Args({20000, 1, 1})                                                                                          \
         ->Unit(benchmark::kMillisecond)
 BENCHMARK(TagHead) TAG_CASES;
+BENCHMARK(TagHeadNewest) TAG_CASES;
 BENCHMARK(RawHead) TAG_CASES;
 
 } // namespace
@@ -142,6 +155,9 @@ int main(int argc, char** argv)
             {"100 tags of 50", "TagHead/100/50/0", "RawHead/100/50/0"},
             {"1 tag of 4,999", "TagHead/1/4999/0", "RawHead/1/4999/0"},
             {"20,000 tags before it", "TagHead/20000/1/0", "RawHead/20000/1/0"},
-            {"20,000 tags after it", "TagHead/20000/1/1", "RawHead/20000/1/1"}});
+            {"20,000 tags after it", "TagHead/20000/1/1", "RawHead/20000/1/1"},
+            {"newest first, 1,990 tags of 1", "TagHeadNewest/1990/1/0", "RawHead/1990/1/0"},
+            {"newest first, 1 tag of 4,999", "TagHeadNewest/1/4999/0", "RawHead/1/4999/0"},
+            {"newest first, 20,000 tags after it", "TagHeadNewest/20000/1/1", "RawHead/20000/1/1"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

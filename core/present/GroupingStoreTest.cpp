@@ -7,6 +7,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/OwnOrder.h"
+#include "core/store/SectionHeads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
@@ -361,36 +362,41 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return std::pair{i < 10 ? QStringLiteral("#b%1").arg(i) : QStringLiteral("#zz %1").arg(i), false}; },
             [](int i) { return QStringLiteral("#c\u2026%1 elsewhere").arg(i); }, 30, false},
     };
+    const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
+        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")}};
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.what);
         fillTitled(c.count, c.item, c.other);
-        const std::optional<std::vector<TaskRecord>> head
-            = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, std::nullopt, c.rows); });
-        ASSERT_EQ(head.has_value(), c.head);
-        if (!head)
-            continue;
-        const QStringList whole = wholeUpTo(c.rows, Grouping::tag);
-        const QStringList wholeRows = whole.filter(QRegularExpression(QStringLiteral("^[^\\[]")));
-        EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
-        // The pane draws each to-do once, in the list's order, regrouped.
-        std::vector<TaskRecord> drawn = *head;
-        std::sort(drawn.begin(), drawn.end(), inStoreOrder);
-        drawn.erase(std::unique(drawn.begin(), drawn.end(), [](const TaskRecord& a, const TaskRecord& b) { return a.id == b.id; }),
-            drawn.end());
-        const QStringList shownRows
-            = store.read([&](sql::Handle& h) { return firstRows(shown(h, drawn, Grouping::tag), c.rows); });
-        EXPECT_EQ(shownRows.join(u' ').toStdString(), whole.join(u' ').toStdString());
+        for (const std::optional<ListSort>& sort : sorts) {
+            SCOPED_TRACE(sort ? sort->sort.toStdString() : "own");
+            const std::optional<std::vector<TaskRecord>> head
+                = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, c.rows); });
+            ASSERT_EQ(head.has_value(), c.head);
+            if (!head)
+                continue;
+            const QStringList whole = wholeUpTo(c.rows, Grouping::tag, sort);
+            const QStringList wholeRows = whole.filter(QRegularExpression(QStringLiteral("^[^\\[]")));
+            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
+            // The pane draws each to-do once, in the list's order, regrouped.
+            std::vector<TaskRecord> drawn = *head;
+            if (sort)
+                drawn = SectionHeads::firstInSort(std::move(drawn), *sort, static_cast<std::int64_t>(drawn.size()));
+            else
+                std::sort(drawn.begin(), drawn.end(), inStoreOrder);
+            const auto same = [](const TaskRecord& a, const TaskRecord& b) { return a.id == b.id; };
+            drawn.erase(std::unique(drawn.begin(), drawn.end(), same), drawn.end());
+            const QStringList shownRows
+                = store.read([&](sql::Handle& h) { return firstRows(shown(h, drawn, Grouping::tag), c.rows); });
+            EXPECT_EQ(shownRows.join(u' ').toStdString(), whole.join(u' ').toStdString());
+        }
     }
 }
 
-TEST_F(GroupingStoreTest, TagsHeadOnlyInTheListsOwnOrder)
+TEST_F(GroupingStoreTest, TagsHeadNotByHand)
 {
     fillTitled(20, [](int i) { return std::pair{QStringLiteral("#a %1").arg(i), false}; }, elsewhere);
-    for (const char* word : {"alpha", "recent", "manual"}) {
-        SCOPED_TRACE(word);
-        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
-        EXPECT_FALSE(store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, 5); }));
-    }
+    const ListSort byHand{QStringLiteral("p-1"), 1, QStringLiteral("manual")};
+    EXPECT_FALSE(store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, byHand, 5); }));
 }
 
 } // namespace

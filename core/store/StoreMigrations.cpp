@@ -543,6 +543,14 @@ void v40TitleTags(Handle& h)
                         .arg(add, remove));
 }
 
+// Newest first, a list walks its open to-dos off an index of their ids,
+// however many to-dos it holds: without one each step of the walk sorted
+// the whole list.
+void v41OpenNewestOrderIndex(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX tasks_open_on_list_id_id ON tasks (list_id, id, completed) WHERE completed = 0"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -588,6 +596,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v38 open title order index"), v38OpenTitleOrderIndex);
     m.add(QStringLiteral("v39 open title order with due dates"), v39OpenTitleOrderWithDueDates);
     m.add(QStringLiteral("v40 title tags"), v40TitleTags);
+    m.add(QStringLiteral("v41 open newest order index"), v41OpenNewestOrderIndex);
     return m;
 }
 

@@ -59,6 +59,7 @@ const QStringList allSteps{
     "v38 open title order index",
     "v39 open title order with due dates",
     "v40 title tags",
+    "v41 open newest order index",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -179,6 +180,7 @@ const QStringList expectedIndexes{
     "tasks_open_items_on_list_id_kind ON tasks (list_id, kind, position, id, completed)",
     "tasks_open_on_assignee_id ON tasks (assignee_id, list_id, completed)",
     "tasks_open_on_list_id_due_date ON tasks (list_id, due_date, completed)",
+    "tasks_open_on_list_id_id ON tasks (list_id, id, completed)",
     "tasks_open_on_list_id_title ON tasks (list_id, title, id, due_date)",
     "tasks_open_outside_ascii_on_list_id_title ON tasks (list_id, title, id, due_date, completed)",
     "tasks_open_starred_on_list_id ON tasks (list_id, completed, starred)",

@@ -207,7 +207,8 @@ const QString& openOfListFrom()
 const QString& newestOpenOfListFrom()
 {
     static const QString text
-        = QStringLiteral("SELECT * FROM tasks WHERE list_id = ? AND completed = 0 ORDER BY id DESC LIMIT ? OFFSET ?");
+        = QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_id WHERE list_id = ? AND completed = 0 "
+                         "ORDER BY id DESC LIMIT ? OFFSET ?");
     return text;
 }
 

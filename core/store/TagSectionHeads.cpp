@@ -9,18 +9,18 @@
 // starting with "#" hold every tag of every title, and more ("a.#b" gives
 // "#b"): each to-do found through a word is kept only where its title
 // really holds the tag. A section's to-dos are found through its words'
-// documents, a popular tag's walked in the list's order instead. Where the
-// words are many, the first in their bytes' order settle the first tags.
+// documents, a popular tag's walked in the list's order instead (newest
+// first or by title, in that order). Where the words are many, the first in
+// their bytes' order settle the first tags.
 
 #include "core/store/TagSectionHeads.h"
 
 #include "core/model/values/Text.h"
 #include "core/store/Hashtags.h"
-#include "core/store/KeptWalk.h"
+#include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SectionHeads.h"
-#include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
 
 #include <QHash>
@@ -204,16 +204,16 @@ std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, sql::
     return open;
 }
 
-std::vector<TaskRecord> walked(const QString& listID, HeadKeep keep, std::int64_t rows, sql::Handle& h)
+std::vector<TaskRecord> walked(
+    const QString& listID, const std::optional<ListSort>& sort, const HeadKeep& keep, std::int64_t rows, sql::Handle& h)
 {
-    return KeptWalk(StoreStatements::openOfListFrom(), listID, std::move(keep))
-        .walk(h, static_cast<std::size_t>(rows))
-        .value_or(std::vector<TaskRecord>());
+    return KeptHeads::head(listID, sort, rows, keep, h).value_or(std::vector<TaskRecord>());
 }
 
 // A tag's section: read through its words while the documents left to read
-// hold them, else counted as long.
-SectionHeads::Section tagReads(const QString& listID, Tag& tag, std::int64_t& docsLeft, sql::Handle& h)
+// hold them, and sorted, else counted as long and walked in the sort's order.
+SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSort>& sort, Tag& tag,
+    std::int64_t& docsLeft, sql::Handle& h)
 {
     return {
         [&](std::int64_t upTo) {
@@ -225,26 +225,27 @@ SectionHeads::Section tagReads(const QString& listID, Tag& tag, std::int64_t& do
             return static_cast<std::int64_t>(tag.open.size());
         },
         [&](std::int64_t rows) {
+            if (sort && !inOwnOrder(sort))
+                return SectionHeads::firstInSort(tag.open, *sort, rows);
             const auto first = tag.open.begin() + std::min<std::int64_t>(rows, tag.open.size());
             return std::vector<TaskRecord>(tag.open.begin(), first);
         },
         [&](std::int64_t rows) {
-            return walked(listID, [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); },
-                rows, h);
+            const HeadKeep holds = [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); };
+            return walked(listID, sort, holds, rows, h);
         },
     };
 }
 
 // Those without a tag, last, are walked in the list's order for as many as
 // the whole head holds, once: nothing else counts them.
-SectionHeads::Section untaggedReads(
-    const QString& listID, std::int64_t rows, std::optional<std::vector<TaskRecord>>& first, sql::Handle& h)
+SectionHeads::Section untaggedReads(const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows,
+    std::optional<std::vector<TaskRecord>>& first, sql::Handle& h)
 {
-    const auto untagged = [](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty(); };
+    const HeadKeep untagged = [](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty(); };
     return {
         [&, rows, untagged](std::int64_t upTo) {
-            first = KeptWalk(StoreStatements::openOfListFrom(), listID, untagged)
-                        .walk(h, static_cast<std::size_t>(rows));
+            first = KeptHeads::head(listID, sort, rows, untagged, h);
             return first ? static_cast<std::int64_t>(first->size()) : upTo + 1;
         },
         [&](std::int64_t wanted) {
@@ -260,7 +261,7 @@ SectionHeads::Section untaggedReads(
 std::optional<std::vector<TaskRecord>> head(
     const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h)
 {
-    if (!inOwnOrder(sort))
+    if (!inOwnOrder(sort) && !SectionHeads::sortedApart(*sort))
         return std::nullopt;
     std::optional<Candidates> known = candidates(h);
     if (!known)
@@ -268,10 +269,10 @@ std::optional<std::vector<TaskRecord>> head(
     std::int64_t docsLeft = docsUpTo;
     std::vector<SectionHeads::Section> reads;
     for (Tag& tag : known->tags)
-        reads.push_back(tagReads(listID, tag, docsLeft, h));
+        reads.push_back(tagReads(listID, sort, tag, docsLeft, h));
     std::optional<std::vector<TaskRecord>> untagged;
     if (known->whole)
-        reads.push_back(untaggedReads(listID, rows, untagged, h));
+        reads.push_back(untaggedReads(listID, sort, rows, untagged, h));
     std::optional<std::vector<TaskRecord>> first = SectionHeads::head(rows, reads);
     // Past the tags settled, the sections that follow are unknown.
     if (first && !known->whole && static_cast<std::int64_t>(first->size()) < rows)

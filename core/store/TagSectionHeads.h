@@ -25,11 +25,11 @@ namespace TagSectionHeads {
 inline constexpr std::int64_t termsUpTo = 2000;
 
 // The list's first `rows` open to-dos in its tags' sections in turn, by tag,
-// then in that of those without one, each in the list's own order and a
-// to-do of two tags in both: the very rows its whole shows first in them;
-// fewer when it holds fewer. None in another sort, where the first termsUpTo
-// words settle too few sections, or where a frame would not hold a
-// section's first rows.
+// then in that of those without one, each in the list's order (its own,
+// newest first or by title) and a to-do of two tags in both: the very rows
+// its whole shows first in them; fewer when it holds fewer. None by hand,
+// where the first termsUpTo words settle too few sections, or where a frame
+// would not hold a section's first rows.
 std::optional<std::vector<TaskRecord>> head(
     const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h);
 

@@ -14,6 +14,7 @@
 #include "core/present/GroupingStore.h"
 #include "core/store/KindHeads.h"
 #include "core/store/OwnOrder.h"
+#include "core/store/SectionHeads.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
@@ -77,8 +78,9 @@ std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, co
 }
 
 // The list's to-dos of its first rows in sections by tag, each once, in
-// its order: grouped again they make those rows first, then the rest of
-// the sections of the to-dos of two tags (tagHeadRows cuts them).
+// its order, its own or its sort's: grouped again they make those rows
+// first, then the rest of the sections of the to-dos of two tags
+// (tagHeadRows cuts them).
 std::optional<std::vector<TaskRecord>> tagSectionsHead(
     const Store& store, const QString& listID, const std::optional<ListSort>& sort)
 {
@@ -93,7 +95,12 @@ std::optional<std::vector<TaskRecord>> tagSectionsHead(
     if (!head) {
         return std::nullopt;
     }
-    std::sort(head->begin(), head->end(), inStoreOrder);
+    if (inOwnOrder(sort)) {
+        std::sort(head->begin(), head->end(), inStoreOrder);
+    } else {
+        const auto size = static_cast<std::int64_t>(head->size());
+        *head = SectionHeads::firstInSort(std::move(*head), *sort, size);
+    }
     const auto same = [](const TaskRecord& a, const TaskRecord& b) { return a.id == b.id; };
     head->erase(std::unique(head->begin(), head->end(), same), head->end());
     return head;

@@ -987,6 +987,19 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
             "alpha"},
         {"newest first, a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person,
             fewAssigned, "recent"},
+        {"newest first, by tag, a rare tag first, its to-dos in the next too, the rest untagged", Grouping::tag,
+            [&](TaskRecord& t, int i) {
+                t.title = (i % 37 == 3 ? QStringLiteral("rare #Aardvark #home %1")
+                        : i % 3 == 0   ? QStringLiteral("both #home #work %1")
+                                       : QStringLiteral("plain %1"))
+                              .arg(i);
+            },
+            "recent"},
+        {"by title, by tag", Grouping::tag,
+            [&](TaskRecord& t, int i) {
+                t.title = (i % 5 == 0 ? QStringLiteral("Both #home #work %1") : QStringLiteral("plain #Home %1")).arg(i);
+            },
+            "alpha"},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
