@@ -225,7 +225,7 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             return static_cast<std::int64_t>(tag.open.size());
         },
         [&](std::int64_t rows) {
-            if (sort && !inOwnOrder(sort))
+            if (!inOwnOrder(sort))
                 return SectionHeads::firstInSort(tag.open, *sort, rows);
             const auto first = tag.open.begin() + std::min<std::int64_t>(rows, tag.open.size());
             return std::vector<TaskRecord>(tag.open.begin(), first);
