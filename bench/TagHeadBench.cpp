@@ -44,7 +44,8 @@ ListRecord list(const QString& id, const QString& position)
 
 // A store of 100,000 to-dos tagged "#zz" in one list, and `tags` tags of
 // `spread` titles each in another, all sorting before it; where `listFirst`,
-// the list's tag is "#aa", sorting before them.
+// the list's tag is "#aa", sorting before them. Its order by hand names its
+// to-dos newest first.
 struct Account {
     QTemporaryDir dir;
     std::unique_ptr<Store> store;
@@ -66,10 +67,18 @@ struct Account {
                         QStringLiteral("k%1").arg(n, 7, 10, QLatin1Char('0'))));
                 }
             }
+            ListPreferenceRecord byHand;
+            byHand.id = QStringLiteral("p-1");
+            byHand.revision = 1;
+            byHand.userID = QStringLiteral("u-bench");
+            byHand.listID = bigList;
+            byHand.sort = QStringLiteral("manual");
             for (int i = 0; i < listTodos; ++i) {
                 RowCoding::insert(h, todo(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')), bigList,
                     QStringLiteral("task %1 %2").arg(i).arg(listFirst ? "#aa" : "#zz"), QStringLiteral("k%1").arg(i, 7, 10, QLatin1Char('0'))));
+                byHand.manualOrder.prepend(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')));
             }
+            RowCoding::insert(h, byHand);
         });
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_prepare_v2(raw,
@@ -116,6 +125,17 @@ void TagHeadNewest(benchmark::State& state)
     }
 }
 
+// By hand: a long section walked through the order's names.
+void TagHeadByHand(benchmark::State& state)
+{
+    Account& a = account(state);
+    const ListSort byHand{QStringLiteral("p-1"), 1, QStringLiteral("manual")};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, byHand, headRows, h); }));
+    }
+}
+
 void RawHead(benchmark::State& state)
 {
     Account& a = account(state);
@@ -140,6 +160,7 @@ void RawHead(benchmark::State& state)
         ->Unit(benchmark::kMillisecond)
 BENCHMARK(TagHead) TAG_CASES;
 BENCHMARK(TagHeadNewest) TAG_CASES;
+BENCHMARK(TagHeadByHand) TAG_CASES;
 BENCHMARK(RawHead) TAG_CASES;
 
 } // namespace
@@ -158,6 +179,8 @@ int main(int argc, char** argv)
             {"20,000 tags after it", "TagHead/20000/1/1", "RawHead/20000/1/1"},
             {"newest first, 1,990 tags of 1", "TagHeadNewest/1990/1/0", "RawHead/1990/1/0"},
             {"newest first, 1 tag of 4,999", "TagHeadNewest/1/4999/0", "RawHead/1/4999/0"},
-            {"newest first, 20,000 tags after it", "TagHeadNewest/20000/1/1", "RawHead/20000/1/1"}});
+            {"newest first, 20,000 tags after it", "TagHeadNewest/20000/1/1", "RawHead/20000/1/1"},
+            {"by hand, 1,990 tags of 1", "TagHeadByHand/1990/1/0", "RawHead/1990/1/0"},
+            {"by hand, 20,000 tags after it", "TagHeadByHand/20000/1/1", "RawHead/20000/1/1"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -169,12 +169,16 @@ constexpr int longTodos = 100000;
 // every hundredth a file, or every twentieth (5,000, too many to read each
 // one's type at once), every other a PDF, or none of the first 1,500; or
 // with every other title outside ASCII, as a list kept in two languages has
-// them; or all in one script outside ASCII; or in German, capitals first.
+// them; or all in one script outside ASCII; or in German, capitals first;
+// or in sections by date with every hundredth overdue, which the order by
+// hand names none of: it names only the newest 29,000 others, about as many
+// as a head reads of an order.
 enum class Shape {
     plain,
     filtered,
     tagged,
     sections,
+    overdueUnnamed,
     byTag,
     byPerson,
     byStatus,
@@ -198,6 +202,11 @@ bool isPDF(Shape shape, int i)
     default:
         return i % 200 == 50;
     }
+}
+
+bool isOverdue(Shape shape, int i)
+{
+    return shape == Shape::overdueUnnamed && i % 100 == 1;
 }
 
 bool byAgentStatus(Shape shape)
@@ -310,7 +319,9 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
         for (int i = 0; i < count; ++i) {
             TaskRecord task(taskID(i, letter), 1, list, titleOf(i, shape),
                 QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
-                i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'))) : std::nullopt,
+                i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')))
+                    : isOverdue(shape, i) ? std::optional(QStringLiteral("2020-06-01"))
+                                          : std::nullopt,
                 std::nullopt,
                 std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
             if (shape == Shape::filtered && i % 7 == 6) {
@@ -371,12 +382,17 @@ QString idsByTitle(int count, std::int64_t rows, Shape shape)
     return QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'))
+QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'), Shape shape = Shape::plain)
 {
     QStringList order;
     order.reserve(count);
     for (int i = count - 1; i >= 0; --i) {
-        order.append(taskID(i, letter));
+        if (shape == Shape::overdueUnnamed && order.size() == 29000) {
+            break;
+        }
+        if (!isOverdue(shape, i)) {
+            order.append(taskID(i, letter));
+        }
     }
     return order;
 }
@@ -385,6 +401,7 @@ std::optional<Grouping> groupingOf(Shape shape)
 {
     switch (shape) {
     case Shape::sections:
+    case Shape::overdueUnnamed:
         return Grouping::date;
     case Shape::byTag:
         return Grouping::tag;
@@ -440,7 +457,7 @@ struct Pane {
             model->setGroupings({{*app::Selection::list(list).key(), *grouping}});
         }
         if (sort == Sort::manual) {
-            model->engine().order().writeListPreference(list, QStringLiteral("manual"), manualOrderOf(count));
+            model->engine().order().writeListPreference(list, QStringLiteral("manual"), manualOrderOf(count, QLatin1Char('t'), shape));
         }
         if (sort == Sort::title) {
             model->engine().order().writeListPreference(list, QStringLiteral("alpha"), {});
@@ -587,7 +604,7 @@ struct PlainSelect {
         if (sort == Sort::manual) {
             ListPreferenceRecord preference
                 = tf::testing::makePreference(QStringLiteral("p-") + list, QStringLiteral("u-bench"), list);
-            preference.manualOrder = manualOrderOf(count, letter);
+            preference.manualOrder = manualOrderOf(count, letter, shape);
             store.write([&](sql::Handle& h) { RowCoding::insert(h, preference); });
         }
     }
@@ -602,9 +619,14 @@ struct PlainSelect {
             return QStringLiteral("SELECT t.* FROM json_each(?3) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
                                   "WHERE t.list_id = ?1 AND t.completed = 0 ORDER BY j.key LIMIT ?2");
         }
+        if (shape == Shape::overdueUnnamed) {
+            return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND due_date < '2021' "
+                                  "ORDER BY id DESC LIMIT ?2");
+        }
         if (sort == Sort::manual) {
             const QString through = shape == Shape::filtered ? QStringLiteral(" AND t.kind = 'todo'")
                 : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
+                : shape == Shape::sections                   ? QStringLiteral(" AND +t.due_date IS NOT NULL")
                                                              : QString();
             return QStringLiteral("SELECT t.* FROM list_preferences AS p, json_each(p.manual_order) AS j\n"
                                   "CROSS JOIN tasks AS t ON t.id = j.value\n"
@@ -1487,6 +1509,14 @@ void PaneSelect(benchmark::State& state) { paneSelect(state, false); }
 void PaneSelectWhole(benchmark::State& state) { paneSelect(state, true); }
 void PaneSelectManual(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::manual); }
 void PaneSelectSections(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::sections); }
+void PaneSelectSectionsManual(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::manual, Shape::sections);
+}
+void PaneSelectOverdueUnnamed(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::manual, Shape::overdueUnnamed);
+}
 void PaneSelectByTag(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PaneSelectByPerson(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByPersonTitle(benchmark::State& state)
@@ -1560,6 +1590,14 @@ void PlainSelectLateFiles(benchmark::State& state)
     plainSelect(state, false, longTodos, Sort::own, Shape::lateFiles);
 }
 void PlainSelectSections(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::sections); }
+void PlainSelectSectionsManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::sections);
+}
+void PlainSelectOverdueUnnamed(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::overdueUnnamed);
+}
 void PlainSelectByTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byTag); }
 void PlainSelectByPerson(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByPersonTitle(benchmark::State& state)
@@ -1684,6 +1722,10 @@ BENCHMARK(PanePickLateFileType)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectLateFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectSectionsManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectSectionsManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectOverdueUnnamed)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectOverdueUnnamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByPerson)->Unit(benchmark::kMillisecond);
@@ -1784,6 +1826,9 @@ int main(int argc, char** argv)
             {"a file type of 5,000 files picked on 100,000: first frame", "PanePickFileTypeOfMany", "PlainSelectManyFiles"},
             {"a file type after the first 1,500 files picked: first frame", "PanePickLateFileType", "PlainSelectLateFiles"},
             {"100,000 in sections selected: first frame", "PaneSelectSections", "PlainSelectSections"},
+            {"100,000 in sections by hand selected: first frame", "PaneSelectSectionsManual", "PlainSelectSectionsManual"},
+            {"100,000 in sections by hand, the overdue named nowhere: first frame", "PaneSelectOverdueUnnamed",
+                "PlainSelectOverdueUnnamed"},
             {"100,000 by tag selected: first frame", "PaneSelectByTag", "PlainSelectByTag"},
             {"100,000 by person selected: first frame", "PaneSelectByPerson", "PlainSelectByPerson"},
             {"100,000 by person by title selected: first frame", "PaneSelectByPersonTitle", "PlainSelectByPersonTitle"},

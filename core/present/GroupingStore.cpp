@@ -243,7 +243,7 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
     return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h);
 }
 
-std::optional<std::vector<TaskRecord>> tagSectionsHead(
+std::optional<TagSectionHeads::Head> tagSectionsHead(
     sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows)
 {
     return TagSectionHeads::head(listID, sort, rows, h);

@@ -3,6 +3,7 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/present/Grouping.h"
 #include "core/store/ListSort.h"
+#include "core/store/TagSectionHeads.h"
 
 #include <QDateTime>
 #include <QString>
@@ -78,9 +79,9 @@ std::optional<TimedPlaces> sectionPlacesAt(
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
     sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, Grouping by, std::int64_t rows);
 
-// The same in sections by tag (TagSectionHeads), a to-do of two tags in
-// both: its rows, not its to-dos, in the sections' order.
-std::optional<std::vector<TaskRecord>> tagSectionsHead(
+// The same in sections by tag (TagSectionHeads): its rows in the sections'
+// order, a to-do of two tags in both, and its to-dos each once.
+std::optional<TagSectionHeads::Head> tagSectionsHead(
     sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows);
 
 // The agents' open to-dos of a list whose statuses a head reads, their

@@ -6,8 +6,6 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
-#include "core/store/OwnOrder.h"
-#include "core/store/SectionHeads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
@@ -79,6 +77,8 @@ protected:
     {
         store.write([&](sql::Handle& h) {
             h.execute(QStringLiteral("DELETE FROM tasks"));
+            QStringList ids;
+            QStringList others;
             for (int i = 0; i < c.count; ++i) {
                 const auto [assignee, done] = c.item(i);
                 TaskRecord t = makeTask(QStringLiteral("t%1").arg(c.count - i, 5, 10, QLatin1Char('0')), kList);
@@ -90,8 +90,23 @@ protected:
                 other.position = t.position;
                 other.assigneeID = QString::fromLatin1(i % 2 ? kAnn : kAgent);
                 RowCoding::insert(h, other);
+                ids.append(t.id);
+                others.append(other.id);
             }
+            orderByHand(h, ids, others);
         });
+    }
+
+    // The list's order by hand: its to-dos scrambled.
+    QStringList order;
+
+    void orderByHand(sql::Handle& h, const QStringList& ids, const QStringList& others)
+    {
+        h.execute(QStringLiteral("DELETE FROM list_preferences"));
+        ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), tf::testing::kMe, kList);
+        order = scrambledManualOrder(ids, others);
+        preference.manualOrder = order;
+        RowCoding::insert(h, preference);
     }
 
     // Each section's id, then its to-dos.
@@ -129,6 +144,7 @@ protected:
             if (sort) {
                 ListPreferenceRecord preference;
                 preference.sort = sort->sort;
+                preference.manualOrder = order;
                 open = RecordOrder::sortedTasks(std::move(open), preference);
             }
             return firstRows(shown(h, open, by), rows);
@@ -142,6 +158,8 @@ protected:
     {
         store.write([&](sql::Handle& h) {
             h.execute(QStringLiteral("DELETE FROM tasks"));
+            QStringList ids;
+            QStringList others;
             for (int i = 0; i < count; ++i) {
                 TaskRecord t = makeTask(QStringLiteral("t%1").arg(count - i, 5, 10, QLatin1Char('0')), kList);
                 t.position = QStringLiteral("a%1").arg(i / 3, 5, 10, QLatin1Char('0'));
@@ -151,7 +169,10 @@ protected:
                 o.position = t.position;
                 o.title = other(i);
                 RowCoding::insert(h, o);
+                ids.append(t.id);
+                others.append(o.id);
             }
+            orderByHand(h, ids, others);
         });
     }
 };
@@ -175,7 +196,8 @@ TEST_F(GroupingStoreTest, AssigneesHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return std::pair{i < 6000 ? kBob : kAnn, false}; }, 30, false, true, false},
     };
     const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
-        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")}};
+        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
+        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fill(c);
@@ -198,12 +220,9 @@ TEST_F(GroupingStoreTest, AssigneesHeadIsTheFirstRowsOfTheWholeInSections)
     }
 }
 
-TEST_F(GroupingStoreTest, AssigneesHeadNotByHandAndOnlyByPersonOrAgent)
+TEST_F(GroupingStoreTest, AssigneesHeadOnlyByPersonOrAgent)
 {
     fill({"some", 20, [](int i) { return std::pair{i % 2 ? kAnn : nullptr, false}; }, 5, true, true});
-    const ListSort byHand{QStringLiteral("p-1"), 1, QStringLiteral("manual")};
-    EXPECT_FALSE(store.read(
-        [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, byHand, Grouping::person, 5); }));
     for (const Grouping by : {Grouping::ungrouped, Grouping::tag, Grouping::date, Grouping::status, Grouping::list}) {
         SCOPED_TRACE(by.rawValue().toStdString());
         EXPECT_FALSE(
@@ -363,40 +382,27 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return QStringLiteral("#c\u2026%1 elsewhere").arg(i); }, 30, false},
     };
     const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
-        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")}};
+        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
+        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.what);
         fillTitled(c.count, c.item, c.other);
         for (const std::optional<ListSort>& sort : sorts) {
             SCOPED_TRACE(sort ? sort->sort.toStdString() : "own");
-            const std::optional<std::vector<TaskRecord>> head
+            const std::optional<TagSectionHeads::Head> head
                 = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, c.rows); });
             ASSERT_EQ(head.has_value(), c.head);
             if (!head)
                 continue;
             const QStringList whole = wholeUpTo(c.rows, Grouping::tag, sort);
             const QStringList wholeRows = whole.filter(QRegularExpression(QStringLiteral("^[^\\[]")));
-            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
-            // The pane draws each to-do once, in the list's order, regrouped.
-            std::vector<TaskRecord> drawn = *head;
-            if (sort)
-                drawn = SectionHeads::firstInSort(std::move(drawn), *sort, static_cast<std::int64_t>(drawn.size()));
-            else
-                std::sort(drawn.begin(), drawn.end(), inStoreOrder);
-            const auto same = [](const TaskRecord& a, const TaskRecord& b) { return a.id == b.id; };
-            drawn.erase(std::unique(drawn.begin(), drawn.end(), same), drawn.end());
+            EXPECT_EQ(idsOf(head->rows).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
+            // The pane draws each to-do once, regrouped.
             const QStringList shownRows
-                = store.read([&](sql::Handle& h) { return firstRows(shown(h, drawn, Grouping::tag), c.rows); });
+                = store.read([&](sql::Handle& h) { return firstRows(shown(h, head->tasks, Grouping::tag), c.rows); });
             EXPECT_EQ(shownRows.join(u' ').toStdString(), whole.join(u' ').toStdString());
         }
     }
-}
-
-TEST_F(GroupingStoreTest, TagsHeadNotByHand)
-{
-    fillTitled(20, [](int i) { return std::pair{QStringLiteral("#a %1").arg(i), false}; }, elsewhere);
-    const ListSort byHand{QStringLiteral("p-1"), 1, QStringLiteral("manual")};
-    EXPECT_FALSE(store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, byHand, 5); }));
 }
 
 } // namespace

@@ -2,12 +2,13 @@
 // assignees, one per assignee: its length up to a bound is counted off the
 // index alone. A short section's first rows are read off those ranges and
 // merged in the list's order; a long one holds enough of the list that
-// walking the list's order finds its first rows soon. Newest first or by
-// title, a short section is read whole and sorted, a long one walked in
-// that order.
+// walking the list's order finds its first rows soon. Newest first, by
+// title or by hand, a short section is read whole and sorted, a long one
+// walked in that order.
 
 #include "core/store/AssigneeSectionHeads.h"
 
+#include "core/store/ApartSort.h"
 #include "core/store/IDArray.h"
 #include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
@@ -120,10 +121,10 @@ std::vector<TaskRecord> walkedFirst(const QString& listID, const Section& sectio
         {listID, SectionHeads::walkedUpTo, IDArray(section.assignees).value(), section.unassigned, rows});
 }
 
-// Newest first or by title: a short section is read whole and sorted, a
-// long one found by walking that order.
+// Newest first, by title or by hand: a short section is read whole and
+// sorted, a long one found by walking that order.
 SectionHeads::Section sortedReads(
-    const QString& listID, const ListSort& sort, const Section& section, sql::Handle& h)
+    const QString& listID, const ApartSort& apart, const Section& section, sql::Handle& h)
 {
     const std::vector<std::optional<QString>> members = membersOf(section);
     const QSet<QString> assignees(section.assignees.begin(), section.assignees.end());
@@ -132,11 +133,11 @@ SectionHeads::Section sortedReads(
     };
     return {
         [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
-        [&, sort, members](std::int64_t wanted) {
-            return SectionHeads::firstInSort(sortedFirst(listID, members, SectionHeads::sortedUpTo, h), sort, wanted);
+        [&, members](std::int64_t wanted) {
+            return apart.first(sortedFirst(listID, members, SectionHeads::sortedUpTo, h), wanted);
         },
-        [&, sort, held](std::int64_t wanted) {
-            return KeptHeads::head(listID, sort, wanted, held, h).value_or(std::vector<TaskRecord>());
+        [&, held](std::int64_t wanted) {
+            return KeptHeads::head(listID, apart.sort(), wanted, held, h).value_or(std::vector<TaskRecord>());
         },
     };
 }
@@ -176,13 +177,11 @@ std::vector<TaskRecord> openHeadPassingOver(
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h)
 {
-    const bool own = inOwnOrder(sort);
-    if (!own && !SectionHeads::sortedApart(*sort))
-        return std::nullopt;
+    const std::optional<ApartSort> apart = ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
     for (const Section& section : sections) {
-        if (!own) {
-            reads.push_back(sortedReads(listID, *sort, section, h));
+        if (apart) {
+            reads.push_back(sortedReads(listID, *apart, section, h));
             continue;
         }
         std::vector<std::optional<QString>> members = membersOf(section);

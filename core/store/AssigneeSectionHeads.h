@@ -41,10 +41,10 @@ std::vector<TaskRecord> openHeadPassingOver(
     const QString& listID, const QStringList& passedOver, std::int64_t rows, sql::Handle& h);
 
 // The list's first `rows` open to-dos in these sections in turn, each in
-// the list's order, its own, newest first or by title: the very rows its
-// whole shows first in them; fewer when it holds fewer. None by hand, or
-// where a long section's first rows are not among the first 5,000 open
-// to-dos its order walks.
+// the list's order, its own, newest first, by title or by hand: the very
+// rows its whole shows first in them; fewer when it holds fewer. None where
+// a long section's first rows are not among the first 5,000 open to-dos (or
+// names of its order by hand) its order walks.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h);
 

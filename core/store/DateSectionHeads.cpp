@@ -1,13 +1,15 @@
 // Each section by due date is a range of the open to-dos' index of due
 // dates: its length up to a bound is counted off the index alone. A short
 // section is read off that index and sorted; a long one holds enough of the
-// list that walking the list's order, its own or by title, finds its first
-// rows soon.
+// list that walking the list's order (its own, by title, newest first or by
+// hand) finds its first rows soon.
 
 #include "core/store/DateSectionHeads.h"
 
+#include "core/model/values/Text.h"
+#include "core/store/ApartSort.h"
 #include "core/store/DayKey.h"
-#include "core/store/OwnOrder.h"
+#include "core/store/KeptHeads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
@@ -23,7 +25,14 @@ namespace {
 struct Section {
     QString condition;
     std::vector<sql::Value> values;
+    // The condition, of a to-do read.
+    HeadKeep holds;
 };
+
+int comparedTo(const std::optional<QString>& due, const QString& day)
+{
+    return Text::compareCodePoints(*due, day);
+}
 
 // In the sections' order; the due dates compare as the grouping compares
 // them, by their text.
@@ -31,11 +40,16 @@ std::vector<Section> sectionsFor(const QString& today)
 {
     const QString tomorrow = DayKey::dayAfter(today);
     return {
-        {QStringLiteral("due_date < ?"), {today}},
-        {QStringLiteral("due_date = ?"), {today}},
-        {QStringLiteral("due_date = ?"), {tomorrow}},
-        {QStringLiteral("due_date > ? AND due_date <> ?"), {today, tomorrow}},
-        {QStringLiteral("due_date IS NULL"), {}},
+        {QStringLiteral("due_date < ?"), {today},
+            [today](const TaskRecord& task) { return task.dueDate && comparedTo(task.dueDate, today) < 0; }},
+        {QStringLiteral("due_date = ?"), {today}, [today](const TaskRecord& task) { return task.dueDate == today; }},
+        {QStringLiteral("due_date = ?"), {tomorrow},
+            [tomorrow](const TaskRecord& task) { return task.dueDate == tomorrow; }},
+        {QStringLiteral("due_date > ? AND due_date <> ?"), {today, tomorrow},
+            [today, tomorrow](const TaskRecord& task) {
+                return task.dueDate && comparedTo(task.dueDate, today) > 0 && task.dueDate != tomorrow;
+            }},
+        {QStringLiteral("due_date IS NULL"), {}, [](const TaskRecord& task) { return !task.dueDate; }},
     };
 }
 
@@ -91,17 +105,36 @@ SectionHeads::Section titleReads(const QString& listID, const Section& section, 
     };
 }
 
+// Read newest first or by hand: a short section read whole off the due
+// dates' index and sorted, a long one walked in that order.
+SectionHeads::Section apartReads(const QString& listID, const Section& section, const ApartSort& apart, sql::Handle& h)
+{
+    return {
+        [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
+        [&, section](std::int64_t wanted) {
+            return apart.first(RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueSortedOfList(section.condition),
+                                   arguments({listID}, section, {SectionHeads::sortedUpTo})),
+                wanted);
+        },
+        [&, section](std::int64_t wanted) {
+            return KeptHeads::head(listID, apart.sort(), wanted, section.holds, h).value_or(std::vector<TaskRecord>());
+        },
+    };
+}
+
 } // namespace
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     const QString& today, std::int64_t rows, sql::Handle& h)
 {
     const bool byTitle = sort && sort->sort == QStringLiteral("alpha");
-    if (!byTitle && !inOwnOrder(sort))
-        return std::nullopt;
+    const std::optional<ApartSort> apart = byTitle ? std::nullopt : ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
-    for (const Section& section : sectionsFor(today))
-        reads.push_back(byTitle ? titleReads(listID, section, h) : ownReads(listID, section, h));
+    for (const Section& section : sectionsFor(today)) {
+        reads.push_back(byTitle ? titleReads(listID, section, h)
+                : apart         ? apartReads(listID, section, *apart, h)
+                                : ownReads(listID, section, h));
+    }
     return SectionHeads::head(rows, reads);
 }
 

@@ -20,11 +20,12 @@ class Handle;
 namespace DateSectionHeads {
 
 // The list's first `rows` open to-dos in its sections by due date for the
-// day `today` (overdue, today, tomorrow, later, none; each in the list's own
-// order, its own or by title), the very rows its whole shows first in them;
-// fewer when it holds fewer. None by hand or newest first, or where a long
+// day `today` (overdue, today, tomorrow, later, none; each in the list's
+// order, its own, by title, newest first or by hand), the very rows its
+// whole shows first in them; fewer when it holds fewer. None where a long
 // section's first rows are not among the first 5,000 open to-dos of the
-// list's order (by title, or where TitleHead gives none).
+// list's order (by title, where TitleHead gives none; by hand, among the
+// first 5,000 names of its order).
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     const QString& today, std::int64_t rows, sql::Handle& h);
 

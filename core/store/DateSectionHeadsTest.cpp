@@ -48,6 +48,10 @@ struct Case {
     // The list's sort word; by title, the i-th to-do's title.
     const char* sort = "";
     std::function<QString(int)> title = {};
+    // In the list's own order, whether there is a head newest first and by
+    // hand too.
+    bool newestHead = true;
+    bool byHandHead = true;
 };
 
 // Titles in ASCII and outside it, tying once lower-cased or composed, most
@@ -70,10 +74,15 @@ protected:
 
     // Positions repeat, ids run against them; the other list's to-dos,
     // due today, lie between.
+    // The list's order by hand: the list's to-dos scrambled.
+    QStringList order;
+
     void fill(const Case& c)
     {
         store.write([&](sql::Handle& h) {
             h.execute(QStringLiteral("DELETE FROM tasks"));
+            QStringList ids;
+            QStringList others;
             for (int i = 0; i < c.count; ++i) {
                 const auto [dueDate, done] = c.item(i);
                 TaskRecord t = makeTask(QStringLiteral("t%1").arg(c.count - i, 5, 10, QLatin1Char('0')), kList);
@@ -91,17 +100,28 @@ protected:
                 other.dueDate = kDay;
                 other.title = QStringLiteral("Aaa elsewhere");
                 RowCoding::insert(h, other);
+                ids.append(t.id);
+                others.append(other.id);
             }
+            h.execute(QStringLiteral("DELETE FROM list_preferences"));
+            ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), kMe, kList);
+            order = scrambledManualOrder(ids, others);
+            preference.manualOrder = order;
+            RowCoding::insert(h, preference);
         });
     }
 
     // The whole's open to-dos, in the list's order, section by section.
-    QStringList wholeInSections(const Case& c)
+    QStringList wholeInSections(const QString& sort)
     {
         std::vector<TaskRecord> open = store.read([](sql::Handle& h) { return Store::tasks(kList, h); });
         std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
-        if (*c.sort)
+        if (sort == QLatin1String("alpha"))
             RecordOrder::sort(open, RecordOrder::title);
+        if (sort == QLatin1String("recent"))
+            RecordOrder::sort(open, RecordOrder::recent);
+        if (sort == QLatin1String("manual"))
+            open = RecordOrder::manualSorted(std::move(open), order);
         std::stable_sort(open.begin(), open.end(),
             [](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a.dueDate) < sectionOf(b.dueDate); });
         return idsOf(open);
@@ -121,8 +141,14 @@ TEST_F(DateSectionHeadsTest, AreTheFirstRowsOfTheWholeInSections)
             true},
         {"no overdue, a long section after a short one", 2600,
             [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true},
-        {"a long section at the end of the list, past the walk", 8600,
-            [](int i) { return std::pair{i < 6000 ? std::nullopt : due("2025-01-01"), false}; }, 30, false},
+        {"a long section at the end of the list, past the walk, but for the order by hand", 8600,
+            [](int i) { return std::pair{i < 6000 ? std::nullopt : due("2025-01-01"), false}; }, 30, false, "", {},
+            false, true},
+        {"a short section half named nowhere by hand, then a long one", 2600,
+            [](int i) { return std::pair{i % 200 == 3 || i % 200 == 7 ? due("2024-03-09") : std::nullopt, i % 9 == 0}; }, 40,
+            true},
+        {"a short section named nowhere by hand, more than the head", 2600,
+            [](int i) { return std::pair{i % 20 == 3 || i % 20 == 4 ? due("2024-03-02") : std::nullopt, i % 9 == 0}; }, 40, true},
         {"by title, every section short, with done to-dos among them", 60,
             [](int i) {
                 const char* days[] = {"2024-03-01", nullptr, "2024-03-09", "2024-03-10", "2024-04-01", "2024-03-09T08"};
@@ -139,24 +165,21 @@ TEST_F(DateSectionHeadsTest, AreTheFirstRowsOfTheWholeInSections)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fill(c);
-        const std::optional<ListSort> sort
-            = *c.sort ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(c.sort)}) : std::nullopt;
-        const std::optional<std::vector<TaskRecord>> head
-            = store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, c.rows, h); });
-        ASSERT_EQ(head.has_value(), c.head);
-        if (head) {
-            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeInSections(c).mid(0, c.rows).join(u' ').toStdString());
+        std::vector<std::pair<const char*, bool>> sorts = {{c.sort, c.head}};
+        if (!*c.sort)
+            sorts.insert(sorts.end(), {{"recent", c.newestHead}, {"manual", c.byHandHead}});
+        for (const auto& [word, headed] : sorts) {
+            SCOPED_TRACE(*word ? word : "own");
+            const std::optional<ListSort> sort
+                = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
+            const std::optional<std::vector<TaskRecord>> head
+                = store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, c.rows, h); });
+            ASSERT_EQ(head.has_value(), headed);
+            if (head) {
+                EXPECT_EQ(idsOf(*head).join(u' ').toStdString(),
+                    wholeInSections(QString::fromLatin1(word)).mid(0, c.rows).join(u' ').toStdString());
+            }
         }
-    }
-}
-
-TEST_F(DateSectionHeadsTest, ByHandOrNewestFirstThereIsNone)
-{
-    fill({"some", 20, [](int i) { return std::pair{i % 2 ? due("2024-03-01") : std::nullopt, false}; }, 5, true});
-    for (const char* word : {"recent", "manual"}) {
-        SCOPED_TRACE(word);
-        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
-        EXPECT_FALSE(store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, 5, h); }));
     }
 }
 

@@ -69,11 +69,12 @@ std::optional<std::vector<TaskRecord>> manualHead(
     IDArray batch;
     qsizetype batchSize = firstBatch;
     ManualOrderNames names(preferenceID, h);
-    while (const std::optional<QString> id = names.next()) {
-        if (named.contains(*id))
+    while (const std::optional<QStringView> name = names.next()) {
+        const QString id = name->toString();
+        if (named.contains(id))
             continue;
-        named.insert(*id);
-        batch.add(*id);
+        named.insert(id);
+        batch.add(id);
         if (batch.size() < batchSize)
             continue;
         appendNamed(head, std::exchange(batch, IDArray()), listID, keep, h);

@@ -1,3 +1,8 @@
+// A manual order's text is split where it is written plainly: a name
+// without an escape is the very text between its quotes. A name with one is
+// decoded alone, and text written in any other way is left to the full
+// decoding, which reads it or fails as the full read does.
+
 #include "core/store/ManualOrderNames.h"
 
 #include "core/model/records/RecordCoding.h"
@@ -9,12 +14,19 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace tf {
 
 namespace {
 
-// Some two hundred names of 36 characters: most heads need no more.
+// Some two hundred names of 36 characters: most heads need no more. A
+// prefix costs the read of the whole text all the same, so the second read
+// takes it all.
 constexpr qsizetype firstPrefix = 8192;
+// SQLite's substr overflows past a 32-bit length.
+constexpr qsizetype everything = std::numeric_limits<std::int32_t>::max();
 
 const QString kTable = QStringLiteral("list_preferences");
 const QString kColumn = QStringLiteral("manual_order");
@@ -40,52 +52,6 @@ bool isSpace(QChar c)
     RowCoding::detail::fail(kTable, QStringLiteral("column \"%1\" does not hold an array of texts").arg(kColumn));
 }
 
-// Where the last whole name of a prefix of the array's text ends (0 before
-// the first), checking on the way that what it holds is names.
-qsizetype endOfWholeNames(const QString& text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    const auto skipSpace = [&] {
-        while (i < n && isSpace(text[i]))
-            ++i;
-    };
-    skipSpace();
-    if (i == n)
-        return 0;
-    if (text[i] != u'[')
-        notNames();
-    ++i;
-    qsizetype end = 0;
-    bool first = true;
-    while (true) {
-        skipSpace();
-        if (i == n)
-            return end;
-        // Closed, with text after it still to read: these are all.
-        if (text[i] == u']')
-            return end;
-        if (!first) {
-            if (text[i] != u',')
-                notNames();
-            ++i;
-            skipSpace();
-            if (i == n)
-                return end;
-        }
-        if (text[i] != u'"')
-            notNames();
-        for (++i; i < n && text[i] != u'"'; ++i) {
-            if (text[i] == u'\\')
-                ++i;
-        }
-        if (i >= n)
-            return end;
-        end = ++i;
-        first = false;
-    }
-}
-
 QStringList decoded(const QString& text)
 {
     try {
@@ -101,33 +67,118 @@ QStringList decoded(const QString& text)
 
 ManualOrderNames::ManualOrderNames(QString preferenceID, sql::Handle& h) : preferenceID_(std::move(preferenceID)), h_(h) {}
 
-std::optional<QString> ManualOrderNames::next()
+std::optional<QStringView> ManualOrderNames::next()
 {
-    while (at_ == names_.size() && !complete_)
+    while (!fullyDecoded_) {
+        if (texts_.empty()) {
+            readMore();
+            continue;
+        }
+        QStringView name;
+        const Split split = this->split(name);
+        if (split == Split::name)
+            return name;
+        if (split == Split::closed && complete_)
+            return std::nullopt;
+        if (split == Split::broken || complete_) {
+            if (!complete_)
+                notNames();
+            // Fails as the full read fails; only text that held no name
+            // may still be read another way.
+            QStringList full = decoded(texts_.back());
+            if (!first_)
+                notNames();
+            fullyDecoded_ = std::move(full);
+            break;
+        }
         readMore();
-    if (at_ == names_.size())
+    }
+    if (fullAt_ == fullyDecoded_->size())
         return std::nullopt;
-    return names_[at_++];
+    return QStringView((*fullyDecoded_)[fullAt_++]);
 }
 
 void ManualOrderNames::readMore()
 {
-    asked_ = asked_ == 0 ? firstPrefix : 2 * asked_;
-    const std::optional<sql::Row> row = h_.queryOne(StoreStatements::manualOrderPrefix(), {static_cast<long long>(asked_), preferenceID_});
+    asked_ = asked_ == 0 ? firstPrefix : everything;
+    const std::optional<sql::Row> row
+        = h_.queryOne(StoreStatements::manualOrderPrefix(), {static_cast<long long>(asked_), preferenceID_});
     if (!row) {
-        complete_ = true;
-        names_.clear();
+        fullyDecoded_ = QStringList();
         return;
     }
-    const QString text = row->text(0);
-    // The whole text is decoded as the full read decodes it.
-    if (characters(text) < asked_) {
-        complete_ = true;
-        names_ = decoded(text);
-        return;
+    QString text = row->text(0);
+    complete_ = text.size() < asked_ || characters(text) < asked_;
+    texts_.push_back(std::move(text));
+}
+
+// The next name of the last prefix from at_ on; more where the prefix cuts
+// it, closed at the array's end, broken where the text is written in
+// another way.
+ManualOrderNames::Split ManualOrderNames::split(QStringView& name)
+{
+    const QString& text = texts_.back();
+    const qsizetype n = text.size();
+    qsizetype i = at_;
+    const auto skipSpace = [&] {
+        while (i < n && isSpace(text[i]))
+            ++i;
+    };
+    skipSpace();
+    if (!opened_) {
+        if (i == n)
+            return Split::more;
+        if (text[i] != u'[')
+            return Split::broken;
+        opened_ = true;
+        at_ = ++i;
+        skipSpace();
     }
-    const qsizetype end = endOfWholeNames(text);
-    names_ = end == 0 ? QStringList() : decoded(text.left(end) + u']');
+    if (i == n)
+        return Split::more;
+    if (text[i] == u']') {
+        // What follows is read once the whole text is.
+        if (!complete_)
+            return Split::closed;
+        ++i;
+        skipSpace();
+        return i == n ? Split::closed : Split::broken;
+    }
+    if (!first_) {
+        if (text[i] != u',')
+            return Split::broken;
+        ++i;
+        skipSpace();
+        if (i == n)
+            return Split::more;
+    }
+    if (text[i] != u'"')
+        return Split::broken;
+    const qsizetype start = i + 1;
+    bool plain = true;
+    for (i = start; i < n && text[i] != u'"'; ++i) {
+        if (text[i] == u'\\') {
+            plain = false;
+            ++i;
+        } else if (text[i] < u' ') {
+            plain = false;
+        }
+    }
+    if (i >= n)
+        return Split::more;
+    name = plain ? QStringView(text).mid(start, i - start) : unescaped(QStringView(text).mid(start - 1, i - start + 2));
+    at_ = i + 1;
+    first_ = false;
+    return Split::name;
+}
+
+QStringView ManualOrderNames::unescaped(QStringView written)
+{
+    const QStringList one = decoded(u'[' + written.toString() + u']');
+    if (one.size() != 1)
+        notNames();
+    decodedNames_.push_back(one.front());
+    return decodedNames_.back();
 }
 
 } // namespace tf

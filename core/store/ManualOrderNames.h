@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
+#include <deque>
 #include <optional>
+#include <vector>
 
 namespace tf::sql {
 class Handle;
@@ -12,26 +15,42 @@ class Handle;
 namespace tf {
 
 // The names of a preference's manual order, first to last, read off its row
-// a growing prefix at a time: the first of a long order without decoding
-// the rest. Each name is exactly as the full decoding gives it. Text that
-// is not a JSON array of strings throws SqlError (SQLITE_MISMATCH), as the
-// full decoding does; a row that is gone has no names.
+// a prefix first, then whole: the first of a long order without decoding
+// the rest. Each name is exactly as the full decoding gives it, and stays
+// readable as long as this reader lives. Text that is not a JSON array of
+// strings throws SqlError (SQLITE_MISMATCH), as the full decoding does; a
+// row that is gone has no names.
 class ManualOrderNames {
 public:
     ManualOrderNames(QString preferenceID, sql::Handle& h);
 
     // The next name; none past the last.
-    std::optional<QString> next();
+    std::optional<QStringView> next();
 
 private:
+    enum class Split { name, more, closed, broken };
+
     void readMore();
+    Split split(QStringView& name);
+    QStringView unescaped(QStringView written);
 
     QString preferenceID_;
     sql::Handle& h_;
     qsizetype asked_ = 0;
     bool complete_ = false;
-    QStringList names_;
+    // Every prefix read, the names of those before the last pointing into
+    // them; a name escaped, decoded, is kept apart.
+    std::vector<QString> texts_;
+    std::deque<QString> decodedNames_;
+    // Where the names not yet split start in the last prefix, and whether
+    // its "[" is behind.
     qsizetype at_ = 0;
+    bool opened_ = false;
+    bool first_ = true;
+    // Set once the text is known to be written in a way only the full
+    // decoding reads.
+    std::optional<QStringList> fullyDecoded_;
+    qsizetype fullAt_ = 0;
 };
 
 } // namespace tf

@@ -42,8 +42,8 @@ protected:
         return store.read([&](sql::Handle& h) {
             QStringList out;
             ManualOrderNames names(id, h);
-            while (const std::optional<QString> name = names.next())
-                out.append(*name);
+            while (const std::optional<QStringView> name = names.next())
+                out.append(name->toString());
             return out;
         });
     }

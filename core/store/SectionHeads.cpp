@@ -17,19 +17,20 @@ std::optional<std::vector<TaskRecord>> head(std::int64_t rows, const std::vector
         const std::int64_t held = section.held(sortedUpTo);
         if (held == 0)
             continue;
-        const bool walked = held > sortedUpTo;
-        std::vector<TaskRecord> first = walked ? section.walked(left) : section.sorted(left);
-        if (walked && static_cast<std::int64_t>(first.size()) < left)
-            return std::nullopt;
-        for (TaskRecord& task : first)
+        std::optional<std::vector<TaskRecord>> first;
+        if (held > sortedUpTo) {
+            first = section.walked(left);
+            if (static_cast<std::int64_t>(first->size()) < left)
+                return std::nullopt;
+        } else {
+            first = section.sorted(left);
+            if (!first)
+                return std::nullopt;
+        }
+        for (TaskRecord& task : *first)
             head.push_back(std::move(task));
     }
     return head;
-}
-
-bool sortedApart(const ListSort& sort)
-{
-    return sort.sort == QStringLiteral("recent") || sort.sort == QStringLiteral("alpha");
 }
 
 std::vector<TaskRecord> firstInSort(std::vector<TaskRecord> open, const ListSort& sort, std::int64_t rows)

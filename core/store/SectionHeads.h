@@ -26,19 +26,16 @@ inline constexpr std::int64_t walkedUpTo = 5000;
 // long.
 struct Section {
     std::function<std::int64_t(std::int64_t upTo)> held;
-    std::function<std::vector<TaskRecord>(std::int64_t rows)> sorted;
+    // None where a frame would not hold the sort.
+    std::function<std::optional<std::vector<TaskRecord>>(std::int64_t rows)> sorted;
     std::function<std::vector<TaskRecord>(std::int64_t rows)> walked;
 };
 
 // The first `rows` to-dos of the sections in turn; fewer when they hold
 // fewer. None where a long section's first rows are not among the list's
-// first walkedUpTo open to-dos.
+// first walkedUpTo open to-dos, or a short one's sort gives none.
 std::optional<std::vector<TaskRecord>> head(std::int64_t rows, const std::vector<Section>& sections);
 
-// Whether a short section read whole can be put in `sort`'s order here:
-// newest first or by title. By hand the order's names would have to be
-// read whole first.
-bool sortedApart(const ListSort& sort);
 // The first `rows` of a short section's open to-dos in `sort`'s order.
 std::vector<TaskRecord> firstInSort(std::vector<TaskRecord> open, const ListSort& sort, std::int64_t rows);
 

@@ -16,6 +16,7 @@
 #include "core/store/TagSectionHeads.h"
 
 #include "core/model/values/Text.h"
+#include "core/store/ApartSort.h"
 #include "core/store/Hashtags.h"
 #include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
@@ -212,8 +213,8 @@ std::vector<TaskRecord> walked(
 
 // A tag's section: read through its words while the documents left to read
 // hold them, and sorted, else counted as long and walked in the sort's order.
-SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSort>& sort, Tag& tag,
-    std::int64_t& docsLeft, sql::Handle& h)
+SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSort>& sort,
+    const std::optional<ApartSort>& apart, Tag& tag, std::int64_t& docsLeft, sql::Handle& h)
 {
     return {
         [&](std::int64_t upTo) {
@@ -224,9 +225,9 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             tag.open = openWithTag(listID, tag, h);
             return static_cast<std::int64_t>(tag.open.size());
         },
-        [&](std::int64_t rows) {
-            if (!inOwnOrder(sort))
-                return SectionHeads::firstInSort(tag.open, *sort, rows);
+        [&](std::int64_t rows) -> std::optional<std::vector<TaskRecord>> {
+            if (apart)
+                return apart->first(tag.open, rows);
             const auto first = tag.open.begin() + std::min<std::int64_t>(rows, tag.open.size());
             return std::vector<TaskRecord>(tag.open.begin(), first);
         },
@@ -256,28 +257,48 @@ SectionHeads::Section untaggedReads(const QString& listID, const std::optional<L
     };
 }
 
+// The head's to-dos each once, in the list's order; none where its sort
+// gives none.
+std::optional<std::vector<TaskRecord>> eachOnce(std::vector<TaskRecord> rows, const std::optional<ApartSort>& apart)
+{
+    QSet<QString> seen;
+    std::erase_if(rows, [&](const TaskRecord& task) {
+        if (seen.contains(task.id))
+            return true;
+        seen.insert(task.id);
+        return false;
+    });
+    if (!apart) {
+        std::sort(rows.begin(), rows.end(), inStoreOrder);
+        return rows;
+    }
+    const auto size = static_cast<std::int64_t>(rows.size());
+    return apart->first(std::move(rows), size);
+}
+
 } // namespace
 
-std::optional<std::vector<TaskRecord>> head(
-    const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h)
+std::optional<Head> head(const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h)
 {
-    if (!inOwnOrder(sort) && !SectionHeads::sortedApart(*sort))
-        return std::nullopt;
     std::optional<Candidates> known = candidates(h);
     if (!known)
         return std::nullopt;
+    const std::optional<ApartSort> apart = ApartSort::of(sort, h);
     std::int64_t docsLeft = docsUpTo;
     std::vector<SectionHeads::Section> reads;
     for (Tag& tag : known->tags)
-        reads.push_back(tagReads(listID, sort, tag, docsLeft, h));
+        reads.push_back(tagReads(listID, sort, apart, tag, docsLeft, h));
     std::optional<std::vector<TaskRecord>> untagged;
     if (known->whole)
         reads.push_back(untaggedReads(listID, sort, rows, untagged, h));
     std::optional<std::vector<TaskRecord>> first = SectionHeads::head(rows, reads);
     // Past the tags settled, the sections that follow are unknown.
-    if (first && !known->whole && static_cast<std::int64_t>(first->size()) < rows)
+    if (!first || (!known->whole && static_cast<std::int64_t>(first->size()) < rows))
         return std::nullopt;
-    return first;
+    std::optional<std::vector<TaskRecord>> tasks = eachOnce(*first, apart);
+    if (!tasks)
+        return std::nullopt;
+    return Head{std::move(*first), std::move(*tasks)};
 }
 
 } // namespace tf::TagSectionHeads

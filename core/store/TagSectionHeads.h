@@ -24,14 +24,22 @@ namespace TagSectionHeads {
 // tags that sort below the last one's.
 inline constexpr std::int64_t termsUpTo = 2000;
 
+struct Head {
+    // The first rows of the sections in turn, a to-do of two tags in both.
+    std::vector<TaskRecord> rows;
+    // Their to-dos each once, in the list's order: grouped again they make
+    // those rows first, then the rest of the sections of the to-dos of two
+    // tags.
+    std::vector<TaskRecord> tasks;
+};
+
 // The list's first `rows` open to-dos in its tags' sections in turn, by tag,
 // then in that of those without one, each in the list's order (its own,
-// newest first or by title) and a to-do of two tags in both: the very rows
-// its whole shows first in them; fewer when it holds fewer. None by hand,
-// where the first termsUpTo words settle too few sections, or where a frame
-// would not hold a section's first rows.
-std::optional<std::vector<TaskRecord>> head(
-    const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h);
+// newest first, by title or by hand): the very rows its whole shows first
+// in them; fewer when it holds fewer. None where the first termsUpTo words
+// settle too few sections, or where a frame would not hold a section's
+// first rows.
+std::optional<Head> head(const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h);
 
 } // namespace TagSectionHeads
 } // namespace tf

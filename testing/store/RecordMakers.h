@@ -6,9 +6,13 @@
 #include "core/model/records/RecordTypes.h"
 
 #include <QString>
+#include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tf::testing {
 
@@ -178,6 +182,31 @@ R row(const QString& id, std::int64_t revision = 5, const QString& listID = QStr
     if constexpr (requires { record.userID = kMe; })
         record.userID = kMe;
     return record;
+}
+
+// A manual order of a list's to-dos (`ids`, in the list's own order) as
+// drags leave it: out of the list's order, every fiftieth named twice (the
+// first mention counts), among the names of other lists' to-dos
+// (`others`); every tenth from the fourth on, and the one after it, named
+// nowhere.
+inline QStringList scrambledManualOrder(const QStringList& ids, const QStringList& others = {})
+{
+    const auto place = [](qsizetype i) { return static_cast<std::int64_t>(i) * 7919 % 10007; };
+    std::vector<std::pair<std::int64_t, QString>> placed;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (i % 10 == 3 || i % 10 == 4)
+            continue;
+        placed.emplace_back(place(i), ids[i]);
+        if (i % 50 == 0)
+            placed.emplace_back(place(i) / 2, ids[i]);
+    }
+    for (qsizetype i = 0; i < others.size(); ++i)
+        placed.emplace_back(place(3 * i + 1), others[i]);
+    std::sort(placed.begin(), placed.end());
+    QStringList order;
+    for (auto& [at, id] : placed)
+        order.append(std::move(id));
+    return order;
 }
 
 } // namespace tf::testing

@@ -14,7 +14,6 @@
 #include "core/present/GroupingStore.h"
 #include "core/store/KindHeads.h"
 #include "core/store/OwnOrder.h"
-#include "core/store/SectionHeads.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
@@ -78,32 +77,22 @@ std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, co
 }
 
 // The list's to-dos of its first rows in sections by tag, each once, in
-// its order, its own or its sort's: grouped again they make those rows
-// first, then the rest of the sections of the to-dos of two tags
-// (tagHeadRows cuts them).
+// its order: grouped again they make those rows first, then the rest of the
+// sections of the to-dos of two tags (tagHeadRows cuts them).
 std::optional<std::vector<TaskRecord>> tagSectionsHead(
     const Store& store, const QString& listID, const std::optional<ListSort>& sort)
 {
     constexpr std::int64_t rows = PlainListReader::headRows;
-    std::optional<std::vector<TaskRecord>> head;
     try {
-        head = PlainListReader::headOf(
-            store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, listID, sort, rows + 1); }));
+        std::optional<TagSectionHeads::Head> head
+            = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, listID, sort, rows + 1); });
+        if (!head || !PlainListReader::headOf(std::move(head->rows))) {
+            return std::nullopt;
+        }
+        return std::move(head->tasks);
     } catch (const TfError&) {
         return std::nullopt;
     }
-    if (!head) {
-        return std::nullopt;
-    }
-    if (inOwnOrder(sort)) {
-        std::sort(head->begin(), head->end(), inStoreOrder);
-    } else {
-        const auto size = static_cast<std::int64_t>(head->size());
-        *head = SectionHeads::firstInSort(std::move(*head), *sort, size);
-    }
-    const auto same = [](const TaskRecord& a, const TaskRecord& b) { return a.id == b.id; };
-    head->erase(std::unique(head->begin(), head->end(), same), head->end());
-    return head;
 }
 
 // The rows of a head by tag up to its headRows-th to-do.

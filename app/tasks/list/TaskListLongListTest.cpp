@@ -1000,11 +1000,35 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
                 t.title = (i % 5 == 0 ? QStringLiteral("Both #home #work %1") : QStringLiteral("plain #Home %1")).arg(i);
             },
             "alpha"},
+        {"by hand, more overdue than a screenful, a few due today, then the undated", Grouping::date,
+            [&](TaskRecord& t, int i) {
+                t.dueDate = i % 9 == 3 ? std::optional(QStringLiteral("2001-01-01"))
+                    : i % 89 == 5      ? std::optional(today)
+                                       : std::nullopt;
+            },
+            "manual"},
+        {"by hand, a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person,
+            fewAssigned},
+        {"by hand, by tag, a rare tag first, its to-dos in the next too, the rest untagged", Grouping::tag,
+            [&](TaskRecord& t, int i) {
+                t.title = (i % 37 == 3 ? QStringLiteral("rare #Aardvark #home %1")
+                        : i % 3 == 0   ? QStringLiteral("both #home #work %1")
+                                       : QStringLiteral("plain %1"))
+                              .arg(i);
+            }},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.sort) {
+        // By hand, most are named out of the list's order, some nowhere.
+        if (c.sort && QLatin1String(c.sort) == QLatin1String("manual")) {
+            QStringList ids;
+            for (const TaskRecord& t : made) {
+                ids.append(t.id);
+            }
+            model->engine().order().writeListPreference(big, QStringLiteral("manual"), scrambledManualOrder(ids));
+            drainEvents();
+        } else if (c.sort) {
             model->engine().order().setSort(big, QString::fromLatin1(c.sort));
             drainEvents();
         }

@@ -1,0 +1,32 @@
+#include "core/store/ApartSort.h"
+
+#include "core/store/OwnOrder.h"
+#include "core/store/SectionHeads.h"
+
+#include <utility>
+
+namespace tf {
+
+ApartSort::ApartSort(ListSort sort, std::shared_ptr<ManualOrderPlaces> places)
+    : sort_(std::move(sort)), places_(std::move(places))
+{
+}
+
+std::optional<ApartSort> ApartSort::of(const std::optional<ListSort>& sort, sql::Handle& h)
+{
+    if (inOwnOrder(sort))
+        return std::nullopt;
+    std::shared_ptr<ManualOrderPlaces> places;
+    if (sort->sort == QStringLiteral("manual"))
+        places = std::make_shared<ManualOrderPlaces>(sort->preferenceID, h);
+    return ApartSort(*sort, std::move(places));
+}
+
+std::optional<std::vector<TaskRecord>> ApartSort::first(std::vector<TaskRecord> open, std::int64_t rows) const
+{
+    if (places_)
+        return places_->first(std::move(open), static_cast<std::size_t>(rows));
+    return SectionHeads::firstInSort(std::move(open), sort_, rows);
+}
+
+} // namespace tf

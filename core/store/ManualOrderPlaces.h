@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/store/ManualOrderNames.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace tf::sql {
+class Handle;
+}
+
+namespace tf {
+
+// Where a manual order first names to-dos, its names read off its row once
+// for all the questions, only as far as they need. A long order is walked
+// again for each question, through the names' hashes kept from the first
+// read: what costs is hashing a name, and a table of every name would miss
+// the cache at each one.
+class ManualOrderPlaces {
+public:
+    ManualOrderPlaces(QString preferenceID, sql::Handle& h);
+
+    // Past this many names read without the rows placed, the reads would
+    // outlast a frame.
+    static constexpr std::size_t namesReadUpTo = 30000;
+
+    // The first `rows` of `open` (to-dos of one list, each once) in the
+    // order by hand: those it names by their first mention, then the newest
+    // of the rest. None where that takes more than namesReadUpTo names.
+    std::optional<std::vector<TaskRecord>> first(std::vector<TaskRecord> open, std::size_t rows);
+
+private:
+    struct Name {
+        QStringView text;
+        std::size_t hash;
+    };
+
+    // The next name of the order from `at` on, read off the row when not
+    // yet read; none past the last.
+    const Name* nameAt(std::size_t at);
+
+    ManualOrderNames names_;
+    std::vector<Name> read_;
+    bool whole_ = false;
+};
+
+} // namespace tf
