@@ -4,12 +4,15 @@
 #include "core/model/values/Text.h"
 #include "core/present/AgentStore.h"
 #include "core/present/AgentsList.h"
+#include "core/store/ApartSort.h"
 #include "core/store/AssigneeSectionHeads.h"
+#include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/Store.h"
 #include "core/store/TagSectionHeads.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 
@@ -145,14 +148,33 @@ std::optional<QDateTime> readStatuses(
     return turnsAt;
 }
 
-// The sections of a status first; the last, of no agent's status, holds
-// every other open to-do in the list's order.
+// The rest of the list's first open to-dos, in its order, but those of
+// `passedOver`.
+std::optional<std::vector<TaskRecord>> headPassingOver(const QString& listID, const std::optional<ListSort>& sort,
+    const QStringList& passedOver, std::int64_t rows, sql::Handle& h)
+{
+    if (inOwnOrder(sort))
+        return AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, rows, h);
+    const QSet<QString> passed(passedOver.begin(), passedOver.end());
+    return KeptHeads::head(
+        listID, sort, rows, [&](const TaskRecord& task) { return !passed.contains(task.id); }, h);
+}
+
+// The sections of a status first, the agents' to-dos read whole and sorted;
+// the last, of no agent's status, holds every other open to-dos in the
+// list's order, walked.
 std::optional<std::vector<TaskRecord>> statusHead(
-    sql::Handle& h, const QString& listID, std::int64_t rows, const QDateTime& now)
+    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now)
 {
     std::optional<std::vector<TaskRecord>> agents = agentsOpen(h, listID);
     if (!agents)
         return std::nullopt;
+    if (const std::optional<ApartSort> apart = ApartSort::of(sort, h)) {
+        const auto size = static_cast<std::int64_t>(agents->size());
+        agents = apart->first(std::move(*agents), size);
+        if (!agents)
+            return std::nullopt;
+    }
     const std::optional<TimedPlaces> placed = sectionPlacesAt(h, *agents, Grouping::status, QString(), now);
     std::vector<TaskRecord> head;
     QStringList passedOver;
@@ -169,7 +191,10 @@ std::optional<std::vector<TaskRecord>> statusHead(
         head.resize(static_cast<std::size_t>(rows));
         return head;
     }
-    for (TaskRecord& task : AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, left, h))
+    std::optional<std::vector<TaskRecord>> rest = headPassingOver(listID, sort, passedOver, left, h);
+    if (!rest)
+        return std::nullopt;
+    for (TaskRecord& task : *rest)
         head.push_back(std::move(task));
     return head;
 }
@@ -252,9 +277,7 @@ std::optional<TagSectionHeads::Head> tagSectionsHead(
 std::optional<std::vector<TaskRecord>> statusSectionsHead(
     const Store& store, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now)
 {
-    if (!inOwnOrder(sort))
-        return std::nullopt;
-    return store.read([&](sql::Handle& h) { return statusHead(h, listID, rows, now); });
+    return store.read([&](sql::Handle& h) { return statusHead(h, listID, sort, rows, now); });
 }
 
 } // namespace tf::present

@@ -278,13 +278,6 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                 RowCoding::update(h, t);
             }
         });
-        const std::optional<std::vector<TaskRecord>> head
-            = present::statusSectionsHead(store, kList, std::nullopt, c.rows, now);
-        ASSERT_EQ(head.has_value(), c.head);
-        if (!head)
-            continue;
-        std::vector<TaskRecord> open = store.tasks(kList);
-        std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
         const auto inSections = [&](const std::vector<TaskRecord>& tasks) {
             const std::optional<std::vector<present::TaskSection>> sections
                 = present::sections(store, tasks, Grouping::status, kToday, now);
@@ -295,19 +288,25 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             }
             return out;
         };
-        const QStringList drawn = inSections(*head);
-        EXPECT_EQ(drawn.size() - drawn.filter(QRegularExpression(QStringLiteral("^\\["))).size(), c.rows);
-        EXPECT_EQ(drawn.join(u' ').toStdString(), inSections(open).mid(0, drawn.size()).join(u' ').toStdString());
-    }
-}
-
-TEST_F(GroupingStoreTest, StatusHeadOnlyInTheListsOwnOrder)
-{
-    fill({"some", 20, [](int i) { return std::pair{i % 2 ? kAgent : nullptr, false}; }, 5, true, true});
-    for (const char* word : {"alpha", "recent", "manual"}) {
-        SCOPED_TRACE(word);
-        const ListSort sort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)};
-        EXPECT_FALSE(present::statusSectionsHead(store, kList, sort, 5, QDateTime::currentDateTimeUtc()));
+        for (const char* word : {"", "recent", "alpha", "manual"}) {
+            SCOPED_TRACE(*word ? word : "own");
+            const std::optional<ListSort> sort
+                = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
+            const std::optional<std::vector<TaskRecord>> head
+                = present::statusSectionsHead(store, kList, sort, c.rows, now);
+            ASSERT_EQ(head.has_value(), c.head);
+            if (!head)
+                continue;
+            std::vector<TaskRecord> open = store.tasks(kList);
+            std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+            ListPreferenceRecord preference;
+            preference.sort = QString::fromLatin1(word);
+            preference.manualOrder = order;
+            open = RecordOrder::sortedTasks(std::move(open), preference);
+            const QStringList drawn = inSections(*head);
+            EXPECT_EQ(drawn.size() - drawn.filter(QRegularExpression(QStringLiteral("^\\["))).size(), c.rows);
+            EXPECT_EQ(drawn.join(u' ').toStdString(), inSections(open).mid(0, drawn.size()).join(u' ').toStdString());
+        }
     }
 }
 

@@ -22,8 +22,8 @@ namespace tf {
 namespace {
 
 // Some two hundred names of 36 characters: most heads need no more. A
-// prefix costs the read of the whole text all the same, so the second read
-// takes it all.
+// prefix spares converting and splitting the rest, but SQLite reads the
+// whole value to cut it: past the first, the whole text is read.
 constexpr qsizetype firstPrefix = 8192;
 // SQLite's substr overflows past a 32-bit length.
 constexpr qsizetype everything = std::numeric_limits<std::int32_t>::max();

@@ -919,6 +919,13 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
             : i % 11 == 2          ? assigned("u-agent")
                                    : std::nullopt;
     };
+    // A rare tag first, its to-dos in the next too, the rest untagged.
+    const auto rareTagFirst = [](TaskRecord& t, int i) {
+        t.title = (i % 37 == 3 ? QStringLiteral("rare #Aardvark #home %1")
+                : i % 3 == 0   ? QStringLiteral("both #home #work %1")
+                               : QStringLiteral("plain %1"))
+                      .arg(i);
+    };
     struct Case {
         const char* what;
         Grouping grouping;
@@ -988,12 +995,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         {"newest first, a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person,
             fewAssigned, "recent"},
         {"newest first, by tag, a rare tag first, its to-dos in the next too, the rest untagged", Grouping::tag,
-            [&](TaskRecord& t, int i) {
-                t.title = (i % 37 == 3 ? QStringLiteral("rare #Aardvark #home %1")
-                        : i % 3 == 0   ? QStringLiteral("both #home #work %1")
-                                       : QStringLiteral("plain %1"))
-                              .arg(i);
-            },
+            rareTagFirst,
             "recent"},
         {"by title, by tag", Grouping::tag,
             [&](TaskRecord& t, int i) {
@@ -1010,12 +1012,11 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         {"by hand, a few to an unknown user, to a person, to an agent, the rest unassigned", Grouping::person,
             fewAssigned},
         {"by hand, by tag, a rare tag first, its to-dos in the next too, the rest untagged", Grouping::tag,
-            [&](TaskRecord& t, int i) {
-                t.title = (i % 37 == 3 ? QStringLiteral("rare #Aardvark #home %1")
-                        : i % 3 == 0   ? QStringLiteral("both #home #work %1")
-                                       : QStringLiteral("plain %1"))
-                              .arg(i);
-            }},
+            rareTagFirst},
+        {"by hand, the agent's sixty waiting or quiet, then the others", Grouping::status,
+            [&](TaskRecord& t, int i) { holdMany(t, i, 70, 2); }},
+        {"newest first, the agent's more than a screenful, waiting, at work or quiet", Grouping::status,
+            [&](TaskRecord& t, int i) { holdMany(t, i, 40, 3); }, "recent"},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
