@@ -14,19 +14,14 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
-#include <limits>
-
 namespace tf {
 
 namespace {
 
-// Some two hundred names of 36 characters: most heads need no more. A
-// prefix spares converting and splitting the rest, but SQLite reads the
-// whole value to cut it: past the first, the whole text is read.
+// Some two hundred names of 36 characters: most heads need no more. Each
+// prefix read costs about its conversion, so doubling it reads at most
+// twice what the walk needs.
 constexpr qsizetype firstPrefix = 8192;
-// SQLite's substr overflows past a 32-bit length.
-constexpr qsizetype everything = std::numeric_limits<std::int32_t>::max();
 
 const QString kTable = QStringLiteral("list_preferences");
 const QString kColumn = QStringLiteral("manual_order");
@@ -100,7 +95,7 @@ std::optional<QStringView> ManualOrderNames::next()
 
 void ManualOrderNames::readMore()
 {
-    asked_ = asked_ == 0 ? firstPrefix : everything;
+    asked_ = asked_ == 0 ? firstPrefix : 2 * asked_;
     const std::optional<sql::Row> row
         = h_.queryOne(StoreStatements::manualOrderPrefix(), {static_cast<long long>(asked_), preferenceID_});
     if (!row) {

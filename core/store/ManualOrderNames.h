@@ -15,7 +15,7 @@ class Handle;
 namespace tf {
 
 // The names of a preference's manual order, first to last, read off its row
-// a prefix first, then whole: the first of a long order without decoding
+// a growing prefix at a time: the first of a long order without decoding
 // the rest. Each name is exactly as the full decoding gives it, and stays
 // readable as long as this reader lives. Text that is not a JSON array of
 // strings throws SqlError (SQLITE_MISMATCH), as the full decoding does; a
