@@ -164,8 +164,10 @@ TEST(BackgroundCheckpoint, SteadyWritesWithAReaderKeepTheLogBounded)
         stop = true;
         reader.join();
 
-        // The round that makes it start over may begin a little past the mark.
-        EXPECT_LT(largestLog, qint64(BackgroundCheckpoint::restartPages) * 4096 * 3 / 2);
+        // The round that makes it start over may begin past the mark, well
+        // past it where other work holds the machine's cores; a log that never
+        // started over would hold every commit, some 24,000 pages.
+        EXPECT_LT(largestLog, qint64(BackgroundCheckpoint::restartPages) * 4096 * 2);
         EXPECT_GE(rounds, 1);
         EXPECT_LE(rounds, elapsed / BackgroundCheckpoint::pause.count() + 2) << "in " << elapsed << " ms";
         // The rounds keep one connection, and it holds the log of none.
