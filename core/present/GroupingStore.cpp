@@ -161,7 +161,7 @@ std::optional<std::vector<TaskRecord>> headPassingOver(const QString& listID, co
 }
 
 // The sections of a status first, the agents' to-dos read whole and sorted;
-// the last, of no agent's status, holds every other open to-dos in the
+// the last, of no agent's status, holds every other open to-do in the
 // list's order, walked.
 std::optional<std::vector<TaskRecord>> statusHead(
     sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now)

@@ -1,7 +1,8 @@
 #include "core/store/ApartSort.h"
 
+#include "core/model/records/ListPreferenceRecord.h"
+#include "core/model/rules/RecordOrder.h"
 #include "core/store/OwnOrder.h"
-#include "core/store/SectionHeads.h"
 
 #include <utility>
 
@@ -26,7 +27,12 @@ std::optional<std::vector<TaskRecord>> ApartSort::first(std::vector<TaskRecord> 
 {
     if (places_)
         return places_->first(std::move(open), static_cast<std::size_t>(rows));
-    return SectionHeads::firstInSort(std::move(open), sort_, rows);
+    ListPreferenceRecord preference;
+    preference.sort = sort_.sort;
+    std::vector<TaskRecord> sorted = RecordOrder::sortedTasks(std::move(open), preference);
+    if (static_cast<std::int64_t>(sorted.size()) > rows)
+        sorted.resize(static_cast<std::size_t>(rows));
+    return sorted;
 }
 
 } // namespace tf

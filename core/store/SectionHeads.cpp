@@ -1,8 +1,5 @@
 #include "core/store/SectionHeads.h"
 
-#include "core/model/records/ListPreferenceRecord.h"
-#include "core/model/rules/RecordOrder.h"
-
 #include <utility>
 
 namespace tf::SectionHeads {
@@ -31,16 +28,6 @@ std::optional<std::vector<TaskRecord>> head(std::int64_t rows, const std::vector
             head.push_back(std::move(task));
     }
     return head;
-}
-
-std::vector<TaskRecord> firstInSort(std::vector<TaskRecord> open, const ListSort& sort, std::int64_t rows)
-{
-    ListPreferenceRecord preference;
-    preference.sort = sort.sort;
-    std::vector<TaskRecord> sorted = RecordOrder::sortedTasks(std::move(open), preference);
-    if (static_cast<std::int64_t>(sorted.size()) > rows)
-        sorted.resize(static_cast<std::size_t>(rows));
-    return sorted;
 }
 
 } // namespace tf::SectionHeads

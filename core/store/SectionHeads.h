@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
-#include "core/store/ListSort.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,9 +34,6 @@ struct Section {
 // fewer. None where a long section's first rows are not among the list's
 // first walkedUpTo open to-dos, or a short one's sort gives none.
 std::optional<std::vector<TaskRecord>> head(std::int64_t rows, const std::vector<Section>& sections);
-
-// The first `rows` of a short section's open to-dos in `sort`'s order.
-std::vector<TaskRecord> firstInSort(std::vector<TaskRecord> open, const ListSort& sort, std::int64_t rows);
 
 } // namespace SectionHeads
 } // namespace tf

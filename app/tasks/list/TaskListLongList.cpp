@@ -13,7 +13,6 @@
 #include "app/tasks/header/FilterHead.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/KindHeads.h"
-#include "core/store/OwnOrder.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
