@@ -23,8 +23,12 @@ QCoro::Task<bool> WakeUp::wait(Clock::Duration upTo)
         co_return true;
     }
     const int round = ++round_;
-    // The clock's sleep always suspends, so the timer cannot fire before we wait.
     static_cast<void>(timer(weak_from_this(), clock_, upTo, round));
+    // A clock being destroyed fails the sleep at once: the timer has fired
+    // already, and nothing would end a wait begun now.
+    if (timedOut_ == round) {
+        co_return false;
+    }
     co_return co_await Suspend(*this);
 }
 
@@ -60,8 +64,13 @@ void WakeUp::rearm(Clock::Duration upTo)
 
 void WakeUp::fire(int round)
 {
-    if (round == round_ && waiter_) {
+    if (round != round_) {
+        return;
+    }
+    if (waiter_) {
         resume(false);
+    } else {
+        timedOut_ = round;
     }
 }
 

@@ -38,6 +38,8 @@ private:
     std::coroutine_handle<> waiter_;
     bool result_ = false;
     int round_ = 0;
+    // The round whose timer fired while nobody waited.
+    int timedOut_ = 0;
     bool stopped_ = false;
 };
 

@@ -103,5 +103,24 @@ TEST_F(WakeUpTest, afterStopEveryWaitEndsAtOnce)
     EXPECT_EQ(result, true);
 }
 
+// A round that fails as its clock is torn down (a request's time-out ending
+// with the clock) waits again from inside the clock's destructor.
+TEST(WakeUpClockTest, aWaitBegunWhileItsClockIsDestroyedEndsAsATimeOut)
+{
+    auto clock = std::make_unique<FakeClock>();
+    auto wakeUp = std::make_shared<WakeUp>(*clock);
+    std::optional<bool> result;
+    auto run = [](Clock::Handle c, std::shared_ptr<WakeUp> w, std::optional<bool>* out) -> QCoro::Task<void> {
+        try {
+            co_await c.sleep(10s);
+        } catch (const ClockStopped&) {
+        }
+        *out = co_await w->wait(600s);
+    };
+    static_cast<void>(run(*clock, wakeUp, &result));
+    clock.reset();
+    EXPECT_EQ(result, false) << "the wait hangs, holding its loop for good";
+}
+
 } // namespace
 } // namespace tf
