@@ -178,6 +178,8 @@ enum class Shape {
     filtered,
     tagged,
     sections,
+    // Through the pill, in sections by date.
+    filteredSections,
     overdueUnnamed,
     byTag,
     byPerson,
@@ -207,6 +209,11 @@ bool isPDF(Shape shape, int i)
 bool isOverdue(Shape shape, int i)
 {
     return shape == Shape::overdueUnnamed && i % 100 == 1;
+}
+
+bool withPages(Shape shape)
+{
+    return shape == Shape::filtered || shape == Shape::filteredSections;
 }
 
 bool byAgentStatus(Shape shape)
@@ -324,7 +331,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                                           : std::nullopt,
                 std::nullopt,
                 std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-            if (shape == Shape::filtered && i % 7 == 6) {
+            if (withPages(shape) && i % 7 == 6) {
                 task.setKind(TaskRecord::Kind::page);
             }
             if (assigned && i % 4 != 0) {
@@ -401,6 +408,7 @@ std::optional<Grouping> groupingOf(Shape shape)
 {
     switch (shape) {
     case Shape::sections:
+    case Shape::filteredSections:
     case Shape::overdueUnnamed:
         return Grouping::date;
     case Shape::byTag:
@@ -627,6 +635,7 @@ struct PlainSelect {
             const QString through = shape == Shape::filtered ? QStringLiteral(" AND t.kind = 'todo'")
                 : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
                 : shape == Shape::sections                   ? QStringLiteral(" AND +t.due_date IS NOT NULL")
+                : shape == Shape::filteredSections ? QStringLiteral(" AND t.kind = 'todo' AND +t.due_date IS NOT NULL")
                                                              : QString();
             return QStringLiteral("SELECT t.* FROM list_preferences AS p, json_each(p.manual_order) AS j\n"
                                   "CROSS JOIN tasks AS t ON t.id = j.value\n"
@@ -660,6 +669,10 @@ struct PlainSelect {
         if (shape == Shape::sections) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND due_date IS NOT NULL "
                                   "ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::filteredSections) {
+            return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
+                                  "AND due_date IS NOT NULL ORDER BY position, id LIMIT ?2");
         }
         return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2");
     }
@@ -1558,6 +1571,14 @@ void PanePickLateFileType(benchmark::State& state)
     pickFilter(state, Sort::own, Shape::lateFiles, ItemFilter::files(QStringLiteral("PDF")));
 }
 void PanePickPillManual(benchmark::State& state) { pickFilter(state, Sort::manual, Shape::filtered, ItemFilter::todos()); }
+void PanePickPillSections(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::filteredSections, ItemFilter::todos());
+}
+void PanePickPillSectionsManual(benchmark::State& state)
+{
+    pickFilter(state, Sort::manual, Shape::filteredSections, ItemFilter::todos());
+}
 void PanePickTagManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::tagged, ItemFilter::tag(QStringLiteral("home")));
@@ -1630,6 +1651,14 @@ void PlainSelectFilteredManual(benchmark::State& state)
     plainSelect(state, false, longTodos, Sort::manual, Shape::filtered);
 }
 void PlainSelectTaggedManual(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::manual, Shape::tagged); }
+void PlainSelectFilteredSections(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::filteredSections);
+}
+void PlainSelectFilteredSectionsManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::filteredSections);
+}
 
 void PlainSwitchManual(benchmark::State& state)
 {
@@ -1754,6 +1783,10 @@ BENCHMARK(PaneSelectTitleSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickPillManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilteredManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickPillSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFilteredSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickPillSectionsManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFilteredSectionsManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTaggedManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);

@@ -110,13 +110,13 @@ std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(cons
 std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Sort& sort,
     std::optional<TaskRecord::Kind> kind, const std::optional<QString>& datedFor, const HeadKeep& keep) const
 {
-    // A keep is walked on its own.
-    if (keep && (kind || datedFor)) {
+    // A keep is walked on its own, or in sections by due date.
+    if (kind && (keep || datedFor)) {
         return std::nullopt;
     }
     return readHead([&](sql::Handle& h) {
         if (datedFor) {
-            return kind ? std::nullopt : DateSectionHeads::head(listID, sort, *datedFor, headRows + 1, h);
+            return DateSectionHeads::head(listID, sort, *datedFor, headRows + 1, h, keep);
         }
         return kind ? KindHeads::head(listID, sort, *kind, headRows + 1, h)
                     : KeptHeads::head(listID, sort, headRows + 1, keep, h);

@@ -73,9 +73,9 @@ public:
         const Sort& sort, const QString& today, Grouping grouping = Grouping::ungrouped, const QDateTime& now = {});
     // The list's first headRows open to-dos in its order, those of `kind`
     // or those `keep` keeps alone, or in sections by due date for the day
-    // `datedFor`, when given, read here; none where its sort has no head SQL
-    // reads, where it has no more open to-dos than that (its done ones then
-    // show on the screen), or where the read fails.
+    // `datedFor`, when given, those `keep` keeps, read here; none where its
+    // sort has no head SQL reads, where it has no more open to-dos than that
+    // (its done ones then show on the screen), or where the read fails.
     std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort,
         std::optional<TaskRecord::Kind> kind = std::nullopt, const std::optional<QString>& datedFor = std::nullopt,
         const HeadKeep& keep = {}) const;

@@ -260,12 +260,12 @@ std::optional<TimedPlaces> sectionPlacesAt(
     return TimedPlaces{std::move(*by.placedSections(read.items, today)), turnsAt};
 }
 
-std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
-    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, Grouping by, std::int64_t rows)
+std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, const QString& listID,
+    const std::optional<ListSort>& sort, Grouping by, std::int64_t rows, const HeadKeep& filter)
 {
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
-    return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h);
+    return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h, filter);
 }
 
 std::optional<TagSectionHeads::Head> tagSectionsHead(

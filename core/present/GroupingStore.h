@@ -2,6 +2,7 @@
 
 #include "core/model/records/TaskRecord.h"
 #include "core/present/Grouping.h"
+#include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 #include "core/store/TagSectionHeads.h"
 
@@ -72,12 +73,12 @@ struct TimedPlaces {
 std::optional<TimedPlaces> sectionPlacesAt(
     sql::Handle& h, const std::vector<TaskRecord>& tasks, Grouping by, const QString& today, const QDateTime& now);
 
-// A long list's first `rows` open to-dos in sections by person or by agent,
-// the rows its whole shows first in them (AssigneeSectionHeads), read in a
-// read under way; none in another grouping, or where the list has no such
-// head.
-std::optional<std::vector<TaskRecord>> assigneeSectionsHead(
-    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, Grouping by, std::int64_t rows);
+// A long list's first `rows` open to-dos that `filter` keeps in sections by
+// person or by agent, the rows its whole shows first in them
+// (AssigneeSectionHeads), read in a read under way; none in another
+// grouping, or where the list has no such head.
+std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, const QString& listID,
+    const std::optional<ListSort>& sort, Grouping by, std::int64_t rows, const HeadKeep& filter = {});
 
 // The same in sections by tag (TagSectionHeads): its rows in the sections'
 // order, a to-do of two tags in both, and its to-dos each once.

@@ -48,8 +48,9 @@ struct Case {
     // and by agent.
     bool byPerson;
     bool byAgent;
-    // Whether they are newest first and by title too.
-    bool anyOrder = true;
+    // Whether they are newest first, by title and by hand too; none: not
+    // told.
+    std::optional<bool> anyOrder = true;
 };
 
 class GroupingStoreTest : public ::testing::Test {
@@ -136,11 +137,12 @@ protected:
 
     // The whole's open to-dos in its sections, as many rows as the head
     // shows.
-    QStringList wholeUpTo(qsizetype rows, Grouping by, const std::optional<ListSort>& sort = std::nullopt)
+    QStringList wholeUpTo(qsizetype rows, Grouping by, const std::optional<ListSort>& sort = std::nullopt,
+        const HeadKeep& filter = {})
     {
         return store.read([&](sql::Handle& h) {
             std::vector<TaskRecord> open = Store::tasks(kList, h);
-            std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+            std::erase_if(open, [&](const TaskRecord& t) { return t.completed || (filter && !filter(t)); });
             if (sort) {
                 ListPreferenceRecord preference;
                 preference.sort = sort->sort;
@@ -149,6 +151,35 @@ protected:
             }
             return firstRows(shown(h, open, by), rows);
         });
+    }
+
+    // The case's head through `filter` by person and by agent, in every
+    // sort: the whole's first rows, or none.
+    void headsInEverySort(const Case& c, const HeadKeep& filter = {})
+    {
+        fill(c);
+        const std::optional<ListSort> sorts[] = {std::nullopt,
+            ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
+            ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
+            ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
+        for (const std::optional<ListSort>& sort : sorts) {
+            SCOPED_TRACE(sort ? sort->sort.toStdString() : "own");
+            for (const auto& [by, headed] :
+                {std::pair<Grouping, bool>{Grouping::person, c.byPerson}, {Grouping::agent, c.byAgent}}) {
+                SCOPED_TRACE(by.rawValue().toStdString());
+                const std::optional<std::vector<TaskRecord>> head = store.read(
+                    [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, sort, by, c.rows, filter); });
+                const std::optional<bool> told = sort ? c.anyOrder : std::optional(headed);
+                if (told) {
+                    ASSERT_EQ(head.has_value(), *told);
+                }
+                if (head) {
+                    const QStringList drawn = store.read([&](sql::Handle& h) { return shown(h, *head, by); });
+                    EXPECT_EQ(drawn.join(u' ').toStdString(),
+                        wholeUpTo(c.rows, by, sort, filter).join(u' ').toStdString());
+                }
+            }
+        }
     }
 
     // The list's to-dos titled and done as `item` says in its order, the
@@ -193,30 +224,41 @@ TEST_F(GroupingStoreTest, AssigneesHeadIsTheFirstRowsOfTheWholeInSections)
         {"the unassigned, long, after an agent's few", 2600,
             [](int i) { return std::pair{i % 400 == 7 ? kAgent : nullptr, i % 5 == 0}; }, 30, true, true},
         {"a long first section at the end of the list, past the walk", 8600,
-            [](int i) { return std::pair{i < 6000 ? kBob : kAnn, false}; }, 30, false, true, false},
+            [](int i) { return std::pair{i < 6000 ? kBob : kAnn, false}; }, 30, false, true, std::nullopt},
     };
-    const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
-        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
-        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fill(c);
-        for (const std::optional<ListSort>& sort : sorts) {
-            SCOPED_TRACE(sort ? sort->sort.toStdString() : "own");
-            for (const auto& [by, headed] :
-                {std::pair<Grouping, bool>{Grouping::person, c.byPerson}, {Grouping::agent, c.byAgent}}) {
-                SCOPED_TRACE(by.rawValue().toStdString());
-                const std::optional<std::vector<TaskRecord>> head = store.read(
-                    [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, sort, by, c.rows); });
-                if (!sort || c.anyOrder) {
-                    ASSERT_EQ(head.has_value(), sort ? true : headed);
-                }
-                if (head) {
-                    const QStringList drawn = store.read([&](sql::Handle& h) { return shown(h, *head, by); });
-                    EXPECT_EQ(drawn.join(u' ').toStdString(), wholeUpTo(c.rows, by, sort).join(u' ').toStdString());
-                }
-            }
-        }
+        headsInEverySort(c);
+    }
+}
+
+TEST_F(GroupingStoreTest, AssigneesHeadThroughAFilterIsTheFirstRowsOfTheFilteredWhole)
+{
+    struct Filtered {
+        Case shape;
+        // Whether the filter keeps a to-do, by its number (the ids count
+        // down the list).
+        std::function<bool(int)> keeps;
+    };
+    const Filtered cases[] = {
+        {{"short sections, each read whole and kept", 300,
+             [](int i) {
+                 const char* assignees[] = {nullptr, kAnn, kAnnToo, kBob, kCarl, kAgent, kGhost};
+                 return std::pair{assignees[i % 7], i % 5 == 0};
+             },
+             60, true, true},
+            [](int n) { return n % 3 != 0; }},
+        {{"a long section before short ones, walked through the filter", 4000,
+             [](int i) { return std::pair{i % 300 == 7 ? kBob : i % 500 == 2 ? nullptr : kAnn, i % 4 == 0}; }, 30, true,
+             true},
+            [](int n) { return n % 3 != 0; }},
+        {{"a long section the filter keeps too little of for a walk", 6000,
+             [](int i) { return std::pair{i % 300 == 7 ? kBob : kAnn, false}; }, 30, false, false, false},
+            [](int n) { return n % 700 == 0; }},
+    };
+    for (const Filtered& f : cases) {
+        SCOPED_TRACE(f.shape.what);
+        headsInEverySort(f.shape, [&](const TaskRecord& t) { return f.keeps(t.id.mid(1).toInt()); });
     }
 }
 

@@ -121,16 +121,22 @@ std::vector<TaskRecord> walkedFirst(const QString& listID, const Section& sectio
         {listID, SectionHeads::walkedUpTo, IDArray(section.assignees).value(), section.unassigned, rows});
 }
 
+// The condition of a to-do read.
+HeadKeep holds(const Section& section)
+{
+    return [assignees = QSet<QString>(section.assignees.begin(), section.assignees.end()),
+               unassigned = section.unassigned](const TaskRecord& task) {
+        return task.assigneeID ? assignees.contains(*task.assigneeID) : unassigned;
+    };
+}
+
 // Newest first, by title or by hand: a short section is read whole and
 // sorted, a long one found by walking that order.
 SectionHeads::Section sortedReads(
     const QString& listID, const ApartSort& apart, const Section& section, sql::Handle& h)
 {
     const std::vector<std::optional<QString>> members = membersOf(section);
-    const QSet<QString> assignees(section.assignees.begin(), section.assignees.end());
-    const HeadKeep held = [assignees, unassigned = section.unassigned](const TaskRecord& task) {
-        return task.assigneeID ? assignees.contains(*task.assigneeID) : unassigned;
-    };
+    const HeadKeep held = holds(section);
     return {
         [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
         [&, members](std::int64_t wanted) {
@@ -139,6 +145,7 @@ SectionHeads::Section sortedReads(
         [&, held](std::int64_t wanted) {
             return KeptHeads::head(listID, apart.sort(), wanted, held, h).value_or(std::vector<TaskRecord>());
         },
+        SectionHeads::keptWalk(listID, apart.sort(), held, h),
     };
 }
 
@@ -175,7 +182,7 @@ std::vector<TaskRecord> openHeadPassingOver(
 }
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h)
+    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h, const HeadKeep& filter)
 {
     const std::optional<ApartSort> apart = ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
@@ -189,9 +196,10 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
             [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
             [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h); },
             [&, section](std::int64_t wanted) { return walkedFirst(listID, section, wanted, h); },
+            SectionHeads::keptWalk(listID, std::nullopt, holds(section), h),
         });
     }
-    return SectionHeads::head(rows, reads);
+    return SectionHeads::head(rows, reads, filter);
 }
 
 } // namespace tf::AssigneeSectionHeads

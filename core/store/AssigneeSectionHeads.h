@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 
 #include <QString>
@@ -40,13 +41,14 @@ std::optional<std::vector<TaskRecord>> openOfAssignees(
 std::vector<TaskRecord> openHeadPassingOver(
     const QString& listID, const QStringList& passedOver, std::int64_t rows, sql::Handle& h);
 
-// The list's first `rows` open to-dos in these sections in turn, each in
-// the list's order, its own, newest first, by title or by hand: the very
-// rows its whole shows first in them; fewer when it holds fewer. None where
-// a long section's first rows are not among the first 5,000 open to-dos (or
-// names of its order by hand) its order walks.
+// The list's first `rows` open to-dos that `filter` keeps (every one when
+// empty) in these sections in turn, each in the list's order, its own,
+// newest first, by title or by hand: the very rows its whole shows first in
+// them; fewer when it holds fewer. None where a long section's first rows
+// are not among the first 5,000 open to-dos (or names of its order by hand)
+// its order walks, or as SectionHeads::head has none through a filter.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h);
+    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h, const HeadKeep& filter = {});
 
 } // namespace AssigneeSectionHeads
 } // namespace tf

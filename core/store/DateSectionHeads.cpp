@@ -83,6 +83,7 @@ SectionHeads::Section ownReads(const QString& listID, const Section& section, sq
             return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueWalkOfList(section.condition),
                 arguments({listID, SectionHeads::walkedUpTo}, section, {wanted}));
         },
+        SectionHeads::keptWalk(listID, std::nullopt, section.holds, h),
     };
 }
 
@@ -102,6 +103,9 @@ SectionHeads::Section titleReads(const QString& listID, const Section& section, 
                 .walked(static_cast<std::size_t>(wanted), {}, h)
                 .value_or(std::vector<TaskRecord>());
         },
+        [&, section](std::int64_t wanted, const HeadKeep& filter) {
+            return TitleHead(listID, section.condition, section.values).walked(static_cast<std::size_t>(wanted), filter, h);
+        },
     };
 }
 
@@ -119,13 +123,14 @@ SectionHeads::Section apartReads(const QString& listID, const Section& section, 
         [&, section](std::int64_t wanted) {
             return KeptHeads::head(listID, apart.sort(), wanted, section.holds, h).value_or(std::vector<TaskRecord>());
         },
+        SectionHeads::keptWalk(listID, apart.sort(), section.holds, h),
     };
 }
 
 } // namespace
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    const QString& today, std::int64_t rows, sql::Handle& h)
+    const QString& today, std::int64_t rows, sql::Handle& h, const HeadKeep& filter)
 {
     const bool byTitle = sort && sort->sort == QStringLiteral("alpha");
     const std::optional<ApartSort> apart = byTitle ? std::nullopt : ApartSort::of(sort, h);
@@ -135,7 +140,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
                 : apart         ? apartReads(listID, section, *apart, h)
                                 : ownReads(listID, section, h));
     }
-    return SectionHeads::head(rows, reads);
+    return SectionHeads::head(rows, reads, filter);
 }
 
 } // namespace tf::DateSectionHeads

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 
 #include <QString>
@@ -19,15 +20,16 @@ class Handle;
 // reading the list.
 namespace DateSectionHeads {
 
-// The list's first `rows` open to-dos in its sections by due date for the
-// day `today` (overdue, today, tomorrow, later, none; each in the list's
-// order, its own, by title, newest first or by hand), the very rows its
-// whole shows first in them; fewer when it holds fewer. None where a long
-// section's first rows are not among the first 5,000 open to-dos of the
-// list's order (by title, where TitleHead gives none; by hand, among the
-// first 5,000 names of its order).
+// The list's first `rows` open to-dos that `filter` keeps (every one when
+// empty) in its sections by due date for the day `today` (overdue, today,
+// tomorrow, later, none; each in the list's order, its own, by title, newest
+// first or by hand), the very rows its whole shows first in them; fewer when
+// it holds fewer. None where a long section's first rows are not among the
+// first 5,000 open to-dos of the list's order (by title, where TitleHead
+// gives none; by hand, among the first 5,000 names of its order), or as
+// SectionHeads::head has none through a filter.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    const QString& today, std::int64_t rows, sql::Handle& h);
+    const QString& today, std::int64_t rows, sql::Handle& h, const HeadKeep& filter = {});
 
 } // namespace DateSectionHeads
 } // namespace tf

@@ -52,7 +52,16 @@ struct Case {
     // hand too.
     bool newestHead = true;
     bool byHandHead = true;
+    // Through a filter, whether it keeps the i-th to-do.
+    std::function<bool(int)> kept = {};
 };
+
+// The filter of the cases that have one: its to-dos' titles are marked.
+const QString kMark = QStringLiteral(" #kept");
+bool marked(const TaskRecord& task)
+{
+    return task.title.endsWith(kMark);
+}
 
 // Titles in ASCII and outside it, tying once lower-cased or composed, most
 // outside it: a list kept in another language.
@@ -91,6 +100,8 @@ protected:
                     if (i % 4 == 1)
                         t.id = QStringLiteral("\u00e9%1").arg(c.count - i, 5, 10, QLatin1Char('0'));
                 }
+                if (c.kept && c.kept(i))
+                    t.title += kMark;
                 t.position = QStringLiteral("a%1").arg(i / 3, 5, 10, QLatin1Char('0'));
                 t.dueDate = dueDate;
                 t.completed = done;
@@ -112,10 +123,10 @@ protected:
     }
 
     // The whole's open to-dos, in the list's order, section by section.
-    QStringList wholeInSections(const QString& sort)
+    QStringList wholeInSections(const QString& sort, const HeadKeep& filter = {})
     {
         std::vector<TaskRecord> open = store.read([](sql::Handle& h) { return Store::tasks(kList, h); });
-        std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+        std::erase_if(open, [&](const TaskRecord& t) { return t.completed || (filter && !filter(t)); });
         if (sort == QLatin1String("alpha"))
             RecordOrder::sort(open, RecordOrder::title);
         if (sort == QLatin1String("recent"))
@@ -125,6 +136,28 @@ protected:
         std::stable_sort(open.begin(), open.end(),
             [](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a.dueDate) < sectionOf(b.dueDate); });
         return idsOf(open);
+    }
+
+    // The case's head through `filter` in its sort, and in the list's own
+    // order newest first and by hand too: the whole's first rows, or none.
+    void headsInEverySort(const Case& c, const HeadKeep& filter = {})
+    {
+        fill(c);
+        std::vector<std::pair<const char*, bool>> sorts = {{c.sort, c.head}};
+        if (!*c.sort)
+            sorts.insert(sorts.end(), {{"recent", c.newestHead}, {"manual", c.byHandHead}});
+        for (const auto& [word, headed] : sorts) {
+            SCOPED_TRACE(*word ? word : "own");
+            const std::optional<ListSort> sort
+                = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
+            const std::optional<std::vector<TaskRecord>> head = store.read(
+                [&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, c.rows, h, filter); });
+            ASSERT_EQ(head.has_value(), headed);
+            if (head) {
+                EXPECT_EQ(idsOf(*head).join(u' ').toStdString(),
+                    wholeInSections(QString::fromLatin1(word), filter).mid(0, c.rows).join(u' ').toStdString());
+            }
+        }
     }
 };
 
@@ -164,22 +197,43 @@ TEST_F(DateSectionHeadsTest, AreTheFirstRowsOfTheWholeInSections)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fill(c);
-        std::vector<std::pair<const char*, bool>> sorts = {{c.sort, c.head}};
-        if (!*c.sort)
-            sorts.insert(sorts.end(), {{"recent", c.newestHead}, {"manual", c.byHandHead}});
-        for (const auto& [word, headed] : sorts) {
-            SCOPED_TRACE(*word ? word : "own");
-            const std::optional<ListSort> sort
-                = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
-            const std::optional<std::vector<TaskRecord>> head
-                = store.read([&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, c.rows, h); });
-            ASSERT_EQ(head.has_value(), headed);
-            if (head) {
-                EXPECT_EQ(idsOf(*head).join(u' ').toStdString(),
-                    wholeInSections(QString::fromLatin1(word)).mid(0, c.rows).join(u' ').toStdString());
-            }
-        }
+        headsInEverySort(c);
+    }
+}
+
+TEST_F(DateSectionHeadsTest, ThroughAFilterAreTheFirstRowsOfTheFilteredWholeInSections)
+{
+    const auto dayOf = [](int i) {
+        const char* days[] = {"2024-03-01", nullptr, "2024-03-09", "2024-03-10", "2024-04-01"};
+        return i % 5 == 1 ? std::nullopt : due(days[i % 5]);
+    };
+    const Case cases[] = {
+        {"every section short, each read whole and kept", 300, [&](int i) { return std::pair{dayOf(i), i % 7 == 0}; },
+            40, true, "", {}, true, true, [](int i) { return i % 3 != 0; }},
+        {"a short section the filter empties, then a long one walked through it", 2600,
+            [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true, "", {},
+            true, true, [](int i) { return i % 400 != 7 && i % 3 == 1; }},
+        {"a long section the filter keeps a few of, walked to the list's end, then a short one", 2600,
+            [](int i) { return std::pair{i % 50 == 9 ? std::nullopt : due("2024-03-01"), false}; }, 60, true, "", {}, true,
+            true, [](int i) { return i % 300 == 2 || i % 50 == 9; }},
+        {"short sections of more than a sort in all, the filter keeping few", 3800,
+            [](int i) { return std::pair{i % 2 ? due("2024-03-01") : due("2024-03-09"), false}; }, 40, false, "", {}, false,
+            false, [](int i) { return i % 100 == 5; }},
+        {"two short sections of a sort in all, the filter keeping few", 2000,
+            [](int i) { return std::pair{i % 2 ? due("2024-03-01") : due("2024-03-09"), false}; }, 40, true, "", {}, true,
+            true, [](int i) { return i % 100 == 5; }},
+        {"a long section the filter keeps too little of for a walk", 6000,
+            [](int i) { return std::pair{i % 1000 == 3 ? due("2024-03-09") : std::nullopt, false}; }, 40, false, "", {},
+            false, false, [](int i) { return i % 500 == 0; }},
+        {"by title, short sections read whole and kept", 300, [&](int i) { return std::pair{dayOf(i), i % 7 == 0}; }, 40,
+            true, "alpha", mixedTitle, true, true, [](int i) { return i % 3 != 0; }},
+        {"by title, a long undated section walked through the filter", 2600,
+            [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true, "alpha",
+            mixedTitle, true, true, [](int i) { return i % 3 == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headsInEverySort(c, marked);
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
+#include "core/store/ListSort.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +12,10 @@
 #include <vector>
 
 namespace tf {
+
+namespace sql {
+class Handle;
+}
 
 // The first rows of a long list's sections in turn, each read as its length
 // asks: a short section off an index of its own and sorted, a long one by
@@ -28,12 +36,24 @@ struct Section {
     // None where a frame would not hold the sort.
     std::function<std::optional<std::vector<TaskRecord>>(std::int64_t rows)> sorted;
     std::function<std::vector<TaskRecord>(std::int64_t rows)> walked;
+    // A long section's first rows that a filter keeps, walked in the list's
+    // order; fewer where the list holds no more, none where a frame would
+    // not hold the walk. Empty: no head through a filter.
+    std::function<std::optional<std::vector<TaskRecord>>(std::int64_t rows, const HeadKeep& filter)> kept = {};
 };
 
-// The first `rows` to-dos of the sections in turn; fewer when they hold
-// fewer. None where a long section's first rows are not among the list's
-// first walkedUpTo open to-dos, or a short one's sort gives none.
-std::optional<std::vector<TaskRecord>> head(std::int64_t rows, const std::vector<Section>& sections);
+// The first `rows` to-dos of the sections in turn that `filter` keeps
+// (every one when empty); fewer when they hold fewer. None where a long
+// section's first rows are not among the list's first walkedUpTo open
+// to-dos, or a short one's sort gives none; through a filter, where the
+// short sections read hold more than sortedUpTo to-dos in all.
+std::optional<std::vector<TaskRecord>> head(
+    std::int64_t rows, const std::vector<Section>& sections, const HeadKeep& filter = {});
+
+// A section's kept walk: the list's order walked, keeping the to-dos the
+// section `holds` that a filter keeps.
+std::function<std::optional<std::vector<TaskRecord>>(std::int64_t, const HeadKeep&)> keptWalk(
+    const QString& listID, const std::optional<ListSort>& sort, HeadKeep holds, sql::Handle& h);
 
 } // namespace SectionHeads
 } // namespace tf

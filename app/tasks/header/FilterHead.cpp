@@ -3,6 +3,7 @@
 #include "core/present/FileType.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -84,6 +85,22 @@ HeadKeep FilterHead::keep() const
     return [filter = ItemFilter::tag(*tag)](const TaskRecord& task) {
         return filter.matches(ItemFilter::Item(task.kind(), task.title, std::nullopt, task.completed));
     };
+}
+
+std::optional<HeadKeep> FilterHead::sectionsKeep() const
+{
+    if (fileType) {
+        return std::nullopt;
+    }
+    if (files) {
+        return HeadKeep([ids = QSet<QString>(files->begin(), files->end())](const TaskRecord& task) {
+            return ids.contains(task.id);
+        });
+    }
+    if (kind) {
+        return HeadKeep([kind = *kind](const TaskRecord& task) { return task.kind() == kind; });
+    }
+    return keep();
 }
 
 } // namespace tf::app

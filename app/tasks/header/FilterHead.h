@@ -48,6 +48,10 @@ struct FilterHead {
 
     // The to-dos holding the tag, as the bar keeps them; empty without one.
     HeadKeep keep() const;
+    // The to-dos the bar shows, as a head in sections keeps them (empty:
+    // every one); none where a type has more files than a head reads each
+    // of.
+    std::optional<HeadKeep> sectionsKeep() const;
 };
 
 } // namespace tf::app

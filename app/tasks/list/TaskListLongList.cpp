@@ -3,7 +3,8 @@
 // or, newly shown or filtered anew, the rows of the list's head: through the
 // filter where the kinds of its open to-dos, and its files' types, tell what
 // the filter shows, or through a tag, in sections by date, person, agent,
-// agent status or tag where those are asked for.
+// agent status or tag where those are asked for, by date, person or agent
+// through the filter too.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -58,17 +59,18 @@ bool headedGrouping(Grouping grouping)
         || grouping == Grouping::agent || grouping == Grouping::status || grouping == Grouping::tag;
 }
 
-// The list's first rows in sections of its assignees or of their agents'
-// statuses, on the terms of PlainListReader::head.
+// The list's first rows in sections of its assignees (those `through`
+// keeps) or of their agents' statuses, on the terms of PlainListReader::head.
 std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, const QString& listID,
-    const std::optional<ListSort>& sort, Grouping grouping, const QDateTime& now)
+    const std::optional<ListSort>& sort, Grouping grouping, const QDateTime& now, const HeadKeep& through)
 {
     constexpr std::int64_t rows = PlainListReader::headRows;
     try {
         std::optional<std::vector<TaskRecord>> head = grouping == Grouping::status
             ? present::statusSectionsHead(store, listID, sort, rows + 1, now)
-            : store.read(
-                [&](sql::Handle& h) { return present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1); });
+            : store.read([&](sql::Handle& h) {
+                  return present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1, through);
+              });
         return PlainListReader::headOf(std::move(head));
     } catch (const TfError&) {
         return std::nullopt;
@@ -243,7 +245,18 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     } catch (const TfError&) {
         return std::nullopt;
     }
-    if (!filter || (grouping != Grouping::ungrouped && (filter->kind || filter->tag || filter->files))) {
+    if (!filter) {
+        return std::nullopt;
+    }
+    if (grouping == Grouping::ungrouped) {
+        return drawnHead(filter->fileType ? plainListReader_->fileTypeHead(listID, sort, *filter->fileType, *filter->files)
+                : filter->files           ? plainListReader_->itemsHead(listID, *filter->files)
+                                          : plainListReader_->head(listID, sort, filter->kind, std::nullopt, filter->keep()));
+    }
+    // In sections the bar's choice is kept as the rows are walked; sections
+    // by agent status or by tag have no head through it.
+    const std::optional<HeadKeep> through = filter->sectionsKeep();
+    if (!through || (*through && (grouping == Grouping::status || grouping == Grouping::tag))) {
         return std::nullopt;
     }
     if (grouping == Grouping::tag) {
@@ -254,14 +267,15 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
         drawnHeadOnly_ = true;
         return finishedRows(tagHeadRows(openRows(std::move(*head), {})), 0);
     }
-    const std::optional<QString> datedFor
-        = grouping == Grouping::date ? std::optional(Store::localDate(model_->clock().now(), 0)) : std::nullopt;
-    std::optional<std::vector<TaskRecord>> head = filter->fileType
-        ? plainListReader_->fileTypeHead(listID, sort, *filter->fileType, *filter->files)
-        : filter->files ? plainListReader_->itemsHead(listID, *filter->files)
-        : grouping == Grouping::ungrouped || grouping == Grouping::date
-        ? plainListReader_->head(listID, sort, filter->kind, datedFor, filter->keep())
-        : memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now());
+    if (grouping == Grouping::date) {
+        const QString today = Store::localDate(model_->clock().now(), 0);
+        return drawnHead(plainListReader_->head(listID, sort, std::nullopt, today, *through));
+    }
+    return drawnHead(memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now(), *through));
+}
+
+std::optional<std::vector<TaskListRow>> TaskListViewController::drawnHead(std::optional<std::vector<TaskRecord>> head)
+{
     if (!head) {
         return std::nullopt;
     }

@@ -252,6 +252,52 @@ protected:
         out.append(QStringLiteral("toggle %1 hidden").arg(shown.done.size()));
         return out;
     }
+    struct Picked {
+        // The rows drawn before the filter is picked, and at once after.
+        QStringList before;
+        QStringList first;
+    };
+    // The long list shown and read whole, then `filter` picked on it and
+    // its whole read through it.
+    Picked pickOnBig(const ItemFilter& filter)
+    {
+        show(Selection::list(big));
+        settleReads();
+        Picked picked{rows(), {}};
+        model->setItemFilter(filter);
+        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
+        picked.first = rows();
+        settleReads();
+        return picked;
+    }
+    // An agent, Scout, and a person, ann.
+    void addAgentAndPerson()
+    {
+        model->store().write([](sql::Handle& h) {
+            UserRecord agent = makeUser(QStringLiteral("u-agent"));
+            agent.name = QStringLiteral("Scout");
+            agent.kind = QStringLiteral("agent");
+            RowCoding::insert(h, agent);
+            UserRecord person = makeUser(QStringLiteral("u-ann"));
+            person.name = QStringLiteral("ann");
+            RowCoding::insert(h, person);
+        });
+    }
+    // The long list sorted by `sort`; by hand, most of its to-dos are named
+    // out of its order, some nowhere.
+    void sortBig(const char* sort)
+    {
+        if (QLatin1String(sort) == QLatin1String("manual")) {
+            QStringList ids;
+            for (const TaskRecord& t : model->store().sortedTasks(big)) {
+                ids.append(t.id);
+            }
+            model->engine().order().writeListPreference(big, QStringLiteral("manual"), scrambledManualOrder(ids));
+        } else {
+            model->engine().order().setSort(big, QString::fromLatin1(sort));
+        }
+        drainEvents();
+    }
     QString drawnID(int row) const { return pane->drawnRows()[static_cast<std::size_t>(row)].content()->task.id; }
     // The first to-do drawn that `fits`, renamed, its tags kept.
     void renameFirstDrawn(const std::function<bool(const TaskRecord&)>& fits)
@@ -777,13 +823,7 @@ TEST_F(TaskListLongList, APillPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughI
             RowCoding::update(h, page);
         });
         changed();
-        show(Selection::list(big));
-        settleReads();
-        const QStringList before = rows();
-        model->setItemFilter(c.filter);
-        EXPECT_GT(app::DeferredWork::shared().pending(), 0) << "the whole is read apart";
-        const QStringList first = rows();
-        settleReads();
+        const auto [before, first] = pickOnBig(c.filter);
         const Store& store = model->store();
         const ItemFilter applied = ItemFilter::applied(c.filter, store.sortedTasks(big), store);
         ASSERT_EQ(rows(), whole(applied));
@@ -894,15 +934,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
 {
     const QString today = Store::localDate(model->clock().now(), 0);
     const QString tomorrow = DayKey::dayAfter(today);
-    model->store().write([](sql::Handle& h) {
-        UserRecord agent = makeUser(QStringLiteral("u-agent"));
-        agent.name = QStringLiteral("Scout");
-        agent.kind = QStringLiteral("agent");
-        RowCoding::insert(h, agent);
-        UserRecord person = makeUser(QStringLiteral("u-ann"));
-        person.name = QStringLiteral("ann");
-        RowCoding::insert(h, person);
-    });
+    addAgentAndPerson();
     const auto assigned = [](const char* id) { return std::optional(QString::fromLatin1(id)); };
     // The agent holds `held` of every `every` to-dos: the first waiting, the
     // others claimed, the last of them two days ago, so quiet by now.
@@ -1021,17 +1053,8 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // By hand, most are named out of the list's order, some nowhere.
-        if (c.sort && QLatin1String(c.sort) == QLatin1String("manual")) {
-            QStringList ids;
-            for (const TaskRecord& t : made) {
-                ids.append(t.id);
-            }
-            model->engine().order().writeListPreference(big, QStringLiteral("manual"), scrambledManualOrder(ids));
-            drainEvents();
-        } else if (c.sort) {
-            model->engine().order().setSort(big, QString::fromLatin1(c.sort));
-            drainEvents();
+        if (c.sort) {
+            sortBig(c.sort);
         }
         model->setGroupings({{*Selection::list(big).key(), c.grouping}});
         model->store().write([&](sql::Handle& h) {
@@ -1049,6 +1072,74 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
         EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
         EXPECT_EQ(first, rows().mid(0, first.size()));
+        show(Selection::list(small));
+        settleReads();
+    }
+}
+
+// In sections by due date, by person or by agent, a pill, a file type or a
+// tag picked shows at once the first rows the whole shows through it,
+// headers and all, in every sort; by agent status or by tag, the rows drawn
+// stand until the whole arrives.
+TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
+{
+    const QString today = Store::localDate(model->clock().now(), 0);
+    const std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    addAgentAndPerson();
+    model->store().write([&](sql::Handle& h) {
+        // Every fifth a page and the one after it a file, PDF or PNG; some
+        // overdue, a few due today; some to a person, some to the agent.
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            TaskRecord t = made[i];
+            if (i % 5 == 0) {
+                t.setKind(TaskRecord::Kind::page);
+            } else if (i % 5 == 1) {
+                t.setKind(TaskRecord::Kind::file);
+                RowCoding::insert(h, makeFile(QStringLiteral("f-") + t.id, t.id, big,
+                                         i % 10 == 1 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
+            }
+            t.dueDate = i % 9 == 3 ? std::optional(QStringLiteral("2001-01-01"))
+                : i % 89 == 5      ? std::optional(today)
+                                   : std::nullopt;
+            t.assigneeID = i % 7 == 1 ? std::optional(QStringLiteral("u-ann"))
+                : i % 11 == 2         ? std::optional(QStringLiteral("u-agent"))
+                                      : std::nullopt;
+            RowCoding::update(h, t);
+        }
+    });
+    changed();
+    struct Case {
+        Grouping grouping;
+        ItemFilter filter;
+        const char* sort;
+        bool head = true;
+    };
+    const ItemFilter pdf = ItemFilter::files(QStringLiteral("PDF")), work = ItemFilter::tag(QStringLiteral("work"));
+    const Case cases[] = {
+        {Grouping::date, ItemFilter::pages(), "own"},
+        {Grouping::date, work, "manual"},
+        {Grouping::date, pdf, "recent"},
+        {Grouping::date, ItemFilter::todos(), "alpha"},
+        {Grouping::person, work, "own"},
+        {Grouping::person, ItemFilter::pages(), "recent"},
+        {Grouping::agent, ItemFilter::todos(), "manual"},
+        {Grouping::agent, pdf, "alpha"},
+        {Grouping::status, work, "own", false},
+        {Grouping::tag, ItemFilter::pages(), "own", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouping.rawValue().toStdString() + " " + c.filter.id().toStdString() + " " + c.sort);
+        sortBig(c.sort);
+        model->setGroupings({{*Selection::list(big).key(), c.grouping}});
+        const auto [before, first] = pickOnBig(c.filter);
+        if (c.head) {
+            ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
+            EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
+            EXPECT_EQ(first, rows().mid(0, first.size()));
+        } else {
+            EXPECT_EQ(first, before);
+        }
+        model->setItemFilter(ItemFilter::all());
         show(Selection::list(small));
         settleReads();
     }

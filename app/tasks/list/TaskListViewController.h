@@ -433,6 +433,8 @@ private:
     // (or when they are its head alone) the rows of its fresh head show;
     // none while the drawn rows stand or no row shows.
     std::optional<std::vector<Row>> rowsAwaitingWhole(const QString& listID, bool headDrawn);
+    // The rows of a head read, drawn as a head alone; none without one.
+    std::optional<std::vector<Row>> drawnHead(std::optional<std::vector<TaskRecord>> head);
     // The rows of a long list's whole, pointing at the contents made apart
     // with it; none where they are made from its to-dos (sections, few
     // open ones, another day).
