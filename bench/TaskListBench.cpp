@@ -178,8 +178,9 @@ enum class Shape {
     filtered,
     tagged,
     sections,
-    // Through the pill, in sections by date.
+    // Through the pill, in sections by date or by agent status.
     filteredSections,
+    filteredByStatus,
     overdueUnnamed,
     byTag,
     byPerson,
@@ -213,12 +214,12 @@ bool isOverdue(Shape shape, int i)
 
 bool withPages(Shape shape)
 {
-    return shape == Shape::filtered || shape == Shape::filteredSections;
+    return shape == Shape::filtered || shape == Shape::filteredSections || shape == Shape::filteredByStatus;
 }
 
 bool byAgentStatus(Shape shape)
 {
-    return shape == Shape::byStatus || shape == Shape::byBusyStatus;
+    return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -337,7 +338,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if (assigned && i % 4 != 0) {
                 task.assigneeID = people[i % 2];
             }
-            if (shape == Shape::byStatus && i % 5000 == 7) {
+            if ((shape == Shape::byStatus || shape == Shape::filteredByStatus) && i % 5000 == 7) {
                 task.assigneeID = agent;
             }
             const bool everyTwentieth = shape == Shape::manyFiles || shape == Shape::lateFiles;
@@ -417,6 +418,7 @@ std::optional<Grouping> groupingOf(Shape shape)
         return Grouping::person;
     case Shape::byStatus:
     case Shape::byBusyStatus:
+    case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
     case Shape::filtered:
@@ -649,6 +651,13 @@ struct PlainSelect {
         if (shape == Shape::byPerson) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND assignee_id = 'u-ann' "
                                   "ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::filteredByStatus) {
+            return QStringLiteral("SELECT * FROM (SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id "
+                                  "WHERE assignee_id = 'u-scout' AND list_id = ?1 AND completed = 0 AND kind = 'todo' "
+                                  "ORDER BY position, id) UNION ALL SELECT * FROM (SELECT * FROM (SELECT * FROM tasks "
+                                  "WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' ORDER BY position, id LIMIT ?2) "
+                                  "WHERE assignee_id IS NOT 'u-scout') LIMIT ?2");
         }
         if (byAgentStatus(shape)) {
             return QStringLiteral("SELECT * FROM (SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id "
@@ -1575,6 +1584,10 @@ void PanePickPillSections(benchmark::State& state)
 {
     pickFilter(state, Sort::own, Shape::filteredSections, ItemFilter::todos());
 }
+void PanePickPillByStatus(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::filteredByStatus, ItemFilter::todos());
+}
 void PanePickPillSectionsManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::filteredSections, ItemFilter::todos());
@@ -1654,6 +1667,10 @@ void PlainSelectTaggedManual(benchmark::State& state) { plainSelect(state, false
 void PlainSelectFilteredSections(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::filteredSections);
+}
+void PlainSelectFilteredByStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::filteredByStatus);
 }
 void PlainSelectFilteredSectionsManual(benchmark::State& state)
 {
@@ -1787,6 +1804,8 @@ BENCHMARK(PanePickPillSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilteredSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickPillSectionsManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilteredSectionsManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickPillByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFilteredByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTaggedManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);

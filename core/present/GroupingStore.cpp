@@ -148,27 +148,30 @@ std::optional<QDateTime> readStatuses(
     return turnsAt;
 }
 
-// The rest of the list's first open to-dos, in its order, but those of
-// `passedOver`.
+// The rest of the list's first open to-dos that `filter` keeps, in its
+// order, but those of `passedOver`.
 std::optional<std::vector<TaskRecord>> headPassingOver(const QString& listID, const std::optional<ListSort>& sort,
-    const QStringList& passedOver, std::int64_t rows, sql::Handle& h)
+    const QStringList& passedOver, std::int64_t rows, const HeadKeep& filter, sql::Handle& h)
 {
-    if (inOwnOrder(sort))
+    if (inOwnOrder(sort) && !filter)
         return AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, rows, h);
     const QSet<QString> passed(passedOver.begin(), passedOver.end());
     return KeptHeads::head(
-        listID, sort, rows, [&](const TaskRecord& task) { return !passed.contains(task.id); }, h);
+        listID, sort, rows, [&](const TaskRecord& task) { return !passed.contains(task.id) && (!filter || filter(task)); },
+        h);
 }
 
-// The sections of a status first, the agents' to-dos read whole and sorted;
-// the last, of no agent's status, holds every other open to-do in the
-// list's order, walked.
-std::optional<std::vector<TaskRecord>> statusHead(
-    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now)
+// The sections of a status first, the agents' to-dos read whole, kept and
+// sorted; the last, of no agent's status, holds every other open to-do in
+// the list's order, walked.
+std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString& listID,
+    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter)
 {
     std::optional<std::vector<TaskRecord>> agents = agentsOpen(h, listID);
     if (!agents)
         return std::nullopt;
+    if (filter)
+        std::erase_if(*agents, [&](const TaskRecord& task) { return !filter(task); });
     if (const std::optional<ApartSort> apart = ApartSort::of(sort, h)) {
         const auto size = static_cast<std::int64_t>(agents->size());
         agents = apart->first(std::move(*agents), size);
@@ -191,7 +194,7 @@ std::optional<std::vector<TaskRecord>> statusHead(
         head.resize(static_cast<std::size_t>(rows));
         return head;
     }
-    std::optional<std::vector<TaskRecord>> rest = headPassingOver(listID, sort, passedOver, left, h);
+    std::optional<std::vector<TaskRecord>> rest = headPassingOver(listID, sort, passedOver, left, filter, h);
     if (!rest)
         return std::nullopt;
     for (TaskRecord& task : *rest)
@@ -274,10 +277,10 @@ std::optional<TagSectionHeads::Head> tagSectionsHead(
     return TagSectionHeads::head(listID, sort, rows, h);
 }
 
-std::optional<std::vector<TaskRecord>> statusSectionsHead(
-    const Store& store, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now)
+std::optional<std::vector<TaskRecord>> statusSectionsHead(const Store& store, const QString& listID,
+    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter)
 {
-    return store.read([&](sql::Handle& h) { return statusHead(h, listID, sort, rows, now); });
+    return store.read([&](sql::Handle& h) { return statusHead(h, listID, sort, rows, now, filter); });
 }
 
 } // namespace tf::present

@@ -330,25 +330,28 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             }
             return out;
         };
-        for (const char* word : {"", "recent", "alpha", "manual"}) {
-            SCOPED_TRACE(*word ? word : "own");
-            const std::optional<ListSort> sort
-                = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
-            const std::optional<std::vector<TaskRecord>> head
-                = present::statusSectionsHead(store, kList, sort, c.rows, now);
-            ASSERT_EQ(head.has_value(), c.head);
-            if (!head)
-                continue;
-            std::vector<TaskRecord> open = store.tasks(kList);
-            std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
-            ListPreferenceRecord preference;
-            preference.sort = QString::fromLatin1(word);
-            preference.manualOrder = order;
-            open = RecordOrder::sortedTasks(std::move(open), preference);
-            const QStringList drawn = inSections(*head);
-            EXPECT_EQ(drawn.size() - drawn.filter(QRegularExpression(QStringLiteral("^\\["))).size(), c.rows);
-            EXPECT_EQ(drawn.join(u' ').toStdString(), inSections(open).mid(0, drawn.size()).join(u' ').toStdString());
-        }
+        // Through a filter, too, that keeps two of three.
+        const HeadKeep twoOfThree = [](const TaskRecord& t) { return t.id.mid(1).toInt() % 3 != 0; };
+        for (const auto& [filter, through] : {std::pair{HeadKeep(), "every one"}, std::pair{twoOfThree, "two of three"}})
+            for (const char* word : {"", "recent", "alpha", "manual"}) {
+                SCOPED_TRACE(std::string(through) + ", " + (*word ? word : "own"));
+                const std::optional<ListSort> sort
+                    = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
+                const std::optional<std::vector<TaskRecord>> head
+                    = present::statusSectionsHead(store, kList, sort, c.rows, now, filter);
+                ASSERT_EQ(head.has_value(), c.head);
+                if (!head)
+                    continue;
+                std::vector<TaskRecord> open = store.tasks(kList);
+                std::erase_if(open, [&](const TaskRecord& t) { return t.completed || (filter && !filter(t)); });
+                ListPreferenceRecord preference;
+                preference.sort = QString::fromLatin1(word);
+                preference.manualOrder = order;
+                open = RecordOrder::sortedTasks(std::move(open), preference);
+                const QStringList drawn = inSections(*head);
+                EXPECT_EQ(drawn.size() - drawn.filter(QRegularExpression(QStringLiteral("^\\["))).size(), c.rows);
+                EXPECT_EQ(drawn.join(u' ').toStdString(), inSections(open).mid(0, drawn.size()).join(u' ').toStdString());
+            }
     }
 }
 

@@ -3,8 +3,8 @@
 // or, newly shown or filtered anew, the rows of the list's head: through the
 // filter where the kinds of its open to-dos, and its files' types, tell what
 // the filter shows, or through a tag, in sections by date, person, agent,
-// agent status or tag where those are asked for, by date, person or agent
-// through the filter too.
+// agent status or tag where those are asked for; in sections through the
+// filter too, but by tag.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -59,15 +59,15 @@ bool headedGrouping(Grouping grouping)
         || grouping == Grouping::agent || grouping == Grouping::status || grouping == Grouping::tag;
 }
 
-// The list's first rows in sections of its assignees (those `through`
-// keeps) or of their agents' statuses, on the terms of PlainListReader::head.
+// The list's first rows that `through` keeps in sections of its assignees
+// or of their agents' statuses, on the terms of PlainListReader::head.
 std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, const QString& listID,
     const std::optional<ListSort>& sort, Grouping grouping, const QDateTime& now, const HeadKeep& through)
 {
     constexpr std::int64_t rows = PlainListReader::headRows;
     try {
         std::optional<std::vector<TaskRecord>> head = grouping == Grouping::status
-            ? present::statusSectionsHead(store, listID, sort, rows + 1, now)
+            ? present::statusSectionsHead(store, listID, sort, rows + 1, now, through)
             : store.read([&](sql::Handle& h) {
                   return present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1, through);
               });
@@ -254,9 +254,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
                                           : plainListReader_->head(listID, sort, filter->kind, std::nullopt, filter->keep()));
     }
     // In sections the bar's choice is kept as the rows are walked; sections
-    // by agent status or by tag have no head through it.
+    // by tag have no head through it.
     const std::optional<HeadKeep> through = filter->sectionsKeep();
-    if (!through || (*through && (grouping == Grouping::status || grouping == Grouping::tag))) {
+    if (!through || (*through && grouping == Grouping::tag)) {
         return std::nullopt;
     }
     if (grouping == Grouping::tag) {

@@ -1077,10 +1077,10 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
     }
 }
 
-// In sections by due date, by person or by agent, a pill, a file type or a
-// tag picked shows at once the first rows the whole shows through it,
-// headers and all, in every sort; by agent status or by tag, the rows drawn
-// stand until the whole arrives.
+// In sections by due date, by person, by agent or by agent status, a pill,
+// a file type or a tag picked shows at once the first rows the whole shows
+// through it, headers and all, in every sort; by tag, the rows drawn stand
+// until the whole arrives.
 TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
 {
     const QString today = Store::localDate(model->clock().now(), 0);
@@ -1124,7 +1124,8 @@ TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWh
         {Grouping::person, ItemFilter::pages(), "recent"},
         {Grouping::agent, ItemFilter::todos(), "manual"},
         {Grouping::agent, pdf, "alpha"},
-        {Grouping::status, work, "own", false},
+        {Grouping::status, work, "own"},
+        {Grouping::status, ItemFilter::pages(), "manual"},
         {Grouping::tag, ItemFilter::pages(), "own", false},
     };
     for (const Case& c : cases) {
