@@ -271,10 +271,10 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
     return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h, filter);
 }
 
-std::optional<TagSectionHeads::Head> tagSectionsHead(
-    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows)
+std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QString& listID,
+    const std::optional<ListSort>& sort, std::int64_t rows, const HeadKeep& filter)
 {
-    return TagSectionHeads::head(listID, sort, rows, h);
+    return TagSectionHeads::head(listID, sort, rows, h, filter);
 }
 
 std::optional<std::vector<TaskRecord>> statusSectionsHead(const Store& store, const QString& listID,

@@ -82,8 +82,8 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 
 // The same in sections by tag (TagSectionHeads): its rows in the sections'
 // order, a to-do of two tags in both, and its to-dos each once.
-std::optional<TagSectionHeads::Head> tagSectionsHead(
-    sql::Handle& h, const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows);
+std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QString& listID,
+    const std::optional<ListSort>& sort, std::int64_t rows, const HeadKeep& filter = {});
 
 // The agents' open to-dos of a list whose statuses a head reads, their
 // acts read together: about 7 ms of the window's thread at a thousand.

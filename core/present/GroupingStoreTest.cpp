@@ -332,7 +332,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
         };
         // Through a filter, too, that keeps two of three.
         const HeadKeep twoOfThree = [](const TaskRecord& t) { return t.id.mid(1).toInt() % 3 != 0; };
-        for (const auto& [filter, through] : {std::pair{HeadKeep(), "every one"}, std::pair{twoOfThree, "two of three"}})
+        for (const auto& [filter, through] : {std::pair{HeadKeep(), "every one"}, std::pair{twoOfThree, "two of three"}}) {
             for (const char* word : {"", "recent", "alpha", "manual"}) {
                 SCOPED_TRACE(std::string(through) + ", " + (*word ? word : "own"));
                 const std::optional<ListSort> sort
@@ -352,6 +352,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                 EXPECT_EQ(drawn.size() - drawn.filter(QRegularExpression(QStringLiteral("^\\["))).size(), c.rows);
                 EXPECT_EQ(drawn.join(u' ').toStdString(), inSections(open).mid(0, drawn.size()).join(u' ').toStdString());
             }
+        }
     }
 }
 
@@ -363,6 +364,9 @@ struct TagCase {
     std::function<QString(int)> other;
     std::int64_t rows;
     bool head;
+    // Through a filter that keeps two of three, where it differs: the
+    // sections it takes may need more documents than are read.
+    std::optional<bool> headThrough = std::nullopt;
 };
 
 QString elsewhere(int)
@@ -404,17 +408,17 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return std::pair{QStringLiteral("#zz %1").arg(i), false}; },
             [](int i) { return QStringLiteral("#e%1 elsewhere").arg(i, 3, 10, QLatin1Char('0')); }, 30, false},
         {"more words than are read: the first of them settle the first sections", 2100,
-            [](int i) { return std::pair{QStringLiteral("#t%1").arg(i), false}; }, elsewhere, 30, true},
+            [](int i) { return std::pair{QStringLiteral("#t%1").arg(i), false}; }, elsewhere, 30, true, false},
         {"a word after those read goes on from its tag's start outside ASCII, so its tag sorts first", 2100,
             [](int i) {
                 return std::pair{i == 1500 ? QStringLiteral("#t\u2026 first") : QStringLiteral("#t%1").arg(i), false};
             },
-            elsewhere, 30, true},
+            elsewhere, 30, true, false},
         {"a tag after those read starts with the Kelvin sign, whose lowercase sorts among ASCII's", 2100,
             [](int i) {
                 return std::pair{i == 1500 ? QStringLiteral("#\u212Ax first") : QStringLiteral("#m%1").arg(i), false};
             },
-            elsewhere, 30, true},
+            elsewhere, 30, true, false},
         {"the last word read is of a tag whose other words come after it, so that tag is not settled", 2100,
             [](int i) {
                 return std::pair{i < 6 ? QStringLiteral("#b\u2026%1").arg(5 - i) : QStringLiteral("#zz %1").arg(i), false};
@@ -428,23 +432,27 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
     const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
         ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
         ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
+    // Through a filter, too, that keeps two of three.
+    const HeadKeep twoOfThree = [](const TaskRecord& t) { return t.id.mid(1).toInt() % 3 != 0; };
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.what);
         fillTitled(c.count, c.item, c.other);
-        for (const std::optional<ListSort>& sort : sorts) {
-            SCOPED_TRACE(sort ? sort->sort.toStdString() : "own");
-            const std::optional<TagSectionHeads::Head> head
-                = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, c.rows); });
-            ASSERT_EQ(head.has_value(), c.head);
-            if (!head)
-                continue;
-            const QStringList whole = wholeUpTo(c.rows, Grouping::tag, sort);
-            const QStringList wholeRows = whole.filter(QRegularExpression(QStringLiteral("^[^\\[]")));
-            EXPECT_EQ(idsOf(head->rows).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
-            // The pane draws each to-do once, regrouped.
-            const QStringList shownRows
-                = store.read([&](sql::Handle& h) { return firstRows(shown(h, head->tasks, Grouping::tag), c.rows); });
-            EXPECT_EQ(shownRows.join(u' ').toStdString(), whole.join(u' ').toStdString());
+        for (const auto& [filter, through] : {std::pair{HeadKeep(), "every one"}, std::pair{twoOfThree, "two of three"}}) {
+            for (const std::optional<ListSort>& sort : sorts) {
+                SCOPED_TRACE(std::string(through) + ", " + (sort ? sort->sort.toStdString() : "own"));
+                const std::optional<TagSectionHeads::Head> head
+                    = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, c.rows, filter); });
+                ASSERT_EQ(head.has_value(), filter ? c.headThrough.value_or(c.head) : c.head);
+                if (!head)
+                    continue;
+                const QStringList whole = wholeUpTo(c.rows, Grouping::tag, sort, filter);
+                const QStringList wholeRows = whole.filter(QRegularExpression(QStringLiteral("^[^\\[]")));
+                EXPECT_EQ(idsOf(head->rows).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
+                // The pane draws each to-do once, regrouped.
+                const QStringList shownRows
+                    = store.read([&](sql::Handle& h) { return firstRows(shown(h, head->tasks, Grouping::tag), c.rows); });
+                EXPECT_EQ(shownRows.join(u' ').toStdString(), whole.join(u' ').toStdString());
+            }
         }
     }
 }

@@ -189,13 +189,13 @@ std::optional<Candidates> candidates(sql::Handle& h)
     return read;
 }
 
-std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, sql::Handle& h)
+std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, const HeadKeep& filter, sql::Handle& h)
 {
     std::vector<TaskRecord> open;
     QSet<QString> found;
     for (const QString& term : tag.terms) {
         for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, openOfTerm(), {term, listID})) {
-            if (!found.contains(task.id) && Hashtags::in(task.title).contains(tag.tag)) {
+            if (!found.contains(task.id) && Hashtags::in(task.title).contains(tag.tag) && (!filter || filter(task))) {
                 found.insert(task.id);
                 open.push_back(std::move(task));
             }
@@ -211,10 +211,11 @@ std::vector<TaskRecord> walked(
     return KeptHeads::head(listID, sort, rows, keep, h).value_or(std::vector<TaskRecord>());
 }
 
-// A tag's section: read through its words while the documents left to read
-// hold them, and sorted, else counted as long and walked in the sort's order.
+// A tag's section of those `filter` keeps: read through its words while the
+// documents left to read hold them, and sorted, else counted as long and
+// walked in the sort's order.
 SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSort>& sort,
-    const std::optional<ApartSort>& apart, Tag& tag, std::int64_t& docsLeft, sql::Handle& h)
+    const std::optional<ApartSort>& apart, Tag& tag, std::int64_t& docsLeft, const HeadKeep& filter, sql::Handle& h)
 {
     return {
         [&](std::int64_t upTo) {
@@ -222,7 +223,7 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             if (cost > docsLeft)
                 return upTo + 1;
             docsLeft -= cost;
-            tag.open = openWithTag(listID, tag, h);
+            tag.open = openWithTag(listID, tag, filter, h);
             return static_cast<std::int64_t>(tag.open.size());
         },
         [&](std::int64_t rows) -> std::optional<std::vector<TaskRecord>> {
@@ -232,7 +233,9 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             return std::vector<TaskRecord>(tag.open.begin(), first);
         },
         [&](std::int64_t rows) {
-            const HeadKeep holds = [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); };
+            const HeadKeep holds = [&](const TaskRecord& task) {
+                return Hashtags::in(task.title).contains(tag.tag) && (!filter || filter(task));
+            };
             return walked(listID, sort, holds, rows, h);
         },
     };
@@ -241,9 +244,10 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
 // Those without a tag, last, are walked in the list's order for as many as
 // the whole head holds, once: nothing else counts them.
 SectionHeads::Section untaggedReads(const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows,
-    std::optional<std::vector<TaskRecord>>& first, sql::Handle& h)
+    std::optional<std::vector<TaskRecord>>& first, const HeadKeep& filter, sql::Handle& h)
 {
-    const HeadKeep untagged = [](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty(); };
+    const HeadKeep untagged
+        = [&](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty() && (!filter || filter(task)); };
     return {
         [&, rows, untagged](std::int64_t upTo) {
             first = KeptHeads::head(listID, sort, rows, untagged, h);
@@ -278,7 +282,8 @@ std::optional<std::vector<TaskRecord>> eachOnce(std::vector<TaskRecord> rows, co
 
 } // namespace
 
-std::optional<Head> head(const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h)
+std::optional<Head> head(
+    const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h, const HeadKeep& filter)
 {
     std::optional<Candidates> known = candidates(h);
     if (!known)
@@ -287,10 +292,10 @@ std::optional<Head> head(const QString& listID, const std::optional<ListSort>& s
     std::int64_t docsLeft = docsUpTo;
     std::vector<SectionHeads::Section> reads;
     for (Tag& tag : known->tags)
-        reads.push_back(tagReads(listID, sort, apart, tag, docsLeft, h));
+        reads.push_back(tagReads(listID, sort, apart, tag, docsLeft, filter, h));
     std::optional<std::vector<TaskRecord>> untagged;
     if (known->whole)
-        reads.push_back(untaggedReads(listID, sort, rows, untagged, h));
+        reads.push_back(untaggedReads(listID, sort, rows, untagged, filter, h));
     std::optional<std::vector<TaskRecord>> first = SectionHeads::head(rows, reads);
     // Past the tags settled, the sections that follow are unknown.
     if (!first || (!known->whole && static_cast<std::int64_t>(first->size()) < rows))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 
 #include <QString>
@@ -33,13 +34,14 @@ struct Head {
     std::vector<TaskRecord> tasks;
 };
 
-// The list's first `rows` open to-dos in its tags' sections in turn, by tag,
-// then in that of those without one, each in the list's order (its own,
-// newest first, by title or by hand): the very rows its whole shows first
-// in them; fewer when it holds fewer. None where the first termsUpTo words
-// settle too few sections, or where a frame would not hold a section's
-// first rows.
-std::optional<Head> head(const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h);
+// The list's first `rows` open to-dos that `filter` keeps (every one when
+// empty) in its tags' sections in turn, by tag, then in that of those
+// without one, each in the list's order (its own, newest first, by title or
+// by hand): the very rows its whole shows first in them; fewer when it holds
+// fewer. None where the first termsUpTo words settle too few sections, or
+// where a frame would not hold a section's first rows.
+std::optional<Head> head(const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h,
+    const HeadKeep& filter = {});
 
 } // namespace TagSectionHeads
 } // namespace tf

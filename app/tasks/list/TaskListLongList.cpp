@@ -3,8 +3,7 @@
 // or, newly shown or filtered anew, the rows of the list's head: through the
 // filter where the kinds of its open to-dos, and its files' types, tell what
 // the filter shows, or through a tag, in sections by date, person, agent,
-// agent status or tag where those are asked for; in sections through the
-// filter too, but by tag.
+// agent status or tag where those are asked for, through the filter too.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -77,16 +76,17 @@ std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, co
     }
 }
 
-// The list's to-dos of its first rows in sections by tag, each once, in
-// its order: grouped again they make those rows first, then the rest of the
-// sections of the to-dos of two tags (tagHeadRows cuts them).
+// The list's to-dos of its first rows in sections by tag, those `through`
+// keeps, each once, in its order: grouped again they make those rows first,
+// then the rest of the sections of the to-dos of two tags (tagHeadRows cuts
+// them).
 std::optional<std::vector<TaskRecord>> tagSectionsHead(
-    const Store& store, const QString& listID, const std::optional<ListSort>& sort)
+    const Store& store, const QString& listID, const std::optional<ListSort>& sort, const HeadKeep& through)
 {
     constexpr std::int64_t rows = PlainListReader::headRows;
     try {
         std::optional<TagSectionHeads::Head> head
-            = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, listID, sort, rows + 1); });
+            = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, listID, sort, rows + 1, through); });
         if (!head || !PlainListReader::headOf(std::move(head->rows))) {
             return std::nullopt;
         }
@@ -253,14 +253,13 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
                 : filter->files           ? plainListReader_->itemsHead(listID, *filter->files)
                                           : plainListReader_->head(listID, sort, filter->kind, std::nullopt, filter->keep()));
     }
-    // In sections the bar's choice is kept as the rows are walked; sections
-    // by tag have no head through it.
+    // In sections the bar's choice is kept as the rows are read.
     const std::optional<HeadKeep> through = filter->sectionsKeep();
-    if (!through || (*through && grouping == Grouping::tag)) {
+    if (!through) {
         return std::nullopt;
     }
     if (grouping == Grouping::tag) {
-        std::optional<std::vector<TaskRecord>> head = tagSectionsHead(model_->store(), listID, sort);
+        std::optional<std::vector<TaskRecord>> head = tagSectionsHead(model_->store(), listID, sort, *through);
         if (!head) {
             return std::nullopt;
         }

@@ -1077,10 +1077,9 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
     }
 }
 
-// In sections by due date, by person, by agent or by agent status, a pill,
-// a file type or a tag picked shows at once the first rows the whole shows
-// through it, headers and all, in every sort; by tag, the rows drawn stand
-// until the whole arrives.
+// In sections by due date, by person, by agent, by agent status or by tag,
+// a pill, a file type or a tag picked shows at once the first rows the
+// whole shows through it, headers and all, in every sort.
 TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
 {
     const QString today = Store::localDate(model->clock().now(), 0);
@@ -1112,7 +1111,6 @@ TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWh
         Grouping grouping;
         ItemFilter filter;
         const char* sort;
-        bool head = true;
     };
     const ItemFilter pdf = ItemFilter::files(QStringLiteral("PDF")), work = ItemFilter::tag(QStringLiteral("work"));
     const Case cases[] = {
@@ -1126,20 +1124,18 @@ TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWh
         {Grouping::agent, pdf, "alpha"},
         {Grouping::status, work, "own"},
         {Grouping::status, ItemFilter::pages(), "manual"},
-        {Grouping::tag, ItemFilter::pages(), "own", false},
+        {Grouping::tag, ItemFilter::pages(), "own"},
+        {Grouping::tag, work, "recent"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grouping.rawValue().toStdString() + " " + c.filter.id().toStdString() + " " + c.sort);
         sortBig(c.sort);
         model->setGroupings({{*Selection::list(big).key(), c.grouping}});
         const auto [before, first] = pickOnBig(c.filter);
-        if (c.head) {
-            ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
-            EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
-            EXPECT_EQ(first, rows().mid(0, first.size()));
-        } else {
-            EXPECT_EQ(first, before);
-        }
+        EXPECT_NE(first, before);
+        ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
+        EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
+        EXPECT_EQ(first, rows().mid(0, first.size()));
         model->setItemFilter(ItemFilter::all());
         show(Selection::list(small));
         settleReads();
