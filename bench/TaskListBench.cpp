@@ -178,9 +178,10 @@ enum class Shape {
     filtered,
     tagged,
     sections,
-    // Through the pill, in sections by date or by agent status.
+    // Through the pill, in sections by date, by agent status or by tag.
     filteredSections,
     filteredByStatus,
+    filteredByTag,
     overdueUnnamed,
     byTag,
     byPerson,
@@ -214,7 +215,8 @@ bool isOverdue(Shape shape, int i)
 
 bool withPages(Shape shape)
 {
-    return shape == Shape::filtered || shape == Shape::filteredSections || shape == Shape::filteredByStatus;
+    return shape == Shape::filtered || shape == Shape::filteredSections || shape == Shape::filteredByStatus
+        || shape == Shape::filteredByTag;
 }
 
 bool byAgentStatus(Shape shape)
@@ -413,6 +415,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::overdueUnnamed:
         return Grouping::date;
     case Shape::byTag:
+    case Shape::filteredByTag:
         return Grouping::tag;
     case Shape::byPerson:
         return Grouping::person;
@@ -643,6 +646,10 @@ struct PlainSelect {
                                   "CROSS JOIN tasks AS t ON t.id = j.value\n"
                                   "WHERE p.list_id = ?1 AND t.list_id = ?1 AND t.completed = 0")
                 + through + QStringLiteral(" LIMIT ?2");
+        }
+        if (shape == Shape::filteredByTag) {
+            return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
+                                  "AND title LIKE '%#home%' ORDER BY position, id LIMIT ?2");
         }
         if (shape == Shape::byTag) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND title LIKE '%#home%' "
@@ -1588,6 +1595,7 @@ void PanePickPillByStatus(benchmark::State& state)
 {
     pickFilter(state, Sort::own, Shape::filteredByStatus, ItemFilter::todos());
 }
+void PanePickPillByTag(benchmark::State& state) { pickFilter(state, Sort::own, Shape::filteredByTag, ItemFilter::todos()); }
 void PanePickPillSectionsManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::filteredSections, ItemFilter::todos());
@@ -1671,6 +1679,10 @@ void PlainSelectFilteredSections(benchmark::State& state)
 void PlainSelectFilteredByStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::filteredByStatus);
+}
+void PlainSelectFilteredByTag(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::filteredByTag);
 }
 void PlainSelectFilteredSectionsManual(benchmark::State& state)
 {
@@ -1806,6 +1818,8 @@ BENCHMARK(PanePickPillSectionsManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilteredSectionsManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickPillByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilteredByStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickPillByTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFilteredByTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTaggedManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
