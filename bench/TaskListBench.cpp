@@ -182,6 +182,8 @@ enum class Shape {
     filteredSections,
     filteredByStatus,
     filteredByTag,
+    // Every other a file, every fourth a PDF, in sections by date.
+    filesSections,
     overdueUnnamed,
     byTag,
     byPerson,
@@ -203,6 +205,8 @@ bool isPDF(Shape shape, int i)
         return i % 40 == 10;
     case Shape::lateFiles:
         return i % 40 == 10 && i >= 30000;
+    case Shape::filesSections:
+        return i % 4 == 1;
     default:
         return i % 200 == 50;
     }
@@ -344,7 +348,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 task.assigneeID = agent;
             }
             const bool everyTwentieth = shape == Shape::manyFiles || shape == Shape::lateFiles;
-            if ((shape == Shape::withFiles && i % 100 == 50) || (everyTwentieth && i % 20 == 10)) {
+            if ((shape == Shape::withFiles && i % 100 == 50) || (everyTwentieth && i % 20 == 10)
+                || (shape == Shape::filesSections && i % 2 == 1)) {
                 task.setKind(TaskRecord::Kind::file);
             }
             const bool busy = shape == Shape::byBusyStatus && i % 99 == 7;
@@ -412,6 +417,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     switch (shape) {
     case Shape::sections:
     case Shape::filteredSections:
+    case Shape::filesSections:
     case Shape::overdueUnnamed:
         return Grouping::date;
     case Shape::byTag:
@@ -685,6 +691,11 @@ struct PlainSelect {
         if (shape == Shape::sections) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND due_date IS NOT NULL "
                                   "ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::filesSections) {
+            return QStringLiteral("SELECT t.* FROM tasks AS t JOIN files AS f ON f.task_id = t.id WHERE t.list_id = ?1 "
+                                  "AND t.completed = 0 AND t.kind = 'file' AND f.name LIKE '%.pdf' "
+                                  "AND t.due_date IS NOT NULL ORDER BY t.position, t.id LIMIT ?2");
         }
         if (shape == Shape::filteredSections) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
@@ -1595,6 +1606,10 @@ void PanePickPillByStatus(benchmark::State& state)
 {
     pickFilter(state, Sort::own, Shape::filteredByStatus, ItemFilter::todos());
 }
+void PanePickFileTypeSections(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::filesSections, ItemFilter::files(QStringLiteral("PDF")));
+}
 void PanePickPillByTag(benchmark::State& state) { pickFilter(state, Sort::own, Shape::filteredByTag, ItemFilter::todos()); }
 void PanePickPillSectionsManual(benchmark::State& state)
 {
@@ -1679,6 +1694,10 @@ void PlainSelectFilteredSections(benchmark::State& state)
 void PlainSelectFilteredByStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::filteredByStatus);
+}
+void PlainSelectFilesSections(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::filesSections);
 }
 void PlainSelectFilteredByTag(benchmark::State& state)
 {
@@ -1820,6 +1839,8 @@ BENCHMARK(PanePickPillByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilteredByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickPillByTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilteredByTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickFileTypeSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFilesSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTaggedManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);

@@ -108,19 +108,23 @@ std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(cons
 }
 
 std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Sort& sort,
-    std::optional<TaskRecord::Kind> kind, const std::optional<QString>& datedFor, const HeadKeep& keep) const
+    std::optional<TaskRecord::Kind> kind, const HeadKeep& keep) const
 {
-    // A keep is walked on its own, or in sections by due date.
-    if (kind && (keep || datedFor)) {
+    // A keep is walked on its own.
+    if (kind && keep) {
         return std::nullopt;
     }
     return readHead([&](sql::Handle& h) {
-        if (datedFor) {
-            return DateSectionHeads::head(listID, sort, *datedFor, headRows + 1, h, keep);
-        }
         return kind ? KindHeads::head(listID, sort, *kind, headRows + 1, h)
                     : KeptHeads::head(listID, sort, headRows + 1, keep, h);
     });
+}
+
+std::optional<std::vector<TaskRecord>> PlainListReader::dateSectionsHead(
+    const QString& listID, const Sort& sort, const QString& today, const HeadKeepIn& through) const
+{
+    return readHead(
+        [&](sql::Handle& h) { return DateSectionHeads::head(listID, sort, today, headRows + 1, h, through(h)); });
 }
 
 std::optional<std::vector<TaskRecord>> PlainListReader::itemsHead(const QString& listID, const QStringList& taskIDs) const

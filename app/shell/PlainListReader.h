@@ -72,13 +72,15 @@ public:
     std::optional<std::shared_ptr<const PlainListWhole>> whole(const QString& listID, const ItemFilter& filter,
         const Sort& sort, const QString& today, Grouping grouping = Grouping::ungrouped, const QDateTime& now = {});
     // The list's first headRows open to-dos in its order, those of `kind`
-    // or those `keep` keeps alone, or in sections by due date for the day
-    // `datedFor`, when given, those `keep` keeps, read here; none where its
-    // sort has no head SQL reads, where it has no more open to-dos than that
-    // (its done ones then show on the screen), or where the read fails.
+    // or those `keep` keeps alone, read here; none where its sort has no
+    // head SQL reads, where it has no more open to-dos than that (its done
+    // ones then show on the screen), or where the read fails.
     std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort,
-        std::optional<TaskRecord::Kind> kind = std::nullopt, const std::optional<QString>& datedFor = std::nullopt,
-        const HeadKeep& keep = {}) const;
+        std::optional<TaskRecord::Kind> kind = std::nullopt, const HeadKeep& keep = {}) const;
+    // The same in sections by due date for the day `today`, those `through`
+    // keeps.
+    std::optional<std::vector<TaskRecord>> dateSectionsHead(
+        const QString& listID, const Sort& sort, const QString& today, const HeadKeepIn& through) const;
 
     // The first headRows of the list's open items `taskIDs` in its order,
     // read here; none where they are no more than that, or where the read

@@ -277,10 +277,10 @@ std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QStri
     return TagSectionHeads::head(listID, sort, rows, h, filter);
 }
 
-std::optional<std::vector<TaskRecord>> statusSectionsHead(const Store& store, const QString& listID,
+std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter)
 {
-    return store.read([&](sql::Handle& h) { return statusHead(h, listID, sort, rows, now, filter); });
+    return statusHead(h, listID, sort, rows, now, filter);
 }
 
 } // namespace tf::present

@@ -89,10 +89,10 @@ std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QStri
 // acts read together: about 7 ms of the window's thread at a thousand.
 inline constexpr std::int64_t statusesUpTo = 1024;
 // The same in sections by agent status at `now`, those `filter` keeps (every
-// one when empty), read through the store, in any sort; none when the list's
-// agents hold more than statusesUpTo of its open to-dos, or where a frame
-// would not hold the sort's read.
-std::optional<std::vector<TaskRecord>> statusSectionsHead(const Store& store, const QString& listID,
+// one when empty), in any sort; none when the list's agents hold more than
+// statusesUpTo of its open to-dos, or where a frame would not hold the
+// sort's read.
+std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter = {});
 
 } // namespace present

@@ -338,7 +338,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                 const std::optional<ListSort> sort
                     = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
                 const std::optional<std::vector<TaskRecord>> head
-                    = present::statusSectionsHead(store, kList, sort, c.rows, now, filter);
+                    = store.read([&](sql::Handle& h) { return present::statusSectionsHead(h, kList, sort, c.rows, now, filter); });
                 ASSERT_EQ(head.has_value(), c.head);
                 if (!head)
                     continue;

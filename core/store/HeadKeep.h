@@ -6,8 +6,16 @@
 
 namespace tf {
 
+namespace sql {
+class Handle;
+}
+
 // Which of a list's open to-dos a head shows (those of a kind, those holding
 // a tag); empty: every one.
 using HeadKeep = std::function<bool(const TaskRecord&)>;
+
+// A keep made for the read under way, for tests that read (a file item's
+// type is its first file's name).
+using HeadKeepIn = std::function<HeadKeep(sql::Handle&)>;
 
 } // namespace tf

@@ -87,20 +87,22 @@ HeadKeep FilterHead::keep() const
     };
 }
 
-std::optional<HeadKeep> FilterHead::sectionsKeep() const
+HeadKeepIn FilterHead::sectionsKeep() const
 {
     if (fileType) {
-        return std::nullopt;
+        return [type = *fileType](sql::Handle& h) {
+            return HeadKeep([&h, type](const TaskRecord& task) { return ItemFilter::fileType(task, h) == type; });
+        };
     }
+    HeadKeep kept = keep();
     if (files) {
-        return HeadKeep([ids = QSet<QString>(files->begin(), files->end())](const TaskRecord& task) {
+        kept = [ids = QSet<QString>(files->begin(), files->end())](const TaskRecord& task) {
             return ids.contains(task.id);
-        });
+        };
+    } else if (kind) {
+        kept = [kind = *kind](const TaskRecord& task) { return task.kind() == kind; };
     }
-    if (kind) {
-        return HeadKeep([kind = *kind](const TaskRecord& task) { return task.kind() == kind; });
-    }
-    return keep();
+    return [kept = std::move(kept)](sql::Handle&) { return kept; };
 }
 
 } // namespace tf::app

@@ -49,9 +49,9 @@ struct FilterHead {
     // The to-dos holding the tag, as the bar keeps them; empty without one.
     HeadKeep keep() const;
     // The to-dos the bar shows, as a head in sections keeps them (empty:
-    // every one); none where a type has more files than a head reads each
-    // of.
-    std::optional<HeadKeep> sectionsKeep() const;
+    // every one); a type of many files read off each file item the head
+    // passes.
+    HeadKeepIn sectionsKeep() const;
 };
 
 } // namespace tf::app

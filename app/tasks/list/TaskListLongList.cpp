@@ -61,15 +61,15 @@ bool headedGrouping(Grouping grouping)
 // The list's first rows that `through` keeps in sections of its assignees
 // or of their agents' statuses, on the terms of PlainListReader::head.
 std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, const QString& listID,
-    const std::optional<ListSort>& sort, Grouping grouping, const QDateTime& now, const HeadKeep& through)
+    const std::optional<ListSort>& sort, Grouping grouping, const QDateTime& now, const HeadKeepIn& through)
 {
     constexpr std::int64_t rows = PlainListReader::headRows;
     try {
-        std::optional<std::vector<TaskRecord>> head = grouping == Grouping::status
-            ? present::statusSectionsHead(store, listID, sort, rows + 1, now, through)
-            : store.read([&](sql::Handle& h) {
-                  return present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1, through);
-              });
+        std::optional<std::vector<TaskRecord>> head = store.read([&](sql::Handle& h) {
+            return grouping == Grouping::status
+                ? present::statusSectionsHead(h, listID, sort, rows + 1, now, through(h))
+                : present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1, through(h));
+        });
         return PlainListReader::headOf(std::move(head));
     } catch (const TfError&) {
         return std::nullopt;
@@ -81,12 +81,12 @@ std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, co
 // then the rest of the sections of the to-dos of two tags (tagHeadRows cuts
 // them).
 std::optional<std::vector<TaskRecord>> tagSectionsHead(
-    const Store& store, const QString& listID, const std::optional<ListSort>& sort, const HeadKeep& through)
+    const Store& store, const QString& listID, const std::optional<ListSort>& sort, const HeadKeepIn& through)
 {
     constexpr std::int64_t rows = PlainListReader::headRows;
     try {
         std::optional<TagSectionHeads::Head> head
-            = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, listID, sort, rows + 1, through); });
+            = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, listID, sort, rows + 1, through(h)); });
         if (!head || !PlainListReader::headOf(std::move(head->rows))) {
             return std::nullopt;
         }
@@ -251,15 +251,12 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     if (grouping == Grouping::ungrouped) {
         return drawnHead(filter->fileType ? plainListReader_->fileTypeHead(listID, sort, *filter->fileType, *filter->files)
                 : filter->files           ? plainListReader_->itemsHead(listID, *filter->files)
-                                          : plainListReader_->head(listID, sort, filter->kind, std::nullopt, filter->keep()));
+                                          : plainListReader_->head(listID, sort, filter->kind, filter->keep()));
     }
     // In sections the bar's choice is kept as the rows are read.
-    const std::optional<HeadKeep> through = filter->sectionsKeep();
-    if (!through) {
-        return std::nullopt;
-    }
+    const HeadKeepIn through = filter->sectionsKeep();
     if (grouping == Grouping::tag) {
-        std::optional<std::vector<TaskRecord>> head = tagSectionsHead(model_->store(), listID, sort, *through);
+        std::optional<std::vector<TaskRecord>> head = tagSectionsHead(model_->store(), listID, sort, through);
         if (!head) {
             return std::nullopt;
         }
@@ -268,9 +265,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     }
     if (grouping == Grouping::date) {
         const QString today = Store::localDate(model_->clock().now(), 0);
-        return drawnHead(plainListReader_->head(listID, sort, std::nullopt, today, *through));
+        return drawnHead(plainListReader_->dateSectionsHead(listID, sort, today, through));
     }
-    return drawnHead(memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now(), *through));
+    return drawnHead(memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now(), through));
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::drawnHead(std::optional<std::vector<TaskRecord>> head)

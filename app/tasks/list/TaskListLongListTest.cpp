@@ -270,6 +270,22 @@ protected:
         settleReads();
         return picked;
     }
+    // The long list sorted by `sort` in `grouping`, `filter` picked on it:
+    // its first frame holds a screenful, headers and all, the first rows the
+    // whole then shows.
+    void firstFrameThroughInSections(Grouping grouping, const char* sort, const ItemFilter& filter)
+    {
+        sortBig(sort);
+        model->setGroupings({{*Selection::list(big).key(), grouping}});
+        const auto [before, first] = pickOnBig(filter);
+        EXPECT_NE(first, before);
+        ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
+        EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
+        EXPECT_EQ(first, rows().mid(0, first.size()));
+        model->setItemFilter(ItemFilter::all());
+        show(Selection::list(small));
+        settleReads();
+    }
     // An agent, Scout, and a person, ann.
     void addAgentAndPerson()
     {
@@ -1129,16 +1145,36 @@ TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grouping.rawValue().toStdString() + " " + c.filter.id().toStdString() + " " + c.sort);
-        sortBig(c.sort);
-        model->setGroupings({{*Selection::list(big).key(), c.grouping}});
-        const auto [before, first] = pickOnBig(c.filter);
-        EXPECT_NE(first, before);
-        ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
-        EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
-        EXPECT_EQ(first, rows().mid(0, first.size()));
-        model->setItemFilter(ItemFilter::all());
-        show(Selection::list(small));
-        settleReads();
+        firstFrameThroughInSections(c.grouping, c.sort, c.filter);
+    }
+}
+
+// A list of more files than their types are read of at once, in sections:
+// a type picked shows at once its first files there, each file's type read
+// as the head passes it.
+TEST_F(TaskListLongList, InSectionsATypeOfManyFilesPickedShowsAtOnceItsFirstFiles)
+{
+    addAgentAndPerson();
+    const QString today = Store::localDate(model->clock().now(), 0);
+    const std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            TaskRecord f = made[i];
+            f.setKind(TaskRecord::Kind::file);
+            f.dueDate = i % 9 == 3 ? std::optional(today) : std::nullopt;
+            f.assigneeID = i % 7 == 1 ? std::optional(QStringLiteral("u-ann")) : std::nullopt;
+            RowCoding::update(h, f);
+            RowCoding::insert(h, makeFile(QStringLiteral("f-") + f.id, f.id, big,
+                                     i % 4 == 0 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
+        }
+    });
+    changed();
+    const ItemFilter pdf = ItemFilter::files(QStringLiteral("PDF"));
+    const std::pair<Grouping, const char*> cases[]
+        = {{Grouping::date, "own"}, {Grouping::person, "manual"}, {Grouping::status, "recent"}, {Grouping::tag, "alpha"}};
+    for (const auto& [grouping, sort] : cases) {
+        SCOPED_TRACE(grouping.rawValue().toStdString() + " " + sort);
+        firstFrameThroughInSections(grouping, sort, pdf);
     }
 }
 
