@@ -11,6 +11,7 @@
 #include "core/store/Store.h"
 #include "core/store/TagSectionHeads.h"
 #include "platform/process/SmallBlocks.h"
+#include "testing/store/RecordMakers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -67,12 +68,8 @@ struct Account {
                         QStringLiteral("k%1").arg(n, 7, 10, QLatin1Char('0'))));
                 }
             }
-            ListPreferenceRecord byHand;
-            byHand.id = QStringLiteral("p-1");
-            byHand.revision = 1;
-            byHand.userID = QStringLiteral("u-bench");
-            byHand.listID = bigList;
-            byHand.sort = QStringLiteral("manual");
+            ListPreferenceRecord byHand
+                = tf::testing::makePreference(QStringLiteral("p-1"), QStringLiteral("u-bench"), bigList, 1);
             for (int i = 0; i < listTodos; ++i) {
                 RowCoding::insert(h, todo(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')), bigList,
                     QStringLiteral("task %1 %2").arg(i).arg(listFirst ? "#aa" : "#zz"), QStringLiteral("k%1").arg(i, 7, 10, QLatin1Char('0'))));

@@ -276,6 +276,14 @@ TEST_F(GroupingStoreTest, AssigneesHeadOnlyByPersonOrAgent)
 // agent, waiting or claimed lately or long ago, or to a person or nobody.
 enum class Work { queued, working, quiet, person, nobody };
 
+// The heads are asked for every to-do, and through a filter that keeps two
+// of three by their number (the ids count down the list).
+std::vector<std::pair<HeadKeep, const char*>> everyOneAndTwoOfThree()
+{
+    return {{HeadKeep(), "every one"},
+        {[](const TaskRecord& t) { return t.id.mid(1).toInt() % 3 != 0; }, "two of three"}};
+}
+
 struct StatusCase {
     const char* what;
     int count;
@@ -330,9 +338,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             }
             return out;
         };
-        // Through a filter, too, that keeps two of three.
-        const HeadKeep twoOfThree = [](const TaskRecord& t) { return t.id.mid(1).toInt() % 3 != 0; };
-        for (const auto& [filter, through] : {std::pair{HeadKeep(), "every one"}, std::pair{twoOfThree, "two of three"}}) {
+        for (const auto& [filter, through] : everyOneAndTwoOfThree()) {
             for (const char* word : {"", "recent", "alpha", "manual"}) {
                 SCOPED_TRACE(std::string(through) + ", " + (*word ? word : "own"));
                 const std::optional<ListSort> sort
@@ -432,12 +438,10 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
     const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
         ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
         ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
-    // Through a filter, too, that keeps two of three.
-    const HeadKeep twoOfThree = [](const TaskRecord& t) { return t.id.mid(1).toInt() % 3 != 0; };
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.what);
         fillTitled(c.count, c.item, c.other);
-        for (const auto& [filter, through] : {std::pair{HeadKeep(), "every one"}, std::pair{twoOfThree, "two of three"}}) {
+        for (const auto& [filter, through] : everyOneAndTwoOfThree()) {
             for (const std::optional<ListSort>& sort : sorts) {
                 SCOPED_TRACE(std::string(through) + ", " + (sort ? sort->sort.toStdString() : "own"));
                 const std::optional<TagSectionHeads::Head> head
