@@ -171,8 +171,7 @@ constexpr int longTodos = 100000;
 // with every other title outside ASCII, as a list kept in two languages has
 // them; or all in one script outside ASCII; or in German, capitals first;
 // or in sections by date with every hundredth overdue, which the order by
-// hand names none of: it names only the newest 29,000 others, about as many
-// as a head reads of an order.
+// hand names none of, so that a head reads all its 99,000 names.
 enum class Shape {
     plain,
     filtered,
@@ -402,9 +401,6 @@ QStringList manualOrderOf(int count, QChar letter = QLatin1Char('t'), Shape shap
     QStringList order;
     order.reserve(count);
     for (int i = count - 1; i >= 0; --i) {
-        if (shape == Shape::overdueUnnamed && order.size() == 29000) {
-            break;
-        }
         if (!isOverdue(shape, i)) {
             order.append(taskID(i, letter));
         }

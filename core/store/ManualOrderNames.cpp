@@ -12,29 +12,33 @@
 #include "platform/sql/Handle.h"
 #include "platform/sql/SqlError.h"
 
-#include <sqlite3.h>
+#include <algorithm>
 
 namespace tf {
 
 namespace {
 
-// Some two hundred names of 36 characters: most heads need no more. Each
-// prefix read costs about its conversion, so doubling it reads at most
-// twice what the walk needs.
-constexpr qsizetype firstPrefix = 8192;
+// Some four hundred names of 36 characters, four pages: most heads need no
+// more. Each stretch is as long as all before it, so the walk reads at most
+// twice what it needs.
+constexpr qsizetype firstBytes = 16384;
 
 const QString kTable = QStringLiteral("list_preferences");
 const QString kColumn = QStringLiteral("manual_order");
 
-// SQLite cuts text by characters, which a surrogate pair is one of.
-qsizetype characters(const QString& text)
+// How many of `bytes`, cut off a longer text, end where a character does:
+// a character the cut splits is read with the next stretch.
+qsizetype wholeCharacters(const QByteArray& bytes)
 {
-    qsizetype count = 0;
-    for (const QChar c : text) {
-        if (!c.isLowSurrogate())
-            ++count;
-    }
-    return count;
+    const auto byteAt = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    qsizetype lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 4 && (byteAt(lead - 1) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return bytes.size();
+    const unsigned char first = byteAt(lead - 1);
+    const qsizetype length = (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3 : (first >> 3) == 0x1E ? 4 : 1;
+    return lead - 1 + length > bytes.size() ? lead - 1 : bytes.size();
 }
 
 bool isSpace(QChar c)
@@ -80,7 +84,7 @@ std::optional<QStringView> ManualOrderNames::next()
                 notNames();
             // Fails as the full read fails; only text that held no name
             // may still be read another way.
-            QStringList full = decoded(texts_.back());
+            QStringList full = decoded(QString::fromUtf8(bytes_->read(0, bytes_->size())));
             if (!first_)
                 notNames();
             fullyDecoded_ = std::move(full);
@@ -95,20 +99,28 @@ std::optional<QStringView> ManualOrderNames::next()
 
 void ManualOrderNames::readMore()
 {
-    asked_ = asked_ == 0 ? firstPrefix : 2 * asked_;
-    const std::optional<sql::Row> row
-        = h_.queryOne(StoreStatements::manualOrderPrefix(), {static_cast<long long>(asked_), preferenceID_});
-    if (!row) {
-        fullyDecoded_ = QStringList();
-        return;
+    if (!bytes_) {
+        const std::optional<sql::Value> row = h_.scalar(StoreStatements::manualOrderRow(), {preferenceID_});
+        if (!row || !row->integer()) {
+            fullyDecoded_ = QStringList();
+            return;
+        }
+        bytes_.emplace(h_.valueBytes(kTable, kColumn, *row->integer()));
     }
-    QString text = row->text(0);
-    complete_ = text.size() < asked_ || characters(text) < asked_;
+    QByteArray bytes = bytes_->read(bytesRead_, std::max(firstBytes, bytesRead_));
+    complete_ = bytesRead_ + bytes.size() == bytes_->size();
+    if (!complete_)
+        bytes.truncate(wholeCharacters(bytes));
+    bytesRead_ += bytes.size();
+    // The names already split stay in the stretches they came from.
+    QString text = texts_.empty() ? QString() : texts_.back().mid(at_);
+    text += QString::fromUtf8(bytes);
+    at_ = 0;
     texts_.push_back(std::move(text));
 }
 
-// The next name of the last prefix from at_ on; more where the prefix cuts
-// it, closed at the array's end, broken where the text is written in
+// The next name of the last stretch from at_ on; more where the stretch
+// cuts it, closed at the array's end, broken where the text is written in
 // another way.
 ManualOrderNames::Split ManualOrderNames::split(QStringView& name)
 {

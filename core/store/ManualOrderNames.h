@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sql/ValueBytes.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -15,10 +17,10 @@ class Handle;
 namespace tf {
 
 // The names of a preference's manual order, first to last, read off its row
-// a growing prefix at a time: the first of a long order without decoding
-// the rest. Each name is exactly as the full decoding gives it, and stays
-// readable as long as this reader lives. Text that is not a JSON array of
-// strings throws SqlError (SQLITE_MISMATCH), as the full decoding does; a
+// a growing stretch of bytes at a time: the first of a long order without
+// reading the rest. Each name is exactly as the full decoding gives it, and
+// stays readable as long as this reader lives. Text that is not a JSON array
+// of strings throws SqlError (SQLITE_MISMATCH), as the full decoding does; a
 // row that is gone has no names.
 class ManualOrderNames {
 public:
@@ -36,14 +38,16 @@ private:
 
     QString preferenceID_;
     sql::Handle& h_;
-    qsizetype asked_ = 0;
+    std::optional<sql::ValueBytes> bytes_;
+    qsizetype bytesRead_ = 0;
     bool complete_ = false;
-    // Every prefix read, the names of those before the last pointing into
-    // them; a name escaped, decoded, is kept apart.
+    // Every stretch read, each after the text its last left unsplit; the
+    // names of those before the last point into them. A name escaped,
+    // decoded, is kept apart.
     std::vector<QString> texts_;
     std::deque<QString> decodedNames_;
-    // Where the names not yet split start in the last prefix, and whether
-    // its "[" is behind.
+    // Where the names not yet split start in the last stretch, and whether
+    // the "[" is behind.
     qsizetype at_ = 0;
     bool opened_ = false;
     bool first_ = true;

@@ -1,6 +1,6 @@
-// A manual order's names read a prefix at a time are the names its full
-// decoding gives, however the text is written and wherever a prefix cuts
-// it; and the preference read without its order agrees with the full read.
+// A manual order's names read a stretch of bytes at a time are the names
+// its full decoding gives, however the text is written and wherever a
+// stretch cuts it; and the preference read without its order agrees with the full read.
 
 #include "core/model/records/ListPreferenceRecord.h"
 #include "core/store/ManualOrderNames.h"
@@ -50,7 +50,7 @@ protected:
 };
 
 // Names of about the length of a to-do's id, some `count` of them, so that
-// a walk of them reads several prefixes.
+// a walk of them reads several stretches.
 QStringList manyNames(int count, const QString& tail = QString())
 {
     QStringList out;
@@ -59,7 +59,7 @@ QStringList manyNames(int count, const QString& tail = QString())
     return out;
 }
 
-TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAPrefixCuts)
+TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAStretchCuts)
 {
     struct Case {
         const char* what;
@@ -83,11 +83,13 @@ TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAPrefixCuts)
         ASSERT_TRUE(full);
         EXPECT_EQ(walked(), full->manualOrder);
     }
-    // Every cut of the first prefix: a name ends right at it, or a character
-    // past it, or an escape is cut in two.
-    for (int pad = 0; pad < 12; ++pad) {
+    // Every cut of the first stretch of 16,384 bytes: a name ends right at
+    // it, or a character past it; it splits a character of two, three or
+    // four bytes, or an escape.
+    const QString wide = QString::fromUtf8("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+    for (int pad = 0; pad < 16; ++pad) {
         SCOPED_TRACE(pad);
-        QStringList names = {QString(8180 + pad, QLatin1Char('x')), QStringLiteral("a\\\"b"), QStringLiteral("c")};
+        QStringList names = {QString(16370 + pad, QLatin1Char('x')), wide + QStringLiteral("a\\\"b") + wide, wide};
         storeText(RowCoding::detail::jsonText(RecordCoding::jsonValue(names)));
         EXPECT_EQ(walked(), store.preference(kList)->manualOrder);
     }
@@ -95,7 +97,8 @@ TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAPrefixCuts)
 
 TEST_F(ManualOrderNamesTest, TextThatIsNotAnArrayOfNamesFailsAsTheFullDecodingDoes)
 {
-    const char* const texts[] = {R"({"t-1":1})", R"(["t-1",2])", R"(["t-1")", "not json"};
+    const char* const texts[]
+        = {R"({"t-1":1})", R"(["t-1",2])", R"(["t-1")", R"(["t-1",)", R"(["t-1)", R"(["t-1"] x)", "[", "", "not json"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         storeText(QString::fromLatin1(text));

@@ -26,8 +26,8 @@ public:
     ManualOrderPlaces(QString preferenceID, sql::Handle& h);
 
     // Past this many names read without the rows placed, the reads would
-    // outlast a frame.
-    static constexpr std::size_t namesReadUpTo = 30000;
+    // outlast a frame (some 30 ns a name, read and hashed).
+    static constexpr std::size_t namesReadUpTo = 150000;
 
     // The first `rows` of `open` (to-dos of one list, each once) in the
     // order by hand: those it names by their first mention, then the newest

@@ -382,9 +382,9 @@ const QString& listSort()
     return text;
 }
 
-const QString& manualOrderPrefix()
+const QString& manualOrderRow()
 {
-    static const QString text = QStringLiteral("SELECT substr(manual_order, 1, ?) FROM list_preferences WHERE id = ?");
+    static const QString text = QStringLiteral("SELECT rowid FROM list_preferences WHERE id = ?");
     return text;
 }
 

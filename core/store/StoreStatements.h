@@ -96,9 +96,9 @@ const QString& listPreference();
 // Its id, revision and sort alone, leaving the manual order unread: ? = the
 // list, ? = the user.
 const QString& listSort();
-// The first characters of a preference's manual order: ? = how many, ? =
+// The row of a preference, to read its manual order a part at a time: ? =
 // the preference.
-const QString& manualOrderPrefix();
+const QString& manualOrderRow();
 // A stored setting: ? = the user, ? = the key.
 const QString& setting();
 // Open to-dos per list, as list_id and n.

@@ -107,6 +107,21 @@ QStringList Handle::columns(const QString& table)
     return names;
 }
 
+ValueBytes Handle::valueBytes(const QString& table, const QString& column, std::int64_t rowid)
+{
+    core_.checkUsable(*this);
+    sqlite3_blob* blob = nullptr;
+    const int rc = sqlite3_blob_open(core_.connection(), "main", table.toUtf8().constData(),
+        column.toUtf8().constData(), rowid, 0, &blob);
+    const QString where = table + u'.' + column;
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(core_.connection()));
+        sqlite3_blob_close(blob);
+        throw SqlError(rc, message, where);
+    }
+    return ValueBytes(blob, where);
+}
+
 std::int64_t Handle::changes() const
 {
     core_.checkUsable(*this);

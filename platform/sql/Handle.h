@@ -3,6 +3,7 @@
 #include "platform/sql/Arguments.h"
 #include "platform/sql/Row.h"
 #include "platform/sql/Value.h"
+#include "platform/sql/ValueBytes.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,11 @@ public:
     // rollback and each commit of another connection. Equal counts mean the
     // table is as it was. The first call for a table starts its count.
     std::uint64_t writeCount(const QString& table);
+
+    // The value of `column` in the row `rowid` of `table`, to read a part at a
+    // time; throws SqlError where the row is gone or holds no text or blob
+    // there.
+    ValueBytes valueBytes(const QString& table, const QString& column, std::int64_t rowid);
 
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
