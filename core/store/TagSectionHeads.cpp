@@ -233,6 +233,10 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             return std::vector<TaskRecord>(tag.open.begin(), first);
         },
         [&](std::int64_t rows) {
+            // Fewer titles anywhere than the rows asked: no walk finds them,
+            // and a walk that finds none looks at its whole bound.
+            if (tag.docs < rows)
+                return std::vector<TaskRecord>();
             const HeadKeep holds = [&](const TaskRecord& task) {
                 return Hashtags::in(task.title).contains(tag.tag) && (!filter || filter(task));
             };
