@@ -24,6 +24,7 @@ bool byKeyThenID(const QString& keyA, const QString& idA, const QString& keyB, c
 QHash<QString, qsizetype> manualMap(const QStringList& manualOrder)
 {
     QHash<QString, qsizetype> map;
+    map.reserve(manualOrder.size());
     for (qsizetype i = 0; i < manualOrder.size(); ++i) {
         map.insert(manualOrder[i], map.value(manualOrder[i], i));
     }
@@ -76,12 +77,29 @@ std::vector<TaskRecord> sortedTasks(
 std::vector<TaskRecord> manualSorted(std::vector<TaskRecord> storeOrder, const QStringList& manualOrder)
 {
     const QHash<QString, qsizetype> map = manualMap(manualOrder);
-    const auto unmentioned = std::stable_partition(
-        storeOrder.begin(), storeOrder.end(), [&](const TaskRecord& t) { return map.contains(t.id); });
-    std::stable_sort(storeOrder.begin(), unmentioned,
-        [&](const TaskRecord& a, const TaskRecord& b) { return map.value(a.id) < map.value(b.id); });
-    std::stable_sort(unmentioned, storeOrder.end(), recent);
-    return storeOrder;
+    // Each record's place is looked up once and its index sorted: comparing
+    // records looked both up at every step and moved whole records about.
+    std::vector<std::pair<qsizetype, std::size_t>> named;
+    std::vector<std::size_t> unnamed;
+    named.reserve(storeOrder.size());
+    for (std::size_t i = 0; i < storeOrder.size(); ++i) {
+        const auto place = map.constFind(storeOrder[i].id);
+        if (place != map.cend())
+            named.emplace_back(*place, i);
+        else
+            unnamed.push_back(i);
+    }
+    // Ties keep the store's order, as the index follows the place.
+    std::sort(named.begin(), named.end());
+    std::stable_sort(unnamed.begin(), unnamed.end(),
+        [&](std::size_t a, std::size_t b) { return recent(storeOrder[a], storeOrder[b]); });
+    std::vector<TaskRecord> sorted;
+    sorted.reserve(storeOrder.size());
+    for (const auto& [place, i] : named)
+        sorted.push_back(std::move(storeOrder[i]));
+    for (const std::size_t i : unnamed)
+        sorted.push_back(std::move(storeOrder[i]));
+    return sorted;
 }
 
 ListOffsets listOffsets(const std::vector<ListRecord>& lists)
