@@ -216,7 +216,10 @@ std::optional<QString> ItemFilter::fileType(const TaskRecord& task, sql::Handle&
 {
     if (task.kind() != TaskRecord::Kind::file)
         return std::nullopt;
-    return typeOfFiles(present::orNeutral([&] { return Store::readFiles(task.id, h); }, std::vector<FileRecord>()));
+    // The name alone: a head reads it for each file item it passes.
+    const std::optional<QString> name
+        = present::orNeutral([&] { return Store::readFirstFileName(task.id, h); }, std::optional<QString>());
+    return name ? std::optional(FileType::ofName(*name)) : std::nullopt;
 }
 
 std::optional<QString> ItemFilter::typeOfFiles(const std::vector<FileRecord>& files)

@@ -202,9 +202,17 @@ protected:
 TEST_F(ItemFilterStoreTest, FileTypesComeFromTheFirstFile)
 {
     file("f0", "t04", "a.PDF", 10);
-    EXPECT_EQ(ItemFilter::fileType(*stored("t04"), store), QStringLiteral("PDF"));
-    EXPECT_EQ(ItemFilter::fileType(*stored("t05"), store), QStringLiteral("FILE"));
-    EXPECT_EQ(ItemFilter::fileType(*stored("t02"), store), std::nullopt);
+    file("f9", "t04", "b.ZIP", 10);
+    // Read through the store, or in a read under way as a head reads it.
+    const auto typesAgree = [&](const char* taskID, const std::optional<QString>& type) {
+        SCOPED_TRACE(taskID);
+        const TaskRecord task = *stored(taskID);
+        EXPECT_EQ(ItemFilter::fileType(task, store), type);
+        EXPECT_EQ(store.read([&](sql::Handle& h) { return ItemFilter::fileType(task, h); }), type);
+    };
+    typesAgree("t04", QStringLiteral("PDF"));
+    typesAgree("t05", QStringLiteral("FILE"));
+    typesAgree("t02", std::nullopt);
     EXPECT_TRUE(F::files(QStringLiteral("FILE")).matches(*stored("t05"), store));
     EXPECT_TRUE(F::pages().matches(*stored("t09"), store));
     EXPECT_TRUE(F::todos().matches(*stored("t06"), store));
@@ -221,7 +229,7 @@ TEST_F(ItemFilterStoreTest, FileTypesComeFromTheFirstFile)
     EXPECT_EQ(ItemFilter::applied(F::files(QStringLiteral("ZIP")), shared(), store), F::allTypes());
 
     breakTable("files");
-    EXPECT_EQ(ItemFilter::fileType(*stored("t04"), store), std::nullopt);
+    typesAgree("t04", std::nullopt);
     EXPECT_FALSE(F::files(QStringLiteral("PDF")).matches(*stored("t04"), store));
     EXPECT_EQ(ItemFilter::applied(F::all(), shared(), store), F::all());
     // Without file types the bar is still switchable (to-dos, pages and a link).

@@ -333,6 +333,9 @@ public:
     std::vector<CommentRecord> comments(const QString& taskID) const;
     static std::vector<CommentRecord> readComments(const QString& taskID, sql::Handle& h);
     static std::vector<FileRecord> readFiles(const QString& taskID, sql::Handle& h);
+    // The name of a to-do's first file, which tells a file item's type, read
+    // alone; none without a file.
+    static std::optional<QString> readFirstFileName(const QString& taskID, sql::Handle& h);
     // The first file of a to-do of kind file; none for any other kind.
     std::optional<FileRecord> ownFile(const TaskRecord& task) const;
     static std::optional<ReadMarkerRecord> readMarker(const QString& taskID, const QString& userID, sql::Handle& h);

@@ -1,5 +1,6 @@
 #include "core/model/values/UUIDv7.h"
 #include "core/store/Store.h"
+#include "core/store/StoreStatements.h"
 
 #include <algorithm>
 
@@ -88,6 +89,13 @@ std::vector<CommentRecord> Store::readComments(const QString& taskID, sql::Handl
 std::vector<FileRecord> Store::readFiles(const QString& taskID, sql::Handle& h)
 {
     return childrenInIDOrder<FileRecord>(taskID, h);
+}
+
+std::optional<QString> Store::readFirstFileName(const QString& taskID, sql::Handle& h)
+{
+    const std::optional<sql::Value> name = h.scalar(StoreStatements::firstFileName(), {taskID});
+    const QString* text = name ? name->text() : nullptr;
+    return text ? std::optional(*text) : std::nullopt;
 }
 
 std::optional<FileRecord> Store::ownFile(const TaskRecord& task) const

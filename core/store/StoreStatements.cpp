@@ -287,6 +287,13 @@ const QString& openFilesOfList()
     return text;
 }
 
+const QString& firstFileName()
+{
+    static const QString text
+        = QStringLiteral("SELECT name FROM files WHERE task_id = ? ORDER BY id COLLATE BINARY LIMIT 1");
+    return text;
+}
+
 const QString& openFilesOfListAfter()
 {
     static const QString text = QStringLiteral(TF_OPEN_FILES_OF_LIST("AND (t.position, t.id) > (?, ?) "));

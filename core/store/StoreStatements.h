@@ -57,6 +57,8 @@ QString openOutsideAsciiTitlesOfListAfterBelow(const QString& condition = {});
 // Whether the list holds an open item of a kind other than the to-do's, raw
 // as stored: ? = the list, ? = the kind ("page", "note", "link", "file").
 const QString& openItemOfKindInList();
+// The name of a to-do's first file in id order: ? = the to-do.
+const QString& firstFileName();
 // The open file items of a list in its own order, each with the name of its
 // first file in id order (null when it holds none): ? = the list, ? = the
 // rows wanted. Each with its position too.
