@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
@@ -124,9 +125,28 @@ QString trimWith(const QString& text, Pred drop, bool atStart, bool atEnd)
     return text.mid(begin, end - begin);
 }
 
+// Whether canonical composition leaves the text as it is. Past U+0300, ICU's
+// quick check answers from its tables, where composing even a text already
+// composed costs many times more: most titles outside ASCII are.
+bool isComposed(QStringView text)
+{
+    if (isComposedAsIs(text)) {
+        return true;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return false;
+    }
+    // Read in place, not copied.
+    const icu::UnicodeString aliased(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+    const UNormalizationCheckResult check = nfc->quickCheck(aliased, status);
+    return U_SUCCESS(status) && check == UNORM_YES;
+}
+
 QString composed(const QString& text)
 {
-    return isComposedAsIs(text) ? text : text.normalized(QString::NormalizationForm_C);
+    return isComposed(text) ? text : text.normalized(QString::NormalizationForm_C);
 }
 
 // Scalar by scalar, without decoding either text into a copy.

@@ -343,6 +343,20 @@ TEST(Text, ComposedFormIsEqualExactlyForCanonicallyEqualTexts)
     EXPECT_EQ(Text::composedForm(decomposedE), u("é"));
     EXPECT_EQ(Text::composedForm("plain-id"), "plain-id");
     EXPECT_NE(Text::composedForm(u("e")), Text::composedForm(u("é")));
+    // Outside ASCII, composed already, or with a character that composes
+    // with the one before it, or alone.
+    const QString texts[] = {
+        u("Ёлка Σημείωση über 日本語 ひらがな 한국어"),
+        u("Й"),
+        u("각"),
+        u("が"),
+        u("Å"),
+        u("Ёлка étude"),
+        u("क़"),
+        unit(0xD800) + u("ё"),
+    };
+    for (const QString& text : texts)
+        EXPECT_EQ(Text::composedForm(text), text.normalized(QString::NormalizationForm_C)) << text.toStdString();
 }
 
 TEST(Text, Utf16OffsetOfAScalarOffsetIsClamped)
