@@ -125,28 +125,43 @@ QString trimWith(const QString& text, Pred drop, bool atStart, bool atEnd)
     return text.mid(begin, end - begin);
 }
 
-// Whether canonical composition leaves the text as it is. Past U+0300, ICU's
-// quick check answers from its tables, where composing even a text already
-// composed costs many times more: most titles outside ASCII are.
-bool isComposed(QStringView text)
+// ICU's canonical composition, or none where its data is missing.
+const icu::Normalizer2* composition()
 {
-    if (isComposedAsIs(text)) {
-        return true;
-    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
-    if (U_FAILURE(status)) {
-        return false;
-    }
-    // Read in place, not copied.
-    const icu::UnicodeString aliased(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
-    const UNormalizationCheckResult check = nfc->quickCheck(aliased, status);
-    return U_SUCCESS(status) && check == UNORM_YES;
+    return U_SUCCESS(status) ? nfc : nullptr;
 }
 
+// The text read in place by ICU, not copied.
+icu::UnicodeString aliased(QStringView text)
+{
+    return icu::UnicodeString(false, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+}
+
+// Canonical composition through ICU: past U+0300 its quick check tells from
+// its tables a text that composition leaves as it is, as most titles outside
+// ASCII are, and it composes the others several times faster than Qt does.
 QString composed(const QString& text)
 {
-    return isComposed(text) ? text : text.normalized(QString::NormalizationForm_C);
+    if (isComposedAsIs(text)) {
+        return text;
+    }
+    const icu::Normalizer2* nfc = composition();
+    if (!nfc) {
+        return text.normalized(QString::NormalizationForm_C);
+    }
+    const icu::UnicodeString source = aliased(text);
+    UErrorCode status = U_ZERO_ERROR;
+    if (nfc->quickCheck(source, status) == UNORM_YES && U_SUCCESS(status)) {
+        return text;
+    }
+    status = U_ZERO_ERROR;
+    const icu::UnicodeString out = nfc->normalize(source, status);
+    if (U_FAILURE(status)) {
+        return text.normalized(QString::NormalizationForm_C);
+    }
+    return fromIcu(out);
 }
 
 // Scalar by scalar, without decoding either text into a copy.
