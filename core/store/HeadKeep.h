@@ -14,8 +14,8 @@ class Handle;
 // a tag); empty: every one.
 using HeadKeep = std::function<bool(const TaskRecord&)>;
 
-// A keep made for the read under way, for tests that read (a file item's
-// type is its first file's name).
+// A keep made for the read under way, for keeps that read the store as
+// they go (a file item's type is its first file's name).
 using HeadKeepIn = std::function<HeadKeep(sql::Handle&)>;
 
 } // namespace tf

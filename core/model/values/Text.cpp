@@ -147,21 +147,19 @@ QString composed(const QString& text)
     if (isComposedAsIs(text)) {
         return text;
     }
-    const icu::Normalizer2* nfc = composition();
-    if (!nfc) {
-        return text.normalized(QString::NormalizationForm_C);
+    if (const icu::Normalizer2* nfc = composition()) {
+        const icu::UnicodeString source = aliased(text);
+        UErrorCode status = U_ZERO_ERROR;
+        if (nfc->quickCheck(source, status) == UNORM_YES && U_SUCCESS(status)) {
+            return text;
+        }
+        status = U_ZERO_ERROR;
+        const icu::UnicodeString out = nfc->normalize(source, status);
+        if (U_SUCCESS(status)) {
+            return fromIcu(out);
+        }
     }
-    const icu::UnicodeString source = aliased(text);
-    UErrorCode status = U_ZERO_ERROR;
-    if (nfc->quickCheck(source, status) == UNORM_YES && U_SUCCESS(status)) {
-        return text;
-    }
-    status = U_ZERO_ERROR;
-    const icu::UnicodeString out = nfc->normalize(source, status);
-    if (U_FAILURE(status)) {
-        return text.normalized(QString::NormalizationForm_C);
-    }
-    return fromIcu(out);
+    return text.normalized(QString::NormalizationForm_C);
 }
 
 // Scalar by scalar, without decoding either text into a copy.
