@@ -171,7 +171,9 @@ constexpr int longTodos = 100000;
 // with every other title outside ASCII, as a list kept in two languages has
 // them; or all in one script outside ASCII; or in German, capitals first;
 // or in sections by date with every hundredth overdue, which the order by
-// hand names none of, so that a head reads all its 99,000 names.
+// hand names none of, so that a head reads all its 99,000 names; or
+// through a pill that keeps few: every hundredth a page, in sections by
+// date, or every hundredth title's tag "trip".
 enum class Shape {
     plain,
     filtered,
@@ -193,7 +195,9 @@ enum class Shape {
     lateFiles,
     foreign,
     oneScript,
-    capitals
+    capitals,
+    fewPagesSections,
+    rareTag
 };
 
 // Whether the i-th to-do, a file, holds a PDF; else a picture.
@@ -307,6 +311,8 @@ QString titleOf(int i, Shape shape)
         return oneScriptTitleOf(i);
     if (shape == Shape::capitals)
         return capitalsTitleOf(i);
+    if (shape == Shape::rareTag && i % 100 == 37)
+        return QStringLiteral("To-do number %1 with a title of ordinary length #trip").arg(i);
     return shape == Shape::foreign && i % 2 ? foreignTitleOf(i) : titleOf(i, 0);
 }
 
@@ -337,7 +343,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                                           : std::nullopt,
                 std::nullopt,
                 std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-            if (withPages(shape) && i % 7 == 6) {
+            if ((withPages(shape) && i % 7 == 6) || (shape == Shape::fewPagesSections && i % 100 == 6)) {
                 task.setKind(TaskRecord::Kind::page);
             }
             if (assigned && i % 4 != 0) {
@@ -415,6 +421,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::filteredSections:
     case Shape::filesSections:
     case Shape::overdueUnnamed:
+    case Shape::fewPagesSections:
         return Grouping::date;
     case Shape::byTag:
     case Shape::filteredByTag:
@@ -434,6 +441,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::foreign:
     case Shape::oneScript:
     case Shape::capitals:
+    case Shape::rareTag:
         break;
     }
     return std::nullopt;
@@ -641,6 +649,7 @@ struct PlainSelect {
         if (sort == Sort::manual) {
             const QString through = shape == Shape::filtered ? QStringLiteral(" AND t.kind = 'todo'")
                 : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
+                : shape == Shape::rareTag                    ? QStringLiteral(" AND t.title LIKE '%#trip%'")
                 : shape == Shape::sections                   ? QStringLiteral(" AND +t.due_date IS NOT NULL")
                 : shape == Shape::filteredSections ? QStringLiteral(" AND t.kind = 'todo' AND +t.due_date IS NOT NULL")
                                                              : QString();
@@ -696,6 +705,15 @@ struct PlainSelect {
         if (shape == Shape::filteredSections) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND kind = 'todo' "
                                   "AND due_date IS NOT NULL ORDER BY position, id LIMIT ?2");
+        }
+        if (shape == Shape::fewPagesSections) {
+            return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_items_on_list_id_kind WHERE list_id = ?1 "
+                                  "AND completed = 0 AND kind IN ('page', 'note', 'link', 'file') AND kind = 'page' "
+                                  "ORDER BY due_date IS NULL, position, id LIMIT ?2");
+        }
+        if (shape == Shape::rareTag) {
+            return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND title LIKE '%#trip%' "
+                                  "ORDER BY position, id LIMIT ?2");
         }
         return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?2");
     }
@@ -1615,6 +1633,18 @@ void PanePickTagManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::tagged, ItemFilter::tag(QStringLiteral("home")));
 }
+void PanePickFewPagesSections(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::fewPagesSections, ItemFilter::pages());
+}
+void PanePickRareTag(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::rareTag, ItemFilter::tag(QStringLiteral("trip")));
+}
+void PanePickRareTagManual(benchmark::State& state)
+{
+    pickFilter(state, Sort::manual, Shape::rareTag, ItemFilter::tag(QStringLiteral("trip")));
+}
 
 void plainSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
@@ -1702,6 +1732,15 @@ void PlainSelectFilteredByTag(benchmark::State& state)
 void PlainSelectFilteredSectionsManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::filteredSections);
+}
+void PlainSelectFewPagesSections(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::fewPagesSections);
+}
+void PlainSelectRareTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::rareTag); }
+void PlainSelectRareTagManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::rareTag);
 }
 
 void PlainSwitchManual(benchmark::State& state)
@@ -1839,6 +1878,12 @@ BENCHMARK(PanePickFileTypeSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectFilesSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTaggedManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickFewPagesSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectFewPagesSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickRareTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectRareTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickRareTagManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectRareTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);

@@ -37,14 +37,6 @@ bool holdsOpenToDo(const QString& listID, sql::Handle& h)
         > h.queryOne(StoreStatements::openItemCountOfList(), {listID})->integer(0);
 }
 
-// Pages were once stored as notes.
-QStringList rawKinds(TaskRecord::Kind kind)
-{
-    if (kind == TaskRecord::Kind::page)
-        return {QStringLiteral("page"), QStringLiteral("note")};
-    return {TaskRecord::rawValue(kind)};
-}
-
 // Up to `upTo` more file items read by `statement`, which asks for one past
 // them to tell whether more follow.
 void appendFiles(OpenFiles& files, const QString& statement, sql::Arguments arguments, std::int64_t upTo,
@@ -63,6 +55,13 @@ void appendFiles(OpenFiles& files, const QString& statement, sql::Arguments argu
 }
 
 } // namespace
+
+QStringList rawKinds(TaskRecord::Kind kind)
+{
+    if (kind == TaskRecord::Kind::page)
+        return {QStringLiteral("page"), QStringLiteral("note")};
+    return {TaskRecord::rawValue(kind)};
+}
 
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
 {

@@ -22,6 +22,9 @@ class Handle;
 // the list: which kinds its open to-dos hold, and the first of one kind.
 namespace KindHeads {
 
+// A kind as it may be stored: pages were once stored as notes.
+QStringList rawKinds(TaskRecord::Kind kind);
+
 // The kinds of the list's open to-dos, told by indexes.
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h);
 

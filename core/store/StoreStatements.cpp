@@ -331,6 +331,22 @@ const QString& openItemHeadOfList()
     return text;
 }
 
+const QString& openItemCountOfKindUpTo()
+{
+    static const QString text = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM tasks INDEXED BY "
+                                               "tasks_open_items_on_list_id_kind WHERE list_id = ? AND completed = 0 "
+                                               "AND kind IN " TF_ITEM_KINDS " AND kind = ? LIMIT ?)");
+    return text;
+}
+
+const QString& openItemsOfKindOfList()
+{
+    static const QString text = QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_items_on_list_id_kind "
+                                               "WHERE list_id = ? AND completed = 0 AND kind IN " TF_ITEM_KINDS
+                                               " AND kind = ? LIMIT ?");
+    return text;
+}
+
 const QString& openToDoHeadOfList()
 {
     static const QString text = QStringLiteral(
@@ -373,6 +389,29 @@ const QString& openOfListByID()
 {
     static const QString text = QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
                                                "WHERE t.list_id = ? AND t.completed = 0 ORDER BY j.key");
+    return text;
+}
+
+const QString& tagTermsBetween()
+{
+    static const QString text
+        = QStringLiteral("SELECT term, doc FROM title_tag_terms WHERE term >= ? AND term < ? ORDER BY term LIMIT ?");
+    return text;
+}
+
+const QString& openOfTagTerm()
+{
+    static const QString text = QStringLiteral(
+        "SELECT tasks.* FROM title_tag_docs CROSS JOIN title_tags ON title_tags.rowid = title_tag_docs.doc "
+        "CROSS JOIN tasks ON tasks.id = title_tags.task_id "
+        "WHERE title_tag_docs.term = ? AND tasks.list_id = ? AND tasks.completed = 0");
+    return text;
+}
+
+const QString& tagTermDocsUpTo()
+{
+    static const QString text
+        = QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM title_tag_docs WHERE term = ? LIMIT ?)");
     return text;
 }
 

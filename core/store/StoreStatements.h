@@ -76,6 +76,10 @@ const QString& openItemCountOfList();
 // The first open items of one kind of a list in its own order, off the
 // index of open items: ? = the list, ? = the kind, ? = the rows wanted.
 const QString& openItemHeadOfList();
+// The open items of one kind of a list, counted off that index up to ?
+// and read whole up to ? rows, in no order: ? = the list, ? = the kind.
+const QString& openItemCountOfKindUpTo();
+const QString& openItemsOfKindOfList();
 // The first open to-dos of a list in its own order that are to-dos, among
 // as many as ?3 looked at: ?1 = the list, ?2 = the rows wanted.
 const QString& openToDoHeadOfList();
@@ -105,6 +109,14 @@ const QString& manualOrderRow();
 const QString& setting();
 // Open to-dos per list, as list_id and n.
 const QString& openCounts();
+// The words with a "#" of the titles' tags index in a range of their bytes,
+// each with the titles holding it in any list: ? = from, ? = up to (not
+// included), ? = the rows wanted.
+const QString& tagTermsBetween();
+// A list's open to-dos whose titles hold a word: ? = the word, ? = the list.
+const QString& openOfTagTerm();
+// The titles of any list holding a word, counted up to ?: ? = the word.
+const QString& tagTermDocsUpTo();
 // Kind, to-do and snippet of each search hit in rank order: ? = the FTS5
 // expression, ? = the rows wanted.
 const QString& search();

@@ -22,6 +22,7 @@
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SectionHeads.h"
+#include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
 
 #include <QHash>
@@ -55,22 +56,6 @@ const QString& hashTerms()
 {
     static const QString text = QStringLiteral(
         "SELECT term, doc FROM title_tag_terms WHERE term >= '#' AND term < '$' ORDER BY term LIMIT ?");
-    return text;
-}
-
-const QString& termsBetween()
-{
-    static const QString text
-        = QStringLiteral("SELECT term, doc FROM title_tag_terms WHERE term >= ? AND term < ? ORDER BY term LIMIT ?");
-    return text;
-}
-
-const QString& openOfTerm()
-{
-    static const QString text = QStringLiteral(
-        "SELECT tasks.* FROM title_tag_docs CROSS JOIN title_tags ON title_tags.rowid = title_tag_docs.doc "
-        "CROSS JOIN tasks ON tasks.id = title_tags.task_id "
-        "WHERE title_tag_docs.term = ? AND tasks.list_id = ? AND tasks.completed = 0");
     return text;
 }
 
@@ -125,7 +110,7 @@ private:
 // The words of the range, more than `upTo` giving none.
 std::optional<std::vector<sql::Row>> between(const QString& from, const QString& to, std::int64_t upTo, sql::Handle& h)
 {
-    std::vector<sql::Row> terms = h.query(termsBetween(), {from, to, upTo + 1});
+    std::vector<sql::Row> terms = h.query(StoreStatements::tagTermsBetween(), {from, to, upTo + 1});
     if (static_cast<std::int64_t>(terms.size()) > upTo)
         return std::nullopt;
     return terms;
@@ -194,7 +179,7 @@ std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, const
     std::vector<TaskRecord> open;
     QSet<QString> found;
     for (const QString& term : tag.terms) {
-        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, openOfTerm(), {term, listID})) {
+        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfTagTerm(), {term, listID})) {
             if (!found.contains(task.id) && Hashtags::in(task.title).contains(tag.tag) && (!filter || filter(task))) {
                 found.insert(task.id);
                 open.push_back(std::move(task));

@@ -1,6 +1,7 @@
 #include "app/tasks/header/FilterHead.h"
 
 #include "core/present/FileType.h"
+#include "core/store/FewKept.h"
 
 #include <QHash>
 #include <QSet>
@@ -103,6 +104,27 @@ HeadKeepIn FilterHead::sectionsKeep() const
         kept = [kind = *kind](const TaskRecord& task) { return task.kind() == kind; };
     }
     return [kept = std::move(kept)](sql::Handle&) { return kept; };
+}
+
+std::optional<std::vector<TaskRecord>> FilterHead::fewKept(const QString& listID, sql::Handle& h) const
+{
+    std::optional<std::vector<TaskRecord>> read;
+    if (tag) {
+        read = FewKept::withTag(listID, *tag, h);
+    } else if (files && !fileType) {
+        read = FewKept::ofIDs(listID, *files, h);
+    } else if (files) {
+        read = FewKept::ofKind(listID, TaskRecord::Kind::file, h);
+    } else if (kind) {
+        read = FewKept::ofKind(listID, *kind, h);
+    }
+    if (read) {
+        const HeadKeep kept = sectionsKeep()(h);
+        if (kept) {
+            std::erase_if(*read, [&](const TaskRecord& task) { return !kept(task); });
+        }
+    }
+    return read;
 }
 
 } // namespace tf::app

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
 
 namespace tf::app {
 
@@ -52,6 +53,10 @@ struct FilterHead {
     // every one); a type of many files read off each file item the head
     // passes.
     HeadKeepIn sectionsKeep() const;
+    // Every open to-do of the list that the bar shows, where they are few
+    // enough to read whole off an index of their own (FewKept), in no
+    // order; none where they are more, or through no choice.
+    std::optional<std::vector<TaskRecord>> fewKept(const QString& listID, sql::Handle& h) const;
 };
 
 } // namespace tf::app

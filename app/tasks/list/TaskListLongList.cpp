@@ -3,7 +3,8 @@
 // or, newly shown or filtered anew, the rows of the list's head: through the
 // filter where the kinds of its open to-dos, and its files' types, tell what
 // the filter shows, or through a tag, in sections by date, person, agent,
-// agent status or tag where those are asked for, through the filter too.
+// agent status or tag where those are asked for, through the filter too;
+// where the filter keeps few, all of those it keeps.
 
 #include "app/tasks/list/TaskListViewController.h"
 
@@ -12,7 +13,9 @@
 #include "app/shell/PlainListWhole.h"
 #include "app/tasks/header/FilterHead.h"
 #include "core/present/GroupingStore.h"
+#include "core/store/FewKept.h"
 #include "core/store/KindHeads.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/Store.h"
 #include "platform/async/ReleaseOffThread.h"
 #include "platform/error/TfError.h"
@@ -96,8 +99,25 @@ std::optional<std::vector<TaskRecord>> tagSectionsHead(
     }
 }
 
-// The rows of a head by tag up to its headRows-th to-do.
-std::vector<TaskListRow> tagHeadRows(std::vector<TaskListRow> rows)
+// Every open to-do of the list that the bar keeps, in its sort, where they
+// are few (FilterHead::fewKept); none where they are more, or where the read
+// fails.
+std::optional<std::vector<TaskRecord>> fewKeptSorted(
+    const Store& store, const QString& listID, const std::optional<ListSort>& sort, const FilterHead& filter)
+{
+    try {
+        return store.read([&](sql::Handle& h) -> std::optional<std::vector<TaskRecord>> {
+            std::optional<std::vector<TaskRecord>> kept = filter.fewKept(listID, h);
+            return kept ? FewKept::sorted(std::move(*kept), sort, h) : std::nullopt;
+        });
+    } catch (const TfError&) {
+        return std::nullopt;
+    }
+}
+
+// The rows of a head up to its headRows-th to-do: in sections by tag a
+// to-do of two tags shows in both.
+std::vector<TaskListRow> upToHeadRows(std::vector<TaskListRow> rows)
 {
     std::int64_t tasks = 0;
     const auto last = std::find_if(rows.begin(), rows.end(), [&](const TaskListRow& row) {
@@ -248,20 +268,42 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     if (!filter) {
         return std::nullopt;
     }
+    // Where the bar keeps few, no walk of the list may find a screenful of
+    // them: all of them are drawn as the whole will draw them.
+    // Ungrouped in the list's own order, a kind's items are walked off an
+    // index of their own at once.
+    const bool ownIndex = grouping == Grouping::ungrouped && inOwnOrder(sort) && filter->kind;
+    std::optional<std::vector<TaskRecord>> few
+        = ownIndex ? std::nullopt : fewKeptSorted(model_->store(), listID, sort, *filter);
+    if (!few) {
+        return headRowsThrough(listID, sort, *filter);
+    }
+    // A screenful or less leaves the done ones on the screen, unread.
+    if (static_cast<std::int64_t>(few->size()) <= PlainListReader::headRows) {
+        return std::nullopt;
+    }
+    drawnHeadOnly_ = true;
+    return finishedRows(upToHeadRows(openRows(std::move(*few), {})), 0);
+}
+
+std::optional<std::vector<TaskListRow>> TaskListViewController::headRowsThrough(
+    const QString& listID, const std::optional<ListSort>& sort, const FilterHead& filter)
+{
+    const Grouping grouping = model_->grouping();
     if (grouping == Grouping::ungrouped) {
-        return drawnHead(filter->fileType ? plainListReader_->fileTypeHead(listID, sort, *filter->fileType, *filter->files)
-                : filter->files           ? plainListReader_->itemsHead(listID, *filter->files)
-                                          : plainListReader_->head(listID, sort, filter->kind, filter->keep()));
+        return drawnHead(filter.fileType ? plainListReader_->fileTypeHead(listID, sort, *filter.fileType, *filter.files)
+                : filter.files           ? plainListReader_->itemsHead(listID, *filter.files)
+                                         : plainListReader_->head(listID, sort, filter.kind, filter.keep()));
     }
     // In sections the bar's choice is kept as the rows are read.
-    const HeadKeepIn through = filter->sectionsKeep();
+    const HeadKeepIn through = filter.sectionsKeep();
     if (grouping == Grouping::tag) {
         std::optional<std::vector<TaskRecord>> head = tagSectionsHead(model_->store(), listID, sort, through);
         if (!head) {
             return std::nullopt;
         }
         drawnHeadOnly_ = true;
-        return finishedRows(tagHeadRows(openRows(std::move(*head), {})), 0);
+        return finishedRows(upToHeadRows(openRows(std::move(*head), {})), 0);
     }
     if (grouping == Grouping::date) {
         const QString today = Store::localDate(model_->clock().now(), 0);

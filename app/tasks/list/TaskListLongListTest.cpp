@@ -1149,6 +1149,73 @@ TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWh
     }
 }
 
+// A pill or a tag that keeps few of a list, all past the first thousands of
+// its order, where no walk of the list finds a screenful of them: its
+// first frame shows them all the same, in every grouping and sort.
+TEST_F(TaskListLongList, APillOrATagKeepingFewShowsAtOnceTheFirstRowsTheWholeShowsThroughIt)
+{
+    addAgentAndPerson();
+    const QString today = Store::localDate(model->clock().now(), 0);
+    const std::vector<TaskRecord> made = model->store().sortedTasks(big);
+    model->store().write([&](sql::Handle& h) {
+        // Thousands first in the list's own order, none of them kept.
+        for (int i = 0; i < 4000; ++i) {
+            TaskRecord t = makeTask(QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')), big);
+            t.title = QStringLiteral("%1 early %2 #work").arg(QChar(u'a' + (i * 7) % 26)).arg(i);
+            t.position = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
+            RowCoding::insert(h, t);
+        }
+        // Every twelfth of the rest a page, and every twelfth tagged, some
+        // of them due, assigned or done.
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            TaskRecord t = made[i];
+            if (i % 12 == 3) {
+                t.setKind(TaskRecord::Kind::page);
+            }
+            if (i % 12 == 7) {
+                t.title += QStringLiteral(" #Trip");
+            }
+            t.dueDate = i % 9 == 3 ? std::optional(QStringLiteral("2001-01-01"))
+                : i % 5 == 2       ? std::optional(today)
+                                   : std::nullopt;
+            t.assigneeID = i % 4 == 3 ? std::optional(QStringLiteral("u-ann"))
+                : i % 6 == 1          ? std::optional(QStringLiteral("u-agent"))
+                                      : std::nullopt;
+            RowCoding::update(h, t);
+        }
+    });
+    changed();
+    struct Case {
+        Grouping grouping;
+        ItemFilter filter;
+        const char* sort;
+    };
+    const ItemFilter trip = ItemFilter::tag(QStringLiteral("trip"));
+    const Case cases[] = {
+        {Grouping::ungrouped, trip, "own"},
+        {Grouping::ungrouped, ItemFilter::pages(), "manual"},
+        {Grouping::ungrouped, trip, "alpha"},
+        {Grouping::date, ItemFilter::pages(), "own"},
+        {Grouping::date, trip, "recent"},
+        {Grouping::person, trip, "manual"},
+        {Grouping::status, ItemFilter::pages(), "alpha"},
+        {Grouping::tag, trip, "own"},
+        {Grouping::tag, ItemFilter::pages(), "manual"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.grouping.rawValue().toStdString() + " " + c.filter.id().toStdString() + " " + c.sort);
+        sortBig(c.sort);
+        model->setGroupings({{*Selection::list(big).key(), c.grouping}});
+        const auto [before, first] = pickOnBig(c.filter);
+        EXPECT_NE(first, before);
+        ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
+        EXPECT_EQ(first, rows().mid(0, first.size()));
+        model->setItemFilter(ItemFilter::all());
+        show(Selection::list(small));
+        settleReads();
+    }
+}
+
 // A list of more files than their types are read of at once, in sections:
 // a type picked shows at once its first files there, each file's type read
 // as the head passes it.

@@ -59,6 +59,7 @@ namespace tf::app {
 class AddLinkCardView;
 class AppModel;
 class DeferredWork;
+struct FilterHead;
 class FieldWell;
 class FocusField;
 class GlassButton;
@@ -433,6 +434,10 @@ private:
     // (or when they are its head alone) the rows of its fresh head show;
     // none while the drawn rows stand or no row shows.
     std::optional<std::vector<Row>> rowsAwaitingWhole(const QString& listID, bool headDrawn);
+    // The rows of the list's head through the bar's choice, in the
+    // grouping asked for; none where it has none.
+    std::optional<std::vector<Row>> headRowsThrough(
+        const QString& listID, const std::optional<ListSort>& sort, const FilterHead& filter);
     // The rows of a head read, drawn as a head alone; none without one.
     std::optional<std::vector<Row>> drawnHead(std::optional<std::vector<TaskRecord>> head);
     // The rows of a long list's whole, pointing at the contents made apart

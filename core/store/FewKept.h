@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/store/ListSort.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// A long list's open to-dos that a filter keeps, all of them, read off
+// indexes of their own where they are few: a walk of the list's order meets
+// so few of them that it gives up before a screenful, while reading them all
+// costs about what a short list's read does.
+namespace FewKept {
+
+// Each costs about 5 us to read whole, its row a page of its own (8 ms of
+// the window's thread for 667 pages of a list of 100,000 in
+// TaskListBench): these many, with the pane's own 3 ms, hold within a
+// frame. A list of 100,000 holding 2,000 or more spread through it has a
+// head walked in its order; between the two there is none.
+inline constexpr std::int64_t upTo = 1000;
+
+// The list's open items of `kind` (a page, a link or a file); none for
+// to-dos, which have no index of their own, or where they are more than
+// upTo.
+std::optional<std::vector<TaskRecord>> ofKind(const QString& listID, TaskRecord::Kind kind, sql::Handle& h);
+
+// The list's open to-dos whose titles hold `tag` (lowercased), found
+// through the words of the titles' tags; none where they are more than
+// upTo, or where the words to look through, or the titles holding them in
+// every list, are more than a frame can read.
+std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QString& tag, sql::Handle& h);
+
+// Those of `taskIDs` that are the list's and open.
+std::vector<TaskRecord> ofIDs(const QString& listID, const QStringList& taskIDs, sql::Handle& h);
+
+// `open` (to-dos of the list, each once) in the list's sort; none by hand
+// where a frame would not hold the order's read.
+std::optional<std::vector<TaskRecord>> sorted(
+    std::vector<TaskRecord> open, const std::optional<ListSort>& sort, sql::Handle& h);
+
+} // namespace FewKept
+} // namespace tf

@@ -1,0 +1,158 @@
+// A list's open to-dos that a filter keeps, read whole where they are few:
+// exactly those its whole keeps, and none past the bounds a frame holds.
+
+#include "core/store/FewKept.h"
+
+#include "core/model/values/Text.h"
+#include "core/store/Hashtags.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "platform/sql/Handle.h"
+#include "testing/store/RecordMakers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tf::testing::few_kept {
+namespace {
+
+const QString kList = QStringLiteral("l-1");
+const QString kOther = QStringLiteral("l-2");
+
+class FewKeptTest : public ::testing::Test {
+protected:
+    Store store{std::nullopt};
+    int made = 0;
+
+    void add(const QString& list, const QString& title, std::optional<QString> kind = std::nullopt, bool done = false)
+    {
+        TaskRecord t = makeTask(QStringLiteral("t%1").arg(made++, 5, 10, QLatin1Char('0')), list);
+        t.title = title;
+        t.kindValue = std::move(kind);
+        t.completed = done;
+        store.write([&](sql::Handle& h) { RowCoding::insert(h, t); });
+    }
+
+    static QStringList ids(const std::optional<std::vector<TaskRecord>>& tasks)
+    {
+        QStringList out;
+        for (const TaskRecord& t : tasks.value_or(std::vector<TaskRecord>()))
+            out.append(t.id);
+        out.sort();
+        return out;
+    }
+
+    QStringList wholeKept(const std::function<bool(const TaskRecord&)>& keeps)
+    {
+        std::vector<TaskRecord> open = store.read([](sql::Handle& h) { return Store::tasks(kList, h); });
+        std::erase_if(open, [&](const TaskRecord& t) { return t.completed || !keeps(t); });
+        return ids(open);
+    }
+
+    std::optional<std::vector<TaskRecord>> withTag(const QString& tag)
+    {
+        return store.read([&](sql::Handle& h) { return FewKept::withTag(kList, tag, h); });
+    }
+    std::optional<std::vector<TaskRecord>> ofKind(TaskRecord::Kind kind)
+    {
+        return store.read([&](sql::Handle& h) { return FewKept::ofKind(kList, kind, h); });
+    }
+};
+
+// The words of the titles fold ASCII's case alone, run on past a tag into
+// what is no tag, and start at a "#" that is no tag's: a tag's titles are
+// found whatever its words look like, and only those.
+TEST_F(FewKeptTest, ATagsTitlesAreExactlyThoseWhoseTagsHoldIt)
+{
+    const QString titles[] = {
+        QStringLiteral("#home"),
+        QStringLiteral("Buy #Home now"),
+        QStringLiteral("Ends #HOME\u2026 there"),
+        QStringLiteral("#home#work"),
+        QStringLiteral("Wide\u3000#home space"),
+        QStringLiteral("x#home and (#home)"),
+        QStringLiteral("#homework"),
+        QStringLiteral("#hom"),
+        QStringLiteral("#\u212Aey by the Kelvin sign"),
+        QStringLiteral("#KEY"),
+        QStringLiteral("#k\u212Ak\u212Ay"),
+        QStringLiteral("#\u0130stanbul"),
+        QStringLiteral("#istanbul"),
+        QStringLiteral("#CAF\u00C9"),
+        QStringLiteral("#caf\u00E9 and #Caf\u00E9s"),
+        QStringLiteral("#\u65E5\u672C"),
+        QStringLiteral("no tag at all"),
+    };
+    for (const QString& title : titles) {
+        add(kList, title);
+        add(kOther, title);
+        add(kList, title, std::nullopt, true);
+    }
+    const QString tags[] = {QStringLiteral("home"), QStringLiteral("homework"), QStringLiteral("hom"),
+        QStringLiteral("key"), QStringLiteral("kkkky"), Text::lowercased(QStringLiteral("\u0130stanbul")),
+        QStringLiteral("istanbul"), QStringLiteral("caf\u00E9"), QStringLiteral("caf\u00E9s"),
+        QStringLiteral("\u65E5\u672C"), QStringLiteral("work"), QStringLiteral("nothing")};
+    for (const QString& tag : tags) {
+        SCOPED_TRACE(tag.toStdString());
+        const std::optional<std::vector<TaskRecord>> read = withTag(tag);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(ids(read), wholeKept([&](const TaskRecord& t) { return Hashtags::in(t.title).contains(tag); }));
+    }
+}
+
+TEST_F(FewKeptTest, AKindsItemsAreTheListsOpenOnesOfItPagesOnceStoredAsNotes)
+{
+    for (int i = 0; i < 40; ++i) {
+        const char* kinds[] = {"page", "note", "link", "file", "todo"};
+        const QString kind = QString::fromLatin1(kinds[i % 5]);
+        add(kList, QStringLiteral("item %1").arg(i), i % 7 == 6 ? std::nullopt : std::optional(kind), i % 3 == 0);
+        add(kOther, QStringLiteral("other %1").arg(i), kind);
+    }
+    for (const TaskRecord::Kind kind : {TaskRecord::Kind::page, TaskRecord::Kind::link, TaskRecord::Kind::file}) {
+        SCOPED_TRACE(TaskRecord::rawValue(kind).toStdString());
+        EXPECT_EQ(ids(ofKind(kind)), wholeKept([&](const TaskRecord& t) { return t.kind() == kind; }));
+    }
+    EXPECT_FALSE(ofKind(TaskRecord::Kind::todo).has_value()) << "to-dos have no index of their own";
+}
+
+// Past what a frame reads there is none: more items of the kind, more
+// titles of the tag in any list (done ones too), or more words to look
+// through that a tag's first characters start.
+TEST_F(FewKeptTest, PastTheBoundsThereIsNone)
+{
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < FewKept::upTo; ++i) {
+            TaskRecord page = makeTask(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')), kList);
+            page.kindValue = i % 2 ? QStringLiteral("page") : QStringLiteral("note");
+            RowCoding::insert(h, page);
+            TaskRecord elsewhere = makeTask(QStringLiteral("e%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
+            elsewhere.title = QStringLiteral("far #trip");
+            elsewhere.completed = i % 2 == 0;
+            RowCoding::insert(h, elsewhere);
+            if (i < 99) {
+                TaskRecord word = makeTask(QStringLiteral("w%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
+                word.title = QStringLiteral("#walk%1").arg(i);
+                RowCoding::insert(h, word);
+            }
+        }
+    });
+    add(kList, QStringLiteral("near #walk"));
+    add(kList, QStringLiteral("near #trip"));
+    EXPECT_EQ(ofKind(TaskRecord::Kind::page).value_or(std::vector<TaskRecord>()).size(),
+        static_cast<std::size_t>(FewKept::upTo));
+    EXPECT_EQ(withTag(QStringLiteral("walk")).value_or(std::vector<TaskRecord>()).size(), 1u)
+        << "100 words, the most looked through";
+    EXPECT_FALSE(withTag(QStringLiteral("trip")).has_value());
+
+    add(kList, QStringLiteral("one page more"), QStringLiteral("page"));
+    add(kOther, QStringLiteral("#walk-on"));
+    EXPECT_FALSE(ofKind(TaskRecord::Kind::page).has_value());
+    EXPECT_FALSE(withTag(QStringLiteral("walk")).has_value());
+    EXPECT_TRUE(withTag(QStringLiteral("near")).has_value());
+}
+
+} // namespace
+} // namespace tf::testing::few_kept
