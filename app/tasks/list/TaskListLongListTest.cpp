@@ -270,17 +270,23 @@ protected:
         settleReads();
         return picked;
     }
+    // A grouping, a filter picked in it, and the list's sort.
+    struct Through {
+        Grouping grouping;
+        ItemFilter filter;
+        const char* sort;
+    };
     // The long list sorted by `sort` in `grouping`, `filter` picked on it:
     // its first frame holds a screenful, headers and all, the first rows the
     // whole then shows.
-    void firstFrameThroughInSections(Grouping grouping, const char* sort, const ItemFilter& filter)
+    void firstFrameThrough(Grouping grouping, const char* sort, const ItemFilter& filter)
     {
         sortBig(sort);
         model->setGroupings({{*Selection::list(big).key(), grouping}});
         const auto [before, first] = pickOnBig(filter);
         EXPECT_NE(first, before);
         ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
-        EXPECT_TRUE(first.front().startsWith(QStringLiteral("# ")));
+        EXPECT_EQ(first.front().startsWith(QStringLiteral("# ")), grouping != Grouping::ungrouped);
         EXPECT_EQ(first, rows().mid(0, first.size()));
         model->setItemFilter(ItemFilter::all());
         show(Selection::list(small));
@@ -1123,13 +1129,8 @@ TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWh
         }
     });
     changed();
-    struct Case {
-        Grouping grouping;
-        ItemFilter filter;
-        const char* sort;
-    };
     const ItemFilter pdf = ItemFilter::files(QStringLiteral("PDF")), work = ItemFilter::tag(QStringLiteral("work"));
-    const Case cases[] = {
+    const Through cases[] = {
         {Grouping::date, ItemFilter::pages(), "own"},
         {Grouping::date, work, "manual"},
         {Grouping::date, pdf, "recent"},
@@ -1143,9 +1144,9 @@ TEST_F(TaskListLongList, InSectionsAPillOrATagPickedShowsAtOnceTheFirstRowsTheWh
         {Grouping::tag, ItemFilter::pages(), "own"},
         {Grouping::tag, work, "recent"},
     };
-    for (const Case& c : cases) {
+    for (const Through& c : cases) {
         SCOPED_TRACE(c.grouping.rawValue().toStdString() + " " + c.filter.id().toStdString() + " " + c.sort);
-        firstFrameThroughInSections(c.grouping, c.sort, c.filter);
+        firstFrameThrough(c.grouping, c.sort, c.filter);
     }
 }
 
@@ -1185,13 +1186,8 @@ TEST_F(TaskListLongList, APillOrATagKeepingFewShowsAtOnceTheFirstRowsTheWholeSho
         }
     });
     changed();
-    struct Case {
-        Grouping grouping;
-        ItemFilter filter;
-        const char* sort;
-    };
     const ItemFilter trip = ItemFilter::tag(QStringLiteral("trip"));
-    const Case cases[] = {
+    const Through cases[] = {
         {Grouping::ungrouped, trip, "own"},
         {Grouping::ungrouped, ItemFilter::pages(), "manual"},
         {Grouping::ungrouped, trip, "alpha"},
@@ -1202,17 +1198,9 @@ TEST_F(TaskListLongList, APillOrATagKeepingFewShowsAtOnceTheFirstRowsTheWholeSho
         {Grouping::tag, trip, "own"},
         {Grouping::tag, ItemFilter::pages(), "manual"},
     };
-    for (const Case& c : cases) {
+    for (const Through& c : cases) {
         SCOPED_TRACE(c.grouping.rawValue().toStdString() + " " + c.filter.id().toStdString() + " " + c.sort);
-        sortBig(c.sort);
-        model->setGroupings({{*Selection::list(big).key(), c.grouping}});
-        const auto [before, first] = pickOnBig(c.filter);
-        EXPECT_NE(first, before);
-        ASSERT_EQ(first.filter(QRegularExpression(QStringLiteral("^[^#]"))).size(), PlainListReader::headRows);
-        EXPECT_EQ(first, rows().mid(0, first.size()));
-        model->setItemFilter(ItemFilter::all());
-        show(Selection::list(small));
-        settleReads();
+        firstFrameThrough(c.grouping, c.sort, c.filter);
     }
 }
 
@@ -1241,7 +1229,7 @@ TEST_F(TaskListLongList, InSectionsATypeOfManyFilesPickedShowsAtOnceItsFirstFile
         = {{Grouping::date, "own"}, {Grouping::person, "manual"}, {Grouping::status, "recent"}, {Grouping::tag, "alpha"}};
     for (const auto& [grouping, sort] : cases) {
         SCOPED_TRACE(grouping.rawValue().toStdString() + " " + sort);
-        firstFrameThroughInSections(grouping, sort, pdf);
+        firstFrameThrough(grouping, sort, pdf);
     }
 }
 
