@@ -173,7 +173,7 @@ constexpr int longTodos = 100000;
 // or in sections by date with every hundredth overdue, which the order by
 // hand names none of, so that a head reads all its 99,000 names; or
 // through a pill that keeps few: every hundredth a page, in sections by
-// date, or every hundredth title's tag "trip".
+// date, or every hundred and fiftieth title's tag "trip".
 enum class Shape {
     plain,
     filtered,
@@ -311,7 +311,7 @@ QString titleOf(int i, Shape shape)
         return oneScriptTitleOf(i);
     if (shape == Shape::capitals)
         return capitalsTitleOf(i);
-    if (shape == Shape::rareTag && i % 100 == 37)
+    if (shape == Shape::rareTag && i % 150 == 37)
         return QStringLiteral("To-do number %1 with a title of ordinary length #trip").arg(i);
     return shape == Shape::foreign && i % 2 ? foreignTitleOf(i) : titleOf(i, 0);
 }

@@ -1,11 +1,10 @@
 #include "core/net/TlsWarmUp.h"
 
-#include "platform/async/WorkPool.h"
+#include "platform/async/JoinedThread.h"
 
 #include <QCoro/QCoroFuture>
 #include <QSslConfiguration>
 #include <QSslSocket>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <optional>
 
@@ -20,7 +19,9 @@ std::optional<QFuture<void>>& loading()
 }
 
 // Both take Qt's own locks, so a socket made on the main thread meanwhile
-// waits for them rather than loading twice.
+// waits for them rather than loading twice. OpenSSL keeps state for the
+// thread that loads it, freed as the thread ends: a thread of its own, not
+// a pool's.
 void load()
 {
     QSslSocket::supportsSsl();
@@ -32,7 +33,7 @@ void load()
 void start()
 {
     if (!loading())
-        loading() = QtConcurrent::run(&workPool(), &load);
+        loading() = runOnJoinedThread(&load);
 }
 
 QCoro::Task<void> ready()
