@@ -22,11 +22,11 @@ class Handle;
 // costs about what a short list's read does.
 namespace FewKept {
 
-// Each costs about 5 us to read whole, its row a page of its own (8 ms of
-// the window's thread for 667 pages of a list of 100,000 in
-// TaskListBench): these many, with the pane's own 3 ms, hold within a
-// frame. A list of 100,000 holding 2,000 or more spread through it has a
-// head walked in its order; between the two there is none.
+// Each costs about 5 us to read whole, its row on a page of its own: these
+// many, with the pane's own 3 ms, hold within a frame (667 pages of a list
+// of 100,000, in sections by date, take 6.5 ms of the window's thread in
+// TaskListBench). A list of 100,000 holding 2,000 or more spread through it
+// has a head walked in its order; between the two there is none.
 inline constexpr std::int64_t upTo = 1000;
 
 // The list's open items of `kind` (a page, a link or a file); none for
