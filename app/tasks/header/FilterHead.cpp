@@ -113,8 +113,6 @@ std::optional<std::vector<TaskRecord>> FilterHead::fewKept(const QString& listID
         read = FewKept::withTag(listID, *tag, h);
     } else if (files && !fileType) {
         read = FewKept::ofIDs(listID, *files, h);
-    } else if (files) {
-        read = FewKept::ofKind(listID, TaskRecord::Kind::file, h);
     } else if (kind) {
         read = FewKept::ofKind(listID, *kind, h);
     }

@@ -55,7 +55,9 @@ struct FilterHead {
     HeadKeepIn sectionsKeep() const;
     // Every open to-do of the list that the bar shows, where they are few
     // enough to read whole off an index of their own (FewKept), in no
-    // order; none where they are more, or through no choice.
+    // order: a kind's items, a type's files where they are all known, a
+    // tag's to-dos. None where they are more, for to-dos, for a type of
+    // many files, or through no choice.
     std::optional<std::vector<TaskRecord>> fewKept(const QString& listID, sql::Handle& h) const;
 };
 

@@ -269,9 +269,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
         return std::nullopt;
     }
     // Where the bar keeps few, no walk of the list may find a screenful of
-    // them: all of them are drawn as the whole will draw them.
-    // Ungrouped in the list's own order, a kind's items are walked off an
-    // index of their own at once.
+    // them: all of them are drawn as the whole will draw them. Ungrouped in
+    // the list's own order a kind's items are walked off an index of their
+    // own, which is cheaper.
     const bool ownIndex = grouping == Grouping::ungrouped && inOwnOrder(sort) && filter->kind;
     std::optional<std::vector<TaskRecord>> few
         = ownIndex ? std::nullopt : fewKeptSorted(model_->store(), listID, sort, *filter);
