@@ -161,13 +161,13 @@ std::vector<TaskRecord> ofIDs(const QString& listID, const QStringList& taskIDs,
 }
 
 std::optional<std::vector<TaskRecord>> sorted(
-    std::vector<TaskRecord> open, const std::optional<ListSort>& sort, sql::Handle& h)
+    std::vector<TaskRecord> open, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h)
 {
-    if (const std::optional<ApartSort> apart = ApartSort::of(sort, h)) {
-        const auto size = static_cast<std::int64_t>(open.size());
-        return apart->first(std::move(open), size);
-    }
+    if (const std::optional<ApartSort> apart = ApartSort::of(sort, h))
+        return apart->first(std::move(open), rows);
     std::sort(open.begin(), open.end(), inStoreOrder);
+    if (static_cast<std::int64_t>(open.size()) > rows)
+        open.resize(static_cast<std::size_t>(rows));
     return open;
 }
 

@@ -43,10 +43,10 @@ std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QStr
 // Those of `taskIDs` that are the list's and open.
 std::vector<TaskRecord> ofIDs(const QString& listID, const QStringList& taskIDs, sql::Handle& h);
 
-// `open` (to-dos of the list, each once) in the list's sort; none by hand
-// where a frame would not hold the order's read.
+// The first `rows` of `open` (to-dos of the list, each once) in the list's
+// sort; none by hand where a frame would not hold the order's read.
 std::optional<std::vector<TaskRecord>> sorted(
-    std::vector<TaskRecord> open, const std::optional<ListSort>& sort, sql::Handle& h);
+    std::vector<TaskRecord> open, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h);
 
 } // namespace FewKept
 } // namespace tf

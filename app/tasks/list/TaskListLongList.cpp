@@ -99,16 +99,22 @@ std::optional<std::vector<TaskRecord>> tagSectionsHead(
     }
 }
 
-// Every open to-do of the list that the bar keeps, in its sort, where they
-// are few (FilterHead::fewKept); none where they are more, or where the read
-// fails.
-std::optional<std::vector<TaskRecord>> fewKeptSorted(
-    const Store& store, const QString& listID, const std::optional<ListSort>& sort, const FilterHead& filter)
+// The open to-dos of the list that the bar keeps, in its sort, where they
+// are few (FilterHead::fewKept): ungrouped the first headRows + 1 of them,
+// else all of them, for their sections. None where they are more, or where
+// the read fails.
+std::optional<std::vector<TaskRecord>> fewKeptSorted(const Store& store, const QString& listID,
+    const std::optional<ListSort>& sort, Grouping grouping, const FilterHead& filter)
 {
     try {
         return store.read([&](sql::Handle& h) -> std::optional<std::vector<TaskRecord>> {
             std::optional<std::vector<TaskRecord>> kept = filter.fewKept(listID, h);
-            return kept ? FewKept::sorted(std::move(*kept), sort, h) : std::nullopt;
+            if (!kept) {
+                return std::nullopt;
+            }
+            const auto rows = grouping == Grouping::ungrouped ? PlainListReader::headRows + 1
+                                                              : static_cast<std::int64_t>(kept->size());
+            return FewKept::sorted(std::move(*kept), sort, rows, h);
         });
     } catch (const TfError&) {
         return std::nullopt;
@@ -269,12 +275,12 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
         return std::nullopt;
     }
     // Where the bar keeps few, no walk of the list may find a screenful of
-    // them: all of them are drawn as the whole will draw them. Ungrouped in
-    // the list's own order a kind's items are walked off an index of their
-    // own, which is cheaper.
+    // them: all of them are read, and their first rows drawn as the whole
+    // will draw them. Ungrouped in the list's own order a kind's items are
+    // walked off an index of their own, which is cheaper.
     const bool ownIndex = grouping == Grouping::ungrouped && inOwnOrder(sort) && filter->kind;
     std::optional<std::vector<TaskRecord>> few
-        = ownIndex ? std::nullopt : fewKeptSorted(model_->store(), listID, sort, *filter);
+        = ownIndex ? std::nullopt : fewKeptSorted(model_->store(), listID, sort, grouping, *filter);
     if (!few) {
         return headRowsThrough(listID, sort, *filter);
     }
