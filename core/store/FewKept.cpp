@@ -140,9 +140,17 @@ std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QStr
     const std::optional<QStringList> terms = termsOf(tag, h);
     if (!terms)
         return std::nullopt;
+    std::vector<TaskRecord> open = openHolding(listID, tag, *terms, h);
+    if (static_cast<std::int64_t>(open.size()) > upTo)
+        return std::nullopt;
+    return open;
+}
+
+std::vector<TaskRecord> openHolding(const QString& listID, const QString& tag, const QStringList& terms, sql::Handle& h)
+{
     std::vector<TaskRecord> open;
     QSet<QString> found;
-    for (const QString& term : *terms) {
+    for (const QString& term : terms) {
         for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfTagTerm(), {term, listID})) {
             if (!found.contains(task.id) && Hashtags::in(task.title).contains(tag)) {
                 found.insert(task.id);
@@ -150,8 +158,6 @@ std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QStr
             }
         }
     }
-    if (static_cast<std::int64_t>(open.size()) > upTo)
-        return std::nullopt;
     return open;
 }
 

@@ -40,6 +40,11 @@ std::optional<std::vector<TaskRecord>> ofKind(const QString& listID, TaskRecord:
 // every list, are more than a frame can read.
 std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QString& tag, sql::Handle& h);
 
+// The list's open to-dos whose titles hold `tag`, found through `terms`,
+// words of the titles' tags index, each once, in the order found.
+std::vector<TaskRecord> openHolding(
+    const QString& listID, const QString& tag, const QStringList& terms, sql::Handle& h);
+
 // Those of `taskIDs` that are the list's and open.
 std::vector<TaskRecord> ofIDs(const QString& listID, const QStringList& taskIDs, sql::Handle& h);
 

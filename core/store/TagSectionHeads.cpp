@@ -17,10 +17,10 @@
 
 #include "core/model/values/Text.h"
 #include "core/store/ApartSort.h"
+#include "core/store/FewKept.h"
 #include "core/store/Hashtags.h"
 #include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
-#include "core/store/RowCoding.h"
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
@@ -176,16 +176,9 @@ std::optional<Candidates> candidates(sql::Handle& h)
 
 std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, const HeadKeep& filter, sql::Handle& h)
 {
-    std::vector<TaskRecord> open;
-    QSet<QString> found;
-    for (const QString& term : tag.terms) {
-        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfTagTerm(), {term, listID})) {
-            if (!found.contains(task.id) && Hashtags::in(task.title).contains(tag.tag) && (!filter || filter(task))) {
-                found.insert(task.id);
-                open.push_back(std::move(task));
-            }
-        }
-    }
+    std::vector<TaskRecord> open = FewKept::openHolding(listID, tag.tag, tag.terms, h);
+    if (filter)
+        std::erase_if(open, [&](const TaskRecord& task) { return !filter(task); });
     std::sort(open.begin(), open.end(), inStoreOrder);
     return open;
 }
