@@ -173,7 +173,9 @@ constexpr int longTodos = 100000;
 // or in sections by date with every hundredth overdue, which the order by
 // hand names none of, so that a head reads all its 99,000 names; or
 // through a pill that keeps few: every hundredth a page, in sections by
-// date, or every hundred and fiftieth title's tag "trip".
+// date, or every hundred and fiftieth title's tag "trip"; or every
+// sixtieth's, too many to read all of them and too few for a walk of 5,000
+// decoded rows to find a screenful.
 enum class Shape {
     plain,
     filtered,
@@ -197,7 +199,8 @@ enum class Shape {
     oneScript,
     capitals,
     fewPagesSections,
-    rareTag
+    rareTag,
+    thinTag
 };
 
 // Whether the i-th to-do, a file, holds a PDF; else a picture.
@@ -311,7 +314,7 @@ QString titleOf(int i, Shape shape)
         return oneScriptTitleOf(i);
     if (shape == Shape::capitals)
         return capitalsTitleOf(i);
-    if (shape == Shape::rareTag && i % 150 == 37)
+    if ((shape == Shape::rareTag && i % 150 == 37) || (shape == Shape::thinTag && i % 60 == 37))
         return QStringLiteral("To-do number %1 with a title of ordinary length #trip").arg(i);
     return shape == Shape::foreign && i % 2 ? foreignTitleOf(i) : titleOf(i, 0);
 }
@@ -442,6 +445,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::oneScript:
     case Shape::capitals:
     case Shape::rareTag:
+    case Shape::thinTag:
         break;
     }
     return std::nullopt;
@@ -649,7 +653,7 @@ struct PlainSelect {
         if (sort == Sort::manual) {
             const QString through = shape == Shape::filtered ? QStringLiteral(" AND t.kind = 'todo'")
                 : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
-                : shape == Shape::rareTag                    ? QStringLiteral(" AND t.title LIKE '%#trip%'")
+                : shape == Shape::rareTag || shape == Shape::thinTag ? QStringLiteral(" AND t.title LIKE '%#trip%'")
                 : shape == Shape::sections                   ? QStringLiteral(" AND +t.due_date IS NOT NULL")
                 : shape == Shape::filteredSections ? QStringLiteral(" AND t.kind = 'todo' AND +t.due_date IS NOT NULL")
                                                              : QString();
@@ -711,7 +715,7 @@ struct PlainSelect {
                                   "AND completed = 0 AND kind IN ('page', 'note', 'link', 'file') AND kind = 'page' "
                                   "ORDER BY due_date IS NULL, position, id LIMIT ?2");
         }
-        if (shape == Shape::rareTag) {
+        if (shape == Shape::rareTag || shape == Shape::thinTag) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND title LIKE '%#trip%' "
                                   "ORDER BY position, id LIMIT ?2");
         }
@@ -1645,6 +1649,14 @@ void PanePickRareTagManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::rareTag, ItemFilter::tag(QStringLiteral("trip")));
 }
+void PanePickThinTag(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::thinTag, ItemFilter::tag(QStringLiteral("trip")));
+}
+void PanePickThinTagManual(benchmark::State& state)
+{
+    pickFilter(state, Sort::manual, Shape::thinTag, ItemFilter::tag(QStringLiteral("trip")));
+}
 
 void plainSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
@@ -1741,6 +1753,11 @@ void PlainSelectRareTag(benchmark::State& state) { plainSelect(state, false, lon
 void PlainSelectRareTagManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::rareTag);
+}
+void PlainSelectThinTag(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::own, Shape::thinTag); }
+void PlainSelectThinTagManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::thinTag);
 }
 
 void PlainSwitchManual(benchmark::State& state)
@@ -1884,6 +1901,10 @@ BENCHMARK(PanePickRareTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectRareTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickRareTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectRareTagManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickThinTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectThinTag)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickThinTagManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectThinTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -1979,6 +2000,14 @@ int main(int argc, char** argv)
             {"100,000 by title selected: first frame", "PaneSelectTitle", "PlainSelectTitle"},
             {"a pill picked on 100,000 by hand: first frame", "PanePickPillManual", "PlainSelectFilteredManual"},
             {"a tag picked on 100,000 by hand: first frame", "PanePickTagManual", "PlainSelectTaggedManual"},
+            {"pages, one in 100, picked in sections: first frame", "PanePickFewPagesSections",
+                "PlainSelectFewPagesSections"},
+            {"a tag of one title in 150 picked: first frame", "PanePickRareTag", "PlainSelectRareTag"},
+            {"a tag of one title in 150 picked by hand: first frame", "PanePickRareTagManual",
+                "PlainSelectRareTagManual"},
+            {"a tag of one title in 60 picked: first frame", "PanePickThinTag", "PlainSelectThinTag"},
+            {"a tag of one title in 60 picked by hand: first frame", "PanePickThinTagManual",
+                "PlainSelectThinTagManual"},
             {"100,000 by agent status: a minute tick", "PaneStatusTick/0/0", "PlainStatusTick/0"},
             {"100,000 by agent status: a tick that turns one", "PaneStatusTick/1/0", "PlainStatusTick/1"},
             {"100,000 by agent status under a pill: a minute tick", "PaneStatusTick/0/1", "PlainStatusTick/0"},

@@ -108,7 +108,7 @@ std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(cons
 }
 
 std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Sort& sort,
-    std::optional<TaskRecord::Kind> kind, const HeadKeep& keep) const
+    std::optional<TaskRecord::Kind> kind, const HeadKeep& keep, const std::optional<TagScreen>& screen) const
 {
     // A keep is walked on its own.
     if (kind && keep) {
@@ -116,7 +116,7 @@ std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& list
     }
     return readHead([&](sql::Handle& h) {
         return kind ? KindHeads::head(listID, sort, *kind, headRows + 1, h)
-                    : KeptHeads::head(listID, sort, headRows + 1, keep, h);
+                    : KeptHeads::head(listID, sort, headRows + 1, keep, h, screen);
     });
 }
 

@@ -6,6 +6,7 @@
 #include "core/present/ItemFilter.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
+#include "core/store/TagScreen.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -72,11 +73,13 @@ public:
     std::optional<std::shared_ptr<const PlainListWhole>> whole(const QString& listID, const ItemFilter& filter,
         const Sort& sort, const QString& today, Grouping grouping = Grouping::ungrouped, const QDateTime& now = {});
     // The list's first headRows open to-dos in its order, those of `kind`
-    // or those `keep` keeps alone, read here; none where its sort has no
+    // or those `keep` keeps alone (the titles holding a tag `screen` is of,
+    // where given: KeptHeads::head), read here; none where its sort has no
     // head SQL reads, where it has no more open to-dos than that (its done
     // ones then show on the screen), or where the read fails.
     std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort,
-        std::optional<TaskRecord::Kind> kind = std::nullopt, const HeadKeep& keep = {}) const;
+        std::optional<TaskRecord::Kind> kind = std::nullopt, const HeadKeep& keep = {},
+        const std::optional<TagScreen>& screen = std::nullopt) const;
     // The same in sections by due date for the day `today`, those `through`
     // keeps.
     std::optional<std::vector<TaskRecord>> dateSectionsHead(

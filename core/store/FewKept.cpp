@@ -1,12 +1,10 @@
 // A tag's titles are found through the words of the titles' tags index,
 // which holds each title's words with ASCII's case folded: a title holding
 // the tag holds a word whose first tag it is (TagSectionHeads), and such a
-// word starts with "#" and the tag's first characters in ASCII, where no
-// character outside ASCII lowercases into them (the Kelvin sign into "k").
+// word starts with one of the tag's prefixes (TagPrefixes).
 
 #include "core/store/FewKept.h"
 
-#include "core/model/values/Text.h"
 #include "core/store/ApartSort.h"
 #include "core/store/Hashtags.h"
 #include "core/store/IDArray.h"
@@ -14,6 +12,7 @@
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
+#include "core/store/TagPrefixes.h"
 #include "platform/sql/Handle.h"
 
 #include <QSet>
@@ -31,11 +30,6 @@ namespace {
 constexpr std::int64_t termsUpTo = 100;
 constexpr std::int64_t docsUpTo = upTo;
 constexpr std::int64_t docsPerLookup = 10;
-// Ranges of words a tag's first characters give: each character that may
-// also be one outside ASCII doubles them.
-constexpr std::size_t rangesUpTo = 8;
-// Past these characters of the tag its words are few enough.
-constexpr qsizetype prefixUpTo = 16;
 
 struct Range {
     QString from;
@@ -50,37 +44,6 @@ Range startingWith(const QString& prefix)
     return {prefix, to};
 }
 
-// The ranges of the words whose first tag may be `tag`.
-std::vector<Range> termRanges(const QString& tag)
-{
-    struct Part {
-        QString prefix;
-        qsizetype at = 0;
-    };
-    std::vector<Part> parts{{QStringLiteral("#"), 0}};
-    std::vector<Range> out;
-    while (!parts.empty()) {
-        Part part = std::move(parts.back());
-        parts.pop_back();
-        while (part.at < tag.size() && part.prefix.size() <= prefixUpTo && tag[part.at].unicode() < 0x80) {
-            std::vector<Part> others;
-            for (const char16_t c : Hashtags::lowercasedIntoAscii) {
-                const QString lower = Text::lowercased(QString(QChar(c)));
-                if (QStringView(tag).mid(part.at).startsWith(lower))
-                    others.push_back({part.prefix + QChar(c), part.at + lower.size()});
-            }
-            if (parts.size() + out.size() + others.size() + 1 > rangesUpTo)
-                break;
-            for (Part& other : others)
-                parts.push_back(std::move(other));
-            part.prefix += tag[part.at];
-            ++part.at;
-        }
-        out.push_back(startingWith(part.prefix));
-    }
-    return out;
-}
-
 // The words whose first tag is `tag`; none past the bounds.
 std::optional<QStringList> termsOf(const QString& tag, sql::Handle& h)
 {
@@ -92,7 +55,8 @@ std::optional<QStringList> termsOf(const QString& tag, sql::Handle& h)
     QStringList terms;
     std::int64_t read = 0;
     std::int64_t cost = 0;
-    for (const Range& range : termRanges(tag)) {
+    for (const QString& prefix : TagPrefixes::of(tag)) {
+        const Range range = startingWith(prefix);
         const std::vector<sql::Row> rows
             = h.query(StoreStatements::tagTermsBetween(), {range.from, range.to, termsUpTo - read + 1});
         read += static_cast<std::int64_t>(rows.size());

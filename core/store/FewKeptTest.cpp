@@ -3,12 +3,12 @@
 
 #include "core/store/FewKept.h"
 
-#include "core/model/values/Text.h"
 #include "core/store/Hashtags.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
 #include "testing/store/RecordMakers.h"
+#include "testing/store/TaggedTitles.h"
 
 #include <gtest/gtest.h>
 
@@ -67,35 +67,12 @@ protected:
 // found whatever its words look like, and only those.
 TEST_F(FewKeptTest, ATagsTitlesAreExactlyThoseWhoseTagsHoldIt)
 {
-    const QString titles[] = {
-        QStringLiteral("#home"),
-        QStringLiteral("Buy #Home now"),
-        QStringLiteral("Ends #HOME\u2026 there"),
-        QStringLiteral("#home#work"),
-        QStringLiteral("Wide\u3000#home space"),
-        QStringLiteral("x#home and (#home)"),
-        QStringLiteral("#homework"),
-        QStringLiteral("#hom"),
-        QStringLiteral("#\u212Aey by the Kelvin sign"),
-        QStringLiteral("#KEY"),
-        QStringLiteral("#k\u212Ak\u212Ay"),
-        QStringLiteral("#\u0130stanbul"),
-        QStringLiteral("#istanbul"),
-        QStringLiteral("#CAF\u00C9"),
-        QStringLiteral("#caf\u00E9 and #Caf\u00E9s"),
-        QStringLiteral("#\u65E5\u672C"),
-        QStringLiteral("no tag at all"),
-    };
-    for (const QString& title : titles) {
+    for (const QString& title : taggedTitles()) {
         add(kList, title);
         add(kOther, title);
         add(kList, title, std::nullopt, true);
     }
-    const QString tags[] = {QStringLiteral("home"), QStringLiteral("homework"), QStringLiteral("hom"),
-        QStringLiteral("key"), QStringLiteral("kkkky"), Text::lowercased(QStringLiteral("\u0130stanbul")),
-        QStringLiteral("istanbul"), QStringLiteral("caf\u00E9"), QStringLiteral("caf\u00E9s"),
-        QStringLiteral("\u65E5\u672C"), QStringLiteral("work"), QStringLiteral("nothing")};
-    for (const QString& tag : tags) {
+    for (const QString& tag : tagsOfTitles()) {
         SCOPED_TRACE(tag.toStdString());
         const std::optional<std::vector<TaskRecord>> read = withTag(tag);
         ASSERT_TRUE(read.has_value());

@@ -2,7 +2,8 @@
 // off an index in its own order, newest first or by title (TitleHead), or,
 // by hand, looked up by the ids its manual order names, read off the
 // preference's row as far as the walk goes. Through a keep (a kind, a tag)
-// the walks pass over the rows it does not keep, as far as a frame allows.
+// the walks pass over the rows it does not keep, as far as a frame allows;
+// through a tag's screen they decode only the rows meeting it.
 
 #include "core/store/KeptHeads.h"
 
@@ -11,6 +12,7 @@
 #include "core/store/KeptWalk.h"
 #include "core/store/ManualOrderNames.h"
 #include "core/store/RowCoding.h"
+#include "core/store/ScreenedWalk.h"
 #include "core/store/StoreStatements.h"
 #include "core/store/TitleHead.h"
 
@@ -37,12 +39,14 @@ bool keeps(const HeadKeep& keep, const TaskRecord& task)
 
 // The newest open to-dos kept, in the list's own newest-first order, after
 // those of `head`.
-std::optional<std::vector<TaskRecord>> newestOpen(
-    const QString& listID, std::size_t wanted, sql::Handle& h, HeadKeep keep, std::vector<TaskRecord> head = {})
+std::optional<std::vector<TaskRecord>> newestOpen(const QString& listID, std::size_t wanted, sql::Handle& h,
+    HeadKeep keep, const std::optional<TagScreen>& screen, std::vector<TaskRecord> head = {})
 {
     const auto from = static_cast<std::ptrdiff_t>(head.size());
-    std::optional<std::vector<TaskRecord>> walked
-        = KeptWalk(StoreStatements::newestOpenOfListFrom(), listID, std::move(keep)).walk(h, wanted, std::move(head));
+    std::optional<std::vector<TaskRecord>> walked = screen
+        ? ScreenedWalk(StoreStatements::screenedNewestOpenOfListFrom(*screen), listID, *screen, std::move(keep))
+              .walk(h, wanted, std::move(head))
+        : KeptWalk(StoreStatements::newestOpenOfListFrom(), listID, std::move(keep)).walk(h, wanted, std::move(head));
     // The database orders ids by their bytes: the rows are put in the list's
     // own order all the same.
     if (walked)
@@ -50,10 +54,14 @@ std::optional<std::vector<TaskRecord>> newestOpen(
     return walked;
 }
 
-void appendNamed(
-    std::vector<TaskRecord>& head, const IDArray& batch, const QString& listID, const HeadKeep& keep, sql::Handle& h)
+void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QString& listID, const HeadKeep& keep,
+    const std::optional<TagScreen>& screen, sql::Handle& h)
 {
-    for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {batch.value(), listID})) {
+    std::vector<sql::Value> arguments{batch.value(), listID};
+    if (screen)
+        arguments.insert(arguments.end(), screen->patterns().begin(), screen->patterns().end());
+    const QString sql = screen ? StoreStatements::screenedOpenOfListByID(*screen) : StoreStatements::openOfListByID();
+    for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, sql, sql::Arguments(std::move(arguments)))) {
         if (keeps(keep, task))
             head.push_back(std::move(task));
     }
@@ -61,8 +69,8 @@ void appendNamed(
 
 // The order by hand: the open to-dos it names, first mention counting, then
 // the newest of those it does not name.
-std::optional<std::vector<TaskRecord>> manualHead(
-    const QString& listID, const QString& preferenceID, std::size_t wanted, const HeadKeep& keep, sql::Handle& h)
+std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const QString& preferenceID,
+    std::size_t wanted, const HeadKeep& keep, const std::optional<TagScreen>& screen, sql::Handle& h)
 {
     std::vector<TaskRecord> head;
     QSet<QString> named;
@@ -77,7 +85,7 @@ std::optional<std::vector<TaskRecord>> manualHead(
         batch.add(id);
         if (batch.size() < batchSize)
             continue;
-        appendNamed(head, std::exchange(batch, IDArray()), listID, keep, h);
+        appendNamed(head, std::exchange(batch, IDArray()), listID, keep, screen, h);
         if (head.size() >= wanted) {
             head.resize(wanted);
             return head;
@@ -87,29 +95,31 @@ std::optional<std::vector<TaskRecord>> manualHead(
         batchSize = std::min(largestBatch, 2 * batchSize);
     }
     if (!batch.isEmpty())
-        appendNamed(head, batch, listID, keep, h);
+        appendNamed(head, batch, listID, keep, screen, h);
     if (head.size() >= wanted) {
         head.resize(wanted);
         return head;
     }
     // The named open to-dos kept are all in the head already.
     const auto unnamed = [&](const TaskRecord& task) { return !named.contains(task.id) && keeps(keep, task); };
-    return newestOpen(listID, wanted, h, unnamed, std::move(head));
+    return newestOpen(listID, wanted, h, unnamed, screen, std::move(head));
 }
 
 } // namespace
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    std::int64_t rows, const HeadKeep& keep, sql::Handle& h)
+    std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<TagScreen>& screen)
 {
     const QString kind = sort ? sort->sort : QString();
     const auto wanted = static_cast<std::size_t>(rows);
     if (kind == QStringLiteral("alpha"))
         return TitleHead(listID).walked(wanted, keep, h);
     if (kind == QStringLiteral("manual"))
-        return manualHead(listID, sort->preferenceID, wanted, keep, h);
+        return manualHead(listID, sort->preferenceID, wanted, keep, screen, h);
     if (kind == QStringLiteral("recent"))
-        return newestOpen(listID, wanted, h, keep);
+        return newestOpen(listID, wanted, h, keep, screen);
+    if (keep && screen)
+        return ScreenedWalk(StoreStatements::screenedOpenOfListFrom(*screen), listID, *screen, keep).walk(h, wanted);
     if (keep)
         return KeptWalk(StoreStatements::openOfListFrom(), listID, keep).walk(h, wanted);
     return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openHeadOfList(), {listID, rows});

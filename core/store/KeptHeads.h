@@ -3,6 +3,7 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
+#include "core/store/TagScreen.h"
 
 #include <QString>
 
@@ -23,9 +24,12 @@ namespace KeptHeads {
 // empty) in the order its preference sorts them (a manual order's names read
 // off its row), the very rows its whole, so filtered, shows first; fewer
 // where the list holds no more; none where a frame would not hold the read
-// (how: KeptHeads.cpp). Store::openHead keeps every one.
+// (how: KeptHeads.cpp). Store::openHead keeps every one. `screen`, a
+// tag's whose titles alone `keep` keeps, lets the walks in the list's own
+// order and newest first pass over many more rows (ScreenedWalk), and by
+// hand decode only the named to-dos meeting it.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    std::int64_t rows, const HeadKeep& keep, sql::Handle& h);
+    std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<TagScreen>& screen = std::nullopt);
 
 } // namespace KeptHeads
 } // namespace tf

@@ -3,8 +3,10 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
+#include "core/store/Hashtags.h"
 #include "core/store/KeptHeads.h"
 #include "core/store/RowCoding.h"
+#include "core/store/ScreenedWalk.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "core/store/TitleHead.h"
@@ -46,11 +48,11 @@ std::vector<TaskRecord> many(int count)
     return tasks;
 }
 
-QStringList ids(const char* prefix, int from, int to, int step = 1)
+QStringList ids(const char* prefix, int from, int to, int step = 1, int width = 3)
 {
     QStringList out;
-    for (int i = from; i < to; i += step)
-        out.append(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 3, 10, QLatin1Char('0')));
+    for (int i = from; step > 0 ? i < to : i > to; i += step)
+        out.append(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, width, 10, QLatin1Char('0')));
     return out;
 }
 
@@ -153,6 +155,24 @@ std::vector<TaskRecord> composingBelow()
     return tasks;
 }
 
+// `count` to-dos t00000.. in their own order, one in `every` holding
+// "#Trip", as many "#trip", and as many "#tripod", which the screen of
+// "trip" lets through; every third done.
+std::vector<TaskRecord> thinlyTagged(int count, int every)
+{
+    std::vector<TaskRecord> tasks;
+    for (int i = 0; i < count; ++i) {
+        const int at = i % every;
+        const QString title = at == 1 ? QStringLiteral("To-do %1 #Trip").arg(i)
+            : at == 2                 ? QStringLiteral("To-do %1 #tripod").arg(i)
+            : at == 3                 ? QStringLiteral("To-do %1 #trip").arg(i)
+                                      : QStringLiteral("To-do %1").arg(i);
+        tasks.push_back(task(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')), title,
+            QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0));
+    }
+    return tasks;
+}
+
 struct Case {
     const char* what;
     std::vector<TaskRecord> tasks;
@@ -161,6 +181,9 @@ struct Case {
     std::int64_t rows;
     // When given, the head and the whole keep only the titles holding it.
     const char* tag = nullptr;
+    // Whether the head is read through the tag's screen, keeping only the
+    // titles whose tags hold it.
+    bool screened = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -208,10 +231,15 @@ TEST_P(StoreListHeads, AreTheFirstOpenToDosOfTheSortedWhole)
     const std::optional<ListSort> sort = store.listSort(kList);
     ASSERT_EQ(sort.has_value(), preference.has_value());
     HeadKeep keep;
-    if (c.tag)
+    std::optional<TagScreen> screen;
+    if (c.tag && c.screened) {
+        keep = [tag = QString::fromUtf8(c.tag)](const TaskRecord& t) { return Hashtags::in(t.title).contains(tag); };
+        screen.emplace(QString::fromUtf8(c.tag));
+    } else if (c.tag) {
         keep = [tag = QString::fromUtf8(c.tag)](const TaskRecord& t) { return t.title.contains(tag); };
+    }
     const std::optional<std::vector<TaskRecord>> head
-        = store.read([&](sql::Handle& h) { return KeptHeads::head(kList, sort, c.rows, keep, h); });
+        = store.read([&](sql::Handle& h) { return KeptHeads::head(kList, sort, c.rows, keep, h, screen); });
     ASSERT_TRUE(head.has_value());
     EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), wholeOpen(preference, keep).mid(0, c.rows).join(u' ').toStdString());
 }
@@ -241,7 +269,15 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
         Case{"by title, a letter spelled out that composes below its first", composingBelow(), "alpha", {}, 101},
         Case{"by title, other scripts, a screenful", otherScripts(), "alpha", {}, 101},
         Case{"by title, other scripts, past their first letters", otherScripts(), "alpha", {}, 700},
-        Case{"by title, other scripts, kept by a word", otherScripts(), "alpha", {}, 101, "7"}),
+        Case{"by title, other scripts, kept by a word", otherScripts(), "alpha", {}, 101, "7"},
+        Case{"own order, through a tag's screen past thousands", thinlyTagged(16000, 200), "", {}, 101, "trip", true},
+        Case{"newest first, through a tag's screen past thousands", thinlyTagged(16000, 200), "recent", {}, 101,
+            "trip", true},
+        Case{"by hand, through a tag's screen, then past thousands unnamed", thinlyTagged(16000, 200), "manual",
+            ids("t", 2000, 0, -1, 5), 101, "trip", true},
+        Case{"own order, through a tag's screen, fewer than asked", thinlyTagged(3000, 200), "", {}, 101, "trip",
+            true},
+        Case{"own order, through a tag's screen, many let through", thinlyTagged(600, 4), "", {}, 101, "trip", true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
 
 // Past the bound of titles outside ASCII that may come first there is no
@@ -353,6 +389,53 @@ TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHas
     ASSERT_TRUE(sort);
     EXPECT_FALSE(store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, 101, h); }))
         << "the lookups would outlast a frame";
+}
+
+// Through a tag's screen the walks pass over rows off the index of their
+// order, without a sort, and look at no more than their bound: short of a
+// screenful by then there is no head.
+TEST(StoreListHeadsThroughAScreen, TheWalksTakeTheirOrdersIndexesAndStopAtTheirBound)
+{
+    Store store{std::nullopt};
+    const TagScreen screen(QStringLiteral("trip"));
+    const std::pair<QString, const char*> walks[] = {
+        {StoreStatements::screenedOpenOfListFrom(screen), "INDEX tasks_on_list_id_position "},
+        {StoreStatements::screenedNewestOpenOfListFrom(screen), "INDEX tasks_open_on_list_id_id "},
+    };
+    for (const auto& [statement, index] : walks) {
+        SCOPED_TRACE(statement.toStdString());
+        std::vector<sql::Value> arguments = screen.patterns();
+        arguments.insert(arguments.end(), {kList, 10, 0});
+        const QString plan = store.read([&](sql::Handle& h) {
+            QStringList lines;
+            for (const sql::Row& row :
+                h.query(QStringLiteral("EXPLAIN QUERY PLAN ") + statement, sql::Arguments(arguments)))
+                lines.append(row.text(QStringLiteral("detail")));
+            return lines.join(u'\n');
+        });
+        EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
+    }
+
+    // 100 kept among the first 15,000 open to-dos looked at, the 101st
+    // just past them.
+    const int every = static_cast<int>(ScreenedWalk::lookedAtUpTo / 100);
+    store.write([&](sql::Handle& h) {
+        Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+        for (int i = 0; i <= 100 * every; ++i) {
+            const QString title
+                = i % every == every - 1 ? QStringLiteral("#trip %1").arg(i) : QStringLiteral("x %1").arg(i);
+            RowCoding::insert(h, task(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')), title,
+                QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0'))));
+        }
+    });
+    const HeadKeep keep = [](const TaskRecord& t) { return Hashtags::in(t.title).contains(QStringLiteral("trip")); };
+    const auto head = [&](std::int64_t rows) {
+        return store.read([&](sql::Handle& h) { return KeptHeads::head(kList, std::nullopt, rows, keep, h, screen); });
+    };
+    ASSERT_TRUE(head(100).has_value());
+    EXPECT_EQ(head(100)->back().title, QStringLiteral("#trip %1").arg(100 * every - 1));
+    EXPECT_FALSE(head(101).has_value()) << "the 101st lies past the rows a walk looks at";
 }
 
 } // namespace

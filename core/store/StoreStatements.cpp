@@ -212,6 +212,20 @@ const QString& newestOpenOfListFrom()
     return text;
 }
 
+QString screenedOpenOfListFrom(const TagScreen& screen)
+{
+    return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks WHERE list_id = ? AND completed = 0 "
+                          "ORDER BY position, id LIMIT ? OFFSET ?")
+        .arg(screen.condition(QStringLiteral("title")));
+}
+
+QString screenedNewestOpenOfListFrom(const TagScreen& screen)
+{
+    return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks INDEXED BY tasks_open_on_list_id_id "
+                          "WHERE list_id = ? AND completed = 0 ORDER BY id DESC LIMIT ? OFFSET ?")
+        .arg(screen.condition(QStringLiteral("title")));
+}
+
 // A text is ASCII without a NUL when its bytes are as many as its
 // characters (which SQLite counts up to a NUL). Spelled as the indexes'
 // conditions, so that the planner can take them.
@@ -389,6 +403,20 @@ const QString& openOfListByID()
 {
     static const QString text = QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
                                                "WHERE t.list_id = ? AND t.completed = 0 ORDER BY j.key");
+    return text;
+}
+
+QString screenedOpenOfListByID(const TagScreen& screen)
+{
+    return QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
+                          "WHERE t.list_id = ? AND t.completed = 0 AND %1 ORDER BY j.key")
+        .arg(screen.condition(QStringLiteral("t.title")));
+}
+
+const QString& tasksOfRowIDs()
+{
+    static const QString text = QStringLiteral(
+        "SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.rowid = j.value ORDER BY j.key");
     return text;
 }
 

@@ -6,6 +6,7 @@
 // beside it: `?` in order, or named values.
 
 #include "core/model/values/SmartList.h"
+#include "core/store/TagScreen.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,10 @@ const QString& openHeadOfList();
 // the order: ? = the list, ? = the rows wanted, ? = the rows passed over.
 const QString& openOfListFrom();
 const QString& newestOpenOfListFrom();
+// The same orders, each row as its rowid and whether its title meets
+// `screen` (its ?s bound first), 1 or 0, in "screened".
+QString screenedOpenOfListFrom(const TagScreen& screen);
+QString screenedNewestOpenOfListFrom(const TagScreen& screen);
 // A list's open to-dos whose titles and ids are ASCII (without a NUL) and
 // that meet `condition` (every one where empty; its ?s bound first), by
 // title with ASCII case ignored, then id, from a place of that order: ? =
@@ -97,6 +102,11 @@ QString openDueTitlesOfList(const QString& condition);
 // order, each found through the tasks' primary key: ? = the ids, ? = the
 // list.
 const QString& openOfListByID();
+// The same, only those whose title meets `screen` (its ?s bound last).
+QString screenedOpenOfListByID(const TagScreen& screen);
+// The rows of the tasks with the rowids of a JSON array, in its order: ? =
+// the rowids.
+const QString& tasksOfRowIDs();
 // The user's preference row of a list: ? = the list, ? = the user.
 const QString& listPreference();
 // Its id, revision and sort alone, leaving the manual order unread: ? = the

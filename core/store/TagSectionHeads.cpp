@@ -10,7 +10,7 @@
 // "#b"): each to-do found through a word is kept only where its title
 // really holds the tag. A section's to-dos are found through its words'
 // documents, a popular tag's walked in the list's order instead (newest
-// first or by title, in that order). Where the words are many, the first in
+// first or by title, in that order), through the tag's screen. Where the words are many, the first in
 // their bytes' order settle the first tags.
 
 #include "core/store/TagSectionHeads.h"
@@ -23,6 +23,7 @@
 #include "core/store/OwnOrder.h"
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
+#include "core/store/TagScreen.h"
 #include "platform/sql/Handle.h"
 
 #include <QHash>
@@ -183,10 +184,10 @@ std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, const
     return open;
 }
 
-std::vector<TaskRecord> walked(
-    const QString& listID, const std::optional<ListSort>& sort, const HeadKeep& keep, std::int64_t rows, sql::Handle& h)
+std::vector<TaskRecord> walked(const QString& listID, const std::optional<ListSort>& sort, const HeadKeep& keep,
+    std::int64_t rows, sql::Handle& h, const TagScreen& screen)
 {
-    return KeptHeads::head(listID, sort, rows, keep, h).value_or(std::vector<TaskRecord>());
+    return KeptHeads::head(listID, sort, rows, keep, h, screen).value_or(std::vector<TaskRecord>());
 }
 
 // A tag's section of those `filter` keeps: read through its words while the
@@ -218,7 +219,7 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             const HeadKeep holds = [&](const TaskRecord& task) {
                 return Hashtags::in(task.title).contains(tag.tag) && (!filter || filter(task));
             };
-            return walked(listID, sort, holds, rows, h);
+            return walked(listID, sort, holds, rows, h, TagScreen(tag.tag));
         },
     };
 }

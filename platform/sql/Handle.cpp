@@ -61,13 +61,19 @@ void Handle::each(const QString& sql, const Arguments& arguments, const std::fun
 void Handle::eachInPlace(
     const QString& sql, const Arguments& arguments, const std::function<void(const LiveRow&)>& onRow)
 {
-    auto statement = core_.statementFor(*this, sql);
-    core_.checkStatement(*this, *statement);
-    statement->bind(arguments);
-    statement->runInPlace([&](const LiveRow& row) {
+    eachInPlaceWhile(sql, arguments, [&](const LiveRow& row) {
         onRow(row);
         return true;
     });
+}
+
+void Handle::eachInPlaceWhile(
+    const QString& sql, const Arguments& arguments, const std::function<bool(const LiveRow&)>& onRow)
+{
+    auto statement = core_.statementFor(*this, sql);
+    core_.checkStatement(*this, *statement);
+    statement->bind(arguments);
+    statement->runInPlace(onRow);
     core_.checkStillInTransaction(*statement);
 }
 

@@ -43,6 +43,9 @@ public:
     // The same with each row read in place, for readers that turn every row
     // into a value of their own (LiveRow).
     void eachInPlace(const QString& sql, const Arguments& arguments, const std::function<void(const LiveRow&)>& onRow);
+    // The same until `onRow` returns false: the rest are never read.
+    void eachInPlaceWhile(
+        const QString& sql, const Arguments& arguments, const std::function<bool(const LiveRow&)>& onRow);
     // The first row, or none.
     std::optional<Row> queryOne(const QString& sql, const Arguments& arguments = {});
     // The first column of the first row; none when there is no row.

@@ -88,6 +88,14 @@ HeadKeep FilterHead::keep() const
     };
 }
 
+std::optional<TagScreen> FilterHead::screen() const
+{
+    if (!tag) {
+        return std::nullopt;
+    }
+    return TagScreen(*tag);
+}
+
 HeadKeepIn FilterHead::sectionsKeep() const
 {
     if (fileType) {

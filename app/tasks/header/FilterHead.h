@@ -4,6 +4,7 @@
 #include "core/present/ItemFilter.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/OpenFiles.h"
+#include "core/store/TagScreen.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,9 @@ struct FilterHead {
 
     // The to-dos holding the tag, as the bar keeps them; empty without one.
     HeadKeep keep() const;
+    // The tag's screen, which every to-do `keep` keeps meets; none without
+    // a tag.
+    std::optional<TagScreen> screen() const;
     // The to-dos the bar shows, as a head in sections keeps them (empty:
     // every one); a type of many files read off each file item the head
     // passes.

@@ -297,9 +297,13 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::headRowsThrough(
 {
     const Grouping grouping = model_->grouping();
     if (grouping == Grouping::ungrouped) {
-        return drawnHead(filter.fileType ? plainListReader_->fileTypeHead(listID, sort, *filter.fileType, *filter.files)
-                : filter.files           ? plainListReader_->itemsHead(listID, *filter.files)
-                                         : plainListReader_->head(listID, sort, filter.kind, filter.keep()));
+        if (filter.fileType) {
+            return drawnHead(plainListReader_->fileTypeHead(listID, sort, *filter.fileType, *filter.files));
+        }
+        if (filter.files) {
+            return drawnHead(plainListReader_->itemsHead(listID, *filter.files));
+        }
+        return drawnHead(plainListReader_->head(listID, sort, filter.kind, filter.keep(), filter.screen()));
     }
     // In sections the bar's choice is kept as the rows are read.
     const HeadKeepIn through = filter.sectionsKeep();

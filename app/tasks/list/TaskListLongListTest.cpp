@@ -1204,6 +1204,35 @@ TEST_F(TaskListLongList, APillOrATagKeepingFewShowsAtOnceTheFirstRowsTheWholeSho
     }
 }
 
+// A tag too common in the store to read all its titles, held thinly past
+// the first thousands of a list: no walk of decoded rows finds a screenful
+// within its bound, yet the tag's screen lets the walk pass over rows cheaply
+// enough to find one, in the list's own order and newest first.
+TEST_F(TaskListLongList, ATagTooCommonToReadWholeAndTooThinToWalkShowsAtOnceThroughItsScreen)
+{
+    model->store().write([&](sql::Handle& h) {
+        for (int i = 0; i < 1100; ++i) {
+            TaskRecord done = makeTask(QStringLiteral("d%1").arg(i, 4, 10, QLatin1Char('0')), small);
+            done.title = QStringLiteral("Long done #trip %1").arg(i);
+            done.completed = true;
+            RowCoding::insert(h, done);
+        }
+        for (int i = 0; i < 9000; ++i) {
+            TaskRecord t = makeTask(QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')), big);
+            t.title = i % 60 == 7 ? QStringLiteral("Thin %1 #Trip").arg(i)
+                : i % 60 == 37    ? QStringLiteral("Thin %1 #tripod").arg(i)
+                                  : QStringLiteral("Thin %1").arg(i);
+            t.position = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
+            RowCoding::insert(h, t);
+        }
+    });
+    changed();
+    for (const char* sort : {"own", "recent"}) {
+        SCOPED_TRACE(sort);
+        firstFrameThrough(Grouping::ungrouped, sort, ItemFilter::tag(QStringLiteral("trip")));
+    }
+}
+
 // A list of more files than their types are read of at once, in sections:
 // a type picked shows at once its first files there, each file's type read
 // as the head passes it.

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
+#include "core/store/TagScreen.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// A walk of a list's open to-dos in one order through a keep of a tag's
+// (KeptWalk), where each row is first read as its rowid and whether its
+// title meets the tag's screen, and only those meeting it are decoded and
+// put to the keep. Passing over a row costs a fourth of decoding it, so
+// the walk looks at 15,000 rows in about the time KeptWalk looks at 5,000.
+// The statement's arguments are the screen's patterns, the list, the rows
+// wanted and the rows passed over (StoreStatements::screenedOpenOfListFrom).
+class ScreenedWalk {
+public:
+    ScreenedWalk(QString sql, QString listID, TagScreen screen, HeadKeep keep)
+        : sql_(std::move(sql)), listID_(std::move(listID)), screen_(std::move(screen)), keep_(std::move(keep))
+    {
+    }
+
+    // The rows kept, in the statement's order, appended to `kept`: `wanted`
+    // of them, or fewer where the walk reached the end of the rows; none
+    // past lookedAtUpTo rows.
+    std::optional<std::vector<TaskRecord>> walk(
+        sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept = {}) const;
+
+    static constexpr std::int64_t lookedAtUpTo = 15000;
+
+private:
+    QString sql_;
+    QString listID_;
+    TagScreen screen_;
+    HeadKeep keep_;
+};
+
+} // namespace tf

@@ -1,0 +1,95 @@
+// A tag's screen: every title holding the tag meets it, and a title that
+// lacks the tag's first characters does not.
+
+#include "core/store/TagScreen.h"
+
+#include "core/store/Hashtags.h"
+#include "core/store/RowCoding.h"
+#include "core/store/Store.h"
+#include "platform/sql/Handle.h"
+#include "testing/store/RecordMakers.h"
+#include "testing/store/TaggedTitles.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+namespace tf::testing {
+namespace {
+
+class TagScreenTest : public ::testing::Test {
+protected:
+    Store store{std::nullopt};
+
+    void add(const QString& title)
+    {
+        TaskRecord t = makeTask(QStringLiteral("t%1").arg(made++, 3, 10, QLatin1Char('0')), QStringLiteral("l-1"));
+        t.title = title;
+        store.write([&](sql::Handle& h) { RowCoding::insert(h, t); });
+    }
+
+    QSet<QString> meeting(const QString& tag)
+    {
+        const TagScreen screen(tag);
+        QSet<QString> out;
+        store.read([&](sql::Handle& h) {
+            for (const sql::Row& row : h.query(
+                     QStringLiteral("SELECT title FROM tasks WHERE %1").arg(screen.condition(QStringLiteral("title"))),
+                     sql::Arguments(screen.patterns())))
+                out.insert(row.text(QStringLiteral("title")));
+        });
+        return out;
+    }
+
+private:
+    int made = 0;
+};
+
+TEST_F(TagScreenTest, EveryTitleHoldingTheTagMeetsIt)
+{
+    for (const QString& title : taggedTitles())
+        add(title);
+    for (const QString& tag : tagsOfTitles()) {
+        SCOPED_TRACE(tag.toStdString());
+        const QSet<QString> met = meeting(tag);
+        for (const QString& title : taggedTitles()) {
+            if (Hashtags::in(title).contains(tag)) {
+                EXPECT_TRUE(met.contains(title)) << title.toStdString();
+            }
+        }
+    }
+}
+
+// The screen reads the tag's characters as they stand, LIKE's own among
+// them, ASCII's case aside; past the first character outside ASCII it
+// looks at none.
+TEST_F(TagScreenTest, ATitleWithoutTheTagsFirstCharactersDoesNotMeetIt)
+{
+    struct Case {
+        const char16_t* tag;
+        const char16_t* title;
+        bool met;
+    };
+    const Case cases[] = {
+        {u"to_do", u"#TO_DO", true},
+        {u"to_do", u"#toxdo", false},
+        {u"to%", u"#tomorrow", false},
+        {u"home", u"#HOMEWORK", true},
+        {u"home", u"#hom", false},
+        {u"home", u"home #away", false},
+        {u"key", u"#\u212Aey", true},
+        {u"key", u"#\u212Bey", false},
+        {u"i\u0307stanbul", u"#\u0130STANBUL", true},
+        {u"caf\u00E9", u"#CAFE", true},
+        {u"caf\u00E9", u"#cab", false},
+    };
+    for (const Case& c : cases)
+        add(QString::fromUtf16(c.title));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.tag).toStdString() + " in " + QString::fromUtf16(c.title).toStdString());
+        EXPECT_EQ(meeting(QString::fromUtf16(c.tag)).contains(QString::fromUtf16(c.title)), c.met);
+    }
+}
+
+} // namespace
+} // namespace tf::testing
