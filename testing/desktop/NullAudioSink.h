@@ -5,14 +5,21 @@
 // hardware. The server starts before the process first asks Qt for its audio
 // devices (the client connects once, to the server PULSE_SERVER names).
 
+#include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace tf::testing {
 
@@ -41,12 +48,15 @@ public:
         if (!server_.waitForStarted(5000)) {
             return;
         }
+        // The socket's file is there once bound, a moment before the server
+        // listens on it: a busy machine can meet that moment, and Qt's one
+        // connection would then fail.
         QElapsedTimer timer;
         timer.start();
-        while (!QFileInfo::exists(socket) && server_.state() == QProcess::Running && timer.elapsed() < 10000) {
+        while (!accepts(socket) && server_.state() == QProcess::Running && timer.elapsed() < 10000) {
             QThread::msleep(10);
         }
-        if (QFileInfo::exists(socket)) {
+        if (accepts(socket)) {
             qputenv("PULSE_SERVER", ("unix:" + socket).toUtf8());
             ready_ = true;
         }
@@ -65,6 +75,24 @@ public:
     bool ready() const { return ready_; }
 
 private:
+    static bool accepts(const QString& socket)
+    {
+        const QByteArray path = QFile::encodeName(socket);
+        sockaddr_un address{};
+        if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path))) {
+            return false;
+        }
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) {
+            return false;
+        }
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+        ::close(fd);
+        return connected;
+    }
+
     QTemporaryDir dir_;
     QProcess server_;
     bool ready_ = false;
