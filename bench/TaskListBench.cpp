@@ -175,7 +175,7 @@ constexpr int longTodos = 100000;
 // through a pill that keeps few: every hundredth a page, in sections by
 // date, or every hundred and fiftieth title's tag "trip"; or every
 // sixtieth's, too many to read all of them and too few for a walk of 5,000
-// decoded rows to find a screenful.
+// decoded rows to find a screenful; or every sixtieth a page, likewise.
 enum class Shape {
     plain,
     filtered,
@@ -200,7 +200,8 @@ enum class Shape {
     capitals,
     fewPagesSections,
     rareTag,
-    thinTag
+    thinTag,
+    thinPages
 };
 
 // Whether the i-th to-do, a file, holds a PDF; else a picture.
@@ -346,7 +347,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                                           : std::nullopt,
                 std::nullopt,
                 std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
-            if ((withPages(shape) && i % 7 == 6) || (shape == Shape::fewPagesSections && i % 100 == 6)) {
+            if ((withPages(shape) && i % 7 == 6) || (shape == Shape::fewPagesSections && i % 100 == 6)
+                || (shape == Shape::thinPages && i % 60 == 6)) {
                 task.setKind(TaskRecord::Kind::page);
             }
             if (assigned && i % 4 != 0) {
@@ -446,6 +448,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::capitals:
     case Shape::rareTag:
     case Shape::thinTag:
+    case Shape::thinPages:
         break;
     }
     return std::nullopt;
@@ -654,6 +657,7 @@ struct PlainSelect {
             const QString through = shape == Shape::filtered ? QStringLiteral(" AND t.kind = 'todo'")
                 : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
                 : shape == Shape::rareTag || shape == Shape::thinTag ? QStringLiteral(" AND t.title LIKE '%#trip%'")
+                : shape == Shape::thinPages                          ? QStringLiteral(" AND t.kind = 'page'")
                 : shape == Shape::sections                   ? QStringLiteral(" AND +t.due_date IS NOT NULL")
                 : shape == Shape::filteredSections ? QStringLiteral(" AND t.kind = 'todo' AND +t.due_date IS NOT NULL")
                                                              : QString();
@@ -1657,6 +1661,10 @@ void PanePickThinTagManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::thinTag, ItemFilter::tag(QStringLiteral("trip")));
 }
+void PanePickThinPagesManual(benchmark::State& state)
+{
+    pickFilter(state, Sort::manual, Shape::thinPages, ItemFilter::pages());
+}
 
 void plainSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
@@ -1758,6 +1766,10 @@ void PlainSelectThinTag(benchmark::State& state) { plainSelect(state, false, lon
 void PlainSelectThinTagManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::thinTag);
+}
+void PlainSelectThinPagesManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::thinPages);
 }
 
 void PlainSwitchManual(benchmark::State& state)
@@ -1905,6 +1917,8 @@ BENCHMARK(PanePickThinTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinTagManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickThinPagesManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectThinPagesManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -2008,6 +2022,7 @@ int main(int argc, char** argv)
             {"a tag of one title in 60 picked: first frame", "PanePickThinTag", "PlainSelectThinTag"},
             {"a tag of one title in 60 picked by hand: first frame", "PanePickThinTagManual",
                 "PlainSelectThinTagManual"},
+            {"pages, one in 60, picked by hand: first frame", "PanePickThinPagesManual", "PlainSelectThinPagesManual"},
             {"100,000 by agent status: a minute tick", "PaneStatusTick/0/0", "PlainStatusTick/0"},
             {"100,000 by agent status: a tick that turns one", "PaneStatusTick/1/0", "PlainStatusTick/1"},
             {"100,000 by agent status under a pill: a minute tick", "PaneStatusTick/0/1", "PlainStatusTick/0"},

@@ -108,7 +108,7 @@ std::optional<std::shared_ptr<const PlainListWhole>> PlainListReader::whole(cons
 }
 
 std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& listID, const Sort& sort,
-    std::optional<TaskRecord::Kind> kind, const HeadKeep& keep, const std::optional<TagScreen>& screen) const
+    std::optional<TaskRecord::Kind> kind, const HeadKeep& keep, const std::optional<RowScreen>& screen) const
 {
     // A keep is walked on its own.
     if (kind && keep) {

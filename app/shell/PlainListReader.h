@@ -6,7 +6,7 @@
 #include "core/present/ItemFilter.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
-#include "core/store/TagScreen.h"
+#include "core/store/RowScreen.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -79,7 +79,7 @@ public:
     // ones then show on the screen), or where the read fails.
     std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort,
         std::optional<TaskRecord::Kind> kind = std::nullopt, const HeadKeep& keep = {},
-        const std::optional<TagScreen>& screen = std::nullopt) const;
+        const std::optional<RowScreen>& screen = std::nullopt) const;
     // The same in sections by due date for the day `today`, those `through`
     // keeps.
     std::optional<std::vector<TaskRecord>> dateSectionsHead(

@@ -40,7 +40,7 @@ bool keeps(const HeadKeep& keep, const TaskRecord& task)
 // The newest open to-dos kept, in the list's own newest-first order, after
 // those of `head`.
 std::optional<std::vector<TaskRecord>> newestOpen(const QString& listID, std::size_t wanted, sql::Handle& h,
-    HeadKeep keep, const std::optional<TagScreen>& screen, std::vector<TaskRecord> head = {})
+    HeadKeep keep, const std::optional<RowScreen>& screen, std::vector<TaskRecord> head = {})
 {
     const auto from = static_cast<std::ptrdiff_t>(head.size());
     std::optional<std::vector<TaskRecord>> walked = screen
@@ -55,11 +55,11 @@ std::optional<std::vector<TaskRecord>> newestOpen(const QString& listID, std::si
 }
 
 void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QString& listID, const HeadKeep& keep,
-    const std::optional<TagScreen>& screen, sql::Handle& h)
+    const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     std::vector<sql::Value> arguments{batch.value(), listID};
     if (screen)
-        arguments.insert(arguments.end(), screen->patterns().begin(), screen->patterns().end());
+        arguments.insert(arguments.end(), screen->values().begin(), screen->values().end());
     const QString sql = screen ? StoreStatements::screenedOpenOfListByID(*screen) : StoreStatements::openOfListByID();
     for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, sql, sql::Arguments(std::move(arguments)))) {
         if (keeps(keep, task))
@@ -70,7 +70,7 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
 // The order by hand: the open to-dos it names, first mention counting, then
 // the newest of those it does not name.
 std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const QString& preferenceID,
-    std::size_t wanted, const HeadKeep& keep, const std::optional<TagScreen>& screen, sql::Handle& h)
+    std::size_t wanted, const HeadKeep& keep, const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     std::vector<TaskRecord> head;
     QSet<QString> named;
@@ -108,7 +108,7 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
 } // namespace
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<TagScreen>& screen)
+    std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen)
 {
     const QString kind = sort ? sort->sort : QString();
     const auto wanted = static_cast<std::size_t>(rows);

@@ -3,7 +3,7 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
-#include "core/store/TagScreen.h"
+#include "core/store/RowScreen.h"
 
 #include <QString>
 
@@ -24,12 +24,12 @@ namespace KeptHeads {
 // empty) in the order its preference sorts them (a manual order's names read
 // off its row), the very rows its whole, so filtered, shows first; fewer
 // where the list holds no more; none where a frame would not hold the read
-// (how: KeptHeads.cpp). Store::openHead keeps every one. `screen`, a
-// tag's whose titles alone `keep` keeps, lets the walks in the list's own
-// order and newest first pass over many more rows (ScreenedWalk), and by
-// hand decode only the named to-dos meeting it.
+// (how: KeptHeads.cpp). Store::openHead keeps every one. `screen`, which
+// every to-do `keep` keeps meets, lets the walks in the list's own order
+// and newest first pass over many more rows (ScreenedWalk), and by hand
+// decode only the named to-dos meeting it.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<TagScreen>& screen = std::nullopt);
+    std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen = std::nullopt);
 
 } // namespace KeptHeads
 } // namespace tf

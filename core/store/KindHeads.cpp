@@ -10,6 +10,7 @@
 #include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
+#include "core/store/RowScreen.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
@@ -112,8 +113,12 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
         return std::nullopt;
     std::vector<TaskRecord> head;
     if (!inOwnOrder(sort)) {
-        std::optional<std::vector<TaskRecord>> walked
-            = KeptHeads::head(listID, sort, rows, [kind](const TaskRecord& task) { return task.kind() == kind; }, h);
+        // To-dos are stored with no kind, or one unknown, too: no screen
+        // tells them.
+        const std::optional<RowScreen> screen
+            = kind == TaskRecord::Kind::todo ? std::nullopt : std::optional(RowScreen::ofKinds(rawKinds(kind)));
+        std::optional<std::vector<TaskRecord>> walked = KeptHeads::head(
+            listID, sort, rows, [kind](const TaskRecord& task) { return task.kind() == kind; }, h, screen);
         if (!walked)
             return std::nullopt;
         head = std::move(*walked);

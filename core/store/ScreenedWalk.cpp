@@ -40,13 +40,14 @@ std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
             return std::nullopt;
         const std::size_t still = wanted - kept.size();
         const std::int64_t limit = lookedAtUpTo - lookedAt;
-        std::vector<sql::Value> arguments = screen_.patterns();
+        std::vector<sql::Value> arguments = screen_.values();
         arguments.insert(arguments.end(), {listID_, limit, lookedAt});
         std::vector<std::int64_t> screened;
         std::int64_t read = 0;
         h.eachInPlaceWhile(sql_, sql::Arguments(std::move(arguments)), [&](const sql::LiveRow& row) {
             ++read;
-            if (row.integer(1) != 0)
+            // A condition on a null column is null: not met.
+            if (row.optionalInteger(1).value_or(0) != 0)
                 screened.push_back(row.integer(0));
             return screened.size() < still;
         });

@@ -2,7 +2,7 @@
 
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
-#include "core/store/TagScreen.h"
+#include "core/store/RowScreen.h"
 
 #include <QString>
 
@@ -18,16 +18,16 @@ namespace sql {
 class Handle;
 }
 
-// A walk of a list's open to-dos in one order through a keep of a tag's
-// (KeptWalk), where each row is first read as its rowid and whether its
-// title meets the tag's screen, and only those meeting it are decoded and
-// put to the keep. Passing over a row costs a fourth of decoding it, so
+// A walk of a list's open to-dos in one order through a keep (KeptWalk),
+// where each row is first read as its rowid and whether it meets a screen
+// of the keep's (a tag's, a kind's), and only those meeting it are decoded
+// and put to the keep. Passing over a row costs a fourth of decoding it, so
 // the walk looks at 15,000 rows in about the time KeptWalk looks at 5,000.
-// The statement's arguments are the screen's patterns, the list, the rows
+// The statement's arguments are the screen's values, the list, the rows
 // wanted and the rows passed over (StoreStatements::screenedOpenOfListFrom).
 class ScreenedWalk {
 public:
-    ScreenedWalk(QString sql, QString listID, TagScreen screen, HeadKeep keep)
+    ScreenedWalk(QString sql, QString listID, RowScreen screen, HeadKeep keep)
         : sql_(std::move(sql)), listID_(std::move(listID)), screen_(std::move(screen)), keep_(std::move(keep))
     {
     }
@@ -43,7 +43,7 @@ public:
 private:
     QString sql_;
     QString listID_;
-    TagScreen screen_;
+    RowScreen screen_;
     HeadKeep keep_;
 };
 

@@ -5,6 +5,7 @@
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/Hashtags.h"
 #include "core/store/KeptHeads.h"
+#include "core/store/KindHeads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/ScreenedWalk.h"
 #include "core/store/Store.h"
@@ -231,10 +232,10 @@ TEST_P(StoreListHeads, AreTheFirstOpenToDosOfTheSortedWhole)
     const std::optional<ListSort> sort = store.listSort(kList);
     ASSERT_EQ(sort.has_value(), preference.has_value());
     HeadKeep keep;
-    std::optional<TagScreen> screen;
+    std::optional<RowScreen> screen;
     if (c.tag && c.screened) {
         keep = [tag = QString::fromUtf8(c.tag)](const TaskRecord& t) { return Hashtags::in(t.title).contains(tag); };
-        screen.emplace(QString::fromUtf8(c.tag));
+        screen = RowScreen::ofTag(QString::fromUtf8(c.tag));
     } else if (c.tag) {
         keep = [tag = QString::fromUtf8(c.tag)](const TaskRecord& t) { return t.title.contains(tag); };
     }
@@ -397,14 +398,14 @@ TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHas
 TEST(StoreListHeadsThroughAScreen, TheWalksTakeTheirOrdersIndexesAndStopAtTheirBound)
 {
     Store store{std::nullopt};
-    const TagScreen screen(QStringLiteral("trip"));
+    const RowScreen screen = RowScreen::ofTag(QStringLiteral("trip"));
     const std::pair<QString, const char*> walks[] = {
         {StoreStatements::screenedOpenOfListFrom(screen), "INDEX tasks_on_list_id_position "},
         {StoreStatements::screenedNewestOpenOfListFrom(screen), "INDEX tasks_open_on_list_id_id "},
     };
     for (const auto& [statement, index] : walks) {
         SCOPED_TRACE(statement.toStdString());
-        std::vector<sql::Value> arguments = screen.patterns();
+        std::vector<sql::Value> arguments = screen.values();
         arguments.insert(arguments.end(), {kList, 10, 0});
         const QString plan = store.read([&](sql::Handle& h) {
             QStringList lines;
@@ -436,6 +437,40 @@ TEST(StoreListHeadsThroughAScreen, TheWalksTakeTheirOrdersIndexesAndStopAtTheirB
     ASSERT_TRUE(head(100).has_value());
     EXPECT_EQ(head(100)->back().title, QStringLiteral("#trip %1").arg(100 * every - 1));
     EXPECT_FALSE(head(101).has_value()) << "the 101st lies past the rows a walk looks at";
+}
+
+// Pages thinly spread past thousands of to-dos, newest first and by hand:
+// the walks pass over the rows through the pages' screen, where the
+// decoded rows they could look at would hold too few of them.
+TEST(StoreListHeadsThroughAScreen, AKindsHeadInAnotherSortIsTheWholesFirstOfThatKind)
+{
+    for (const char* sort : {"recent", "manual"}) {
+        SCOPED_TRACE(sort);
+        Store store{std::nullopt};
+        ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
+        preference.sort = QString::fromLatin1(sort);
+        preference.manualOrder = ids("t", 2000, 0, -1, 5);
+        store.write([&](sql::Handle& h) {
+            Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+            for (TaskRecord t : thinlyTagged(16000, 200)) {
+                if (t.title.contains(u'#'))
+                    t.kindValue = t.title.contains(QLatin1String("#tripod")) ? QStringLiteral("link") : QStringLiteral("note");
+                RowCoding::insert(h, t);
+            }
+            RowCoding::insert(h, preference);
+        });
+        const std::optional<ListSort> listSort = store.listSort(kList);
+        const std::optional<std::vector<TaskRecord>> head = store.read(
+            [&](sql::Handle& h) { return KindHeads::head(kList, listSort, TaskRecord::Kind::page, 101, h); });
+        ASSERT_TRUE(head.has_value());
+        QStringList whole;
+        for (const TaskRecord& t :
+            RecordOrder::sortedTasks(store.read([](sql::Handle& h) { return Store::tasks(kList, h); }), preference)) {
+            if (!t.completed && t.kind() == TaskRecord::Kind::page)
+                whole.append(t.id);
+        }
+        EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), whole.mid(0, 101).join(u' ').toStdString());
+    }
 }
 
 } // namespace

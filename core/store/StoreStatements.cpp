@@ -212,18 +212,18 @@ const QString& newestOpenOfListFrom()
     return text;
 }
 
-QString screenedOpenOfListFrom(const TagScreen& screen)
+QString screenedOpenOfListFrom(const RowScreen& screen)
 {
     return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks WHERE list_id = ? AND completed = 0 "
                           "ORDER BY position, id LIMIT ? OFFSET ?")
-        .arg(screen.condition(QStringLiteral("title")));
+        .arg(screen.condition());
 }
 
-QString screenedNewestOpenOfListFrom(const TagScreen& screen)
+QString screenedNewestOpenOfListFrom(const RowScreen& screen)
 {
     return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks INDEXED BY tasks_open_on_list_id_id "
                           "WHERE list_id = ? AND completed = 0 ORDER BY id DESC LIMIT ? OFFSET ?")
-        .arg(screen.condition(QStringLiteral("title")));
+        .arg(screen.condition());
 }
 
 // A text is ASCII without a NUL when its bytes are as many as its
@@ -406,11 +406,11 @@ const QString& openOfListByID()
     return text;
 }
 
-QString screenedOpenOfListByID(const TagScreen& screen)
+QString screenedOpenOfListByID(const RowScreen& screen)
 {
     return QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
                           "WHERE t.list_id = ? AND t.completed = 0 AND %1 ORDER BY j.key")
-        .arg(screen.condition(QStringLiteral("t.title")));
+        .arg(screen.condition(QStringLiteral("t")));
 }
 
 const QString& tasksOfRowIDs()

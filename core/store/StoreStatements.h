@@ -6,7 +6,7 @@
 // beside it: `?` in order, or named values.
 
 #include "core/model/values/SmartList.h"
-#include "core/store/TagScreen.h"
+#include "core/store/RowScreen.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,10 +37,10 @@ const QString& openHeadOfList();
 // the order: ? = the list, ? = the rows wanted, ? = the rows passed over.
 const QString& openOfListFrom();
 const QString& newestOpenOfListFrom();
-// The same orders, each row as its rowid and whether its title meets
-// `screen` (its ?s bound first), 1 or 0, in "screened".
-QString screenedOpenOfListFrom(const TagScreen& screen);
-QString screenedNewestOpenOfListFrom(const TagScreen& screen);
+// The same orders, each row as its rowid and whether it meets `screen`
+// (its ?s bound first), 1 or 0, in "screened".
+QString screenedOpenOfListFrom(const RowScreen& screen);
+QString screenedNewestOpenOfListFrom(const RowScreen& screen);
 // A list's open to-dos whose titles and ids are ASCII (without a NUL) and
 // that meet `condition` (every one where empty; its ?s bound first), by
 // title with ASCII case ignored, then id, from a place of that order: ? =
@@ -102,8 +102,8 @@ QString openDueTitlesOfList(const QString& condition);
 // order, each found through the tasks' primary key: ? = the ids, ? = the
 // list.
 const QString& openOfListByID();
-// The same, only those whose title meets `screen` (its ?s bound last).
-QString screenedOpenOfListByID(const TagScreen& screen);
+// The same, only those meeting `screen` (its ?s bound last).
+QString screenedOpenOfListByID(const RowScreen& screen);
 // The rows of the tasks with the rowids of a JSON array, in its order: ? =
 // the rowids.
 const QString& tasksOfRowIDs();

@@ -23,7 +23,7 @@
 #include "core/store/OwnOrder.h"
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
-#include "core/store/TagScreen.h"
+#include "core/store/RowScreen.h"
 #include "platform/sql/Handle.h"
 
 #include <QHash>
@@ -185,7 +185,7 @@ std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, const
 }
 
 std::vector<TaskRecord> walked(const QString& listID, const std::optional<ListSort>& sort, const HeadKeep& keep,
-    std::int64_t rows, sql::Handle& h, const TagScreen& screen)
+    std::int64_t rows, sql::Handle& h, const RowScreen& screen)
 {
     return KeptHeads::head(listID, sort, rows, keep, h, screen).value_or(std::vector<TaskRecord>());
 }
@@ -219,7 +219,7 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             const HeadKeep holds = [&](const TaskRecord& task) {
                 return Hashtags::in(task.title).contains(tag.tag) && (!filter || filter(task));
             };
-            return walked(listID, sort, holds, rows, h, TagScreen(tag.tag));
+            return walked(listID, sort, holds, rows, h, RowScreen::ofTag(tag.tag));
         },
     };
 }

@@ -88,12 +88,12 @@ HeadKeep FilterHead::keep() const
     };
 }
 
-std::optional<TagScreen> FilterHead::screen() const
+std::optional<RowScreen> FilterHead::screen() const
 {
     if (!tag) {
         return std::nullopt;
     }
-    return TagScreen(*tag);
+    return RowScreen::ofTag(*tag);
 }
 
 HeadKeepIn FilterHead::sectionsKeep() const

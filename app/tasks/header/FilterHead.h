@@ -4,7 +4,7 @@
 #include "core/present/ItemFilter.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/OpenFiles.h"
-#include "core/store/TagScreen.h"
+#include "core/store/RowScreen.h"
 
 #include <QString>
 #include <QStringList>
@@ -52,7 +52,7 @@ struct FilterHead {
     HeadKeep keep() const;
     // The tag's screen, which every to-do `keep` keeps meets; none without
     // a tag.
-    std::optional<TagScreen> screen() const;
+    std::optional<RowScreen> screen() const;
     // The to-dos the bar shows, as a head in sections keeps them (empty:
     // every one); a type of many files read off each file item the head
     // passes.

@@ -1,7 +1,7 @@
 // A tag's screen: every title holding the tag meets it, and a title that
 // lacks the tag's first characters does not.
 
-#include "core/store/TagScreen.h"
+#include "core/store/RowScreen.h"
 
 #include "core/store/Hashtags.h"
 #include "core/store/RowCoding.h"
@@ -17,7 +17,7 @@
 namespace tf::testing {
 namespace {
 
-class TagScreenTest : public ::testing::Test {
+class RowScreenTest : public ::testing::Test {
 protected:
     Store store{std::nullopt};
 
@@ -30,12 +30,12 @@ protected:
 
     QSet<QString> meeting(const QString& tag)
     {
-        const TagScreen screen(tag);
+        const RowScreen screen = RowScreen::ofTag(tag);
         QSet<QString> out;
         store.read([&](sql::Handle& h) {
             for (const sql::Row& row : h.query(
-                     QStringLiteral("SELECT title FROM tasks WHERE %1").arg(screen.condition(QStringLiteral("title"))),
-                     sql::Arguments(screen.patterns())))
+                     QStringLiteral("SELECT title FROM tasks WHERE %1").arg(screen.condition()),
+                     sql::Arguments(screen.values())))
                 out.insert(row.text(QStringLiteral("title")));
         });
         return out;
@@ -45,7 +45,7 @@ private:
     int made = 0;
 };
 
-TEST_F(TagScreenTest, EveryTitleHoldingTheTagMeetsIt)
+TEST_F(RowScreenTest, EveryTitleHoldingTheTagMeetsIt)
 {
     for (const QString& title : taggedTitles())
         add(title);
@@ -63,7 +63,7 @@ TEST_F(TagScreenTest, EveryTitleHoldingTheTagMeetsIt)
 // The screen reads the tag's characters as they stand, LIKE's own among
 // them, ASCII's case aside; past the first character outside ASCII it
 // looks at none.
-TEST_F(TagScreenTest, ATitleWithoutTheTagsFirstCharactersDoesNotMeetIt)
+TEST_F(RowScreenTest, ATitleWithoutTheTagsFirstCharactersDoesNotMeetIt)
 {
     struct Case {
         const char16_t* tag;
@@ -89,6 +89,29 @@ TEST_F(TagScreenTest, ATitleWithoutTheTagsFirstCharactersDoesNotMeetIt)
         SCOPED_TRACE(QString::fromUtf16(c.tag).toStdString() + " in " + QString::fromUtf16(c.title).toStdString());
         EXPECT_EQ(meeting(QString::fromUtf16(c.tag)).contains(QString::fromUtf16(c.title)), c.met);
     }
+}
+
+TEST_F(RowScreenTest, AKindsScreenIsMetByTheItemsStoredAsOneOfItsKinds)
+{
+    const std::optional<QString> kinds[] = {QStringLiteral("page"), QStringLiteral("note"), QStringLiteral("link"),
+        QStringLiteral("file"), QStringLiteral("todo"), QStringLiteral("Page"), std::nullopt};
+    store.write([&](sql::Handle& h) {
+        for (const std::optional<QString>& kind : kinds) {
+            TaskRecord t = makeTask(QStringLiteral("k-") + kind.value_or(QStringLiteral("none")), QStringLiteral("l-1"));
+            t.kindValue = kind;
+            RowCoding::insert(h, t);
+        }
+    });
+    const RowScreen pages = RowScreen::ofKinds({QStringLiteral("page"), QStringLiteral("note")});
+    const QStringList met = store.read([&](sql::Handle& h) {
+        QStringList ids;
+        for (const sql::Row& row : h.query(
+                 QStringLiteral("SELECT id FROM tasks AS t WHERE %1 ORDER BY id").arg(pages.condition(QStringLiteral("t"))),
+                 sql::Arguments(pages.values())))
+            ids.append(row.text(QStringLiteral("id")));
+        return ids;
+    });
+    EXPECT_EQ(met, (QStringList{QStringLiteral("k-note"), QStringLiteral("k-page")}));
 }
 
 } // namespace

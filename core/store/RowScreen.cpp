@@ -1,0 +1,53 @@
+#include "core/store/RowScreen.h"
+
+#include "core/store/TagPrefixes.h"
+
+#include <utility>
+
+namespace tf {
+
+namespace {
+
+// LIKE's own characters, and the escape, read as they stand.
+QString escapedForLike(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'%' || c == u'_' || c == u'\\')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+RowScreen RowScreen::ofTag(const QString& tag)
+{
+    std::vector<sql::Value> patterns;
+    for (const QString& prefix : TagPrefixes::of(tag))
+        patterns.emplace_back(QLatin1Char('%') + escapedForLike(prefix) + QLatin1Char('%'));
+    return RowScreen(Form::titleLike, std::move(patterns));
+}
+
+RowScreen RowScreen::ofKinds(const QStringList& rawKinds)
+{
+    return RowScreen(Form::kindIn, std::vector<sql::Value>(rawKinds.begin(), rawKinds.end()));
+}
+
+QString RowScreen::condition(const QString& alias) const
+{
+    // A column behind "+" asks for no index: SQLite then makes no new plan
+    // each time a pattern is bound, as it does for a LIKE an index may take.
+    const QString column = QLatin1Char('+') + (alias.isEmpty() ? QString() : alias + QLatin1Char('.'))
+        + (form_ == Form::titleLike ? QStringLiteral("title") : QStringLiteral("kind"));
+    QStringList each;
+    for (std::size_t i = 0; i < values_.size(); ++i)
+        each.append(form_ == Form::titleLike ? column + QStringLiteral(" LIKE ? ESCAPE '\\'") : QStringLiteral("?"));
+    if (form_ == Form::kindIn)
+        return column + QStringLiteral(" IN (") + each.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return QLatin1Char('(') + each.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+} // namespace tf

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/sql/Value.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tf {
+
+// A condition every to-do a keep keeps meets, told by SQLite off the row as
+// stored: a walk that asks it first decodes only the rows meeting it
+// (ScreenedWalk). A row meeting it may still not be kept.
+class RowScreen {
+public:
+    // The titles holding `tag` (lowercased) meet it: each holds one of the
+    // tag's prefixes (TagPrefixes), ASCII's case aside, as LIKE reads it;
+    // so do others ("#trips" for "trip").
+    static RowScreen ofTag(const QString& tag);
+    // The items stored as one of `rawKinds` meet it.
+    static RowScreen ofKinds(const QStringList& rawKinds);
+
+    // The condition on the columns of the table `alias` names (or of the
+    // one table), its ?s bound to values().
+    QString condition(const QString& alias = {}) const;
+    const std::vector<sql::Value>& values() const { return values_; }
+
+private:
+    enum class Form { titleLike, kindIn };
+
+    RowScreen(Form form, std::vector<sql::Value> values) : form_(form), values_(std::move(values)) {}
+
+    Form form_;
+    std::vector<sql::Value> values_;
+};
+
+} // namespace tf
