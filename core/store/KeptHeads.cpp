@@ -3,7 +3,8 @@
 // by hand, looked up by the ids its manual order names, read off the
 // preference's row as far as the walk goes. Through a keep (a kind, a tag)
 // the walks pass over the rows it does not keep, as far as a frame allows;
-// through a tag's screen they decode only the rows meeting it.
+// through a screen of the keep's (a tag's, a kind's) they decode only the
+// rows meeting it.
 
 #include "core/store/KeptHeads.h"
 

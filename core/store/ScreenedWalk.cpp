@@ -1,7 +1,10 @@
-// The rows meeting the screen are read as far as the rows still wanted:
-// where the keep takes them all, as it mostly does, one pass of the
-// statement reads the head. A keep that turns some down starts another
-// pass past the rows looked at.
+// A pass of the statement gathers the rows meeting the screen, as many as
+// are still wanted, and decodes them a batch at a time until the keep has
+// kept enough: where it keeps them all, as it mostly does, one pass reads
+// the head. A keep that turns some down (those by hand already named,
+// titles of a longer tag) starts another pass past the rows looked at,
+// gathering more than are wanted, twice as many more each time, so that
+// the passes, each reading its way past the rows before it, stay few.
 
 #include "core/store/ScreenedWalk.h"
 
@@ -12,6 +15,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <utility>
 
 namespace tf {
@@ -35,10 +39,14 @@ std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
     sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept) const
 {
     std::int64_t lookedAt = 0;
+    std::int64_t decoded = 0;
+    // A first pass gathers only the rows wanted: the keep mostly keeps them
+    // all, and gathering more would walk further than the head lies.
+    std::size_t more = 0;
     while (kept.size() < wanted) {
         if (lookedAt >= lookedAtUpTo)
             return std::nullopt;
-        const std::size_t still = wanted - kept.size();
+        const std::size_t gathered = wanted - kept.size() + more;
         const std::int64_t limit = lookedAtUpTo - lookedAt;
         std::vector<sql::Value> arguments = screen_.values();
         arguments.insert(arguments.end(), {listID_, limit, lookedAt});
@@ -49,21 +57,40 @@ std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
             // A condition on a null column is null: not met.
             if (row.optionalInteger(1).value_or(0) != 0)
                 screened.push_back(row.integer(0));
-            return screened.size() < still;
+            return screened.size() < gathered;
         });
         lookedAt += read;
-        std::vector<TaskRecord> rows = RowCoding::queryAll<TaskRecord>(
-            h, StoreStatements::tasksOfRowIDs(), {QString::fromLatin1(jsonArray(screened))}, screened.size());
-        for (TaskRecord& task : rows) {
-            if (!keep_ || keep_(task))
-                kept.push_back(std::move(task));
-        }
-        // Short of the rows asked for and of the screened wanted, the rows
+        decoded += keepFrom(screened, wanted, kept, decodedUpTo - decoded, h);
+        if (kept.size() < wanted && decoded >= decodedUpTo)
+            return std::nullopt;
+        // Short of the rows asked for and of the screened gathered, the rows
         // ran out.
-        if (read < limit && screened.size() < still)
+        if (read < limit && screened.size() < gathered)
             break;
+        more = std::max(firstMore, 2 * more);
     }
     return kept;
+}
+
+std::int64_t ScreenedWalk::keepFrom(const std::vector<std::int64_t>& screened, std::size_t wanted,
+    std::vector<TaskRecord>& kept, std::int64_t upTo, sql::Handle& h) const
+{
+    std::int64_t decoded = 0;
+    auto next = screened.begin();
+    while (next != screened.end() && kept.size() < wanted && decoded < upTo) {
+        const auto batch = std::min<std::ptrdiff_t>(
+            {static_cast<std::ptrdiff_t>(std::max(wanted - kept.size(), firstMore)), screened.end() - next,
+                static_cast<std::ptrdiff_t>(upTo - decoded)});
+        std::vector<TaskRecord> rows = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(),
+            {QString::fromLatin1(jsonArray({next, next + batch}))}, static_cast<std::size_t>(batch));
+        next += batch;
+        decoded += batch;
+        for (TaskRecord& task : rows) {
+            if (kept.size() < wanted && (!keep_ || keep_(task)))
+                kept.push_back(std::move(task));
+        }
+    }
+    return decoded;
 }
 
 } // namespace tf

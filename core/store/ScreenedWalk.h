@@ -34,13 +34,27 @@ public:
 
     // The rows kept, in the statement's order, appended to `kept`: `wanted`
     // of them, or fewer where the walk reached the end of the rows; none
-    // past lookedAtUpTo rows.
+    // past lookedAtUpTo rows looked at or decodedUpTo decoded.
     std::optional<std::vector<TaskRecord>> walk(
         sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept = {}) const;
 
     static constexpr std::int64_t lookedAtUpTo = 15000;
+    // Past as many rows decoded as KeptWalk looks at the walk would
+    // outlast a frame: the screen then lets through rows the keep turns
+    // down.
+    static constexpr std::int64_t decodedUpTo = 5000;
 
 private:
+    // Rows gathered past those wanted on a second pass, and a batch decoded
+    // at the least.
+    static constexpr std::size_t firstMore = 64;
+
+    // Those of the `screened` rows the keep keeps, decoded a batch at a
+    // time, `upTo` at most, and appended to `kept` until it holds `wanted`;
+    // the rows decoded.
+    std::int64_t keepFrom(const std::vector<std::int64_t>& screened, std::size_t wanted,
+        std::vector<TaskRecord>& kept, std::int64_t upTo, sql::Handle& h) const;
+
     QString sql_;
     QString listID_;
     RowScreen screen_;

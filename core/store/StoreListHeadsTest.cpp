@@ -437,6 +437,23 @@ TEST(StoreListHeadsThroughAScreen, TheWalksTakeTheirOrdersIndexesAndStopAtTheirB
     ASSERT_TRUE(head(100).has_value());
     EXPECT_EQ(head(100)->back().title, QStringLiteral("#trip %1").arg(100 * every - 1));
     EXPECT_FALSE(head(101).has_value()) << "the 101st lies past the rows a walk looks at";
+
+    // Titles of a longer tag, which the screen lets through, before any
+    // kept: past as many decoded as a walk of decoded rows looks at, none.
+    Store longer{std::nullopt};
+    longer.write([&](sql::Handle& h) {
+        for (int i = 0; i < ScreenedWalk::decodedUpTo + 200; ++i) {
+            const QString title = i < ScreenedWalk::decodedUpTo ? QStringLiteral("#tripod %1").arg(i)
+                                                                : QStringLiteral("#trip %1").arg(i);
+            RowCoding::insert(h, task(QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0')), title,
+                QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0'))));
+        }
+    });
+    EXPECT_FALSE(longer.read([&](sql::Handle& h) { return KeptHeads::head(kList, std::nullopt, 101, keep, h, screen); }))
+        << "the rows decoded would outlast a frame";
+    EXPECT_TRUE(longer.read([&](sql::Handle& h) {
+        return KeptHeads::head(kList, std::nullopt, 101, HeadKeep([](const TaskRecord&) { return true; }), h, screen);
+    })) << "a keep of every row the screen lets through";
 }
 
 // Pages thinly spread past thousands of to-dos, newest first and by hand:
