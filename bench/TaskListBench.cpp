@@ -175,7 +175,7 @@ constexpr int longTodos = 100000;
 // through a pill that keeps few: every hundredth a page, in sections by
 // date, or every hundred and fiftieth title's tag "trip"; or every
 // sixtieth's, too many to read all of them and too few for a walk of 5,000
-// decoded rows to find a screenful; or every sixtieth a page, likewise.
+// decoded rows to find a screenful; or every fiftieth a page.
 enum class Shape {
     plain,
     filtered,
@@ -348,7 +348,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 std::nullopt,
                 std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
             if ((withPages(shape) && i % 7 == 6) || (shape == Shape::fewPagesSections && i % 100 == 6)
-                || (shape == Shape::thinPages && i % 60 == 6)) {
+                || (shape == Shape::thinPages && i % 50 == 7)) {
                 task.setKind(TaskRecord::Kind::page);
             }
             if (assigned && i % 4 != 0) {
@@ -2022,7 +2022,7 @@ int main(int argc, char** argv)
             {"a tag of one title in 60 picked: first frame", "PanePickThinTag", "PlainSelectThinTag"},
             {"a tag of one title in 60 picked by hand: first frame", "PanePickThinTagManual",
                 "PlainSelectThinTagManual"},
-            {"pages, one in 60, picked by hand: first frame", "PanePickThinPagesManual", "PlainSelectThinPagesManual"},
+            {"pages, one in 50, picked by hand: first frame", "PanePickThinPagesManual", "PlainSelectThinPagesManual"},
             {"100,000 by agent status: a minute tick", "PaneStatusTick/0/0", "PlainStatusTick/0"},
             {"100,000 by agent status: a tick that turns one", "PaneStatusTick/1/0", "PlainStatusTick/1"},
             {"100,000 by agent status under a pill: a minute tick", "PaneStatusTick/0/1", "PlainStatusTick/0"},
