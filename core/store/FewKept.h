@@ -26,7 +26,8 @@ namespace FewKept {
 // many, with the pane's own 3 ms, hold within a frame (667 pages of a list
 // of 100,000, in sections by date, take 6.5 ms of the window's thread in
 // TaskListBench). A list of 100,000 holding 2,000 or more spread through it
-// has a head walked in its order; between the two there is none.
+// has a head walked in its order, from about 700 where a screen lets the
+// walk pass over rows (ScreenedWalk); between the two there is none.
 inline constexpr std::int64_t upTo = 1000;
 
 // The list's open items of `kind` (a page, a link or a file); none for
