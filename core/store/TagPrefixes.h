@@ -5,8 +5,8 @@
 
 namespace tf {
 
-// Where a text's first tag may be a given one, the text holds "#" and the
-// tag's first characters in ASCII as they stand but for ASCII's case, or
+// A text holding a tag, or a word whose first tag it may be, holds "#" and
+// the tag's first characters in ASCII as they stand but for ASCII's case, or
 // spelled through a character outside ASCII that lowercases into them (the
 // Kelvin sign for "k", the dotted capital I for "i" and its dot): each such
 // spelling of them is one prefix, lowercased but for those characters.
