@@ -73,10 +73,10 @@ public:
     std::optional<std::shared_ptr<const PlainListWhole>> whole(const QString& listID, const ItemFilter& filter,
         const Sort& sort, const QString& today, Grouping grouping = Grouping::ungrouped, const QDateTime& now = {});
     // The list's first headRows open to-dos in its order, those of `kind`
-    // or those `keep` keeps alone (the titles holding a tag `screen` is of,
-    // where given: KeptHeads::head), read here; none where its sort has no
-    // head SQL reads, where it has no more open to-dos than that (its done
-    // ones then show on the screen), or where the read fails.
+    // or those `keep` keeps alone (through `screen`, which every one of
+    // them meets, where given: KeptHeads::head), read here; none where its
+    // sort has no head SQL reads, where it has no more open to-dos than that
+    // (its done ones then show on the screen), or where the read fails.
     std::optional<std::vector<TaskRecord>> head(const QString& listID, const Sort& sort,
         std::optional<TaskRecord::Kind> kind = std::nullopt, const HeadKeep& keep = {},
         const std::optional<RowScreen>& screen = std::nullopt) const;

@@ -40,13 +40,12 @@ QString RowScreen::condition(const QString& alias) const
 {
     // A column behind "+" asks for no index: SQLite then makes no new plan
     // each time a pattern is bound, as it does for a LIKE an index may take.
-    const QString column = QLatin1Char('+') + (alias.isEmpty() ? QString() : alias + QLatin1Char('.'))
-        + (form_ == Form::titleLike ? QStringLiteral("title") : QStringLiteral("kind"));
-    QStringList each;
-    for (std::size_t i = 0; i < values_.size(); ++i)
-        each.append(form_ == Form::titleLike ? column + QStringLiteral(" LIKE ? ESCAPE '\\'") : QStringLiteral("?"));
+    const QString table = QLatin1Char('+') + (alias.isEmpty() ? QString() : alias + QLatin1Char('.'));
+    const auto count = static_cast<qsizetype>(values_.size());
     if (form_ == Form::kindIn)
-        return column + QStringLiteral(" IN (") + each.join(QStringLiteral(", ")) + QLatin1Char(')');
+        return table + QStringLiteral("kind IN (") + QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "))
+            + QLatin1Char(')');
+    const QStringList each(count, table + QStringLiteral("title LIKE ? ESCAPE '\\'"));
     return QLatin1Char('(') + each.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 

@@ -46,7 +46,7 @@ std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
     while (kept.size() < wanted) {
         if (lookedAt >= lookedAtUpTo)
             return std::nullopt;
-        const std::size_t gathered = wanted - kept.size() + more;
+        const std::size_t toGather = wanted - kept.size() + more;
         const std::int64_t limit = lookedAtUpTo - lookedAt;
         std::vector<sql::Value> arguments = screen_.values();
         arguments.insert(arguments.end(), {listID_, limit, lookedAt});
@@ -57,15 +57,15 @@ std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
             // A condition on a null column is null: not met.
             if (row.optionalInteger(1).value_or(0) != 0)
                 screened.push_back(row.integer(0));
-            return screened.size() < gathered;
+            return screened.size() < toGather;
         });
         lookedAt += read;
         decoded += keepFrom(screened, wanted, kept, decodedUpTo - decoded, h);
         if (kept.size() < wanted && decoded >= decodedUpTo)
             return std::nullopt;
-        // Short of the rows asked for and of the screened gathered, the rows
+        // Short of the rows asked for and of the screened to gather, the rows
         // ran out.
-        if (read < limit && screened.size() < gathered)
+        if (read < limit && screened.size() < toGather)
             break;
         more = std::max(firstMore, 2 * more);
     }
