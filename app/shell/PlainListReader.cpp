@@ -120,11 +120,12 @@ std::optional<std::vector<TaskRecord>> PlainListReader::head(const QString& list
     });
 }
 
-std::optional<std::vector<TaskRecord>> PlainListReader::dateSectionsHead(
-    const QString& listID, const Sort& sort, const QString& today, const HeadKeepIn& through) const
+std::optional<std::vector<TaskRecord>> PlainListReader::dateSectionsHead(const QString& listID, const Sort& sort,
+    const QString& today, const HeadKeepIn& through, const std::optional<RowScreen>& screen) const
 {
-    return readHead(
-        [&](sql::Handle& h) { return DateSectionHeads::head(listID, sort, today, headRows + 1, h, through(h)); });
+    return readHead([&](sql::Handle& h) {
+        return DateSectionHeads::head(listID, sort, today, headRows + 1, h, through(h), screen);
+    });
 }
 
 std::optional<std::vector<TaskRecord>> PlainListReader::itemsHead(const QString& listID, const QStringList& taskIDs) const
@@ -145,7 +146,8 @@ std::optional<std::vector<TaskRecord>> PlainListReader::fileTypeHead(
     }
     return readHead([&](sql::Handle& h) {
         const HeadKeep ofType = [&](const TaskRecord& task) { return ItemFilter::fileType(task, h) == type; };
-        return KeptHeads::head(listID, sort, headRows + 1, ofType, h);
+        const RowScreen files = RowScreen::ofKinds(KindHeads::rawKinds(TaskRecord::Kind::file));
+        return KeptHeads::head(listID, sort, headRows + 1, ofType, h, files);
     });
 }
 

@@ -81,9 +81,9 @@ public:
         std::optional<TaskRecord::Kind> kind = std::nullopt, const HeadKeep& keep = {},
         const std::optional<RowScreen>& screen = std::nullopt) const;
     // The same in sections by due date for the day `today`, those `through`
-    // keeps.
-    std::optional<std::vector<TaskRecord>> dateSectionsHead(
-        const QString& listID, const Sort& sort, const QString& today, const HeadKeepIn& through) const;
+    // keeps, each of which meets `screen` where given.
+    std::optional<std::vector<TaskRecord>> dateSectionsHead(const QString& listID, const Sort& sort,
+        const QString& today, const HeadKeepIn& through, const std::optional<RowScreen>& screen = std::nullopt) const;
 
     // The first headRows of the list's open items `taskIDs` in its order,
     // read here; none where they are no more than that, or where the read

@@ -151,21 +151,22 @@ std::optional<QDateTime> readStatuses(
 // The rest of the list's first open to-dos that `filter` keeps, in its
 // order, but those of `passedOver`.
 std::optional<std::vector<TaskRecord>> headPassingOver(const QString& listID, const std::optional<ListSort>& sort,
-    const QStringList& passedOver, std::int64_t rows, const HeadKeep& filter, sql::Handle& h)
+    const QStringList& passedOver, std::int64_t rows, const HeadKeep& filter, const std::optional<RowScreen>& screen,
+    sql::Handle& h)
 {
     if (inOwnOrder(sort) && !filter)
         return AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, rows, h);
     const QSet<QString> passed(passedOver.begin(), passedOver.end());
-    return KeptHeads::head(
-        listID, sort, rows, [&](const TaskRecord& task) { return !passed.contains(task.id) && (!filter || filter(task)); },
-        h);
+    const HeadKeep rest = [&](const TaskRecord& task) { return !passed.contains(task.id) && (!filter || filter(task)); };
+    return KeptHeads::head(listID, sort, rows, rest, h, screen);
 }
 
 // The sections of a status first, the agents' to-dos read whole, kept and
 // sorted; the last, of no agent's status, holds every other open to-do in
 // the list's order, walked.
 std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString& listID,
-    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter)
+    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
+    const std::optional<RowScreen>& screen)
 {
     std::optional<std::vector<TaskRecord>> agents = agentsOpen(h, listID);
     if (!agents)
@@ -194,7 +195,7 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
         head.resize(static_cast<std::size_t>(rows));
         return head;
     }
-    std::optional<std::vector<TaskRecord>> rest = headPassingOver(listID, sort, passedOver, left, filter, h);
+    std::optional<std::vector<TaskRecord>> rest = headPassingOver(listID, sort, passedOver, left, filter, screen, h);
     if (!rest)
         return std::nullopt;
     for (TaskRecord& task : *rest)
@@ -264,11 +265,12 @@ std::optional<TimedPlaces> sectionPlacesAt(
 }
 
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, const QString& listID,
-    const std::optional<ListSort>& sort, Grouping by, std::int64_t rows, const HeadKeep& filter)
+    const std::optional<ListSort>& sort, Grouping by, std::int64_t rows, const HeadKeep& filter,
+    const std::optional<RowScreen>& screen)
 {
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
-    return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h, filter);
+    return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h, filter, screen);
 }
 
 std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QString& listID,
@@ -278,9 +280,10 @@ std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QStri
 }
 
 std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
-    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter)
+    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
+    const std::optional<RowScreen>& screen)
 {
-    return statusHead(h, listID, sort, rows, now, filter);
+    return statusHead(h, listID, sort, rows, now, filter, screen);
 }
 
 } // namespace tf::present

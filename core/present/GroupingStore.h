@@ -4,6 +4,7 @@
 #include "core/present/Grouping.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
+#include "core/store/RowScreen.h"
 #include "core/store/TagSectionHeads.h"
 
 #include <QDateTime>
@@ -76,9 +77,11 @@ std::optional<TimedPlaces> sectionPlacesAt(
 // A long list's first `rows` open to-dos that `filter` keeps in sections by
 // person or by agent, the rows its whole shows first in them
 // (AssigneeSectionHeads), read in a read under way; none in another
-// grouping, or where the list has no such head.
+// grouping, or where the list has no such head. `screen` is met by every
+// to-do `filter` keeps (KeptHeads::head).
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, const QString& listID,
-    const std::optional<ListSort>& sort, Grouping by, std::int64_t rows, const HeadKeep& filter = {});
+    const std::optional<ListSort>& sort, Grouping by, std::int64_t rows, const HeadKeep& filter = {},
+    const std::optional<RowScreen>& screen = std::nullopt);
 
 // The same in sections by tag (TagSectionHeads): its rows in the sections'
 // order, a to-do of two tags in both, and its to-dos each once.
@@ -93,7 +96,8 @@ inline constexpr std::int64_t statusesUpTo = 1024;
 // statusesUpTo of its open to-dos, or where a frame would not hold the
 // sort's read.
 std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
-    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter = {});
+    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter = {},
+    const std::optional<RowScreen>& screen = std::nullopt);
 
 } // namespace present
 } // namespace tf

@@ -6,7 +6,9 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
+#include "core/store/KindHeads.h"
 #include "core/store/RowCoding.h"
+#include "core/store/RowScreen.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
 #include "testing/store/RecordMakers.h"
@@ -155,7 +157,8 @@ protected:
 
     // The case's head through `filter` by person and by agent, in every
     // sort: the whole's first rows, or none.
-    void headsInEverySort(const Case& c, const HeadKeep& filter = {})
+    void headsInEverySort(
+        const Case& c, const HeadKeep& filter = {}, const std::optional<RowScreen>& screen = std::nullopt)
     {
         fill(c);
         const std::optional<ListSort> sorts[] = {std::nullopt,
@@ -168,7 +171,7 @@ protected:
                 {std::pair<Grouping, bool>{Grouping::person, c.byPerson}, {Grouping::agent, c.byAgent}}) {
                 SCOPED_TRACE(by.rawValue().toStdString());
                 const std::optional<std::vector<TaskRecord>> head = store.read(
-                    [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, sort, by, c.rows, filter); });
+                    [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, sort, by, c.rows, filter, screen); });
                 const std::optional<bool> told = sort ? c.anyOrder : std::optional(headed);
                 if (told) {
                     ASSERT_EQ(head.has_value(), *told);
@@ -260,6 +263,46 @@ TEST_F(GroupingStoreTest, AssigneesHeadThroughAFilterIsTheFirstRowsOfTheFiltered
         SCOPED_TRACE(f.shape.what);
         headsInEverySort(f.shape, [&](const TaskRecord& t) { return f.keeps(t.id.mid(1).toInt()); });
     }
+}
+
+// Pages, one in 250 of a list of 12,000, are too few for the plain walk
+// to find a screenful of them, but not for a walk through the pages'
+// screen, by person, by agent and by agent status.
+TEST_F(GroupingStoreTest, HeadsThroughAScreenWalkFurther)
+{
+    constexpr int count = 12000;
+    const auto isPage = [](int i) { return i % 250 == 11; };
+    const Case c{"a short section, then a long unassigned one", count,
+        [](int i) { return std::pair{i % 800 == 11 ? kBob : nullptr, i % 7 == 0}; }, 40, true, true, std::nullopt};
+    fill(c);
+    store.write([&](sql::Handle& h) {
+        for (TaskRecord t : Store::tasks(kList, h)) {
+            if (isPage(count - t.id.mid(1).toInt())) {
+                t.setKind(TaskRecord::Kind::page);
+                RowCoding::update(h, t);
+            }
+        }
+    });
+    const HeadKeep pages = [](const TaskRecord& t) { return t.kind() == TaskRecord::Kind::page; };
+    const RowScreen screen = RowScreen::ofKinds(KindHeads::rawKinds(TaskRecord::Kind::page));
+    headsInEverySort(c, pages, screen);
+    for (const std::optional<RowScreen>& through : {std::optional(screen), std::optional<RowScreen>()}) {
+        SCOPED_TRACE(through ? "by agent status, through the screen" : "by agent status, without it");
+        const std::optional<std::vector<TaskRecord>> head = store.read([&](sql::Handle& h) {
+            return present::statusSectionsHead(h, kList, std::nullopt, c.rows, QDateTime(), pages, through);
+        });
+        ASSERT_EQ(head.has_value(), through.has_value());
+        if (head) {
+            std::vector<TaskRecord> open = store.tasks(kList);
+            std::erase_if(open, [&](const TaskRecord& t) { return t.completed || !pages(t); });
+            EXPECT_EQ(idsOf(*head), idsOf(open).mid(0, c.rows));
+        }
+    }
+    SCOPED_TRACE("by person, without the screen");
+    const std::optional<std::vector<TaskRecord>> plain = store.read([&](sql::Handle& h) {
+        return present::assigneeSectionsHead(h, kList, std::nullopt, Grouping::person, c.rows, pages);
+    });
+    EXPECT_FALSE(plain.has_value());
 }
 
 TEST_F(GroupingStoreTest, AssigneesHeadOnlyByPersonOrAgent)

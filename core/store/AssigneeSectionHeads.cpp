@@ -132,8 +132,8 @@ HeadKeep holds(const Section& section)
 
 // Newest first, by title or by hand: a short section is read whole and
 // sorted, a long one found by walking that order.
-SectionHeads::Section sortedReads(
-    const QString& listID, const ApartSort& apart, const Section& section, sql::Handle& h)
+SectionHeads::Section sortedReads(const QString& listID, const ApartSort& apart, const Section& section,
+    const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     const std::vector<std::optional<QString>> members = membersOf(section);
     const HeadKeep held = holds(section);
@@ -145,7 +145,7 @@ SectionHeads::Section sortedReads(
         [&, held](std::int64_t wanted) {
             return KeptHeads::head(listID, apart.sort(), wanted, held, h).value_or(std::vector<TaskRecord>());
         },
-        SectionHeads::keptWalk(listID, apart.sort(), held, h),
+        SectionHeads::keptWalk(listID, apart.sort(), held, h, screen),
     };
 }
 
@@ -182,13 +182,14 @@ std::vector<TaskRecord> openHeadPassingOver(
 }
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h, const HeadKeep& filter)
+    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h, const HeadKeep& filter,
+    const std::optional<RowScreen>& screen)
 {
     const std::optional<ApartSort> apart = ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
     for (const Section& section : sections) {
         if (apart) {
-            reads.push_back(sortedReads(listID, *apart, section, h));
+            reads.push_back(sortedReads(listID, *apart, section, screen, h));
             continue;
         }
         std::vector<std::optional<QString>> members = membersOf(section);
@@ -196,7 +197,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
             [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
             [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h); },
             [&, section](std::int64_t wanted) { return walkedFirst(listID, section, wanted, h); },
-            SectionHeads::keptWalk(listID, std::nullopt, holds(section), h),
+            SectionHeads::keptWalk(listID, std::nullopt, holds(section), h, screen),
         });
     }
     return SectionHeads::head(rows, reads, filter);

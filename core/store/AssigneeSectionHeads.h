@@ -3,6 +3,7 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
+#include "core/store/RowScreen.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,8 +48,11 @@ std::vector<TaskRecord> openHeadPassingOver(
 // them; fewer when it holds fewer. None where a long section's first rows
 // are not among the first 5,000 open to-dos (or names of its order by hand)
 // its order walks, or as SectionHeads::head has none through a filter.
+// `screen`, met by every to-do `filter` keeps, lets a long section's walk
+// through it pass over more rows (KeptHeads::head).
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h, const HeadKeep& filter = {});
+    const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h, const HeadKeep& filter = {},
+    const std::optional<RowScreen>& screen = std::nullopt);
 
 } // namespace AssigneeSectionHeads
 } // namespace tf

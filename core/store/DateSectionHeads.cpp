@@ -71,7 +71,8 @@ std::int64_t held(const QString& listID, const Section& section, std::int64_t up
 }
 
 // Read in the list's own order.
-SectionHeads::Section ownReads(const QString& listID, const Section& section, sql::Handle& h)
+SectionHeads::Section ownReads(
+    const QString& listID, const Section& section, const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
@@ -83,7 +84,7 @@ SectionHeads::Section ownReads(const QString& listID, const Section& section, sq
             return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueWalkOfList(section.condition),
                 arguments({listID, SectionHeads::walkedUpTo}, section, {wanted}));
         },
-        SectionHeads::keptWalk(listID, std::nullopt, section.holds, h),
+        SectionHeads::keptWalk(listID, std::nullopt, section.holds, h, screen),
     };
 }
 
@@ -111,7 +112,8 @@ SectionHeads::Section titleReads(const QString& listID, const Section& section, 
 
 // Read newest first or by hand: a short section read whole off the due
 // dates' index and sorted, a long one walked in that order.
-SectionHeads::Section apartReads(const QString& listID, const Section& section, const ApartSort& apart, sql::Handle& h)
+SectionHeads::Section apartReads(const QString& listID, const Section& section, const ApartSort& apart,
+    const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
@@ -123,22 +125,23 @@ SectionHeads::Section apartReads(const QString& listID, const Section& section, 
         [&, section](std::int64_t wanted) {
             return KeptHeads::head(listID, apart.sort(), wanted, section.holds, h).value_or(std::vector<TaskRecord>());
         },
-        SectionHeads::keptWalk(listID, apart.sort(), section.holds, h),
+        SectionHeads::keptWalk(listID, apart.sort(), section.holds, h, screen),
     };
 }
 
 } // namespace
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    const QString& today, std::int64_t rows, sql::Handle& h, const HeadKeep& filter)
+    const QString& today, std::int64_t rows, sql::Handle& h, const HeadKeep& filter,
+    const std::optional<RowScreen>& screen)
 {
     const bool byTitle = sort && sort->sort == QStringLiteral("alpha");
     const std::optional<ApartSort> apart = byTitle ? std::nullopt : ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
     for (const Section& section : sectionsFor(today)) {
         reads.push_back(byTitle ? titleReads(listID, section, h)
-                : apart         ? apartReads(listID, section, *apart, h)
-                                : ownReads(listID, section, h));
+                : apart         ? apartReads(listID, section, *apart, screen, h)
+                                : ownReads(listID, section, screen, h));
     }
     return SectionHeads::head(rows, reads, filter);
 }

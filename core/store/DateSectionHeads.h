@@ -3,6 +3,7 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
+#include "core/store/RowScreen.h"
 
 #include <QString>
 
@@ -27,9 +28,12 @@ namespace DateSectionHeads {
 // it holds fewer. None where a long section's first rows are not among the
 // first 5,000 open to-dos of the list's order (by title, where TitleHead
 // gives none; by hand, among the first 5,000 names of its order), or as
-// SectionHeads::head has none through a filter.
+// SectionHeads::head has none through a filter. `screen`, met by every
+// to-do `filter` keeps, lets a long section's walk through it pass over
+// more rows (KeptHeads::head); by title it has no use.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
-    const QString& today, std::int64_t rows, sql::Handle& h, const HeadKeep& filter = {});
+    const QString& today, std::int64_t rows, sql::Handle& h, const HeadKeep& filter = {},
+    const std::optional<RowScreen>& screen = std::nullopt);
 
 } // namespace DateSectionHeads
 } // namespace tf

@@ -6,6 +6,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/RowCoding.h"
+#include "core/store/RowScreen.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
 #include "testing/store/RecordMakers.h"
@@ -140,7 +141,8 @@ protected:
 
     // The case's head through `filter` in its sort, and in the list's own
     // order newest first and by hand too: the whole's first rows, or none.
-    void headsInEverySort(const Case& c, const HeadKeep& filter = {})
+    void headsInEverySort(
+        const Case& c, const HeadKeep& filter = {}, const std::optional<RowScreen>& screen = std::nullopt)
     {
         fill(c);
         std::vector<std::pair<const char*, bool>> sorts = {{c.sort, c.head}};
@@ -151,7 +153,7 @@ protected:
             const std::optional<ListSort> sort
                 = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
             const std::optional<std::vector<TaskRecord>> head = store.read(
-                [&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, c.rows, h, filter); });
+                [&](sql::Handle& h) { return DateSectionHeads::head(kList, sort, kDay, c.rows, h, filter, screen); });
             ASSERT_EQ(head.has_value(), headed);
             if (head) {
                 EXPECT_EQ(idsOf(*head).join(u' ').toStdString(),
@@ -235,6 +237,34 @@ TEST_F(DateSectionHeadsTest, ThroughAFilterAreTheFirstRowsOfTheFilteredWholeInSe
         SCOPED_TRACE(c.what);
         headsInEverySort(c, marked);
     }
+}
+
+// The mark's screen lets a long section's walk pass over three times the
+// rows: where the filter keeps a to-do in 250, the plain walk ends before a
+// screenful, the screened one finds it.
+TEST_F(DateSectionHeadsTest, ThroughTheFiltersScreenALongSectionIsWalkedFurther)
+{
+    const RowScreen screen = RowScreen::ofTag(kMark.mid(2));
+    const Case cases[] = {
+        {"a short section read whole, then a long undated one the filter keeps one in 250 of", 12000,
+            [](int i) { return std::pair{i % 1000 == 3 ? due("2024-03-09") : std::nullopt, i % 7 == 0}; }, 40, true, "",
+            {}, true, false, [](int i) { return i % 250 == 7 || i % 1000 == 3; }},
+        {"a long later section, then a long undated one, both kept from", 9000,
+            [](int i) { return std::pair{i % 2 ? due("2024-06-01") : std::nullopt, i % 5 == 0}; }, 80, true, "", {}, true,
+            true, [](int i) { return i % 40 == 1 || i % 40 == 6; }},
+        {"by title, the screen unused", 2600,
+            [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true, "alpha",
+            mixedTitle, true, true, [](int i) { return i % 3 == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headsInEverySort(c, marked, screen);
+    }
+    SCOPED_TRACE("the first case without the screen");
+    Case plain = cases[0];
+    plain.head = false;
+    plain.newestHead = false;
+    headsInEverySort(plain, marked);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
+#include "core/store/RowScreen.h"
 
 #include <QString>
 
@@ -51,9 +52,11 @@ std::optional<std::vector<TaskRecord>> head(
     std::int64_t rows, const std::vector<Section>& sections, const HeadKeep& filter = {});
 
 // A section's kept walk: the list's order walked, keeping the to-dos the
-// section `holds` that a filter keeps.
-std::function<std::optional<std::vector<TaskRecord>>(std::int64_t, const HeadKeep&)> keptWalk(
-    const QString& listID, const std::optional<ListSort>& sort, HeadKeep holds, sql::Handle& h);
+// section `holds` that a filter keeps. `screen`, met by every to-do the
+// filter keeps, lets the walk pass over rows undecoded (KeptHeads::head).
+std::function<std::optional<std::vector<TaskRecord>>(std::int64_t, const HeadKeep&)> keptWalk(const QString& listID,
+    const std::optional<ListSort>& sort, HeadKeep holds, sql::Handle& h,
+    const std::optional<RowScreen>& screen = std::nullopt);
 
 } // namespace SectionHeads
 } // namespace tf

@@ -2,6 +2,7 @@
 
 #include "core/present/FileType.h"
 #include "core/store/FewKept.h"
+#include "core/store/KindHeads.h"
 
 #include <QHash>
 #include <QSet>
@@ -94,6 +95,17 @@ std::optional<RowScreen> FilterHead::screen() const
         return std::nullopt;
     }
     return RowScreen::ofTag(*tag);
+}
+
+std::optional<RowScreen> FilterHead::sectionsScreen() const
+{
+    if (files) {
+        return RowScreen::ofKinds(KindHeads::rawKinds(TaskRecord::Kind::file));
+    }
+    if (kind && *kind != TaskRecord::Kind::todo) {
+        return RowScreen::ofKinds(KindHeads::rawKinds(*kind));
+    }
+    return screen();
 }
 
 HeadKeepIn FilterHead::sectionsKeep() const

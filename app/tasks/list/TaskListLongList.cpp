@@ -61,17 +61,20 @@ bool headedGrouping(Grouping grouping)
         || grouping == Grouping::agent || grouping == Grouping::status || grouping == Grouping::tag;
 }
 
-// The list's first rows that `through` keeps in sections of its assignees
-// or of their agents' statuses, on the terms of PlainListReader::head.
+// The list's first rows that the bar's choice keeps in sections of its
+// assignees or of their agents' statuses, on the terms of
+// PlainListReader::head.
 std::optional<std::vector<TaskRecord>> memberSectionsHead(const Store& store, const QString& listID,
-    const std::optional<ListSort>& sort, Grouping grouping, const QDateTime& now, const HeadKeepIn& through)
+    const std::optional<ListSort>& sort, Grouping grouping, const QDateTime& now, const FilterHead& filter)
 {
     constexpr std::int64_t rows = PlainListReader::headRows;
+    const HeadKeepIn through = filter.sectionsKeep();
+    const std::optional<RowScreen> screen = filter.sectionsScreen();
     try {
         std::optional<std::vector<TaskRecord>> head = store.read([&](sql::Handle& h) {
             return grouping == Grouping::status
-                ? present::statusSectionsHead(h, listID, sort, rows + 1, now, through(h))
-                : present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1, through(h));
+                ? present::statusSectionsHead(h, listID, sort, rows + 1, now, through(h), screen)
+                : present::assigneeSectionsHead(h, listID, sort, grouping, rows + 1, through(h), screen);
         });
         return PlainListReader::headOf(std::move(head));
     } catch (const TfError&) {
@@ -317,9 +320,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::headRowsThrough(
     }
     if (grouping == Grouping::date) {
         const QString today = Store::localDate(model_->clock().now(), 0);
-        return drawnHead(plainListReader_->dateSectionsHead(listID, sort, today, through));
+        return drawnHead(plainListReader_->dateSectionsHead(listID, sort, today, through, filter.sectionsScreen()));
     }
-    return drawnHead(memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now(), through));
+    return drawnHead(memberSectionsHead(model_->store(), listID, sort, grouping, model_->clock().now(), filter));
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::drawnHead(std::optional<std::vector<TaskRecord>> head)

@@ -1207,7 +1207,8 @@ TEST_F(TaskListLongList, APillOrATagKeepingFewShowsAtOnceTheFirstRowsTheWholeSho
 // A tag too common in the store to read all its titles, held thinly past
 // the first thousands of a list: no walk of decoded rows finds a screenful
 // within its bound, yet the tag's screen lets the walk pass over rows cheaply
-// enough to find one, in the list's own order and newest first.
+// enough to find one, in the list's own order and newest first, ungrouped
+// and in the long section of sections by date, person or agent status.
 TEST_F(TaskListLongList, ATagTooCommonToReadWholeAndTooThinToWalkShowsAtOnceThroughItsScreen)
 {
     model->store().write([&](sql::Handle& h) {
@@ -1227,9 +1228,11 @@ TEST_F(TaskListLongList, ATagTooCommonToReadWholeAndTooThinToWalkShowsAtOnceThro
         }
     });
     changed();
-    for (const char* sort : {"own", "recent"}) {
-        SCOPED_TRACE(sort);
-        firstFrameThrough(Grouping::ungrouped, sort, ItemFilter::tag(QStringLiteral("trip")));
+    const std::pair<Grouping, const char*> cases[] = {{Grouping::ungrouped, "own"}, {Grouping::ungrouped, "recent"},
+        {Grouping::date, "own"}, {Grouping::person, "recent"}, {Grouping::status, "own"}};
+    for (const auto& [grouping, sort] : cases) {
+        SCOPED_TRACE(grouping.rawValue().toStdString() + " " + sort);
+        firstFrameThrough(grouping, sort, ItemFilter::tag(QStringLiteral("trip")));
     }
 }
 
