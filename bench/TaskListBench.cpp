@@ -201,7 +201,9 @@ enum class Shape {
     fewPagesSections,
     rareTag,
     thinTag,
-    thinPages
+    thinPages,
+    // The thin tag's list in sections by date, one in a hundred due.
+    thinTagSections
 };
 
 // Whether the i-th to-do, a file, holds a PDF; else a picture.
@@ -222,6 +224,12 @@ bool isPDF(Shape shape, int i)
 bool isOverdue(Shape shape, int i)
 {
     return shape == Shape::overdueUnnamed && i % 100 == 1;
+}
+
+// Due on a day of a later month: every fifth, or one in a hundred.
+bool isDueLater(Shape shape, int i)
+{
+    return shape == Shape::thinTagSections ? i % 100 == 0 : i % 5 == 0;
 }
 
 bool withPages(Shape shape)
@@ -315,7 +323,8 @@ QString titleOf(int i, Shape shape)
         return oneScriptTitleOf(i);
     if (shape == Shape::capitals)
         return capitalsTitleOf(i);
-    if ((shape == Shape::rareTag && i % 150 == 37) || (shape == Shape::thinTag && i % 60 == 37))
+    const bool thin = shape == Shape::thinTag || shape == Shape::thinTagSections;
+    if ((shape == Shape::rareTag && i % 150 == 37) || (thin && i % 60 == 37))
         return QStringLiteral("To-do number %1 with a title of ordinary length #trip").arg(i);
     return shape == Shape::foreign && i % 2 ? foreignTitleOf(i) : titleOf(i, 0);
 }
@@ -342,7 +351,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
         for (int i = 0; i < count; ++i) {
             TaskRecord task(taskID(i, letter), 1, list, titleOf(i, shape),
                 QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
-                i % 5 == 0 ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')))
+                isDueLater(shape, i) ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')))
                     : isOverdue(shape, i) ? std::optional(QStringLiteral("2020-06-01"))
                                           : std::nullopt,
                 std::nullopt,
@@ -427,6 +436,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::filesSections:
     case Shape::overdueUnnamed:
     case Shape::fewPagesSections:
+    case Shape::thinTagSections:
         return Grouping::date;
     case Shape::byTag:
     case Shape::filteredByTag:
@@ -719,7 +729,9 @@ struct PlainSelect {
                                   "AND completed = 0 AND kind IN ('page', 'note', 'link', 'file') AND kind = 'page' "
                                   "ORDER BY due_date IS NULL, position, id LIMIT ?2");
         }
-        if (shape == Shape::rareTag || shape == Shape::thinTag) {
+        // In sections by date the first section holds none of the tag: the
+        // same rows.
+        if (shape == Shape::rareTag || shape == Shape::thinTag || shape == Shape::thinTagSections) {
             return QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 AND title LIKE '%#trip%' "
                                   "ORDER BY position, id LIMIT ?2");
         }
@@ -1665,6 +1677,10 @@ void PanePickThinPagesManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::thinPages, ItemFilter::pages());
 }
+void PanePickThinTagSections(benchmark::State& state)
+{
+    pickFilter(state, Sort::own, Shape::thinTagSections, ItemFilter::tag(QStringLiteral("trip")));
+}
 
 void plainSelect(
     benchmark::State& state, bool whole, int count = todos, Sort sort = Sort::own, Shape shape = Shape::plain)
@@ -1770,6 +1786,10 @@ void PlainSelectThinTagManual(benchmark::State& state)
 void PlainSelectThinPagesManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::thinPages);
+}
+void PlainSelectThinTagSections(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::thinTagSections);
 }
 
 void PlainSwitchManual(benchmark::State& state)
@@ -1919,6 +1939,8 @@ BENCHMARK(PanePickThinTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinPagesManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinPagesManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickThinTagSections)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectThinTagSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSwitchManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneScroll)->Unit(benchmark::kMillisecond);
@@ -2023,6 +2045,8 @@ int main(int argc, char** argv)
             {"a tag of one title in 60 picked by hand: first frame", "PanePickThinTagManual",
                 "PlainSelectThinTagManual"},
             {"pages, one in 50, picked by hand: first frame", "PanePickThinPagesManual", "PlainSelectThinPagesManual"},
+            {"a tag of one title in 60 picked in sections by date: first frame", "PanePickThinTagSections",
+                "PlainSelectThinTagSections"},
             {"100,000 by agent status: a minute tick", "PaneStatusTick/0/0", "PlainStatusTick/0"},
             {"100,000 by agent status: a tick that turns one", "PaneStatusTick/1/0", "PlainStatusTick/1"},
             {"100,000 by agent status under a pill: a minute tick", "PaneStatusTick/0/1", "PlainStatusTick/0"},

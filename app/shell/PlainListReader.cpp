@@ -146,8 +146,7 @@ std::optional<std::vector<TaskRecord>> PlainListReader::fileTypeHead(
     }
     return readHead([&](sql::Handle& h) {
         const HeadKeep ofType = [&](const TaskRecord& task) { return ItemFilter::fileType(task, h) == type; };
-        const RowScreen files = RowScreen::ofKinds(KindHeads::rawKinds(TaskRecord::Kind::file));
-        return KeptHeads::head(listID, sort, headRows + 1, ofType, h, files);
+        return KeptHeads::head(listID, sort, headRows + 1, ofType, h, KindHeads::screenOf(TaskRecord::Kind::file));
     });
 }
 

@@ -64,6 +64,16 @@ QStringList rawKinds(TaskRecord::Kind kind)
     return {TaskRecord::rawValue(kind)};
 }
 
+RowScreen screenOf(TaskRecord::Kind kind)
+{
+    if (kind != TaskRecord::Kind::todo)
+        return RowScreen::ofKinds(rawKinds(kind));
+    QStringList others;
+    for (const TaskRecord::Kind other : {TaskRecord::Kind::page, TaskRecord::Kind::link, TaskRecord::Kind::file})
+        others += rawKinds(other);
+    return RowScreen::outsideKinds(others);
+}
+
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
 {
     std::set<TaskRecord::Kind> kinds;
@@ -113,12 +123,8 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
         return std::nullopt;
     std::vector<TaskRecord> head;
     if (!inOwnOrder(sort)) {
-        // To-dos are stored with no kind, or one unknown, too: no screen
-        // tells them.
-        const std::optional<RowScreen> screen
-            = kind == TaskRecord::Kind::todo ? std::nullopt : std::optional(RowScreen::ofKinds(rawKinds(kind)));
         std::optional<std::vector<TaskRecord>> walked = KeptHeads::head(
-            listID, sort, rows, [kind](const TaskRecord& task) { return task.kind() == kind; }, h, screen);
+            listID, sort, rows, [kind](const TaskRecord& task) { return task.kind() == kind; }, h, screenOf(kind));
         if (!walked)
             return std::nullopt;
         head = std::move(*walked);

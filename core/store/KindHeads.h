@@ -3,6 +3,7 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/store/ListSort.h"
 #include "core/store/OpenFiles.h"
+#include "core/store/RowScreen.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,9 @@ namespace KindHeads {
 
 // A kind as it may be stored: pages were once stored as notes.
 QStringList rawKinds(TaskRecord::Kind kind);
+// The screen the items of `kind` meet, and no others: to-dos are those
+// stored with no kind or one not of another kind.
+RowScreen screenOf(TaskRecord::Kind kind);
 
 // The kinds of the list's open to-dos, told by indexes.
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h);

@@ -21,6 +21,8 @@ public:
     static RowScreen ofTag(const QString& tag);
     // The items stored as one of `rawKinds` meet it.
     static RowScreen ofKinds(const QStringList& rawKinds);
+    // Those stored with no kind or another meet it.
+    static RowScreen outsideKinds(const QStringList& rawKinds);
 
     // The condition on the columns of the table `alias` names (or of the
     // one table), its ?s bound to values().
@@ -28,7 +30,7 @@ public:
     const std::vector<sql::Value>& values() const { return values_; }
 
 private:
-    enum class Form { titleLike, kindIn };
+    enum class Form { titleLike, kindIn, kindNotIn };
 
     RowScreen(Form form, std::vector<sql::Value> values) : form_(form), values_(std::move(values)) {}
 

@@ -4,6 +4,7 @@
 #include "core/store/RowScreen.h"
 
 #include "core/store/Hashtags.h"
+#include "core/store/KindHeads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
@@ -91,27 +92,40 @@ TEST_F(RowScreenTest, ATitleWithoutTheTagsFirstCharactersDoesNotMeetIt)
     }
 }
 
-TEST_F(RowScreenTest, AKindsScreenIsMetByTheItemsStoredAsOneOfItsKinds)
+// Each kind's screen is met by exactly the items read as that kind: to-dos
+// stored with no kind, as "todo" or as a kind not known.
+TEST_F(RowScreenTest, AKindsScreenIsMetByExactlyTheItemsOfTheKind)
 {
-    const std::optional<QString> kinds[] = {QStringLiteral("page"), QStringLiteral("note"), QStringLiteral("link"),
-        QStringLiteral("file"), QStringLiteral("todo"), QStringLiteral("Page"), std::nullopt};
+    const std::optional<QString> stored[] = {QStringLiteral("page"), QStringLiteral("note"), QStringLiteral("link"),
+        QStringLiteral("file"), QStringLiteral("todo"), QStringLiteral("Page"), QStringLiteral(""), std::nullopt};
+    std::vector<TaskRecord> items;
+    for (const std::optional<QString>& kind : stored) {
+        items.push_back(makeTask(QStringLiteral("k-") + kind.value_or(QStringLiteral("none")), QStringLiteral("l-1")));
+        items.back().kindValue = kind;
+    }
     store.write([&](sql::Handle& h) {
-        for (const std::optional<QString>& kind : kinds) {
-            TaskRecord t = makeTask(QStringLiteral("k-") + kind.value_or(QStringLiteral("none")), QStringLiteral("l-1"));
-            t.kindValue = kind;
+        for (const TaskRecord& t : items)
             RowCoding::insert(h, t);
+    });
+    for (const TaskRecord::Kind kind : TaskRecord::allKinds()) {
+        SCOPED_TRACE(TaskRecord::rawValue(kind).toStdString());
+        const RowScreen screen = KindHeads::screenOf(kind);
+        const QStringList met = store.read([&](sql::Handle& h) {
+            QStringList ids;
+            for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM tasks AS t WHERE %1 ORDER BY id")
+                                                   .arg(screen.condition(QStringLiteral("t"))),
+                     sql::Arguments(screen.values())))
+                ids.append(row.text(QStringLiteral("id")));
+            return ids;
+        });
+        QStringList ofKind;
+        for (const TaskRecord& t : items) {
+            if (t.kind() == kind)
+                ofKind.append(t.id);
         }
-    });
-    const RowScreen pages = RowScreen::ofKinds({QStringLiteral("page"), QStringLiteral("note")});
-    const QStringList met = store.read([&](sql::Handle& h) {
-        QStringList ids;
-        for (const sql::Row& row : h.query(
-                 QStringLiteral("SELECT id FROM tasks AS t WHERE %1 ORDER BY id").arg(pages.condition(QStringLiteral("t"))),
-                 sql::Arguments(pages.values())))
-            ids.append(row.text(QStringLiteral("id")));
-        return ids;
-    });
-    EXPECT_EQ(met, (QStringList{QStringLiteral("k-note"), QStringLiteral("k-page")}));
+        ofKind.sort();
+        EXPECT_EQ(met, ofKind);
+    }
 }
 
 } // namespace

@@ -459,34 +459,46 @@ TEST(StoreListHeadsThroughAScreen, TheWalksTakeTheirOrdersIndexesAndStopAtTheirB
 // Pages thinly spread past thousands of to-dos, newest first and by hand:
 // the walks pass over the rows through the pages' screen, where the
 // decoded rows they could look at would hold too few of them.
+// Pages, or to-dos stored with no kind, as "todo" or as a kind not known,
+// two in 200 among thousands of other items.
 TEST(StoreListHeadsThroughAScreen, AKindsHeadInAnotherSortIsTheWholesFirstOfThatKind)
 {
-    for (const char* sort : {"recent", "manual"}) {
-        SCOPED_TRACE(sort);
-        Store store{std::nullopt};
-        ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
-        preference.sort = QString::fromLatin1(sort);
-        preference.manualOrder = ids("t", 2000, 0, -1, 5);
-        store.write([&](sql::Handle& h) {
-            Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
-            for (TaskRecord t : thinlyTagged(16000, 200)) {
-                if (t.title.contains(u'#'))
-                    t.kindValue = t.title.contains(QLatin1String("#tripod")) ? QStringLiteral("link") : QStringLiteral("note");
-                RowCoding::insert(h, t);
+    for (const TaskRecord::Kind kind : {TaskRecord::Kind::page, TaskRecord::Kind::todo}) {
+        const bool pages = kind == TaskRecord::Kind::page;
+        for (const char* sort : {"recent", "manual"}) {
+            SCOPED_TRACE(std::string(pages ? "pages, " : "to-dos, ") + sort);
+            Store store{std::nullopt};
+            ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
+            preference.sort = QString::fromLatin1(sort);
+            preference.manualOrder = ids("t", 2000, 0, -1, 5);
+            store.write([&](sql::Handle& h) {
+                Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+                int tagged = 0;
+                for (TaskRecord t : thinlyTagged(16000, 200)) {
+                    if (t.title.contains(QLatin1String("#tripod")))
+                        t.kindValue = QStringLiteral("link");
+                    else if (t.title.contains(u'#'))
+                        t.kindValue = pages ? std::optional(QStringLiteral("note"))
+                            : tagged++ % 3 == 0 ? std::nullopt
+                                                : std::optional(tagged % 3 ? QStringLiteral("todo") : QStringLiteral("Page"));
+                    else
+                        t.kindValue = pages ? std::nullopt : std::optional(QStringLiteral("page"));
+                    RowCoding::insert(h, t);
+                }
+                RowCoding::insert(h, preference);
+            });
+            const std::optional<ListSort> listSort = store.listSort(kList);
+            const std::optional<std::vector<TaskRecord>> head
+                = store.read([&](sql::Handle& h) { return KindHeads::head(kList, listSort, kind, 101, h); });
+            ASSERT_TRUE(head.has_value());
+            QStringList whole;
+            for (const TaskRecord& t :
+                RecordOrder::sortedTasks(store.read([](sql::Handle& h) { return Store::tasks(kList, h); }), preference)) {
+                if (!t.completed && t.kind() == kind)
+                    whole.append(t.id);
             }
-            RowCoding::insert(h, preference);
-        });
-        const std::optional<ListSort> listSort = store.listSort(kList);
-        const std::optional<std::vector<TaskRecord>> head = store.read(
-            [&](sql::Handle& h) { return KindHeads::head(kList, listSort, TaskRecord::Kind::page, 101, h); });
-        ASSERT_TRUE(head.has_value());
-        QStringList whole;
-        for (const TaskRecord& t :
-            RecordOrder::sortedTasks(store.read([](sql::Handle& h) { return Store::tasks(kList, h); }), preference)) {
-            if (!t.completed && t.kind() == TaskRecord::Kind::page)
-                whole.append(t.id);
+            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), whole.mid(0, 101).join(u' ').toStdString());
         }
-        EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), whole.mid(0, 101).join(u' ').toStdString());
     }
 }
 

@@ -100,10 +100,10 @@ std::optional<RowScreen> FilterHead::screen() const
 std::optional<RowScreen> FilterHead::sectionsScreen() const
 {
     if (files) {
-        return RowScreen::ofKinds(KindHeads::rawKinds(TaskRecord::Kind::file));
+        return KindHeads::screenOf(TaskRecord::Kind::file);
     }
-    if (kind && *kind != TaskRecord::Kind::todo) {
-        return RowScreen::ofKinds(KindHeads::rawKinds(*kind));
+    if (kind) {
+        return KindHeads::screenOf(*kind);
     }
     return screen();
 }

@@ -58,8 +58,7 @@ struct FilterHead {
     // passes.
     HeadKeepIn sectionsKeep() const;
     // The screen every to-do sectionsKeep keeps meets: the tag's, or the
-    // kind's (a file type's, files'); none for to-dos, which are also
-    // stored with no kind, or through no choice.
+    // kind's (a file type's, files'); none through no choice.
     std::optional<RowScreen> sectionsScreen() const;
     // Every open to-do of the list that the bar shows, where they are few
     // enough to read whole off an index of their own (FewKept), in no
