@@ -91,7 +91,8 @@ SectionHeads::Section ownReads(
 // Read by title: a short section's ids and titles off the due dates' index,
 // sorted; a long one walked in title order, its due dates read off the
 // title indexes.
-SectionHeads::Section titleReads(const QString& listID, const Section& section, sql::Handle& h)
+SectionHeads::Section titleReads(
+    const QString& listID, const Section& section, const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
@@ -104,8 +105,9 @@ SectionHeads::Section titleReads(const QString& listID, const Section& section, 
                 .walked(static_cast<std::size_t>(wanted), {}, h)
                 .value_or(std::vector<TaskRecord>());
         },
-        [&, section](std::int64_t wanted, const HeadKeep& filter) {
-            return TitleHead(listID, section.condition, section.values).walked(static_cast<std::size_t>(wanted), filter, h);
+        [&, section, screen](std::int64_t wanted, const HeadKeep& filter) {
+            return TitleHead(listID, section.condition, section.values)
+                .walked(static_cast<std::size_t>(wanted), filter, h, screen);
         },
     };
 }
@@ -139,7 +141,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     const std::optional<ApartSort> apart = byTitle ? std::nullopt : ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
     for (const Section& section : sectionsFor(today)) {
-        reads.push_back(byTitle ? titleReads(listID, section, h)
+        reads.push_back(byTitle ? titleReads(listID, section, screen, h)
                 : apart         ? apartReads(listID, section, *apart, screen, h)
                                 : ownReads(listID, section, screen, h));
     }

@@ -114,7 +114,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     const QString kind = sort ? sort->sort : QString();
     const auto wanted = static_cast<std::size_t>(rows);
     if (kind == QStringLiteral("alpha"))
-        return TitleHead(listID).walked(wanted, keep, h);
+        return TitleHead(listID).walked(wanted, keep, h, screen);
     if (kind == QStringLiteral("manual"))
         return manualHead(listID, sort->preferenceID, wanted, keep, screen, h);
     if (kind == QStringLiteral("recent"))

@@ -25,9 +25,9 @@ namespace KeptHeads {
 // off its row), the very rows its whole, so filtered, shows first; fewer
 // where the list holds no more; none where a frame would not hold the read
 // (how: KeptHeads.cpp). Store::openHead keeps every one. `screen`, which
-// every to-do `keep` keeps meets, lets the walks in the list's own order
-// and newest first pass over many more rows (ScreenedWalk), and by hand
-// decode only the named to-dos meeting it.
+// every to-do `keep` keeps meets, lets the walks in the list's own order,
+// newest first and by title (its titles in ASCII) pass over many more rows
+// (ScreenedWalk), and by hand decode only the named to-dos meeting it.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen = std::nullopt);
 

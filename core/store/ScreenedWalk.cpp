@@ -49,6 +49,7 @@ std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
         const std::size_t toGather = wanted - kept.size() + more;
         const std::int64_t limit = lookedAtUpTo - lookedAt;
         std::vector<sql::Value> arguments = screen_.values();
+        arguments.insert(arguments.end(), first_.begin(), first_.end());
         arguments.insert(arguments.end(), {listID_, limit, lookedAt});
         std::vector<std::int64_t> screened;
         std::int64_t read = 0;

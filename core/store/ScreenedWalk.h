@@ -23,12 +23,14 @@ class Handle;
 // of the keep's (a tag's, a kind's), and only those meeting it are decoded
 // and put to the keep. Passing over a row costs a fourth of decoding it, so
 // the walk looks at 15,000 rows in about the time KeptWalk looks at 5,000.
-// The statement's arguments are the screen's values, the list, the rows
-// wanted and the rows passed over (StoreStatements::screenedOpenOfListFrom).
+// The statement's arguments are the screen's values, `first` (a
+// condition's), the list, the rows wanted and the rows passed over
+// (StoreStatements::screenedOpenOfListFrom).
 class ScreenedWalk {
 public:
-    ScreenedWalk(QString sql, QString listID, RowScreen screen, HeadKeep keep)
-        : sql_(std::move(sql)), listID_(std::move(listID)), screen_(std::move(screen)), keep_(std::move(keep))
+    ScreenedWalk(QString sql, QString listID, RowScreen screen, HeadKeep keep, std::vector<sql::Value> first = {})
+        : sql_(std::move(sql)), listID_(std::move(listID)), screen_(std::move(screen)), keep_(std::move(keep)),
+          first_(std::move(first))
     {
     }
 
@@ -59,6 +61,7 @@ private:
     QString listID_;
     RowScreen screen_;
     HeadKeep keep_;
+    std::vector<sql::Value> first_;
 };
 
 } // namespace tf

@@ -174,6 +174,16 @@ std::vector<TaskRecord> thinlyTagged(int count, int every)
     return tasks;
 }
 
+// The same 16,000, one in 200 holding the tag, every seventh title outside
+// ASCII and sorting before the others.
+std::vector<TaskRecord> abroadEvery(int every)
+{
+    std::vector<TaskRecord> tasks = thinlyTagged(16000, 200);
+    for (std::size_t i = 0; i < tasks.size(); i += static_cast<std::size_t>(every))
+        tasks[i].title.replace(QStringLiteral("To-do"), QStringLiteral("Ta-d\u00f6"));
+    return tasks;
+}
+
 struct Case {
     const char* what;
     std::vector<TaskRecord> tasks;
@@ -278,6 +288,10 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
             ids("t", 2000, 0, -1, 5), 101, "trip", true},
         Case{"own order, through a tag's screen, fewer than asked", thinlyTagged(3000, 200), "", {}, 101, "trip",
             true},
+        Case{"by title, through a tag's screen past thousands", thinlyTagged(16000, 200), "alpha", {}, 101, "trip",
+            true},
+        Case{"by title, through a tag's screen, every seventh title outside ASCII and first", abroadEvery(7), "alpha",
+            {}, 101, "trip", true},
         Case{"own order, through a tag's screen, many let through", thinlyTagged(600, 4), "", {}, 101, "trip", true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
 

@@ -251,6 +251,14 @@ QString openAsciiByTitleOfListFrom(const QString& condition)
         .arg(conditionFirst(condition));
 }
 
+QString screenedOpenAsciiByTitleOfListFrom(const RowScreen& screen, const QString& condition)
+{
+    return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks INDEXED BY tasks_open_on_list_id_title "
+                          "WHERE %2list_id = ? AND completed = 0 AND NOT " TF_OUTSIDE_ASCII
+                          " ORDER BY title COLLATE NOCASE, id LIMIT ? OFFSET ?")
+        .arg(screen.condition(), conditionFirst(condition));
+}
+
 QString openOutsideAsciiTitlesInRangeOfList(const QString& condition)
 {
     return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "

@@ -46,6 +46,9 @@ QString screenedNewestOpenOfListFrom(const RowScreen& screen);
 // title with ASCII case ignored, then id, from a place of that order: ? =
 // the list, ? = the rows wanted, ? = the rows passed over.
 QString openAsciiByTitleOfListFrom(const QString& condition = {});
+// The same, each row as its rowid and whether it meets `screen` (its ?s
+// bound before the condition's), as screenedOpenOfListFrom reads them.
+QString screenedOpenAsciiByTitleOfListFrom(const RowScreen& screen, const QString& condition = {});
 // The ids and titles of the others, off an index that holds them with the
 // due dates, whose titles lie in a range of the index's order, code points
 // compared: the condition's ?s, ? = the list, ? = the first title in it, ? =

@@ -13,6 +13,7 @@
 #include "core/store/IDArray.h"
 #include "core/store/KeptWalk.h"
 #include "core/store/RowCoding.h"
+#include "core/store/ScreenedWalk.h"
 #include "core/store/StoreStatements.h"
 #include "core/store/TitleStarts.h"
 #include "platform/sql/Handle.h"
@@ -359,10 +360,13 @@ TitleHead::TitleHead(QString listID, QString condition, std::vector<sql::Value> 
 }
 
 std::optional<std::vector<TaskRecord>> TitleHead::walked(
-    std::size_t wanted, const HeadKeep& keep, sql::Handle& h) const
+    std::size_t wanted, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen) const
 {
-    std::optional<std::vector<TaskRecord>> ascii
-        = KeptWalk(StoreStatements::openAsciiByTitleOfListFrom(condition_), listID_, keep, values_).walk(h, wanted);
+    std::optional<std::vector<TaskRecord>> ascii = keep && screen
+        ? ScreenedWalk(StoreStatements::screenedOpenAsciiByTitleOfListFrom(*screen, condition_), listID_, *screen,
+              keep, values_)
+              .walk(h, wanted)
+        : KeptWalk(StoreStatements::openAsciiByTitleOfListFrom(condition_), listID_, keep, values_).walk(h, wanted);
     if (!ascii)
         return std::nullopt;
     // Past the walk's last row nothing outside ASCII is wanted: only the

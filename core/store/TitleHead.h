@@ -2,6 +2,7 @@
 
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
+#include "core/store/RowScreen.h"
 #include "platform/sql/Arguments.h"
 #include "platform/sql/Value.h"
 
@@ -33,8 +34,10 @@ public:
     // (their own first `wanted`, where it finds fewer), and sorted in. None
     // where more than outsideAsciiUpTo of those are read (as where thousands
     // of titles start with one letter), or where the walk or the keep look at
-    // more than a frame allows.
-    std::optional<std::vector<TaskRecord>> walked(std::size_t wanted, const HeadKeep& keep, sql::Handle& h) const;
+    // more than a frame allows. `screen`, met by every to-do `keep` keeps,
+    // lets the walk in ASCII pass over more rows (ScreenedWalk).
+    std::optional<std::vector<TaskRecord>> walked(std::size_t wanted, const HeadKeep& keep, sql::Handle& h,
+        const std::optional<RowScreen>& screen = std::nullopt) const;
 
     // The first `wanted` of the few to-dos whose ids and titles `sql` reads,
     // sorted whole; only those are read whole.

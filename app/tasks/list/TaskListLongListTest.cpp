@@ -1207,8 +1207,9 @@ TEST_F(TaskListLongList, APillOrATagKeepingFewShowsAtOnceTheFirstRowsTheWholeSho
 // A tag too common in the store to read all its titles, held thinly past
 // the first thousands of a list: no walk of decoded rows finds a screenful
 // within its bound, yet the tag's screen lets the walk pass over rows cheaply
-// enough to find one, in the list's own order and newest first, ungrouped
-// and in the long section of sections by date, person or agent status.
+// enough to find one, in the list's own order, newest first and by title,
+// ungrouped and in the long section of sections by date, person or agent
+// status.
 TEST_F(TaskListLongList, ATagTooCommonToReadWholeAndTooThinToWalkShowsAtOnceThroughItsScreen)
 {
     model->store().write([&](sql::Handle& h) {
@@ -1229,7 +1230,8 @@ TEST_F(TaskListLongList, ATagTooCommonToReadWholeAndTooThinToWalkShowsAtOnceThro
     });
     changed();
     const std::pair<Grouping, const char*> cases[] = {{Grouping::ungrouped, "own"}, {Grouping::ungrouped, "recent"},
-        {Grouping::date, "own"}, {Grouping::person, "recent"}, {Grouping::status, "own"}};
+        {Grouping::ungrouped, "alpha"}, {Grouping::date, "own"}, {Grouping::date, "alpha"}, {Grouping::person, "recent"},
+        {Grouping::status, "own"}};
     for (const auto& [grouping, sort] : cases) {
         SCOPED_TRACE(grouping.rawValue().toStdString() + " " + sort);
         firstFrameThrough(grouping, sort, ItemFilter::tag(QStringLiteral("trip")));
