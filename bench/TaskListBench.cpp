@@ -351,7 +351,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
         for (int i = 0; i < count; ++i) {
             TaskRecord task(taskID(i, letter), 1, list, titleOf(i, shape),
                 QStringLiteral("a%1").arg(i, 5, 10, QLatin1Char('0')), i % 3 == 0,
-                isDueLater(shape, i) ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')))
+                isDueLater(shape, i)
+                    ? std::optional(QStringLiteral("2030-01-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0')))
                     : isOverdue(shape, i) ? std::optional(QStringLiteral("2020-06-01"))
                                           : std::nullopt,
                 std::nullopt,
@@ -393,12 +394,12 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
 
 // The ids of the list's first open to-dos by title, as the pane sorts them;
 // in sections by date, those due (all later) first; by person, Ann's, the
-// first section.
+// first section; through the thin tag, those holding it.
 QString idsByTitle(int count, std::int64_t rows, Shape shape)
 {
     std::vector<TaskRecord> tasks;
     for (int i = 0; i < count; ++i) {
-        if (i % 3 == 0 || (shape == Shape::byPerson && i % 4 != 2)) {
+        if (i % 3 == 0 || (shape == Shape::byPerson && i % 4 != 2) || (shape == Shape::thinTag && i % 60 != 37)) {
             continue;
         }
         tasks.push_back(tf::testing::makeTask(taskID(i), QStringLiteral("l-big")));
@@ -1677,6 +1678,10 @@ void PanePickThinPagesManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::thinPages, ItemFilter::pages());
 }
+void PanePickThinTagByTitle(benchmark::State& state)
+{
+    pickFilter(state, Sort::title, Shape::thinTag, ItemFilter::tag(QStringLiteral("trip")));
+}
 void PanePickThinTagSections(benchmark::State& state)
 {
     pickFilter(state, Sort::own, Shape::thinTagSections, ItemFilter::tag(QStringLiteral("trip")));
@@ -1786,6 +1791,10 @@ void PlainSelectThinTagManual(benchmark::State& state)
 void PlainSelectThinPagesManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::thinPages);
+}
+void PlainSelectThinTagByTitle(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::thinTag);
 }
 void PlainSelectThinTagSections(benchmark::State& state)
 {
@@ -1939,6 +1948,8 @@ BENCHMARK(PanePickThinTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinPagesManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinPagesManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickThinTagByTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectThinTagByTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinTagSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinTagSections)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSwitchManual)->Unit(benchmark::kMillisecond);
@@ -2045,6 +2056,8 @@ int main(int argc, char** argv)
             {"a tag of one title in 60 picked by hand: first frame", "PanePickThinTagManual",
                 "PlainSelectThinTagManual"},
             {"pages, one in 50, picked by hand: first frame", "PanePickThinPagesManual", "PlainSelectThinPagesManual"},
+            {"a tag of one title in 60 picked by title: first frame", "PanePickThinTagByTitle",
+                "PlainSelectThinTagByTitle"},
             {"a tag of one title in 60 picked in sections by date: first frame", "PanePickThinTagSections",
                 "PlainSelectThinTagSections"},
             {"100,000 by agent status: a minute tick", "PaneStatusTick/0/0", "PlainStatusTick/0"},

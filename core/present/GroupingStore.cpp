@@ -157,7 +157,8 @@ std::optional<std::vector<TaskRecord>> headPassingOver(const QString& listID, co
     if (inOwnOrder(sort) && !filter)
         return AssigneeSectionHeads::openHeadPassingOver(listID, passedOver, rows, h);
     const QSet<QString> passed(passedOver.begin(), passedOver.end());
-    const HeadKeep rest = [&](const TaskRecord& task) { return !passed.contains(task.id) && (!filter || filter(task)); };
+    const HeadKeep rest
+        = [&](const TaskRecord& task) { return !passed.contains(task.id) && (!filter || filter(task)); };
     return KeptHeads::head(listID, sort, rows, rest, h, screen);
 }
 

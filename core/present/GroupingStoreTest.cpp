@@ -170,8 +170,9 @@ protected:
             for (const auto& [by, headed] :
                 {std::pair<Grouping, bool>{Grouping::person, c.byPerson}, {Grouping::agent, c.byAgent}}) {
                 SCOPED_TRACE(by.rawValue().toStdString());
-                const std::optional<std::vector<TaskRecord>> head = store.read(
-                    [&](sql::Handle& h) { return present::assigneeSectionsHead(h, kList, sort, by, c.rows, filter, screen); });
+                const std::optional<std::vector<TaskRecord>> head = store.read([&](sql::Handle& h) {
+                    return present::assigneeSectionsHead(h, kList, sort, by, c.rows, filter, screen);
+                });
                 const std::optional<bool> told = sort ? c.anyOrder : std::optional(headed);
                 if (told) {
                     ASSERT_EQ(head.has_value(), *told);

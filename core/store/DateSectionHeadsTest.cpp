@@ -250,11 +250,11 @@ TEST_F(DateSectionHeadsTest, ThroughTheFiltersScreenALongSectionIsWalkedFurther)
             [](int i) { return std::pair{i % 1000 == 3 ? due("2024-03-09") : std::nullopt, i % 7 == 0}; }, 40, true, "",
             {}, true, false, [](int i) { return i % 250 == 7 || i % 1000 == 3; }},
         {"a long later section, then a long undated one, both kept from", 9000,
-            [](int i) { return std::pair{i % 2 ? due("2024-06-01") : std::nullopt, i % 5 == 0}; }, 80, true, "", {}, true,
-            true, [](int i) { return i % 40 == 1 || i % 40 == 6; }},
+            [](int i) { return std::pair{i % 2 ? due("2024-06-01") : std::nullopt, i % 5 == 0}; }, 80, true, "", {},
+            true, true, [](int i) { return i % 40 == 1 || i % 40 == 6; }},
         {"by title, a long undated section walked through the screen, titles outside ASCII among it", 2600,
-            [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true, "alpha",
-            mixedTitle, true, true, [](int i) { return i % 3 == 1; }},
+            [](int i) { return std::pair{i % 400 == 7 ? due("2024-03-09") : std::nullopt, i % 5 == 0}; }, 30, true,
+            "alpha", mixedTitle, true, true, [](int i) { return i % 3 == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

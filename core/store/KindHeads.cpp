@@ -24,11 +24,8 @@ namespace tf::KindHeads {
 
 namespace {
 
-// The open to-dos looked at for a to-do before the counts are asked, and
-// for a head of to-dos before there is none: items heading the list are
-// passed over row by row.
+// The open to-dos looked at for a to-do before the counts are asked.
 constexpr std::int64_t firstLookedAt = 64;
-constexpr std::int64_t toDosWalkedUpTo = 5000;
 
 bool holdsOpenToDo(const QString& listID, sql::Handle& h)
 {
@@ -122,14 +119,14 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     if (kind == TaskRecord::Kind::file)
         return std::nullopt;
     std::vector<TaskRecord> head;
-    if (!inOwnOrder(sort)) {
+    // To-dos have no index of their own: in the list's own order too they
+    // are walked through their screen.
+    if (!inOwnOrder(sort) || kind == TaskRecord::Kind::todo) {
         std::optional<std::vector<TaskRecord>> walked = KeptHeads::head(
             listID, sort, rows, [kind](const TaskRecord& task) { return task.kind() == kind; }, h, screenOf(kind));
         if (!walked)
             return std::nullopt;
         head = std::move(*walked);
-    } else if (kind == TaskRecord::Kind::todo) {
-        head = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openToDoHeadOfList(), {listID, rows, toDosWalkedUpTo});
     } else {
         for (const QString& raw : rawKinds(kind)) {
             for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openItemHeadOfList(), {listID, raw, rows}))

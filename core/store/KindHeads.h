@@ -47,8 +47,10 @@ std::vector<TaskRecord> itemsHead(const QString& listID, const QStringList& task
 // The list's first `rows` open to-dos of one kind (a to-do, a page or a
 // link) in its sort's order, the very rows its whole filtered to the kind
 // shows first; none where fewer than `rows` of them are among the list's
-// first 5,000 open to-dos in that order (by hand, its first 5,000 names),
-// or where the sort has no head (KeptHeads).
+// first 15,000 open to-dos in that order, walked through the kind's screen
+// (by hand, its first 5,000 names), or where the sort has no head
+// (KeptHeads). In the list's own order pages and links are read off their
+// index.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     TaskRecord::Kind kind, std::int64_t rows, sql::Handle& h);
 

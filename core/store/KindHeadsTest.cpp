@@ -6,6 +6,7 @@
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/RowCoding.h"
+#include "core/store/ScreenedWalk.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
@@ -83,7 +84,9 @@ protected:
 // within what the walk looks at (to-dos pass over the items heading them).
 std::optional<QStringList> expectedHead(const std::vector<TaskRecord>& open, TaskRecord::Kind kind)
 {
-    const std::size_t lookedAt = kind == TaskRecord::Kind::todo ? std::min<std::size_t>(open.size(), 5000) : open.size();
+    const std::size_t lookedAt = kind == TaskRecord::Kind::todo
+        ? std::min(open.size(), static_cast<std::size_t>(ScreenedWalk::lookedAtUpTo))
+        : open.size();
     QStringList ids;
     for (std::size_t i = 0; i < lookedAt && ids.size() < kRows; ++i) {
         if (open[i].kind() == kind)
@@ -107,8 +110,10 @@ const Case kindCases[] = {
         [](int i) { return i < 100 ? Item{raw(i % 4 ? "page" : "file")} : Item{raw("todo"), true}; }},
     {"a screenful of to-dos after a hundred open items", 110,
         [](int i) { return Item{raw(i < 100 ? "link" : "todo")}; }},
-    {"to-dos beyond what is walked for them", 5010,
-        [](int i) { return Item{raw(i < 5003 ? "page" : "todo")}; }},
+    {"to-dos past thousands of items, within what is walked for them", 9000,
+        [](int i) { return Item{raw(i < 8000 ? "page" : "todo")}; }},
+    {"to-dos beyond what is walked for them", 15010,
+        [](int i) { return Item{raw(i < 15003 ? "page" : "todo")}; }},
     {"fewer of each kind than a screenful", 12,
         [](int i) { return Item{raw(i % 2 ? "page" : "todo"), i % 4 == 0}; }},
 };
@@ -143,6 +148,9 @@ TEST_F(KindHeadsTest, TellTheOpenKindsAndTheFirstOfEachAsTheWholeDoes)
 TEST_F(KindHeadsTest, InEverySortAreTheFirstOfTheKindTheSortedWholeShows)
 {
     std::vector<Case> cases(std::begin(kindCases), std::end(kindCases));
+    // Those past the bound of the walk in the list's own order: the other
+    // sorts' bounds are told apart (StoreListHeadsTest).
+    std::erase_if(cases, [](const Case& c) { return c.count > 6000; });
     cases.push_back({"to-dos, pages and links in turn, every fourth done", 300,
         [](int i) { return Item{raw(i % 3 == 0 ? "todo" : i % 3 == 1 ? "page" : "link"), i % 4 == 0}; }});
     store.write([](sql::Handle& h) { Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h); });

@@ -474,13 +474,14 @@ TEST(StoreListHeadsThroughAScreen, TheWalksTakeTheirOrdersIndexesAndStopAtTheirB
 // the walks pass over the rows through the pages' screen, where the
 // decoded rows they could look at would hold too few of them.
 // Pages, or to-dos stored with no kind, as "todo" or as a kind not known,
-// two in 200 among thousands of other items.
-TEST(StoreListHeadsThroughAScreen, AKindsHeadInAnotherSortIsTheWholesFirstOfThatKind)
+// two in 200 among thousands of other items: to-dos have no index of their
+// own, and are walked through their screen in the list's own order too.
+TEST(StoreListHeadsThroughAScreen, AKindsHeadIsTheWholesFirstOfThatKind)
 {
     for (const TaskRecord::Kind kind : {TaskRecord::Kind::page, TaskRecord::Kind::todo}) {
         const bool pages = kind == TaskRecord::Kind::page;
-        for (const char* sort : {"recent", "manual"}) {
-            SCOPED_TRACE(std::string(pages ? "pages, " : "to-dos, ") + sort);
+        for (const char* sort : {"", "recent", "manual"}) {
+            SCOPED_TRACE(std::string(pages ? "pages, " : "to-dos, ") + (*sort ? sort : "own"));
             Store store{std::nullopt};
             ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
             preference.sort = QString::fromLatin1(sort);
@@ -491,23 +492,27 @@ TEST(StoreListHeadsThroughAScreen, AKindsHeadInAnotherSortIsTheWholesFirstOfThat
                 for (TaskRecord t : thinlyTagged(16000, 200)) {
                     if (t.title.contains(QLatin1String("#tripod")))
                         t.kindValue = QStringLiteral("link");
+                    else if (t.title.contains(u'#') && pages)
+                        t.kindValue = QStringLiteral("note");
                     else if (t.title.contains(u'#'))
-                        t.kindValue = pages ? std::optional(QStringLiteral("note"))
-                            : tagged++ % 3 == 0 ? std::nullopt
-                                                : std::optional(tagged % 3 ? QStringLiteral("todo") : QStringLiteral("Page"));
+                        t.kindValue = tagged++ % 3 == 0
+                            ? std::nullopt
+                            : std::optional(tagged % 3 ? QStringLiteral("todo") : QStringLiteral("Page"));
                     else
                         t.kindValue = pages ? std::nullopt : std::optional(QStringLiteral("page"));
                     RowCoding::insert(h, t);
                 }
-                RowCoding::insert(h, preference);
+                if (*sort)
+                    RowCoding::insert(h, preference);
             });
             const std::optional<ListSort> listSort = store.listSort(kList);
             const std::optional<std::vector<TaskRecord>> head
                 = store.read([&](sql::Handle& h) { return KindHeads::head(kList, listSort, kind, 101, h); });
             ASSERT_TRUE(head.has_value());
             QStringList whole;
+            const std::optional<ListPreferenceRecord> sorted = *sort ? std::optional(preference) : std::nullopt;
             for (const TaskRecord& t :
-                RecordOrder::sortedTasks(store.read([](sql::Handle& h) { return Store::tasks(kList, h); }), preference)) {
+                RecordOrder::sortedTasks(store.read([](sql::Handle& h) { return Store::tasks(kList, h); }), sorted)) {
                 if (!t.completed && t.kind() == kind)
                     whole.append(t.id);
             }

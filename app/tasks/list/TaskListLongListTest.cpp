@@ -1230,8 +1230,8 @@ TEST_F(TaskListLongList, ATagTooCommonToReadWholeAndTooThinToWalkShowsAtOnceThro
     });
     changed();
     const std::pair<Grouping, const char*> cases[] = {{Grouping::ungrouped, "own"}, {Grouping::ungrouped, "recent"},
-        {Grouping::ungrouped, "alpha"}, {Grouping::date, "own"}, {Grouping::date, "alpha"}, {Grouping::person, "recent"},
-        {Grouping::status, "own"}};
+        {Grouping::ungrouped, "alpha"}, {Grouping::date, "own"}, {Grouping::date, "alpha"},
+        {Grouping::person, "recent"}, {Grouping::status, "own"}};
     for (const auto& [grouping, sort] : cases) {
         SCOPED_TRACE(grouping.rawValue().toStdString() + " " + sort);
         firstFrameThrough(grouping, sort, ItemFilter::tag(QStringLiteral("trip")));
