@@ -62,6 +62,15 @@ sql::Arguments arguments(
     return sql::Arguments(std::move(all));
 }
 
+// The section, of the to-dos meeting `screen` alone: a short section read
+// whole through a filter decodes only those.
+Section screened(Section section, const RowScreen& screen)
+{
+    section.condition += QStringLiteral(" AND ") + screen.condition();
+    section.values.insert(section.values.end(), screen.values().begin(), screen.values().end());
+    return section;
+}
+
 // How many of the list's open to-dos the section holds, counted up to
 // `upTo` + 1.
 std::int64_t held(const QString& listID, const Section& section, std::int64_t upTo, sql::Handle& h)
@@ -70,15 +79,16 @@ std::int64_t held(const QString& listID, const Section& section, std::int64_t up
         ->integer(0);
 }
 
-// Read in the list's own order.
-SectionHeads::Section ownReads(
-    const QString& listID, const Section& section, const std::optional<RowScreen>& screen, sql::Handle& h)
+// Read in the list's own order; a short section of the rows `sorting`
+// holds.
+SectionHeads::Section ownReads(const QString& listID, const Section& section, const Section& sorting,
+    const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
-        [&, section](std::int64_t wanted) {
+        [&, sorting](std::int64_t wanted) {
             return RowCoding::queryAll<TaskRecord>(
-                h, StoreStatements::openDueSortedOfList(section.condition), arguments({listID}, section, {wanted}));
+                h, StoreStatements::openDueSortedOfList(sorting.condition), arguments({listID}, sorting, {wanted}));
         },
         [&, section](std::int64_t wanted) {
             return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueWalkOfList(section.condition),
@@ -91,14 +101,14 @@ SectionHeads::Section ownReads(
 // Read by title: a short section's ids and titles off the due dates' index,
 // sorted; a long one walked in title order, its due dates read off the
 // title indexes.
-SectionHeads::Section titleReads(
-    const QString& listID, const Section& section, const std::optional<RowScreen>& screen, sql::Handle& h)
+SectionHeads::Section titleReads(const QString& listID, const Section& section, const Section& sorting,
+    const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
-        [&, section](std::int64_t wanted) {
-            return TitleHead(listID).sorted(StoreStatements::openDueTitlesOfList(section.condition),
-                arguments({listID}, section, {SectionHeads::sortedUpTo + 1}), static_cast<std::size_t>(wanted), h);
+        [&, sorting](std::int64_t wanted) {
+            return TitleHead(listID).sorted(StoreStatements::openDueTitlesOfList(sorting.condition),
+                arguments({listID}, sorting, {SectionHeads::sortedUpTo + 1}), static_cast<std::size_t>(wanted), h);
         },
         [&, section](std::int64_t wanted) {
             return TitleHead(listID, section.condition, section.values)
@@ -114,14 +124,14 @@ SectionHeads::Section titleReads(
 
 // Read newest first or by hand: a short section read whole off the due
 // dates' index and sorted, a long one walked in that order.
-SectionHeads::Section apartReads(const QString& listID, const Section& section, const ApartSort& apart,
-    const std::optional<RowScreen>& screen, sql::Handle& h)
+SectionHeads::Section apartReads(const QString& listID, const Section& section, const Section& sorting,
+    const ApartSort& apart, const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
-        [&, section](std::int64_t wanted) {
-            return apart.first(RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueSortedOfList(section.condition),
-                                   arguments({listID}, section, {SectionHeads::sortedUpTo})),
+        [&, sorting](std::int64_t wanted) {
+            return apart.first(RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueSortedOfList(sorting.condition),
+                                   arguments({listID}, sorting, {SectionHeads::sortedUpTo})),
                 wanted);
         },
         [&, section](std::int64_t wanted) {
@@ -141,9 +151,10 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     const std::optional<ApartSort> apart = byTitle ? std::nullopt : ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
     for (const Section& section : sectionsFor(today)) {
-        reads.push_back(byTitle ? titleReads(listID, section, screen, h)
-                : apart         ? apartReads(listID, section, *apart, screen, h)
-                                : ownReads(listID, section, screen, h));
+        const Section sorting = filter && screen ? screened(section, *screen) : section;
+        reads.push_back(byTitle ? titleReads(listID, section, sorting, screen, h)
+                : apart         ? apartReads(listID, section, sorting, *apart, screen, h)
+                                : ownReads(listID, section, sorting, screen, h));
     }
     return SectionHeads::head(rows, reads, filter);
 }

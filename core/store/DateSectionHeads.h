@@ -30,7 +30,8 @@ namespace DateSectionHeads {
 // gives none; by hand, among the first 5,000 names of its order), or as
 // SectionHeads::head has none through a filter. `screen`, met by every
 // to-do `filter` keeps, lets a long section's walk through it pass over
-// more rows (KeptHeads::head; by title, its titles in ASCII).
+// more rows (KeptHeads::head; by title, its titles in ASCII), and a short
+// section read whole decode only the rows meeting it.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     const QString& today, std::int64_t rows, sql::Handle& h, const HeadKeep& filter = {},
     const std::optional<RowScreen>& screen = std::nullopt);
