@@ -53,6 +53,8 @@ struct Case {
     // Whether they are newest first, by title and by hand too; none: not
     // told.
     std::optional<bool> anyOrder = true;
+    // Whether the i-th to-do is a page.
+    std::function<bool(int)> page = {};
 };
 
 class GroupingStoreTest : public ::testing::Test {
@@ -88,6 +90,8 @@ protected:
                 t.position = QStringLiteral("a%1").arg(i / 3, 5, 10, QLatin1Char('0'));
                 t.assigneeID = assignee ? std::optional(QString::fromLatin1(assignee)) : std::nullopt;
                 t.completed = done;
+                if (c.page && c.page(i))
+                    t.setKind(TaskRecord::Kind::page);
                 RowCoding::insert(h, t);
                 TaskRecord other = makeTask(QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
                 other.position = t.position;
@@ -271,19 +275,9 @@ TEST_F(GroupingStoreTest, AssigneesHeadThroughAFilterIsTheFirstRowsOfTheFiltered
 // screen, by person, by agent and by agent status.
 TEST_F(GroupingStoreTest, HeadsThroughAScreenWalkFurther)
 {
-    constexpr int count = 12000;
-    const auto isPage = [](int i) { return i % 250 == 11; };
-    const Case c{"a short section, then a long unassigned one", count,
-        [](int i) { return std::pair{i % 800 == 11 ? kBob : nullptr, i % 7 == 0}; }, 40, true, true, std::nullopt};
-    fill(c);
-    store.write([&](sql::Handle& h) {
-        for (TaskRecord t : Store::tasks(kList, h)) {
-            if (isPage(count - t.id.mid(1).toInt())) {
-                t.setKind(TaskRecord::Kind::page);
-                RowCoding::update(h, t);
-            }
-        }
-    });
+    const Case c{"a short section holding a few pages, then a long unassigned one", 12000,
+        [](int i) { return std::pair{i % 800 == 11 || i % 800 == 61 ? kBob : nullptr, i % 7 == 0}; }, 40, true, true,
+        std::nullopt, [](int i) { return i % 250 == 11; }};
     const HeadKeep pages = [](const TaskRecord& t) { return t.kind() == TaskRecord::Kind::page; };
     const RowScreen screen = RowScreen::ofKinds(KindHeads::rawKinds(TaskRecord::Kind::page));
     headsInEverySort(c, pages, screen);

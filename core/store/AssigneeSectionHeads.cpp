@@ -51,12 +51,14 @@ const QString& openCountOfAssignee()
     return text;
 }
 
-const QString& openHeadOfAssignee()
+// Of those meeting `screen` alone, where given (its ?s bound before the
+// limit's).
+QString openHeadOfAssignee(const std::optional<RowScreen>& screen)
 {
-    static const QString text = QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id "
-                                               "WHERE assignee_id IS ? AND list_id = ? AND completed = 0 "
-                                               "ORDER BY position, id LIMIT ?");
-    return text;
+    return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id "
+                          "WHERE assignee_id IS ? AND list_id = ? AND completed = 0 %1"
+                          "ORDER BY position, id LIMIT ?")
+        .arg(screen ? QStringLiteral("AND %1 ").arg(screen->condition()) : QString());
 }
 
 // The first ?5 of the section among the first ?2 open to-dos of the list ?1:
@@ -101,12 +103,19 @@ std::int64_t heldUpTo(const QString& listID, const std::vector<std::optional<QSt
     return held;
 }
 
+// The section's first `rows` in the list's own order; through a filter,
+// those meeting its `screen` alone.
 std::vector<TaskRecord> sortedFirst(const QString& listID, const std::vector<std::optional<QString>>& members,
-    std::int64_t rows, sql::Handle& h)
+    std::int64_t rows, sql::Handle& h, const std::optional<RowScreen>& screen = std::nullopt)
 {
+    const QString text = openHeadOfAssignee(screen);
     std::vector<TaskRecord> first;
     for (const std::optional<QString>& member : members) {
-        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, openHeadOfAssignee(), {member, listID, rows}))
+        std::vector<sql::Value> arguments{member, listID};
+        if (screen)
+            arguments.insert(arguments.end(), screen->values().begin(), screen->values().end());
+        arguments.emplace_back(rows);
+        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, text, sql::Arguments(std::move(arguments))))
             first.push_back(std::move(task));
     }
     std::sort(first.begin(), first.end(), inStoreOrder);
@@ -133,14 +142,14 @@ HeadKeep holds(const Section& section)
 // Newest first, by title or by hand: a short section is read whole and
 // sorted, a long one found by walking that order.
 SectionHeads::Section sortedReads(const QString& listID, const ApartSort& apart, const Section& section,
-    const std::optional<RowScreen>& screen, sql::Handle& h)
+    const std::optional<RowScreen>& screen, const std::optional<RowScreen>& sorting, sql::Handle& h)
 {
     const std::vector<std::optional<QString>> members = membersOf(section);
     const HeadKeep held = holds(section);
     return {
         [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
-        [&, members](std::int64_t wanted) {
-            return apart.first(sortedFirst(listID, members, SectionHeads::sortedUpTo, h), wanted);
+        [&, members, sorting](std::int64_t wanted) {
+            return apart.first(sortedFirst(listID, members, SectionHeads::sortedUpTo, h, sorting), wanted);
         },
         [&, held](std::int64_t wanted) {
             return KeptHeads::head(listID, apart.sort(), wanted, held, h).value_or(std::vector<TaskRecord>());
@@ -186,16 +195,19 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     const std::optional<RowScreen>& screen)
 {
     const std::optional<ApartSort> apart = ApartSort::of(sort, h);
+    // A short section read whole through a filter decodes only the rows
+    // meeting its screen.
+    const std::optional<RowScreen> sorting = filter ? screen : std::nullopt;
     std::vector<SectionHeads::Section> reads;
     for (const Section& section : sections) {
         if (apart) {
-            reads.push_back(sortedReads(listID, *apart, section, screen, h));
+            reads.push_back(sortedReads(listID, *apart, section, screen, sorting, h));
             continue;
         }
         std::vector<std::optional<QString>> members = membersOf(section);
         reads.push_back({
             [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
-            [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h); },
+            [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h, sorting); },
             [&, section](std::int64_t wanted) { return walkedFirst(listID, section, wanted, h); },
             SectionHeads::keptWalk(listID, std::nullopt, holds(section), h, screen),
         });
