@@ -26,6 +26,10 @@ namespace {
 
 // The open to-dos looked at for a to-do before the counts are asked.
 constexpr std::int64_t firstLookedAt = 64;
+// Those a head of to-dos reads at once: where to-dos are most of a list, as
+// they mostly are, the first rows hold them, and one read is cheaper than
+// a walk through their screen.
+constexpr std::int64_t toDosReadAtOnce = 1000;
 
 bool holdsOpenToDo(const QString& listID, sql::Handle& h)
 {
@@ -50,6 +54,27 @@ void appendFiles(OpenFiles& files, const QString& statement, sql::Arguments argu
         files.firstNames.append({row.text(0), row.optionalText(1)});
         files.lastPosition = row.text(2);
     });
+}
+
+// The first `rows` of a page or link kind in the list's own order, off
+// their index.
+std::vector<TaskRecord> itemsInOwnOrder(const QString& listID, TaskRecord::Kind kind, std::int64_t rows, sql::Handle& h)
+{
+    std::vector<TaskRecord> head;
+    for (const QString& raw : rawKinds(kind)) {
+        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openItemHeadOfList(), {listID, raw, rows}))
+            head.push_back(std::move(task));
+    }
+    RecordOrder::sort(head, inStoreOrder);
+    head.resize(std::min(head.size(), static_cast<std::size_t>(rows)));
+    return head;
+}
+
+std::optional<std::vector<TaskRecord>> walkedThroughScreen(
+    const QString& listID, const std::optional<ListSort>& sort, TaskRecord::Kind kind, std::int64_t rows, sql::Handle& h)
+{
+    return KeptHeads::head(
+        listID, sort, rows, [kind](const TaskRecord& task) { return task.kind() == kind; }, h, screenOf(kind));
 }
 
 } // namespace
@@ -118,24 +143,19 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
 {
     if (kind == TaskRecord::Kind::file)
         return std::nullopt;
-    std::vector<TaskRecord> head;
-    // To-dos have no index of their own: in the list's own order too they
-    // are walked through their screen.
-    if (!inOwnOrder(sort) || kind == TaskRecord::Kind::todo) {
-        std::optional<std::vector<TaskRecord>> walked = KeptHeads::head(
-            listID, sort, rows, [kind](const TaskRecord& task) { return task.kind() == kind; }, h, screenOf(kind));
-        if (!walked)
-            return std::nullopt;
-        head = std::move(*walked);
+    std::optional<std::vector<TaskRecord>> head;
+    if (!inOwnOrder(sort)) {
+        head = walkedThroughScreen(listID, sort, kind, rows, h);
+    } else if (kind != TaskRecord::Kind::todo) {
+        head = itemsInOwnOrder(listID, kind, rows, h);
     } else {
-        for (const QString& raw : rawKinds(kind)) {
-            for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openItemHeadOfList(), {listID, raw, rows}))
-                head.push_back(std::move(task));
-        }
-        RecordOrder::sort(head, inStoreOrder);
-        head.resize(std::min(head.size(), static_cast<std::size_t>(rows)));
+        head = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openToDoHeadOfList(), {listID, rows, toDosReadAtOnce});
+        // To-dos have no index of their own: past the rows read at once they
+        // are walked through their screen.
+        if (head->size() < static_cast<std::size_t>(rows))
+            head = walkedThroughScreen(listID, sort, kind, rows, h);
     }
-    if (head.size() < static_cast<std::size_t>(rows))
+    if (!head || head->size() < static_cast<std::size_t>(rows))
         return std::nullopt;
     return head;
 }

@@ -369,6 +369,14 @@ const QString& openItemsOfKindOfList()
     return text;
 }
 
+const QString& openToDoHeadOfList()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM (SELECT * FROM tasks WHERE list_id = ?1 AND completed = 0 ORDER BY position, id LIMIT ?3) "
+        "WHERE kind IS NULL OR kind NOT IN " TF_ITEM_KINDS " LIMIT ?2");
+    return text;
+}
+
 #undef TF_ITEM_KINDS
 
 QString openDueCountOfList(const QString& condition)

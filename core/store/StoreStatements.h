@@ -88,6 +88,9 @@ const QString& openItemHeadOfList();
 // and read whole up to ? rows, in no order: ? = the list, ? = the kind.
 const QString& openItemCountOfKindUpTo();
 const QString& openItemsOfKindOfList();
+// The first open to-dos of a list in its own order that are to-dos, among
+// as many as ?3 looked at: ?1 = the list, ?2 = the rows wanted.
+const QString& openToDoHeadOfList();
 // The open to-dos of a list whose due dates meet `condition` (its own ?s
 // after the list's): counted up to ? off the due dates' index; read off it,
 // sorted in the list's order, up to ? rows; and the first ? of them among
