@@ -43,8 +43,8 @@ RowScreen RowScreen::outsideKinds(const QStringList& rawKinds)
 
 QString RowScreen::condition(const QString& alias) const
 {
-    // A column behind "+" asks for no index: SQLite then makes no new plan
-    // each time a pattern is bound, as it does for a LIKE an index may take.
+    // A column behind "+" asks for no index: the rows come in the order of
+    // the walk or the ids the statement reads.
     const QString table = QLatin1Char('+') + (alias.isEmpty() ? QString() : alias + QLatin1Char('.'));
     const auto count = static_cast<qsizetype>(values_.size());
     const QString kinds = QLatin1Char('(') + QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "))
@@ -53,8 +53,11 @@ QString RowScreen::condition(const QString& alias) const
         return table + QStringLiteral("kind IN ") + kinds;
     if (form_ == Form::kindNotIn)
         return QStringLiteral("(%1kind IS NULL OR %1kind NOT IN %2)").arg(table, kinds);
+    // A LIKE that a WHERE clause holds as a term, or in an OR, SQLite plans
+    // afresh each time its pattern is bound, a tenth of a millisecond, index
+    // or none; inside IS it is only evaluated.
     const QStringList each(count, table + QStringLiteral("title LIKE ? ESCAPE '\\'"));
-    return QLatin1Char('(') + each.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QStringLiteral("((%1) IS 1)").arg(each.join(QStringLiteral(" OR ")));
 }
 
 } // namespace tf

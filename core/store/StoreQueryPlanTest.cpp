@@ -1,3 +1,6 @@
+#include "core/store/KindHeads.h"
+#include "core/store/RowScreen.h"
+#include "core/store/StoreStatements.h"
 #include "testing/store/StoreReadFixture.h"
 
 #include <gtest/gtest.h>
@@ -307,6 +310,43 @@ TEST_F(StoreQueryPlan, ThePurgeReadsNoTableOfListChildrenWhole)
     }
     purged.sort();
     EXPECT_EQ(purged, children);
+}
+
+// A walk binds its screen's patterns afresh for each batch: a statement
+// holding them keeps its plan, where SQLite would plan a LIKE of the WHERE
+// clause anew at each bind.
+TEST_F(StoreQueryPlan, AStatementThroughAScreenKeepsItsPlanAcrossBinds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.sqlite"));
+    { Store schema(path); }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (const RowScreen& screen : {RowScreen::ofTag(QStringLiteral("home")), KindHeads::screenOf(TaskRecord::Kind::todo),
+             KindHeads::screenOf(TaskRecord::Kind::page)}) {
+        const QString statements[] = {StoreStatements::screenedOpenOfListFrom(screen),
+            StoreStatements::screenedNewestOpenOfListFrom(screen), StoreStatements::screenedOpenOfListByID(screen),
+            StoreStatements::screenedOpenAsciiByTitleOfListFrom(screen, QStringLiteral("due_date IS NULL")),
+            StoreStatements::openDueSortedOfList(QStringLiteral("due_date IS NULL AND ") + screen.condition())};
+        for (const QString& statement : statements) {
+            SCOPED_TRACE(statement.toStdString());
+            sqlite3_stmt* read = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v3(db, statement.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &read,
+                          nullptr),
+                SQLITE_OK)
+                << sqlite3_errmsg(db);
+            for (int pass = 0; pass < 3; ++pass) {
+                for (int i = 1; i <= sqlite3_bind_parameter_count(read); ++i)
+                    sqlite3_bind_int(read, i, pass);
+                while (sqlite3_step(read) == SQLITE_ROW) {
+                }
+                sqlite3_reset(read);
+            }
+            EXPECT_EQ(sqlite3_stmt_status(read, SQLITE_STMTSTATUS_REPREPARE, 0), 0);
+            sqlite3_finalize(read);
+        }
+    }
+    sqlite3_close(db);
 }
 
 } // namespace
