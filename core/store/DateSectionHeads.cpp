@@ -152,9 +152,13 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     std::vector<SectionHeads::Section> reads;
     for (const Section& section : sectionsFor(today)) {
         const Section sorting = filter && screen ? screened(section, *screen) : section;
+        // A long section's walk decodes only the rows of the section that
+        // meet the screen; by title its walk holds the section's condition.
+        const std::optional<RowScreen> walking
+            = screen ? std::optional(screen->alsoWhere(section.condition, section.values)) : std::nullopt;
         reads.push_back(byTitle ? titleReads(listID, section, sorting, screen, h)
-                : apart         ? apartReads(listID, section, sorting, *apart, screen, h)
-                                : ownReads(listID, section, sorting, screen, h));
+                : apart         ? apartReads(listID, section, sorting, *apart, walking, h)
+                                : ownReads(listID, section, sorting, walking, h));
     }
     return SectionHeads::head(rows, reads, filter);
 }

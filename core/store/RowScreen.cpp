@@ -41,12 +41,27 @@ RowScreen RowScreen::outsideKinds(const QStringList& rawKinds)
     return RowScreen(Form::kindNotIn, std::vector<sql::Value>(rawKinds.begin(), rawKinds.end()));
 }
 
+RowScreen RowScreen::alsoWhere(const QString& condition, const std::vector<sql::Value>& values) const
+{
+    RowScreen both = *this;
+    both.also_ = also_.isEmpty() ? condition : QStringLiteral("(%1) AND (%2)").arg(also_, condition);
+    both.values_.insert(both.values_.end(), values.begin(), values.end());
+    return both;
+}
+
 QString RowScreen::condition(const QString& alias) const
+{
+    if (also_.isEmpty())
+        return ownCondition(alias);
+    return QStringLiteral("(%1 AND (%2))").arg(ownCondition(alias), also_);
+}
+
+QString RowScreen::ownCondition(const QString& alias) const
 {
     // A column behind "+" asks for no index: the rows come in the order of
     // the walk or the ids the statement reads.
     const QString table = QLatin1Char('+') + (alias.isEmpty() ? QString() : alias + QLatin1Char('.'));
-    const auto count = static_cast<qsizetype>(values_.size());
+    const qsizetype count = ownValues_;
     const QString kinds = QLatin1Char('(') + QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "))
         + QLatin1Char(')');
     if (form_ == Form::kindIn)

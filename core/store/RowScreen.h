@@ -24,6 +24,11 @@ public:
     // Those stored with no kind or another meet it.
     static RowScreen outsideKinds(const QStringList& rawKinds);
 
+    // This screen met where `condition` also holds, a condition on the
+    // columns of the one table named by no alias (a section's), its ?s
+    // bound to `values`.
+    RowScreen alsoWhere(const QString& condition, const std::vector<sql::Value>& values) const;
+
     // The condition on the columns of the table `alias` names (or of the
     // one table), its ?s bound to values().
     QString condition(const QString& alias = {}) const;
@@ -32,10 +37,18 @@ public:
 private:
     enum class Form { titleLike, kindIn, kindNotIn };
 
-    RowScreen(Form form, std::vector<sql::Value> values) : form_(form), values_(std::move(values)) {}
+    RowScreen(Form form, std::vector<sql::Value> values)
+        : form_(form), values_(std::move(values)), ownValues_(static_cast<qsizetype>(values_.size()))
+    {
+    }
+
+    // The screen's own condition, of its first ownValues_ values.
+    QString ownCondition(const QString& alias) const;
 
     Form form_;
     std::vector<sql::Value> values_;
+    qsizetype ownValues_;
+    QString also_;
 };
 
 } // namespace tf

@@ -322,8 +322,9 @@ TEST_F(StoreQueryPlan, AStatementThroughAScreenKeepsItsPlanAcrossBinds)
     { Store schema(path); }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    for (const RowScreen& screen : {RowScreen::ofTag(QStringLiteral("home")), KindHeads::screenOf(TaskRecord::Kind::todo),
-             KindHeads::screenOf(TaskRecord::Kind::page)}) {
+    const RowScreen home = RowScreen::ofTag(QStringLiteral("home"));
+    for (const RowScreen& screen : {home, home.alsoWhere(QStringLiteral("due_date < ?"), {QStringLiteral("2024-03-09")}),
+             KindHeads::screenOf(TaskRecord::Kind::todo), KindHeads::screenOf(TaskRecord::Kind::page)}) {
         const QString statements[] = {StoreStatements::screenedOpenOfListFrom(screen),
             StoreStatements::screenedNewestOpenOfListFrom(screen), StoreStatements::screenedOpenOfListByID(screen),
             StoreStatements::screenedOpenAsciiByTitleOfListFrom(screen, QStringLiteral("due_date IS NULL")),
