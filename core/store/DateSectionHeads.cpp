@@ -62,15 +62,6 @@ sql::Arguments arguments(
     return sql::Arguments(std::move(all));
 }
 
-// The section, of the to-dos meeting `screen` alone: a short section read
-// whole through a filter decodes only those.
-Section screened(Section section, const RowScreen& screen)
-{
-    section.condition += QStringLiteral(" AND ") + screen.condition();
-    section.values.insert(section.values.end(), screen.values().begin(), screen.values().end());
-    return section;
-}
-
 // How many of the list's open to-dos the section holds, counted up to
 // `upTo` + 1.
 std::int64_t held(const QString& listID, const Section& section, std::int64_t upTo, sql::Handle& h)
@@ -151,11 +142,13 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     const std::optional<ApartSort> apart = byTitle ? std::nullopt : ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
     for (const Section& section : sectionsFor(today)) {
-        const Section sorting = filter && screen ? screened(section, *screen) : section;
-        // A long section's walk decodes only the rows of the section that
-        // meet the screen; by title its walk holds the section's condition.
+        // Through the filter's screen a long section's walk, and a short
+        // one's read whole, decode only the section's rows meeting it; by
+        // title the walk holds the section's condition itself.
         const std::optional<RowScreen> walking
             = screen ? std::optional(screen->alsoWhere(section.condition, section.values)) : std::nullopt;
+        const Section sorting
+            = filter && walking ? Section{walking->condition(), walking->values(), section.holds} : section;
         reads.push_back(byTitle ? titleReads(listID, section, sorting, screen, h)
                 : apart         ? apartReads(listID, section, sorting, *apart, walking, h)
                                 : ownReads(listID, section, sorting, walking, h));

@@ -61,8 +61,8 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
     std::vector<sql::Value> arguments{batch.value(), listID};
     if (screen)
         arguments.insert(arguments.end(), screen->values().begin(), screen->values().end());
-    const QString sql = screen ? StoreStatements::screenedOpenOfListByID(*screen) : StoreStatements::openOfListByID();
-    for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, sql, sql::Arguments(std::move(arguments)))) {
+    const QString text = screen ? StoreStatements::screenedOpenOfListByID(*screen) : StoreStatements::openOfListByID();
+    for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, text, sql::Arguments(std::move(arguments)))) {
         if (keeps(keep, task))
             head.push_back(std::move(task));
     }

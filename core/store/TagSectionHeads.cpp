@@ -10,8 +10,8 @@
 // "#b"): each to-do found through a word is kept only where its title
 // really holds the tag. A section's to-dos are found through its words'
 // documents, a popular tag's walked in the list's order instead (newest
-// first or by title, in that order), through the tag's screen. Where the words are many, the first in
-// their bytes' order settle the first tags.
+// first or by title, in that order), through the tag's screen. Where the
+// words are many, the first in their bytes' order settle the first tags.
 
 #include "core/store/TagSectionHeads.h"
 
@@ -21,9 +21,9 @@
 #include "core/store/Hashtags.h"
 #include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
+#include "core/store/RowScreen.h"
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
-#include "core/store/RowScreen.h"
 #include "platform/sql/Handle.h"
 
 #include <QHash>
