@@ -27,7 +27,15 @@ struct Section {
     std::vector<sql::Value> values;
     // The condition, of a to-do read.
     HeadKeep holds;
+    // The index a short section is read off.
+    QString index;
 };
+
+// Every column of the open to-dos with a due date is in this index, so a
+// section of them is read off it alone, where the due dates' index leaves a
+// table page to read per row; those without one are in the due dates'.
+const QString dated = QStringLiteral("tasks_open_dated_rows");
+const QString undated = QStringLiteral("tasks_open_on_list_id_due_date");
 
 int comparedTo(const std::optional<QString>& due, const QString& day)
 {
@@ -41,15 +49,17 @@ std::vector<Section> sectionsFor(const QString& today)
     const QString tomorrow = DayKey::dayAfter(today);
     return {
         {QStringLiteral("due_date < ?"), {today},
-            [today](const TaskRecord& task) { return task.dueDate && comparedTo(task.dueDate, today) < 0; }},
-        {QStringLiteral("due_date = ?"), {today}, [today](const TaskRecord& task) { return task.dueDate == today; }},
+            [today](const TaskRecord& task) { return task.dueDate && comparedTo(task.dueDate, today) < 0; }, dated},
+        {QStringLiteral("due_date = ?"), {today}, [today](const TaskRecord& task) { return task.dueDate == today; },
+            dated},
         {QStringLiteral("due_date = ?"), {tomorrow},
-            [tomorrow](const TaskRecord& task) { return task.dueDate == tomorrow; }},
+            [tomorrow](const TaskRecord& task) { return task.dueDate == tomorrow; }, dated},
         {QStringLiteral("due_date > ? AND due_date <> ?"), {today, tomorrow},
             [today, tomorrow](const TaskRecord& task) {
                 return task.dueDate && comparedTo(task.dueDate, today) > 0 && task.dueDate != tomorrow;
-            }},
-        {QStringLiteral("due_date IS NULL"), {}, [](const TaskRecord& task) { return !task.dueDate; }},
+            },
+            dated},
+        {QStringLiteral("due_date IS NULL"), {}, [](const TaskRecord& task) { return !task.dueDate; }, undated},
     };
 }
 
@@ -78,8 +88,9 @@ SectionHeads::Section ownReads(const QString& listID, const Section& section, co
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
         [&, sorting](std::int64_t wanted) {
-            return RowCoding::queryAll<TaskRecord>(
-                h, StoreStatements::openDueSortedOfList(sorting.condition), arguments({listID}, sorting, {wanted}));
+            return RowCoding::queryAll<TaskRecord>(h,
+                StoreStatements::openDueSortedOfList(sorting.condition, sorting.index),
+                arguments({listID}, sorting, {wanted}));
         },
         [&, section](std::int64_t wanted) {
             return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueWalkOfList(section.condition),
@@ -98,7 +109,7 @@ SectionHeads::Section titleReads(const QString& listID, const Section& section, 
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
         [&, sorting](std::int64_t wanted) {
-            return TitleHead(listID).sorted(StoreStatements::openDueTitlesOfList(sorting.condition),
+            return TitleHead(listID).sorted(StoreStatements::openDueTitlesOfList(sorting.condition, sorting.index),
                 arguments({listID}, sorting, {SectionHeads::sortedUpTo + 1}), static_cast<std::size_t>(wanted), h);
         },
         [&, section](std::int64_t wanted) {
@@ -121,8 +132,9 @@ SectionHeads::Section apartReads(const QString& listID, const Section& section, 
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
         [&, sorting](std::int64_t wanted) {
-            return apart.first(RowCoding::queryAll<TaskRecord>(h, StoreStatements::openDueSortedOfList(sorting.condition),
-                                   arguments({listID}, sorting, {SectionHeads::sortedUpTo})),
+            const QString read = StoreStatements::openDueSortedOfList(sorting.condition, sorting.index);
+            return apart.first(RowCoding::queryAll<TaskRecord>(
+                                   h, read, arguments({listID}, sorting, {SectionHeads::sortedUpTo})),
                 wanted);
         },
         [&, section](std::int64_t wanted) {
@@ -147,8 +159,9 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
         // title the walk holds the section's condition itself.
         const std::optional<RowScreen> walking
             = screen ? std::optional(screen->alsoWhere(section.condition, section.values)) : std::nullopt;
-        const Section sorting
-            = filter && walking ? Section{walking->condition(), walking->values(), section.holds} : section;
+        const Section sorting = filter && walking
+            ? Section{walking->condition(), walking->values(), section.holds, section.index}
+            : section;
         reads.push_back(byTitle ? titleReads(listID, section, sorting, screen, h)
                 : apart         ? apartReads(listID, section, sorting, *apart, walking, h)
                                 : ownReads(listID, section, sorting, walking, h));

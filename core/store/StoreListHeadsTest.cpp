@@ -370,8 +370,11 @@ TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
             "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND (title,id)>(?,?) AND title<?)"},
         {StoreStatements::openOutsideAsciiTitlesInRangeOfList(section), {day, day, kList, "", "u", 10},
             "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND title>? AND title<?)"},
-        {StoreStatements::openDueTitlesOfList(section), {kList, day, day, 10},
-            "INDEX tasks_open_on_list_id_due_date "},
+        {StoreStatements::openDueTitlesOfList(section, QStringLiteral("tasks_open_dated_rows")), {kList, day, day, 10},
+            "COVERING INDEX tasks_open_dated_rows "},
+        {StoreStatements::openDueTitlesOfList(QStringLiteral("due_date IS NULL"),
+             QStringLiteral("tasks_open_on_list_id_due_date")),
+            {kList, 10}, "INDEX tasks_open_on_list_id_due_date "},
     };
     for (const Read& read : reads) {
         SCOPED_TRACE(read.statement.toStdString());

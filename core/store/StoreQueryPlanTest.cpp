@@ -1,3 +1,4 @@
+#include "core/store/DateSectionHeads.h"
 #include "core/store/KindHeads.h"
 #include "core/store/RowScreen.h"
 #include "core/store/StoreStatements.h"
@@ -312,6 +313,31 @@ TEST_F(StoreQueryPlan, ThePurgeReadsNoTableOfListChildrenWhole)
     EXPECT_EQ(purged, children);
 }
 
+// A short section by due date is read whole, every column of it: those with
+// a due date off the index that holds them all, as a table row read per
+// to-do costs several times the index's; those without one off the due
+// dates'. A column the tasks gain and that index lacks shows here.
+TEST_F(StoreQueryPlan, AShortSectionByDueDateIsReadOffItsIndexAlone)
+{
+    const RowScreen work = RowScreen::ofTag(QStringLiteral("work"));
+    store.read([&](sql::Handle& h) {
+        DateSectionHeads::head(QStringLiteral("l-inbox"), std::nullopt, kToday, 101, h);
+        const HeadKeep any = [](const TaskRecord&) { return true; };
+        DateSectionHeads::head(QStringLiteral("l-inbox"), std::nullopt, kToday, 101, h, any, work);
+    });
+    int dated = 0;
+    for (const auto& [statement, lines] : preparedPlans(QStringLiteral("SELECT * FROM tasks INDEXED BY%"))) {
+        const bool undated = statement.contains(QLatin1String("due_date IS NULL"));
+        dated += undated ? 0 : 1;
+        const QString wanted = undated ? QStringLiteral("USING INDEX tasks_open_on_list_id_due_date ")
+                                       : QStringLiteral("USING COVERING INDEX tasks_open_dated_rows ");
+        EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(wanted))
+            << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString() << "\n  in " << statement.toStdString();
+    }
+    // Overdue and tomorrow, each with the screen and without.
+    EXPECT_EQ(dated, 4);
+}
+
 // A walk binds its screen's patterns afresh for each batch: a statement
 // holding them keeps its plan, where SQLite would plan a LIKE of the WHERE
 // clause anew at each bind.
@@ -328,7 +354,10 @@ TEST_F(StoreQueryPlan, AStatementThroughAScreenKeepsItsPlanAcrossBinds)
         const QString statements[] = {StoreStatements::screenedOpenOfListFrom(screen),
             StoreStatements::screenedNewestOpenOfListFrom(screen), StoreStatements::screenedOpenOfListByID(screen),
             StoreStatements::screenedOpenAsciiByTitleOfListFrom(screen, QStringLiteral("due_date IS NULL")),
-            StoreStatements::openDueSortedOfList(QStringLiteral("due_date IS NULL AND ") + screen.condition())};
+            StoreStatements::openDueSortedOfList(QStringLiteral("due_date IS NULL AND ") + screen.condition(),
+                QStringLiteral("tasks_open_on_list_id_due_date")),
+            StoreStatements::openDueSortedOfList(QStringLiteral("due_date < ? AND ") + screen.condition(),
+                QStringLiteral("tasks_open_dated_rows"))};
         for (const QString& statement : statements) {
             SCOPED_TRACE(statement.toStdString());
             sqlite3_stmt* read = nullptr;

@@ -386,11 +386,11 @@ QString openDueCountOfList(const QString& condition)
         .arg(condition);
 }
 
-QString openDueSortedOfList(const QString& condition)
+QString openDueSortedOfList(const QString& condition, const QString& index)
 {
-    return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+    return QStringLiteral("SELECT * FROM tasks INDEXED BY %2 "
                           "WHERE list_id = ? AND completed = 0 AND %1 ORDER BY position, id LIMIT ?")
-        .arg(condition);
+        .arg(condition, index);
 }
 
 QString openDueWalkOfList(const QString& condition)
@@ -400,11 +400,11 @@ QString openDueWalkOfList(const QString& condition)
         .arg(condition);
 }
 
-QString openDueTitlesOfList(const QString& condition)
+QString openDueTitlesOfList(const QString& condition, const QString& index)
 {
-    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY %2 "
                           "WHERE list_id = ? AND completed = 0 AND %1 LIMIT ?")
-        .arg(condition);
+        .arg(condition, index);
 }
 
 const QString& openOfListByID()

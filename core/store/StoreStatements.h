@@ -92,15 +92,16 @@ const QString& openItemsOfKindOfList();
 // as many as ?3 looked at: ?1 = the list, ?2 = the rows wanted.
 const QString& openToDoHeadOfList();
 // The open to-dos of a list whose due dates meet `condition` (its own ?s
-// after the list's): counted up to ? off the due dates' index; read off it,
-// sorted in the list's order, up to ? rows; and the first ? of them among
-// the first ? (given before the condition's) in the list's order.
+// after the list's): counted up to ? off the due dates' index; read off
+// `index` (one of the due dates'), sorted in the list's order, up to ? rows;
+// and the first ? of them among the first ? (given before the condition's)
+// in the list's order.
 QString openDueCountOfList(const QString& condition);
-QString openDueSortedOfList(const QString& condition);
+QString openDueSortedOfList(const QString& condition, const QString& index);
 QString openDueWalkOfList(const QString& condition);
-// Their ids and titles, in no order, off the due dates' index: ? = the list,
-// the condition's ?s, ? = the rows wanted.
-QString openDueTitlesOfList(const QString& condition);
+// Their ids and titles, in no order, off `index`: ? = the list, the
+// condition's ?s, ? = the rows wanted.
+QString openDueTitlesOfList(const QString& condition, const QString& index);
 // The open to-dos of a list among the ids of a JSON array, in the array's
 // order, each found through the tasks' primary key: ? = the ids, ? = the
 // list.
