@@ -280,10 +280,11 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
     // Where the bar keeps few, no walk of the list may find a screenful of
     // them: all of them are read, and their first rows drawn as the whole
     // will draw them. Ungrouped in the list's own order a kind's items are
-    // walked off an index of their own, which is cheaper.
-    const bool ownIndex = grouping == Grouping::ungrouped && inOwnOrder(sort) && filter->kind;
+    // walked off an index of their own, and a type's files, known in that
+    // order already, are read only as far as the screen, which is cheaper.
+    const bool inOrder = grouping == Grouping::ungrouped && inOwnOrder(sort) && (filter->kind || filter->files);
     std::optional<std::vector<TaskRecord>> few
-        = ownIndex ? std::nullopt : fewKeptSorted(model_->store(), listID, sort, grouping, *filter);
+        = inOrder ? std::nullopt : fewKeptSorted(model_->store(), listID, sort, grouping, *filter);
     if (!few) {
         return headRowsThrough(listID, sort, *filter);
     }
@@ -304,7 +305,10 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::headRowsThrough(
             return drawnHead(plainListReader_->fileTypeHead(listID, sort, *filter.fileType, *filter.files));
         }
         if (filter.files) {
-            return drawnHead(plainListReader_->itemsHead(listID, *filter.files));
+            // Known in the list's own order: in it, the first are the head.
+            const qsizetype first = PlainListReader::headRows + 1;
+            const QStringList& files = *filter.files;
+            return drawnHead(plainListReader_->itemsHead(listID, inOwnOrder(sort) ? files.mid(0, first) : files));
         }
         return drawnHead(plainListReader_->head(listID, sort, filter.kind, filter.keep(), filter.screen()));
     }
