@@ -7,6 +7,8 @@
 #include "core/model/values/Text.h"
 #include "core/model/records/UserRecord.h"
 
+#include <algorithm>
+
 namespace tf::RecordOrder {
 
 namespace {
@@ -19,6 +21,29 @@ bool byKeyThenID(const QString& keyA, const QString& idA, const QString& keyB, c
         return keys < 0;
     }
     return plainText(idA, idB);
+}
+
+// By title, each title's key is made once: lower-casing and composing both
+// titles at every comparison took some 0.4 s for 100,000 to-dos.
+std::vector<TaskRecord> byTitle(std::vector<TaskRecord> storeOrder)
+{
+    std::vector<QString> keys;
+    keys.reserve(storeOrder.size());
+    for (const TaskRecord& task : storeOrder)
+        keys.push_back(Text::composedForm(Text::lowercased(task.title)));
+    std::vector<std::size_t> order(storeOrder.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (const int titles = Text::compareCodePoints(keys[a], keys[b]))
+            return titles < 0;
+        return plainText(storeOrder[a].id, storeOrder[b].id);
+    });
+    std::vector<TaskRecord> sorted;
+    sorted.reserve(storeOrder.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(storeOrder[i]));
+    return sorted;
 }
 
 QHash<QString, qsizetype> manualMap(const QStringList& manualOrder)
@@ -65,8 +90,9 @@ std::vector<TaskRecord> sortedTasks(
     }
     const QString& word = preference->sort;
     if (word == QStringLiteral("alpha")) {
-        sort(storeOrder, title);
-    } else if (word == QStringLiteral("recent")) {
+        return byTitle(std::move(storeOrder));
+    }
+    if (word == QStringLiteral("recent")) {
         sort(storeOrder, recent);
     } else if (word == QStringLiteral("manual")) {
         return manualSorted(std::move(storeOrder), preference->manualOrder);

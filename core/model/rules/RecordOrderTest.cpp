@@ -62,6 +62,21 @@ TEST(RecordOrder, TitleOrderLowercasesThenFallsBackToId)
     EXPECT_FALSE(RecordOrder::title(task("t1", "A"), task("t1", "a")));
 }
 
+// A list sorted by title keys each title once; its order is the title
+// test's, ties and texts that lower-case or compose into one another too.
+TEST(RecordOrder, ListSortedByTitleIsInTheTitleTestsOrder)
+{
+    const std::vector<TaskRecord> store{task("t1", "banana"), task("t2", u8"\u00c9tude"), task("t3", "Apple"),
+        task("t4", u8"e\u0301tude"), task("t5", "apple"), task("t6", u8"\u0130stanbul"), task("t7", ""),
+        task("t8", "_under"), task("t9", "Zebra"), task("t0", u8"\u00e9tude"), task("ta", u8"\U0001F600 smile"),
+        task("tb", u8"\uFFFD")};
+    std::vector<TaskRecord> expected = store;
+    RecordOrder::sort(expected, RecordOrder::title);
+    EXPECT_EQ(ids(RecordOrder::sortedTasks(store, preference("alpha"))), ids(expected));
+    EXPECT_EQ(ids(expected), (std::vector<QString>{"t7", "t8", "t3", "t5", "t1", "t6", "t9", "t0", "t2", "t4", "tb",
+                                 "ta"}));
+}
+
 TEST(RecordOrder, PlainTextOrder)
 {
     std::vector<QString> texts {"az", "apple", "aZ", "Zebra", "a1", "a0", ""};

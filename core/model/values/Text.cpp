@@ -32,6 +32,22 @@ bool isSimple(QStringView text)
 
 // No text made only of code units below U+0300 changes under canonical
 // composition, and its UTF-16 order is its scalar order.
+bool isAscii(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// In ASCII the default lowercase mapping moves only A to Z.
+char16_t asciiLowercased(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
 bool isComposedAsIs(QStringView text)
 {
     for (QChar c : text) {
@@ -165,8 +181,23 @@ QString composed(const QString& text)
 // Scalar by scalar, without decoding either text into a copy.
 int compareScalars(QStringView a, QStringView b)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
+    // Equal units up to the first difference are equal scalars, and there
+    // UTF-16 order is scalar order unless a surrogate takes part.
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype at = 0;
+    while (at < common && a[at] == b[at]) {
+        ++at;
+    }
+    if (at == common) {
+        return (a.size() > common) - (b.size() > common);
+    }
+    if (!a[at].isSurrogate() && !b[at].isSurrogate()) {
+        return a[at].unicode() < b[at].unicode() ? -1 : 1;
+    }
+    // A high surrogate always begins a scalar: the walk starts at the one
+    // that holds the difference.
+    qsizetype i = at > 0 && a[at - 1].isHighSurrogate() ? at - 1 : at;
+    qsizetype j = i;
     while (i < a.size() && j < b.size()) {
         const Scalar x = scalarAt(a, i);
         const Scalar y = scalarAt(b, j);
@@ -364,22 +395,34 @@ std::optional<QString> trimmedNonEmpty(const std::optional<QString>& text)
 
 QString lowercased(const QString& text)
 {
-    if (text.isEmpty()) {
-        return text;
+    if (isAscii(text)) {
+        const auto upper
+            = std::find_if(text.begin(), text.end(), [](QChar c) { return c != asciiLowercased(c.unicode()); });
+        if (upper == text.end()) {
+            return text;
+        }
+        QString out = text;
+        for (qsizetype i = upper - text.begin(); i < out.size(); ++i) {
+            out[i] = QChar(asciiLowercased(out[i].unicode()));
+        }
+        return out;
     }
     const auto* source = reinterpret_cast<const UChar*>(text.constData());
     const auto length = static_cast<int32_t>(text.size());
+    // Most texts keep their length: one pass into that much room, a second
+    // only where the mapping grew the text.
+    QString out(length, Qt::Uninitialized);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t needed = u_strToLower(nullptr, 0, source, length, "", &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) {
-        return text.toLower();
+    const int32_t needed = u_strToLower(reinterpret_cast<UChar*>(out.data()), length, source, length, "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+        out = QString(needed, Qt::Uninitialized);
+        status = U_ZERO_ERROR;
+        u_strToLower(reinterpret_cast<UChar*>(out.data()), needed, source, length, "", &status);
     }
-    QString out(needed, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    u_strToLower(reinterpret_cast<UChar*>(out.data()), needed, source, length, "", &status);
     if (U_FAILURE(status)) {
         return text.toLower();
     }
+    out.truncate(needed);
     return out;
 }
 
@@ -393,6 +436,19 @@ int comparePlain(const QString& a, const QString& b)
 
 int compareLowercased(const QString& a, const QString& b)
 {
+    // Sorts compare each text many times: ASCII, the commonest, is compared
+    // as it is mapped, unit by unit, without making either mapped text.
+    if (isAscii(a) && isAscii(b)) {
+        const qsizetype common = std::min(a.size(), b.size());
+        for (qsizetype i = 0; i < common; ++i) {
+            const char16_t x = asciiLowercased(a[i].unicode());
+            const char16_t y = asciiLowercased(b[i].unicode());
+            if (x != y) {
+                return x < y ? -1 : 1;
+            }
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
     return comparePlain(lowercased(a), lowercased(b));
 }
 

@@ -164,6 +164,9 @@ TEST(Text, LowercaseIsTheFullMappingWithoutLocale)
     } cases[] = {
         {"", ""},
         {u("ÄBC"), u("äbc")},
+        {"Az[_`Z", "az[_`z"},
+        {"as is", "as is"},
+        {u("GRÜN und ΣΟΣ"), u("grün und σος")},
         {u("İ"), u("i\u0307")},
         {u("ΟΔΟΣ"), u("οδος")},
         {unit(0xD800) + "A", unit(0xD800) + "a"},
@@ -271,9 +274,31 @@ TEST(Text, PlainOrderMatchesComposingOnRandomTexts)
 
 TEST(Text, LowercasedAndLocaleOrders)
 {
-    EXPECT_LT(Text::compareLowercased("apple", "Banana"), 0);
-    EXPECT_EQ(Text::compareLowercased("Report", "report"), 0);
-    EXPECT_LT(Text::compareLowercased("", "a"), 0);
+    // The characters between Z and a are where mapping to capitals instead
+    // would differ; texts in ASCII are compared apart from the others.
+    struct Lowercased {
+        QString a;
+        QString b;
+        int expected;
+    } lowercased[] = {
+        {"apple", "Banana", -1},
+        {"Report", "report", 0},
+        {"", "a", -1},
+        {"", "", 0},
+        {"_", "A", -1},
+        {"a_", "A[", 1},
+        {"Zeta", "alpha", 1},
+        {"abc", "ABCD", -1},
+        {u("\u00c4rger"), "arger", 1},
+        {u("\u00c4rger"), u("a\u0308rger"), 0},
+        {u("\u00c9tude"), u("e\u0301tude"), 0},
+        {u("\u00c9tude"), "Etude", 1},
+        {u("\u0130"), "i", 1},
+    };
+    for (const auto& c : lowercased) {
+        EXPECT_EQ(Text::compareLowercased(c.a, c.b), c.expected) << c.a.toStdString() << " | " << c.b.toStdString();
+        EXPECT_EQ(Text::compareLowercased(c.b, c.a), -c.expected) << c.a.toStdString() << " | " << c.b.toStdString();
+    }
 
     struct Case {
         QString a;
@@ -328,6 +353,12 @@ TEST(Text, CodePointOrderIsUtf8ByteOrder)
         {u("é"), astral},
         {decomposedE, u("é")},
         {"a" + unit(0xD800), "a" + privateUse},
+        // Differing past a shared lead surrogate, or after a common start.
+        {u("😀"), u("😁")},
+        {"x" + unit(0xD83D) + "a", "x" + astral},
+        {unit(0xD83D) + privateUse, astral},
+        {"ab" + privateUse, "ab" + astral},
+        {"ab" + privateUse + "a", "ab" + privateUse + "b"},
     };
     for (const auto& c : cases) {
         EXPECT_LT(Text::compareCodePoints(c.a, c.b), 0) << c.a.toStdString() << " | " << c.b.toStdString();
