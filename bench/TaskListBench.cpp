@@ -59,6 +59,11 @@
 // inside 16 ms. A slow commit on both sides at once is the disk's sync,
 // which every write of the user's waits for.
 //
+// And the worker's read of the whole of a list of 100,000 by title, of
+// titles in ASCII numbered in another order than the list's own, and of
+// every other one outside it, against raw SQLite reading the same rows in
+// its own order of titles, case ignored.
+//
 // And the model's minute tick on a list of 100,000 by agent status shown
 // whole, where no status turns and where one does (its whole read again
 // apart), in the window thread's CPU with its slowest slice, against the
@@ -196,6 +201,8 @@ enum class Shape {
     manyFiles,
     lateFiles,
     foreign,
+    // Numbered in another order than the list's own, as titles come.
+    unordered,
     oneScript,
     capitals,
     fewPagesSections,
@@ -326,6 +333,8 @@ QString titleOf(int i, Shape shape)
     const bool thin = shape == Shape::thinTag || shape == Shape::thinTagSections;
     if ((shape == Shape::rareTag && i % 150 == 37) || (thin && i % 60 == 37))
         return QStringLiteral("To-do number %1 with a title of ordinary length #trip").arg(i);
+    if (shape == Shape::unordered)
+        return titleOf(static_cast<int>(static_cast<std::int64_t>(i) * 7919 % longTodos), 0);
     return shape == Shape::foreign && i % 2 ? foreignTitleOf(i) : titleOf(i, 0);
 }
 
@@ -455,6 +464,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::manyFiles:
     case Shape::lateFiles:
     case Shape::foreign:
+    case Shape::unordered:
     case Shape::oneScript:
     case Shape::capitals:
     case Shape::rareTag:
@@ -642,11 +652,18 @@ struct PlainSelect {
     static void fill(Store& store, const QString& list, QChar letter, int count, Sort sort, Shape shape = Shape::plain)
     {
         fillList(store, list, count, letter, shape);
-        if (sort == Sort::manual) {
+        if (sort == Sort::manual || sort == Sort::title) {
             ListPreferenceRecord preference
                 = tf::testing::makePreference(QStringLiteral("p-") + list, QStringLiteral("u-bench"), list);
-            preference.manualOrder = manualOrderOf(count, letter, shape);
-            store.write([&](sql::Handle& h) { RowCoding::insert(h, preference); });
+            if (sort == Sort::manual)
+                preference.manualOrder = manualOrderOf(count, letter, shape);
+            else
+                preference.sort = QStringLiteral("alpha");
+            // The whole read as the pane reads it takes the signed-in user's.
+            store.write([&](sql::Handle& h) {
+                RowCoding::insert(h, preference);
+                Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-bench"), h);
+            });
         }
     }
 
@@ -748,8 +765,10 @@ struct PlainSelect {
         spin();
         state.ResumeTiming();
         const int painted = plain.paints->count();
-        sqlite3_stmt* read = filled.raw->statement(
-            whole ? QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY position, id") : sortedHead(sort, shape));
+        sqlite3_stmt* read = filled.raw->statement(!whole ? sortedHead(sort, shape)
+                : sort == Sort::title
+                ? QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY title COLLATE NOCASE, id")
+                : QStringLiteral("SELECT * FROM tasks WHERE list_id = ?1 ORDER BY position, id"));
         bench::RawReader::bind(read, 1, list);
         if (!whole) {
             sqlite3_bind_int64(read, 2, app::PlainListReader::headRows);
@@ -1735,6 +1754,14 @@ void PlainSelectByBusyStatus(benchmark::State& state)
 }
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
+void PlainSelectWholeByTitle(benchmark::State& state)
+{
+    plainSelect(state, true, longTodos, Sort::title, Shape::unordered);
+}
+void PlainSelectWholeByTitleForeign(benchmark::State& state)
+{
+    plainSelect(state, true, longTodos, Sort::title, Shape::foreign);
+}
 void PlainSelectTitle(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title); }
 void PlainSelectTitleForeign(benchmark::State& state) { plainSelect(state, false, longTodos, Sort::title, Shape::foreign); }
 void PlainSelectTitleOneScript(benchmark::State& state)
@@ -1910,6 +1937,8 @@ BENCHMARK(PlainSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatusWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectWholeByTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectWholeByTitleForeign)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByPersonWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitle)->Unit(benchmark::kMillisecond);
@@ -1969,13 +1998,13 @@ BENCHMARK(PlainStatusTick)->Arg(0)->Arg(1)->UseManualTime()->Iterations(20)->Uni
 // it after a commit elsewhere, sharing the contents of the whole before, on
 // this thread, so that its CPU time is the worker's; the wholes are freed
 // untimed.
-void wholeRead(benchmark::State& state, Shape shape)
+void wholeRead(benchmark::State& state, Shape shape, Sort sort = Sort::own)
 {
-    PlainSelect p(longTodos, Sort::own, false, shape);
+    PlainSelect p(longTodos, sort, false, shape);
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     const auto read = [&](const app::PlainListWhole* before) {
         return app::PlainListReader::readApart(*p.filled.store, QStringLiteral("l-big"), ItemFilter::all(), today,
-            *groupingOf(shape), QDateTime::currentDateTimeUtc(), before);
+            groupingOf(shape).value_or(Grouping::ungrouped), QDateTime::currentDateTimeUtc(), before);
     };
     auto before = std::make_shared<const app::PlainListWhole>(read(nullptr));
     double cpuMs = 0;
@@ -1993,10 +2022,14 @@ void wholeRead(benchmark::State& state, Shape shape)
 void WholeReadByPerson(benchmark::State& state) { wholeRead(state, Shape::byPerson); }
 void WholeReadByStatus(benchmark::State& state) { wholeRead(state, Shape::byStatus); }
 void WholeReadByBusyStatus(benchmark::State& state) { wholeRead(state, Shape::byBusyStatus); }
+void WholeReadByTitle(benchmark::State& state) { wholeRead(state, Shape::unordered, Sort::title); }
+void WholeReadByTitleForeign(benchmark::State& state) { wholeRead(state, Shape::foreign, Sort::title); }
 
 BENCHMARK(WholeReadByPerson)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeReadByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeReadByBusyStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeReadByTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeReadByTitleForeign)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -2039,6 +2072,9 @@ int main(int argc, char** argv)
                 "PlainSelectByBusyStatus"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
+            {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},
+            {"100,000 by title, every other outside ASCII: the worker's read", "WholeReadByTitleForeign",
+                "PlainSelectWholeByTitleForeign"},
             {"100,000 by a busy agent's status: the worker's read", "WholeReadByBusyStatus", "PlainSelectByStatusWhole"},
             {"100,000 shown, put by agent status: whole", "PaneRegroupByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 by agent status, an agent's renamed on screen", "PaneStoreChangeByStatus", "PlainStoreChange"},
