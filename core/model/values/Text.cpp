@@ -30,8 +30,6 @@ bool isSimple(QStringView text)
     return true;
 }
 
-// No text made only of code units below U+0300 changes under canonical
-// composition, and its UTF-16 order is its scalar order.
 bool isAscii(QStringView text)
 {
     for (QChar c : text) {
@@ -48,6 +46,8 @@ char16_t asciiLowercased(char16_t c)
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
 }
 
+// No text made only of code units below U+0300 changes under canonical
+// composition, and its UTF-16 order is its scalar order.
 bool isComposedAsIs(QStringView text)
 {
     for (QChar c : text) {
