@@ -40,7 +40,7 @@ struct Keyed {
 
 Keyed keyed(const QString& title, QString id)
 {
-    return {Text::composedForm(Text::lowercased(title)), std::move(id)};
+    return {RecordOrder::titleKey(title), std::move(id)};
 }
 
 bool before(const Keyed& a, const Keyed& b)

@@ -7,8 +7,6 @@
 #include "core/model/values/Text.h"
 #include "core/model/records/UserRecord.h"
 
-#include <algorithm>
-
 namespace tf::RecordOrder {
 
 namespace {
@@ -30,20 +28,13 @@ std::vector<TaskRecord> byTitle(std::vector<TaskRecord> storeOrder)
     std::vector<QString> keys;
     keys.reserve(storeOrder.size());
     for (const TaskRecord& task : storeOrder)
-        keys.push_back(Text::composedForm(Text::lowercased(task.title)));
-    std::vector<std::size_t> order(storeOrder.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        keys.push_back(titleKey(task.title));
+    sortByPositions(storeOrder, [&](std::size_t a, std::size_t b) {
         if (const int titles = Text::compareCodePoints(keys[a], keys[b]))
             return titles < 0;
         return plainText(storeOrder[a].id, storeOrder[b].id);
     });
-    std::vector<TaskRecord> sorted;
-    sorted.reserve(storeOrder.size());
-    for (const std::size_t i : order)
-        sorted.push_back(std::move(storeOrder[i]));
-    return sorted;
+    return storeOrder;
 }
 
 QHash<QString, qsizetype> manualMap(const QStringList& manualOrder)
@@ -75,6 +66,11 @@ bool title(const TaskRecord& a, const TaskRecord& b)
         return titles < 0;
     }
     return plainText(a.id, b.id);
+}
+
+QString titleKey(const QString& title)
+{
+    return Text::composedForm(Text::lowercased(title));
 }
 
 bool recent(const TaskRecord& a, const TaskRecord& b)

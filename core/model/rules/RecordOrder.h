@@ -25,18 +25,25 @@ namespace RecordOrder {
 
 // Sorts positions and moves each item once: records are large, and a merge
 // sort moves them many times.
-template <typename T, typename Less>
-void sort(std::vector<T>& items, Less less)
+// `lessAt` compares the items at two positions.
+template <typename T, typename LessAt>
+void sortByPositions(std::vector<T>& items, LessAt lessAt)
 {
     std::vector<std::size_t> order(items.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return less(items[a], items[b]); });
+    std::stable_sort(order.begin(), order.end(), lessAt);
     std::vector<T> sorted;
     sorted.reserve(items.size());
     for (std::size_t i : order)
         sorted.push_back(std::move(items[i]));
     items = std::move(sorted);
+}
+
+template <typename T, typename Less>
+void sort(std::vector<T>& items, Less less)
+{
+    sortByPositions(items, [&](std::size_t a, std::size_t b) { return less(items[a], items[b]); });
 }
 
 // Plain text order; the ids and order keys are compared this way.
@@ -46,6 +53,9 @@ bool index(int64_t a, int64_t b);
 
 // To-dos
 bool title(const TaskRecord& a, const TaskRecord& b);  // lower-cased title, then id
+// What the title order compares, by code points, before the ids: the title
+// lower-cased and composed.
+QString titleKey(const QString& title);
 bool recent(const TaskRecord& a, const TaskRecord& b); // newest (greatest id) first
 
 // A list's to-dos, given in store order (position, then id), in the order
