@@ -29,11 +29,13 @@ QCoro::Task<void> MemorySecretStore::remove(Key key)
 
 void MemorySecretStore::put(const Key& key, const QString& secret)
 {
+    const std::lock_guard held(lock_);
     items_[slot(key)] = secret;
 }
 
 std::optional<QString> MemorySecretStore::find(const Key& key) const
 {
+    const std::lock_guard held(lock_);
     const auto it = items_.find(slot(key));
     if (it == items_.end()) {
         return std::nullopt;
@@ -43,7 +45,14 @@ std::optional<QString> MemorySecretStore::find(const Key& key) const
 
 bool MemorySecretStore::erase(const Key& key)
 {
+    const std::lock_guard held(lock_);
     return items_.erase(slot(key)) > 0;
+}
+
+std::size_t MemorySecretStore::size() const
+{
+    const std::lock_guard held(lock_);
+    return items_.size();
 }
 
 } // namespace tf
