@@ -551,6 +551,18 @@ void v41OpenNewestOrderIndex(Handle& h)
     h.execute(QStringLiteral("CREATE INDEX tasks_open_on_list_id_id ON tasks (list_id, id, completed) WHERE completed = 0"));
 }
 
+// A type pill reads the name of each file item's first file, a thousand
+// items at once: off this index that is one step of it per item, where the
+// task's index left a table row to read and its files to sort. It serves
+// every lookup the task's index served.
+void v42FirstFileNameIndex(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE INDEX files_on_task_id_id_name ON files (task_id, id, name)"),
+        QStringLiteral("DROP INDEX files_on_task_id"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -597,6 +609,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v39 open title order with due dates"), v39OpenTitleOrderWithDueDates);
     m.add(QStringLiteral("v40 title tags"), v40TitleTags);
     m.add(QStringLiteral("v41 open newest order index"), v41OpenNewestOrderIndex);
+    m.add(QStringLiteral("v42 first file name index"), v42FirstFileNameIndex);
     return m;
 }
 

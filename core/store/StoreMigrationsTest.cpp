@@ -60,6 +60,7 @@ const QStringList allSteps{
     "v39 open title order with due dates",
     "v40 title tags",
     "v41 open newest order index",
+    "v42 first file name index",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -147,7 +148,7 @@ const QStringList expectedIndexes{
     "comments_on_list_id ON comments (list_id)",
     "comments_on_task_id ON comments (task_id)",
     "files_on_list_id ON files (list_id)",
-    "files_on_task_id ON files (task_id)",
+    "files_on_task_id_id_name ON files (task_id, id, name)",
     "folder_memberships_on_shared_folder_id ON folder_memberships (shared_folder_id)",
     "folder_memberships_on_user_id ON folder_memberships (user_id)",
     "item_links_on_list_id ON item_links (list_id)",

@@ -338,6 +338,32 @@ TEST_F(StoreQueryPlan, AShortSectionByDueDateIsReadOffItsIndexAlone)
     EXPECT_EQ(dated, 4);
 }
 
+// A type pill reads a thousand file items' first files' names at once, and
+// one per file item a walk passes: each off the files' index alone, with no
+// table row to read and no sort of a task's files.
+TEST_F(StoreQueryPlan, AFileItemsFirstFileNameIsReadOffTheFilesIndexAlone)
+{
+    for (const char* id : {"t-file-1", "t-file-2"}) {
+        TaskRecord item = makeTask(QString::fromLatin1(id), QStringLiteral("l-inbox"));
+        item.setKind(TaskRecord::Kind::file);
+        put(item);
+        put(makeFile(QStringLiteral("f-") + item.id, item.id, item.listID, QStringLiteral("report.pdf")));
+    }
+    store.read([&](sql::Handle& h) {
+        OpenFiles files = KindHeads::openFiles(QStringLiteral("l-inbox"), 1, h);
+        KindHeads::readMoreFiles(files, QStringLiteral("l-inbox"), 1, h);
+        Store::readFirstFileName(QStringLiteral("t-file-1"), h);
+    });
+    const std::map<QString, QStringList> plans = preparedPlans(QStringLiteral("%FROM files%"));
+    ASSERT_EQ(plans.size(), 3u);
+    for (const auto& [statement, lines] : plans) {
+        const QString plan = lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(plan.contains(QLatin1String("USING COVERING INDEX files_on_task_id_id_name (task_id=?)")))
+            << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString() << "\n  in " << statement.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << statement.toStdString();
+    }
+}
+
 // A walk binds its screen's patterns afresh for each batch: a statement
 // holding them keeps its plan, where SQLite would plan a LIKE of the WHERE
 // clause anew at each bind.
