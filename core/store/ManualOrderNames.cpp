@@ -13,6 +13,9 @@
 #include "platform/sql/SqlError.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace tf {
 
@@ -39,6 +42,34 @@ qsizetype wholeCharacters(const QByteArray& bytes)
     const unsigned char first = byteAt(lead - 1);
     const qsizetype length = (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3 : (first >> 3) == 0x1E ? 4 : 1;
     return lead - 1 + length > bytes.size() ? lead - 1 : bytes.size();
+}
+
+// Where the run of units from `from` on that are neither a quote, a
+// backslash nor a control character ends: eight units at a time, as the
+// names of a long order are most of what a head of it reads.
+qsizetype plainRunEnd(const QString& text, qsizetype from)
+{
+    using Units = std::uint16_t __attribute__((vector_size(16)));
+    // The first stop's lane is told by its bits' place in the halves.
+    static_assert(std::endian::native == std::endian::little);
+    constexpr qsizetype width = sizeof(Units) / sizeof(char16_t);
+    const auto* units = reinterpret_cast<const std::uint16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = from;
+    for (; i + width <= n; i += width) {
+        Units eight;
+        std::memcpy(&eight, units + i, sizeof eight);
+        const Units stops = (eight == u'"') | (eight == u'\\') | (eight < u' ');
+        std::uint64_t halves[2];
+        std::memcpy(halves, &stops, sizeof halves);
+        if (halves[0] != 0)
+            return i + std::countr_zero(halves[0]) / 16;
+        if (halves[1] != 0)
+            return i + width / 2 + std::countr_zero(halves[1]) / 16;
+    }
+    while (i < n && units[i] != u'"' && units[i] != u'\\' && units[i] >= u' ')
+        ++i;
+    return i;
 }
 
 bool isSpace(QChar c)
@@ -163,7 +194,9 @@ ManualOrderNames::Split ManualOrderNames::split(QStringView& name)
         return Split::broken;
     const qsizetype start = i + 1;
     bool plain = true;
-    for (i = start; i < n && text[i] != u'"'; ++i) {
+    // Most names are plain: their text runs to the closing quote.
+    i = plainRunEnd(text, start);
+    for (; i < n && text[i] != u'"'; ++i) {
         if (text[i] == u'\\') {
             plain = false;
             ++i;

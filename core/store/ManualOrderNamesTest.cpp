@@ -59,6 +59,21 @@ QStringList manyNames(int count, const QString& tail = QString())
     return out;
 }
 
+// Names of 20 units with a quote, a backslash or a line break written
+// escaped at each of their first 18 places, and short ones between them.
+QStringList escapedAtEachPlace()
+{
+    QStringList out;
+    for (const QChar escaped : {QChar(u'"'), QChar(u'\\'), QChar(u'\n')}) {
+        for (int place = 0; place < 18; ++place) {
+            QString name(20, QLatin1Char('x'));
+            name[place] = escaped;
+            out << name << QString(place % 9, QLatin1Char('y'));
+        }
+    }
+    return out;
+}
+
 TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAStretchCuts)
 {
     struct Case {
@@ -75,6 +90,8 @@ TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAStretchCuts)
         {"many, each with a pair of surrogates", RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(1500, emoji)))},
         {"many, each ending in an escaped quote",
             RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(1500, QStringLiteral("\\\""))))},
+        {"an escape at each place of a name's first units",
+            RowCoding::detail::jsonText(RecordCoding::jsonValue(escapedAtEachPlace()))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
