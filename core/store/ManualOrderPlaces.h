@@ -26,7 +26,7 @@ public:
     ManualOrderPlaces(QString preferenceID, sql::Handle& h);
 
     // Past this many names read without the rows placed, the reads would
-    // outlast a frame (some 30 ns a name, read and hashed).
+    // outlast a frame (some 25 ns a name, read and hashed).
     static constexpr std::size_t namesReadUpTo = 150000;
 
     // The first `rows` of `open` (to-dos of one list, each once) in the
