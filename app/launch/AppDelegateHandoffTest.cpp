@@ -41,6 +41,10 @@ protected:
     int reloads = 0;
     std::vector<QString> toasts;
 
+    // The delegate's queues may still be indexing: they end with it, before
+    // the index they write to.
+    ~Handoff() override { closeDelegate(); }
+
     std::optional<QString> container() const { return group.path(); }
     QString inboxFolder() const { return *SharedInbox::directory(container()); }
 
