@@ -208,6 +208,9 @@ enum class Shape {
     fewPagesSections,
     rareTag,
     thinTag,
+    // A tag of one title in 90: more than a thousand, and too few for a
+    // screenful among the first 5,000 names by hand.
+    sparseTag,
     thinPages,
     // The thin tag's list in sections by date, one in a hundred due.
     thinTagSections
@@ -331,7 +334,8 @@ QString titleOf(int i, Shape shape)
     if (shape == Shape::capitals)
         return capitalsTitleOf(i);
     const bool thin = shape == Shape::thinTag || shape == Shape::thinTagSections;
-    if ((shape == Shape::rareTag && i % 150 == 37) || (thin && i % 60 == 37))
+    if ((shape == Shape::rareTag && i % 150 == 37) || (thin && i % 60 == 37)
+        || (shape == Shape::sparseTag && i % 90 == 37))
         return QStringLiteral("To-do number %1 with a title of ordinary length #trip").arg(i);
     if (shape == Shape::unordered)
         return titleOf(static_cast<int>(static_cast<std::int64_t>(i) * 7919 % longTodos), 0);
@@ -469,6 +473,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::capitals:
     case Shape::rareTag:
     case Shape::thinTag:
+    case Shape::sparseTag:
     case Shape::thinPages:
         break;
     }
@@ -684,7 +689,8 @@ struct PlainSelect {
         if (sort == Sort::manual) {
             const QString through = shape == Shape::filtered ? QStringLiteral(" AND t.kind = 'todo'")
                 : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
-                : shape == Shape::rareTag || shape == Shape::thinTag ? QStringLiteral(" AND t.title LIKE '%#trip%'")
+                : shape == Shape::rareTag || shape == Shape::thinTag || shape == Shape::sparseTag
+                ? QStringLiteral(" AND t.title LIKE '%#trip%'")
                 : shape == Shape::thinPages                          ? QStringLiteral(" AND t.kind = 'page'")
                 : shape == Shape::sections                   ? QStringLiteral(" AND +t.due_date IS NOT NULL")
                 : shape == Shape::filteredSections ? QStringLiteral(" AND t.kind = 'todo' AND +t.due_date IS NOT NULL")
@@ -1693,6 +1699,10 @@ void PanePickThinTagManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::thinTag, ItemFilter::tag(QStringLiteral("trip")));
 }
+void PanePickSparseTagManual(benchmark::State& state)
+{
+    pickFilter(state, Sort::manual, Shape::sparseTag, ItemFilter::tag(QStringLiteral("trip")));
+}
 void PanePickThinPagesManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::thinPages, ItemFilter::pages());
@@ -1814,6 +1824,10 @@ void PlainSelectThinTag(benchmark::State& state) { plainSelect(state, false, lon
 void PlainSelectThinTagManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::thinTag);
+}
+void PlainSelectSparseTagManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::sparseTag);
 }
 void PlainSelectThinPagesManual(benchmark::State& state)
 {
@@ -1975,6 +1989,8 @@ BENCHMARK(PanePickThinTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinTag)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinTagManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickSparseTagManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectSparseTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinPagesManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinPagesManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinTagByTitle)->Unit(benchmark::kMillisecond);
@@ -2091,6 +2107,8 @@ int main(int argc, char** argv)
             {"a tag of one title in 60 picked: first frame", "PanePickThinTag", "PlainSelectThinTag"},
             {"a tag of one title in 60 picked by hand: first frame", "PanePickThinTagManual",
                 "PlainSelectThinTagManual"},
+            {"a tag of one title in 90 picked by hand: first frame", "PanePickSparseTagManual",
+                "PlainSelectSparseTagManual"},
             {"pages, one in 50, picked by hand: first frame", "PanePickThinPagesManual", "PlainSelectThinPagesManual"},
             {"a tag of one title in 60 picked by title: first frame", "PanePickThinTagByTitle",
                 "PlainSelectThinTagByTitle"},

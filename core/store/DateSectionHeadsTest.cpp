@@ -248,7 +248,7 @@ TEST_F(DateSectionHeadsTest, ThroughTheFiltersScreenALongSectionIsWalkedFurther)
     const Case cases[] = {
         {"a short section half kept, then a long undated one the filter keeps one in 250 of", 12000,
             [](int i) { return std::pair{i % 1000 == 3 ? due("2024-03-09") : std::nullopt, i % 7 == 0}; }, 40, true, "",
-            {}, true, false, [](int i) { return i % 250 == 7 || i % 2000 == 3; }},
+            {}, true, true, [](int i) { return i % 250 == 7 || i % 2000 == 3; }},
         {"a long later section, then a long undated one, both kept from", 9000,
             [](int i) { return std::pair{i % 2 ? due("2024-06-01") : std::nullopt, i % 5 == 0}; }, 80, true, "", {},
             true, true, [](int i) { return i % 40 == 1 || i % 40 == 6; }},
@@ -264,6 +264,7 @@ TEST_F(DateSectionHeadsTest, ThroughTheFiltersScreenALongSectionIsWalkedFurther)
     Case plain = cases[0];
     plain.head = false;
     plain.newestHead = false;
+    plain.byHandHead = false;
     headsInEverySort(plain, marked);
 }
 

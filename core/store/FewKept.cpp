@@ -1,8 +1,3 @@
-// A tag's titles are found through the words of the titles' tags index,
-// which holds each title's words with ASCII's case folded: a title holding
-// the tag holds a word whose first tag it is (TagSectionHeads), and such a
-// word starts with one of the tag's prefixes (TagPrefixes).
-
 #include "core/store/FewKept.h"
 
 #include "core/store/ApartSort.h"
@@ -12,7 +7,7 @@
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
-#include "core/store/TagPrefixes.h"
+#include "core/store/TagTerms.h"
 #include "platform/sql/Handle.h"
 
 #include <QSet>
@@ -21,62 +16,6 @@
 #include <utility>
 
 namespace tf::FewKept {
-
-namespace {
-
-// The words read in all, and the titles holding them: the index counts
-// each word's titles one by one, and each word's lookup costs about as much
-// as ten titles read.
-constexpr std::int64_t termsUpTo = 100;
-constexpr std::int64_t docsUpTo = upTo;
-constexpr std::int64_t docsPerLookup = 10;
-
-struct Range {
-    QString from;
-    QString to;
-};
-
-// The words from `prefix` on that start with it.
-Range startingWith(const QString& prefix)
-{
-    QString to = prefix;
-    to.back() = QChar(to.back().unicode() + 1);
-    return {prefix, to};
-}
-
-// The words whose first tag is `tag`; none past the bounds.
-std::optional<QStringList> termsOf(const QString& tag, sql::Handle& h)
-{
-    // The words' index counts a range's titles word by word, all of them:
-    // a popular tag's own word is told at once.
-    const QString own = QStringLiteral("#") + tag;
-    if (h.queryOne(StoreStatements::tagTermDocsUpTo(), {own, docsUpTo + 1})->integer(0) > docsUpTo)
-        return std::nullopt;
-    QStringList terms;
-    std::int64_t read = 0;
-    std::int64_t cost = 0;
-    for (const QString& prefix : TagPrefixes::of(tag)) {
-        const Range range = startingWith(prefix);
-        const std::vector<sql::Row> rows
-            = h.query(StoreStatements::tagTermsBetween(), {range.from, range.to, termsUpTo - read + 1});
-        read += static_cast<std::int64_t>(rows.size());
-        if (read > termsUpTo)
-            return std::nullopt;
-        for (const sql::Row& row : rows) {
-            cost += row.integer(QStringLiteral("doc"));
-            const QString term = row.text(QStringLiteral("term"));
-            if (Hashtags::in(term).value(0) == tag) {
-                cost += docsPerLookup;
-                terms.push_back(term);
-            }
-        }
-    }
-    if (cost > docsUpTo)
-        return std::nullopt;
-    return terms;
-}
-
-} // namespace
 
 std::optional<std::vector<TaskRecord>> ofKind(const QString& listID, TaskRecord::Kind kind, sql::Handle& h)
 {
@@ -101,7 +40,7 @@ std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QStr
 {
     if (tag.isEmpty())
         return std::nullopt;
-    const std::optional<QStringList> terms = termsOf(tag, h);
+    const std::optional<QStringList> terms = TagTerms::of(tag, upTo, h);
     if (!terms)
         return std::nullopt;
     std::vector<TaskRecord> open = openHolding(listID, tag, *terms, h);

@@ -15,6 +15,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/ScreenedWalk.h"
 #include "core/store/StoreStatements.h"
+#include "core/store/TagHolders.h"
 #include "core/store/TitleHead.h"
 
 #include <QSet>
@@ -30,6 +31,9 @@ namespace {
 // Past this many names walked without a screenful found (done to-dos, or
 // those of other lists, head the order) the lookups would outlast a frame.
 constexpr qsizetype namesWalkedUpTo = 5000;
+// Passing over a name costs about a fifth of looking it up; past this many,
+// with the tag's holders read, the walk would outlast a frame too.
+constexpr qsizetype namesPassedUpTo = 30000;
 constexpr qsizetype firstBatch = 128;
 constexpr qsizetype largestBatch = 1024;
 
@@ -69,18 +73,27 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
 }
 
 // The order by hand: the open to-dos it names, first mention counting, then
-// the newest of those it does not name.
+// the newest of those it does not name. Through a tag's screen, once
+// namesWalkedUpTo names are looked up, only the tag's holders among the
+// names are (TagHolders), as far as namesPassedUpTo names.
 std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const QString& preferenceID,
     std::size_t wanted, const HeadKeep& keep, const std::optional<RowScreen>& screen, sql::Handle& h)
 {
     std::vector<TaskRecord> head;
     QSet<QString> named;
+    std::optional<QSet<QString>> holders;
     IDArray batch;
     qsizetype batchSize = firstBatch;
+    qsizetype passed = 0;
+    bool cut = false;
     ManualOrderNames names(preferenceID, h);
     while (const std::optional<QStringView> name = names.next()) {
+        if (++passed > namesPassedUpTo) {
+            cut = true;
+            break;
+        }
         const QString id = name->toString();
-        if (named.contains(id))
+        if (named.contains(id) || (holders && !holders->contains(id)))
             continue;
         named.insert(id);
         batch.add(id);
@@ -91,9 +104,15 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
             head.resize(wanted);
             return head;
         }
-        if (named.size() >= namesWalkedUpTo)
-            return std::nullopt;
         batchSize = std::min(largestBatch, 2 * batchSize);
+        if (named.size() >= namesWalkedUpTo && !holders) {
+            if (screen && screen->tag())
+                holders = TagHolders::ids(*screen->tag(), h);
+            if (!holders)
+                return std::nullopt;
+            // Most holders looked up are kept: a batch of them is a screenful.
+            batchSize = firstBatch;
+        }
     }
     if (!batch.isEmpty())
         appendNamed(head, batch, listID, keep, screen, h);
@@ -101,7 +120,10 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
         head.resize(wanted);
         return head;
     }
-    // The named open to-dos kept are all in the head already.
+    if (cut)
+        return std::nullopt;
+    // The named open to-dos kept are all in the head already; a kept one is
+    // a holder, so named if the order names it.
     const auto unnamed = [&](const TaskRecord& task) { return !named.contains(task.id) && keeps(keep, task); };
     return newestOpen(listID, wanted, h, unnamed, screen, std::move(head));
 }

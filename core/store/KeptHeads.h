@@ -27,7 +27,9 @@ namespace KeptHeads {
 // (how: KeptHeads.cpp). Store::openHead keeps every one. `screen`, which
 // every to-do `keep` keeps meets, lets the walks in the list's own order,
 // newest first and by title (its titles in ASCII) pass over many more rows
-// (ScreenedWalk), and by hand decode only the named to-dos meeting it.
+// (ScreenedWalk), and by hand decode only the named to-dos meeting it: a
+// tag's screen lets it go on past the names a frame can look up, looking up
+// only the tag's holders from there (TagHolders).
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen = std::nullopt);
 

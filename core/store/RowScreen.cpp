@@ -28,7 +28,9 @@ RowScreen RowScreen::ofTag(const QString& tag)
     std::vector<sql::Value> patterns;
     for (const QString& prefix : TagPrefixes::of(tag))
         patterns.emplace_back(QLatin1Char('%') + escapedForLike(prefix) + QLatin1Char('%'));
-    return RowScreen(Form::titleLike, std::move(patterns));
+    RowScreen screen(Form::titleLike, std::move(patterns));
+    screen.tag_ = tag;
+    return screen;
 }
 
 RowScreen RowScreen::ofKinds(const QStringList& rawKinds)

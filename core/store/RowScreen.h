@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     // one table), its ?s bound to values().
     QString condition(const QString& alias = {}) const;
     const std::vector<sql::Value>& values() const { return values_; }
+    // The tag whose titles meet it, where it is a tag's: the rows meeting it
+    // are among the tag's holders (TagHolders), whatever it also asks.
+    const std::optional<QString>& tag() const { return tag_; }
 
 private:
     enum class Form { titleLike, kindIn, kindNotIn };
@@ -49,6 +53,7 @@ private:
     std::vector<sql::Value> values_;
     qsizetype ownValues_;
     QString also_;
+    std::optional<QString> tag_;
 };
 
 } // namespace tf

@@ -286,6 +286,11 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
             "trip", true},
         Case{"by hand, through a tag's screen, then past thousands unnamed", thinlyTagged(16000, 200), "manual",
             ids("t", 2000, 0, -1, 5), 101, "trip", true},
+        Case{"by hand, through a tag's screen past thousands of names, half of them named twice",
+            thinlyTagged(16000, 200), "manual", ids("t", 15999, 7999, -1, 5) + ids("t", 15999, -1, -1, 5), 101, "trip",
+            true},
+        Case{"by hand, through a tag's screen, scrambled, then the newest unnamed", thinlyTagged(16000, 200), "manual",
+            scrambledManualOrder(ids("t", 0, 16000, 1, 5)), 101, "trip", true},
         Case{"own order, through a tag's screen, fewer than asked", thinlyTagged(3000, 200), "", {}, 101, "trip",
             true},
         Case{"by title, through a tag's screen past thousands", thinlyTagged(16000, 200), "alpha", {}, 101, "trip",
@@ -389,24 +394,44 @@ TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
     }
 }
 
+// Names of no open to-do of the list head the order: past 5,000 looked up
+// there is no head, nor through a tag's screen, where only the tag's
+// holders are looked up past those, beyond 30,000 passed.
 TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHasNoHead)
 {
-    Store store{std::nullopt};
-    ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
-    QStringList missing;
-    for (int i = 0; i < 6000; ++i)
-        missing.append(QStringLiteral("gone-%1").arg(i));
-    preference.manualOrder = missing + ids("t", 1, 300, 3);
-    store.write([&](sql::Handle& h) {
-        Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
-        for (const TaskRecord& t : many(300))
-            RowCoding::insert(h, t);
-        RowCoding::insert(h, preference);
-    });
-    const std::optional<ListSort> sort = store.listSort(kList);
-    ASSERT_TRUE(sort);
-    EXPECT_FALSE(store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, 101, h); }))
-        << "the lookups would outlast a frame";
+    struct {
+        const char* what;
+        int missing;
+        bool screened;
+        bool headed;
+    } const cases[] = {
+        {"6,000 looked up", 6000, false, false},
+        {"6,000 passed through a tag's screen", 6000, true, true},
+        {"31,000 passed through a tag's screen", 31000, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store store{std::nullopt};
+        ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
+        preference.manualOrder = ids("gone-", 0, c.missing, 1, 1) + ids("t", 2999, -1, -1, 5);
+        store.write([&](sql::Handle& h) {
+            Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+            for (const TaskRecord& t : thinlyTagged(3000, 20))
+                RowCoding::insert(h, t);
+            RowCoding::insert(h, preference);
+        });
+        const std::optional<ListSort> sort = store.listSort(kList);
+        ASSERT_TRUE(sort);
+        const QString tag = QStringLiteral("trip");
+        const HeadKeep keep = [&](const TaskRecord& t) { return !c.screened || Hashtags::in(t.title).contains(tag); };
+        const std::optional<RowScreen> screen = c.screened ? std::optional(RowScreen::ofTag(tag)) : std::nullopt;
+        const std::optional<std::vector<TaskRecord>> head
+            = store.read([&](sql::Handle& h) { return KeptHeads::head(kList, sort, 101, keep, h, screen); });
+        ASSERT_EQ(head.has_value(), c.headed);
+        if (head) {
+            EXPECT_EQ(idsOf(*head).front().toStdString(), "t02983");
+        }
+    }
 }
 
 // Through a tag's screen the walks pass over rows off the index of their

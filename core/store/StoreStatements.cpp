@@ -444,6 +444,14 @@ const QString& openOfTagTerm()
     return text;
 }
 
+const QString& idsHoldingTagTerms()
+{
+    // Matched, the index reads its rows in one pass: joined to the words'
+    // titles, it would start a lookup of its own for each.
+    static const QString text = QStringLiteral("SELECT task_id FROM title_tags WHERE title_tags MATCH ?");
+    return text;
+}
+
 const QString& tagTermDocsUpTo()
 {
     static const QString text

@@ -129,6 +129,9 @@ const QString& openCounts();
 const QString& tagTermsBetween();
 // A list's open to-dos whose titles hold a word: ? = the word, ? = the list.
 const QString& openOfTagTerm();
+// The ids of the to-dos of any list, done ones too, whose titles hold one
+// of some words: ? = the words as a match expression of phrases.
+const QString& idsHoldingTagTerms();
 // The titles of any list holding a word, counted up to ?: ? = the word.
 const QString& tagTermDocsUpTo();
 // Kind, to-do and snippet of each search hit in rank order: ? = the FTS5
