@@ -212,6 +212,9 @@ enum class Shape {
     // screenful among the first 5,000 names by hand.
     sparseTag,
     thinPages,
+    // Pages, one in 90: more than a thousand, and too few for a screenful
+    // among the first 5,000 names by hand.
+    sparsePages,
     // The thin tag's list in sections by date, one in a hundred due.
     thinTagSections
 };
@@ -371,7 +374,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 std::nullopt,
                 std::nullopt, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
             if ((withPages(shape) && i % 7 == 6) || (shape == Shape::fewPagesSections && i % 100 == 6)
-                || (shape == Shape::thinPages && i % 50 == 7)) {
+                || (shape == Shape::thinPages && i % 50 == 7) || (shape == Shape::sparsePages && i % 90 == 7)) {
                 task.setKind(TaskRecord::Kind::page);
             }
             if (assigned && i % 4 != 0) {
@@ -475,6 +478,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::thinTag:
     case Shape::sparseTag:
     case Shape::thinPages:
+    case Shape::sparsePages:
         break;
     }
     return std::nullopt;
@@ -691,7 +695,7 @@ struct PlainSelect {
                 : shape == Shape::tagged                     ? QStringLiteral(" AND t.title LIKE '%#home%'")
                 : shape == Shape::rareTag || shape == Shape::thinTag || shape == Shape::sparseTag
                 ? QStringLiteral(" AND t.title LIKE '%#trip%'")
-                : shape == Shape::thinPages                          ? QStringLiteral(" AND t.kind = 'page'")
+                : shape == Shape::thinPages || shape == Shape::sparsePages ? QStringLiteral(" AND t.kind = 'page'")
                 : shape == Shape::sections                   ? QStringLiteral(" AND +t.due_date IS NOT NULL")
                 : shape == Shape::filteredSections ? QStringLiteral(" AND t.kind = 'todo' AND +t.due_date IS NOT NULL")
                                                              : QString();
@@ -1707,6 +1711,10 @@ void PanePickThinPagesManual(benchmark::State& state)
 {
     pickFilter(state, Sort::manual, Shape::thinPages, ItemFilter::pages());
 }
+void PanePickSparsePagesManual(benchmark::State& state)
+{
+    pickFilter(state, Sort::manual, Shape::sparsePages, ItemFilter::pages());
+}
 void PanePickThinTagByTitle(benchmark::State& state)
 {
     pickFilter(state, Sort::title, Shape::thinTag, ItemFilter::tag(QStringLiteral("trip")));
@@ -1832,6 +1840,10 @@ void PlainSelectSparseTagManual(benchmark::State& state)
 void PlainSelectThinPagesManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::thinPages);
+}
+void PlainSelectSparsePagesManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::sparsePages);
 }
 void PlainSelectThinTagByTitle(benchmark::State& state)
 {
@@ -1993,6 +2005,8 @@ BENCHMARK(PanePickSparseTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectSparseTagManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinPagesManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinPagesManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PanePickSparsePagesManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectSparsePagesManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinTagByTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectThinTagByTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PanePickThinTagSections)->Unit(benchmark::kMillisecond);
@@ -2110,6 +2124,8 @@ int main(int argc, char** argv)
             {"a tag of one title in 90 picked by hand: first frame", "PanePickSparseTagManual",
                 "PlainSelectSparseTagManual"},
             {"pages, one in 50, picked by hand: first frame", "PanePickThinPagesManual", "PlainSelectThinPagesManual"},
+            {"pages, one in 90, picked by hand: first frame", "PanePickSparsePagesManual",
+                "PlainSelectSparsePagesManual"},
             {"a tag of one title in 60 picked by title: first frame", "PanePickThinTagByTitle",
                 "PlainSelectThinTagByTitle"},
             {"a tag of one title in 60 picked in sections by date: first frame", "PanePickThinTagSections",

@@ -13,9 +13,9 @@
 #include "core/store/KeptWalk.h"
 #include "core/store/ManualOrderNames.h"
 #include "core/store/RowCoding.h"
+#include "core/store/ScreenHolders.h"
 #include "core/store/ScreenedWalk.h"
 #include "core/store/StoreStatements.h"
-#include "core/store/TagHolders.h"
 #include "core/store/TitleHead.h"
 
 #include <QSet>
@@ -32,7 +32,7 @@ namespace {
 // those of other lists, head the order) the lookups would outlast a frame.
 constexpr qsizetype namesWalkedUpTo = 5000;
 // Passing over a name costs about a fifth of looking it up; past this many,
-// with the tag's holders read, the walk would outlast a frame too.
+// with the screen's holders read, the walk would outlast a frame too.
 constexpr qsizetype namesPassedUpTo = 30000;
 constexpr qsizetype firstBatch = 128;
 constexpr qsizetype largestBatch = 1024;
@@ -73,9 +73,10 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
 }
 
 // The order by hand: the open to-dos it names, first mention counting, then
-// the newest of those it does not name. Through a tag's screen, once
-// namesWalkedUpTo names are looked up, only the tag's holders among the
-// names are (TagHolders), as far as namesPassedUpTo names.
+// the newest of those it does not name. Through a tag's or a kind's
+// screen, once namesWalkedUpTo names are looked up, only those among the
+// names that may meet it are (ScreenHolders), as far as namesPassedUpTo
+// names.
 std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const QString& preferenceID,
     std::size_t wanted, const HeadKeep& keep, const std::optional<RowScreen>& screen, sql::Handle& h)
 {
@@ -106,8 +107,8 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
         }
         batchSize = std::min(largestBatch, 2 * batchSize);
         if (named.size() >= namesWalkedUpTo && !holders) {
-            if (screen && screen->tag())
-                holders = TagHolders::ids(*screen->tag(), h);
+            if (screen)
+                holders = ScreenHolders::ids(*screen, listID, h);
             if (!holders)
                 return std::nullopt;
             // Most holders looked up are kept: a batch of them is a screenful.
@@ -122,8 +123,8 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
     }
     if (cut)
         return std::nullopt;
-    // The named open to-dos kept are all in the head already; a kept one is
-    // a holder, so named if the order names it.
+    // The named open to-dos kept are all in the head already; a kept one
+    // meets the screen, so is named if the order names it.
     const auto unnamed = [&](const TaskRecord& task) { return !named.contains(task.id) && keeps(keep, task); };
     return newestOpen(listID, wanted, h, unnamed, screen, std::move(head));
 }

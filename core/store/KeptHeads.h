@@ -28,8 +28,8 @@ namespace KeptHeads {
 // every to-do `keep` keeps meets, lets the walks in the list's own order,
 // newest first and by title (its titles in ASCII) pass over many more rows
 // (ScreenedWalk), and by hand decode only the named to-dos meeting it: a
-// tag's screen lets it go on past the names a frame can look up, looking up
-// only the tag's holders from there (TagHolders).
+// tag's or a kind's screen lets it go on past the names a frame can look
+// up, looking up only those that may meet it from there (ScreenHolders).
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen = std::nullopt);
 

@@ -35,7 +35,9 @@ RowScreen RowScreen::ofTag(const QString& tag)
 
 RowScreen RowScreen::ofKinds(const QStringList& rawKinds)
 {
-    return RowScreen(Form::kindIn, std::vector<sql::Value>(rawKinds.begin(), rawKinds.end()));
+    RowScreen screen(Form::kindIn, std::vector<sql::Value>(rawKinds.begin(), rawKinds.end()));
+    screen.kinds_ = rawKinds;
+    return screen;
 }
 
 RowScreen RowScreen::outsideKinds(const QStringList& rawKinds)

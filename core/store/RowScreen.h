@@ -37,6 +37,9 @@ public:
     // The tag whose titles meet it, where it is a tag's: the rows meeting it
     // are among the tag's holders (TagHolders), whatever it also asks.
     const std::optional<QString>& tag() const { return tag_; }
+    // The stored kinds whose items alone meet it, where it is a kind's
+    // (ScreenHolders).
+    const std::optional<QStringList>& kinds() const { return kinds_; }
 
 private:
     enum class Form { titleLike, kindIn, kindNotIn };
@@ -54,6 +57,7 @@ private:
     qsizetype ownValues_;
     QString also_;
     std::optional<QString> tag_;
+    std::optional<QStringList> kinds_;
 };
 
 } // namespace tf

@@ -395,41 +395,66 @@ TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
 }
 
 // Names of no open to-do of the list head the order: past 5,000 looked up
-// there is no head, nor through a tag's screen, where only the tag's
-// holders are looked up past those, beyond 30,000 passed.
+// there is no head, nor through a tag's or a kind's screen, where only the
+// to-dos that may meet it are looked up past those, beyond 30,000 passed.
 TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHasNoHead)
 {
+    enum class Through { none, tag, kind };
     struct {
         const char* what;
         int missing;
-        bool screened;
+        Through through;
         bool headed;
     } const cases[] = {
-        {"6,000 looked up", 6000, false, false},
-        {"6,000 passed through a tag's screen", 6000, true, true},
-        {"31,000 passed through a tag's screen", 31000, true, false},
+        {"6,000 looked up", 6000, Through::none, false},
+        {"6,000 passed through a tag's screen", 6000, Through::tag, true},
+        {"6,000 passed through a kind's screen", 6000, Through::kind, true},
+        {"31,000 passed through a tag's screen", 31000, Through::tag, false},
+        {"31,000 passed through a kind's screen", 31000, Through::kind, false},
     };
+    // Those of "#trip" are pages under both names, those of "#tripod" links.
+    std::vector<TaskRecord> tasks = thinlyTagged(3000, 20);
+    for (TaskRecord& t : tasks) {
+        if (t.title.contains(QLatin1String("#tripod")))
+            t.kindValue = QStringLiteral("link");
+        else if (t.title.contains(QLatin1String("#Trip")) || t.title.contains(QLatin1String("#trip")))
+            t.kindValue = t.title.contains(QLatin1Char('T')) ? QStringLiteral("note") : QStringLiteral("page");
+    }
+    const QStringList named = ids("t", 2999, -1, -1, 5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Store store{std::nullopt};
         ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
-        preference.manualOrder = ids("gone-", 0, c.missing, 1, 1) + ids("t", 2999, -1, -1, 5);
+        preference.manualOrder = ids("gone-", 0, c.missing, 1, 1) + named;
         store.write([&](sql::Handle& h) {
             Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
-            for (const TaskRecord& t : thinlyTagged(3000, 20))
+            for (const TaskRecord& t : tasks)
                 RowCoding::insert(h, t);
             RowCoding::insert(h, preference);
         });
         const std::optional<ListSort> sort = store.listSort(kList);
         ASSERT_TRUE(sort);
         const QString tag = QStringLiteral("trip");
-        const HeadKeep keep = [&](const TaskRecord& t) { return !c.screened || Hashtags::in(t.title).contains(tag); };
-        const std::optional<RowScreen> screen = c.screened ? std::optional(RowScreen::ofTag(tag)) : std::nullopt;
+        HeadKeep keep;
+        std::optional<RowScreen> screen;
+        if (c.through == Through::tag) {
+            keep = [&](const TaskRecord& t) { return Hashtags::in(t.title).contains(tag); };
+            screen = RowScreen::ofTag(tag);
+        } else if (c.through == Through::kind) {
+            keep = [](const TaskRecord& t) { return t.kind() == TaskRecord::Kind::page; };
+            screen = KindHeads::screenOf(TaskRecord::Kind::page);
+        }
         const std::optional<std::vector<TaskRecord>> head
             = store.read([&](sql::Handle& h) { return KeptHeads::head(kList, sort, 101, keep, h, screen); });
         ASSERT_EQ(head.has_value(), c.headed);
         if (head) {
-            EXPECT_EQ(idsOf(*head).front().toStdString(), "t02983");
+            QStringList expected;
+            for (const QString& id : named) {
+                const TaskRecord& t = tasks[static_cast<std::size_t>(id.mid(1).toInt())];
+                if (!t.completed && keep(t) && expected.size() < 101)
+                    expected.append(id);
+            }
+            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), expected.join(u' ').toStdString());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "core/store/DateSectionHeads.h"
 #include "core/store/KindHeads.h"
 #include "core/store/RowScreen.h"
+#include "core/store/ScreenHolders.h"
 #include "core/store/StoreStatements.h"
 #include "testing/store/StoreReadFixture.h"
 
@@ -362,6 +363,21 @@ TEST_F(StoreQueryPlan, AFileItemsFirstFileNameIsReadOffTheFilesIndexAlone)
             << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString() << "\n  in " << statement.toStdString();
         EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << statement.toStdString();
     }
+}
+
+// A walk by hand through a kind's screen goes on past its lookups by the ids
+// of the kind's open items: read off their index alone, no table row each.
+TEST_F(StoreQueryPlan, AKindsOpenItemsIdsAreReadOffTheirIndexAlone)
+{
+    store.read([&](sql::Handle& h) {
+        ScreenHolders::ids(KindHeads::screenOf(TaskRecord::Kind::page), QStringLiteral("l-inbox"), h);
+    });
+    const std::map<QString, QStringList> plans = preparedPlans(QStringLiteral("SELECT id FROM tasks INDEXED BY%"));
+    ASSERT_EQ(plans.size(), 1u);
+    const QStringList& lines = plans.begin()->second;
+    const QString plan = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(plan.contains(QLatin1String("USING COVERING INDEX tasks_open_items_on_list_id_kind")))
+        << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString();
 }
 
 // A walk binds its screen's patterns afresh for each batch: a statement

@@ -361,6 +361,14 @@ const QString& openItemCountOfKindUpTo()
     return text;
 }
 
+const QString& openItemIDsOfKindOfList()
+{
+    static const QString text = QStringLiteral("SELECT id FROM tasks INDEXED BY tasks_open_items_on_list_id_kind "
+                                               "WHERE list_id = ? AND completed = 0 AND kind IN " TF_ITEM_KINDS
+                                               " AND kind = ? LIMIT ?");
+    return text;
+}
+
 const QString& openItemsOfKindOfList()
 {
     static const QString text = QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_items_on_list_id_kind "

@@ -88,6 +88,9 @@ const QString& openItemHeadOfList();
 // and read whole up to ? rows, in no order: ? = the list, ? = the kind.
 const QString& openItemCountOfKindUpTo();
 const QString& openItemsOfKindOfList();
+// Their ids alone, off that index, up to ? of them: ? = the list, ? = the
+// kind.
+const QString& openItemIDsOfKindOfList();
 // The first open to-dos of a list in its own order that are to-dos, among
 // as many as ?3 looked at: ?1 = the list, ?2 = the rows wanted.
 const QString& openToDoHeadOfList();
