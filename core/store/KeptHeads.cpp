@@ -34,12 +34,29 @@ constexpr qsizetype namesWalkedUpTo = 5000;
 // Passing over a name costs about a fifth of looking it up; past this many,
 // with the screen's holders read, the walk would outlast a frame too.
 constexpr qsizetype namesPassedUpTo = 30000;
+// The holders looked up past namesWalkedUpTo lookups, at most.
+constexpr qsizetype holdersLookedUpTo = 2000;
+// Holders read cheaply are read once the rows kept so far foretell more
+// lookups than this for the rest of the head.
+constexpr qsizetype lookupsForetoldUpTo = 1000;
 constexpr qsizetype firstBatch = 128;
 constexpr qsizetype largestBatch = 1024;
 
 bool keeps(const HeadKeep& keep, const TaskRecord& task)
 {
     return !keep || keep(task);
+}
+
+// Whether the walk by hand reads the screen's holders now, `kept` of the
+// `named` looked up kept.
+bool holdersDue(const RowScreen& screen, std::size_t kept, std::size_t wanted, qsizetype named)
+{
+    if (named >= namesWalkedUpTo)
+        return true;
+    if (!ScreenHolders::readCheaply(screen))
+        return false;
+    const auto foretold = static_cast<std::size_t>(lookupsForetoldUpTo);
+    return kept == 0 || (wanted - kept) * static_cast<std::size_t>(named) > foretold * kept;
 }
 
 // The newest open to-dos kept, in the list's own newest-first order, after
@@ -74,9 +91,10 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
 
 // The order by hand: the open to-dos it names, first mention counting, then
 // the newest of those it does not name. Through a tag's or a kind's
-// screen, once namesWalkedUpTo names are looked up, only those among the
-// names that may meet it are (ScreenHolders), as far as namesPassedUpTo
-// names.
+// screen, once namesWalkedUpTo names are looked up (a kind's, once the rows
+// kept foretell many more), only those among the names that may meet it
+// are (ScreenHolders), as far as namesPassedUpTo names and
+// holdersLookedUpTo more lookups.
 std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const QString& preferenceID,
     std::size_t wanted, const HeadKeep& keep, const std::optional<RowScreen>& screen, sql::Handle& h)
 {
@@ -86,6 +104,8 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
     IDArray batch;
     qsizetype batchSize = firstBatch;
     qsizetype passed = 0;
+    qsizetype lookedUpTo = 0;
+    bool holdersAsked = false;
     bool cut = false;
     ManualOrderNames names(preferenceID, h);
     while (const std::optional<QStringView> name = names.next()) {
@@ -106,14 +126,18 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
             return head;
         }
         batchSize = std::min(largestBatch, 2 * batchSize);
-        if (named.size() >= namesWalkedUpTo && !holders) {
-            if (screen)
-                holders = ScreenHolders::ids(*screen, listID, h);
-            if (!holders)
-                return std::nullopt;
+        if (!holdersAsked && screen && holdersDue(*screen, head.size(), wanted, named.size())) {
+            holdersAsked = true;
+            holders = ScreenHolders::ids(*screen, listID, h);
             // Most holders looked up are kept: a batch of them is a screenful.
-            batchSize = firstBatch;
+            if (holders)
+                batchSize = firstBatch;
+            lookedUpTo = std::max(named.size(), namesWalkedUpTo) + holdersLookedUpTo;
         }
+        // Past these a frame would not hold the lookups: a keep may turn down
+        // what meets the screen (a file type's).
+        if (named.size() >= (holders ? lookedUpTo : namesWalkedUpTo))
+            return std::nullopt;
     }
     if (!batch.isEmpty())
         appendNamed(head, batch, listID, keep, screen, h);

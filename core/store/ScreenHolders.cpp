@@ -26,6 +26,11 @@ std::optional<QSet<QString>> openItems(const QString& listID, const QStringList&
 
 } // namespace
 
+bool readCheaply(const RowScreen& screen)
+{
+    return screen.kinds().has_value();
+}
+
 std::optional<QSet<QString>> ids(const RowScreen& screen, const QString& listID, sql::Handle& h)
 {
     if (screen.tag())

@@ -23,6 +23,11 @@ namespace ScreenHolders {
 // each.
 inline constexpr std::int64_t kindItemsUpTo = 10000;
 
+// Whether they are read off an index holding their ids, each about a fifth
+// of a name's lookup by hand: a kind's items, where a tag's holders each
+// cost about three.
+bool readCheaply(const RowScreen& screen);
+
 // Among them every to-do of `listID` that meets `screen`: a tag's holders
 // in every list (TagHolders), a kind's open items of the list. None for
 // another screen, or where they are more than a frame can read.

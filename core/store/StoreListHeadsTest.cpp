@@ -174,6 +174,20 @@ std::vector<TaskRecord> thinlyTagged(int count, int every)
     return tasks;
 }
 
+// The same, those holding "#trip" pages under both names, those holding
+// "#tripod" links.
+std::vector<TaskRecord> thinlyPaged(int count, int every)
+{
+    std::vector<TaskRecord> tasks = thinlyTagged(count, every);
+    for (TaskRecord& t : tasks) {
+        if (t.title.contains(QLatin1String("#tripod")))
+            t.kindValue = QStringLiteral("link");
+        else if (t.title.contains(QLatin1String("#Trip")) || t.title.contains(QLatin1String("#trip")))
+            t.kindValue = t.title.contains(QLatin1String("#Trip")) ? QStringLiteral("note") : QStringLiteral("page");
+    }
+    return tasks;
+}
+
 // The same 16,000, one in 200 holding the tag, every seventh title outside
 // ASCII and sorting before the others.
 std::vector<TaskRecord> abroadEvery(int every)
@@ -195,6 +209,8 @@ struct Case {
     // Whether the head is read through the tag's screen, keeping only the
     // titles whose tags hold it.
     bool screened = false;
+    // Whether it keeps the pages alone, through their kind's screen.
+    bool pages = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os)
@@ -243,7 +259,10 @@ TEST_P(StoreListHeads, AreTheFirstOpenToDosOfTheSortedWhole)
     ASSERT_EQ(sort.has_value(), preference.has_value());
     HeadKeep keep;
     std::optional<RowScreen> screen;
-    if (c.tag && c.screened) {
+    if (c.pages) {
+        keep = [](const TaskRecord& t) { return t.kind() == TaskRecord::Kind::page; };
+        screen = KindHeads::screenOf(TaskRecord::Kind::page);
+    } else if (c.tag && c.screened) {
         keep = [tag = QString::fromUtf8(c.tag)](const TaskRecord& t) { return Hashtags::in(t.title).contains(tag); };
         screen = RowScreen::ofTag(QString::fromUtf8(c.tag));
     } else if (c.tag) {
@@ -291,6 +310,10 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
             true},
         Case{"by hand, through a tag's screen, scrambled, then the newest unnamed", thinlyTagged(16000, 200), "manual",
             scrambledManualOrder(ids("t", 0, 16000, 1, 5)), 101, "trip", true},
+        Case{"by hand, pages past thousands of names, half of them named twice", thinlyPaged(16000, 200), "manual",
+            ids("t", 15999, 7999, -1, 5) + ids("t", 15999, -1, -1, 5), 101, nullptr, false, true},
+        Case{"by hand, pages, scrambled, then the newest unnamed", thinlyPaged(16000, 200), "manual",
+            scrambledManualOrder(ids("t", 0, 16000, 1, 5)), 101, nullptr, false, true},
         Case{"own order, through a tag's screen, fewer than asked", thinlyTagged(3000, 200), "", {}, 101, "trip",
             true},
         Case{"by title, through a tag's screen past thousands", thinlyTagged(16000, 200), "alpha", {}, 101, "trip",
@@ -412,14 +435,7 @@ TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHas
         {"31,000 passed through a tag's screen", 31000, Through::tag, false},
         {"31,000 passed through a kind's screen", 31000, Through::kind, false},
     };
-    // Those of "#trip" are pages under both names, those of "#tripod" links.
-    std::vector<TaskRecord> tasks = thinlyTagged(3000, 20);
-    for (TaskRecord& t : tasks) {
-        if (t.title.contains(QLatin1String("#tripod")))
-            t.kindValue = QStringLiteral("link");
-        else if (t.title.contains(QLatin1String("#Trip")) || t.title.contains(QLatin1String("#trip")))
-            t.kindValue = t.title.contains(QLatin1Char('T')) ? QStringLiteral("note") : QStringLiteral("page");
-    }
+    const std::vector<TaskRecord> tasks = thinlyPaged(3000, 20);
     const QStringList named = ids("t", 2999, -1, -1, 5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,6 +471,50 @@ TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHas
                     expected.append(id);
             }
             EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), expected.join(u' ').toStdString());
+        }
+    }
+}
+
+// The walk by hand looks up a screen's holders only so far: a keep that
+// turns down what meets a kind's screen (a file type's) leaves no head past
+// 7,000 lookups in all.
+TEST(StoreListHeadsByHand, AScreensHoldersAreLookedUpOnlySoFar)
+{
+    struct {
+        const char* what;
+        int keptBelow;
+        bool headed;
+    } const cases[] = {
+        {"kept after 1,600 turned down", 7400, true},
+        {"kept after 7,500 turned down", 1500, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store store{std::nullopt};
+        ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
+        preference.manualOrder = ids("gone-", 0, 6000, 1, 1) + ids("t", 8999, -1, -1, 5);
+        store.write([&](sql::Handle& h) {
+            Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+            for (int i = 0; i < 9000; ++i) {
+                const QString id = QStringLiteral("t%1").arg(i, 5, 10, QLatin1Char('0'));
+                TaskRecord page = task(id, QStringLiteral("Page"), QStringLiteral("a0"));
+                page.setKind(TaskRecord::Kind::page);
+                RowCoding::insert(h, page);
+            }
+            RowCoding::insert(h, preference);
+        });
+        const std::optional<ListSort> sort = store.listSort(kList);
+        ASSERT_TRUE(sort);
+        const HeadKeep keep = [&](const TaskRecord& t) {
+            return t.kind() == TaskRecord::Kind::page && t.id.mid(1).toInt() < c.keptBelow;
+        };
+        const std::optional<std::vector<TaskRecord>> head = store.read([&](sql::Handle& h) {
+            return KeptHeads::head(kList, sort, 101, keep, h, KindHeads::screenOf(TaskRecord::Kind::page));
+        });
+        ASSERT_EQ(head.has_value(), c.headed);
+        if (head) {
+            EXPECT_EQ(idsOf(*head).join(u' ').toStdString(),
+                ids("t", c.keptBelow - 1, c.keptBelow - 102, -1, 5).join(u' ').toStdString());
         }
     }
 }
