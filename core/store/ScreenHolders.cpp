@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace tf::ScreenHolders {
 
 namespace {
