@@ -27,7 +27,8 @@ namespace DateSectionHeads {
 // first or by hand), the very rows its whole shows first in them; fewer when
 // it holds fewer. None where a long section's first rows are not among the
 // first 5,000 open to-dos of the list's order (by title, where TitleHead
-// gives none; by hand, among the first 5,000 names of its order), or as
+// gives none; by hand, among the first 5,000 names of its order, or
+// through a tag's or a kind's screen, KeptHeads's bounds), or as
 // SectionHeads::head has none through a filter. `screen`, met by every
 // to-do `filter` keeps, lets a long section's walk through it pass over
 // more rows (KeptHeads::head; by title, its titles in ASCII), and a short

@@ -48,7 +48,8 @@ std::vector<TaskRecord> itemsHead(const QString& listID, const QStringList& task
 // link) in its sort's order, the very rows its whole filtered to the kind
 // shows first; none where fewer than `rows` of them are among the list's
 // first 15,000 open to-dos in that order, walked through the kind's screen
-// (by hand, its first 5,000 names), or where the sort has no head
+// (by hand, its first 5,000 names, or for a page or a link its first 30,000
+// where the list holds few enough of them), or where the sort has no head
 // (KeptHeads). In the list's own order pages and links are read off their
 // index.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
