@@ -182,8 +182,10 @@ std::vector<TaskRecord> thinlyPaged(int count, int every)
     for (TaskRecord& t : tasks) {
         if (t.title.contains(QLatin1String("#tripod")))
             t.kindValue = QStringLiteral("link");
-        else if (t.title.contains(QLatin1String("#Trip")) || t.title.contains(QLatin1String("#trip")))
-            t.kindValue = t.title.contains(QLatin1String("#Trip")) ? QStringLiteral("note") : QStringLiteral("page");
+        else if (t.title.contains(QLatin1String("#Trip")))
+            t.kindValue = QStringLiteral("note");
+        else if (t.title.contains(QLatin1String("#trip")))
+            t.kindValue = QStringLiteral("page");
     }
     return tasks;
 }
