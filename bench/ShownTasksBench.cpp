@@ -16,9 +16,13 @@
 // user's agent; All by tag; Today by person) are read apart: their first
 // frame on the window's thread is the check whether they are short, beside
 // the same rows (or count) read raw, and beside the whole read there as
-// before. And the sidebar's fresh count: read there as before, beside what
-// the window's thread does now (the count read apart and waited for outside
-// the timing), beside the same counts read raw. And a commit of a few
+// before; once read, Today by person and All by tag are drawn from their
+// whole made apart in their sections, timed from its landing until drawn,
+// beside a plain list given the same rows, the sections' titles among them;
+// so is Today by agent status, whose rows the window still makes itself.
+// And the sidebar's fresh count: read there as before, beside what the
+// window's thread does now (the count read apart and waited for outside the
+// timing), beside the same counts read raw. And a commit of a few
 // to-dos while such a list shows whole, and the whole read after it landing.
 
 #include "app/shell/DeferredWork.h"
@@ -28,6 +32,7 @@
 #include "app/sidebar/SidebarCounts.h"
 #include "core/model/records/EntityType.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/GroupingStore.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/StoreChange.h"
@@ -242,11 +247,12 @@ double landingCpuMs(QWidget& window, app::SmartListReader& reader)
 // whole's arrival until it is drawn. Each run's pane is new, as a window
 // that has not shown the list: a pane that holds the whole shows it at once,
 // with nothing to arrive.
-void WholeArrivalDrawn(benchmark::State& state, SmartList list)
+void WholeArrivalDrawn(benchmark::State& state, SmartList list, Grouping grouping = Grouping::ungrouped)
 {
     Large& large = largeAccount();
     QSettings settings(large.dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
     const std::unique_ptr<app::AppModel> model = bench::offlineModel(large.dir, &settings, testing::LargeAccount::me);
+    model->setGroupings({{*app::Selection::smart(list).key(), grouping}});
     std::size_t rows = 0;
     for (auto _ : state) {
         auto window = std::make_unique<QWidget>();
@@ -263,11 +269,25 @@ void WholeArrivalDrawn(benchmark::State& state, SmartList list)
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-// The titles of a smart list of the large account, for the plain anchors.
-QStringList smartListTitles(SmartList list)
+// The titles of a smart list of the large account, for the plain anchors;
+// in sections, each section's title and then its to-dos', as many rows as
+// the pane shows.
+QStringList smartListTitles(SmartList list, Grouping grouping = Grouping::ungrouped)
 {
+    const Store& store = *largeAccount().store;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString today = Store::localDate(now, 0);
+    const std::vector<TaskRecord> tasks = store.smartList(list, today);
     QStringList titles;
-    for (const TaskRecord& t : largeAccount().store->smartList(list, Store::localDate(QDateTime::currentDateTimeUtc(), 0)))
+    if (const auto sections = present::sections(store, tasks, grouping, today, now)) {
+        for (const present::TaskSection& section : *sections) {
+            titles.append(section.title);
+            for (const TaskRecord& t : section.tasks)
+                titles.append(t.title);
+        }
+        return titles;
+    }
+    for (const TaskRecord& t : tasks)
         titles.append(t.title);
     return titles;
 }
@@ -291,9 +311,10 @@ struct PlainListWindow {
 
 // The same number of titles given to a plain QListView in a window, and
 // drawn, timed the same way.
-void PlainListDrawn(benchmark::State& state, SmartList list)
+void PlainListDrawn(benchmark::State& state, SmartList list, Grouping grouping = Grouping::ungrouped)
 {
-    const QStringList titles = smartListTitles(list);
+    const QStringList titles = smartListTitles(list, grouping);
+    state.counters["rows"] = static_cast<double>(titles.size());
     PlainListWindow plain;
     QListView* view = plain.view;
     QWidget& window = plain.window;
@@ -463,6 +484,18 @@ BENCHMARK_CAPTURE(WholeArrivalDrawn, starred, SmartList::Starred)->Unit(benchmar
 BENCHMARK_CAPTURE(PlainListDrawn, starred, SmartList::Starred)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(WholeArrivalDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListDrawn, completed, SmartList::Completed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(WholeArrivalDrawn, todayByPerson, SmartList::Today, Grouping::person)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, todayByPerson, SmartList::Today, Grouping::person)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(WholeArrivalDrawn, todayByStatus, SmartList::Today, Grouping::status)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, todayByStatus, SmartList::Today, Grouping::status)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(WholeArrivalDrawn, allByTag, SmartList::All, Grouping::tag)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, allByTag, SmartList::All, Grouping::tag)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(CommitWhileShown, today, SmartList::Today, AfterCommit::post)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListChanged, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -522,6 +555,11 @@ int main(int argc, char** argv)
             {"Today's whole arriving, drawn", "WholeArrivalDrawn/today", "PlainListDrawn/today"},
             {"Starred's whole arriving, drawn", "WholeArrivalDrawn/starred", "PlainListDrawn/starred"},
             {"Completed's whole arriving, drawn", "WholeArrivalDrawn/completed", "PlainListDrawn/completed"},
+            {"Today by person, its whole arriving, drawn", "WholeArrivalDrawn/todayByPerson",
+                "PlainListDrawn/todayByPerson"},
+            {"Today by agent status, its whole arriving, drawn", "WholeArrivalDrawn/todayByStatus",
+                "PlainListDrawn/todayByStatus"},
+            {"All by tag, its whole arriving, drawn", "WholeArrivalDrawn/allByTag", "PlainListDrawn/allByTag"},
             {"Agents whole, on the window's thread", "ShownAgentsWhole", "RawAgentsUpTo"},
             {"Agents, first frame", "FirstFrame/agents", "RawAgentsUpTo"},
             {"All whole, on the window's thread", "ShownWhole/all", "RawHead/all"},

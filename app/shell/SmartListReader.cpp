@@ -23,9 +23,6 @@ std::shared_ptr<const SmartListWhole> wholeAt(const std::weak_ptr<Store>& handle
     }
     try {
         SmartListReads::Rows rows = read(*store, shape, today);
-        if (!SmartListReader::shapeOf(shape.list, grouping)) {
-            return std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}, {}});
-        }
         return std::make_shared<const SmartListWhole>(SmartListWhole::make(
             *store, SmartListWhole::Reading::apart, std::move(rows), shape.list, grouping, today, before.get()));
     } catch (const std::exception& error) {
@@ -114,15 +111,22 @@ SmartListReader::SmartListReader(std::weak_ptr<Store> store, WholeRead read, QOb
 {
 }
 
-std::optional<SelectionContents::Shown> SmartListReader::shown(
+SmartListReader::Asked SmartListReader::asked(
     SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents)
 {
-    const std::optional<Shape> head = shapeOf(list, grouping);
-    const Shape shape = head.value_or(Shape{list, false, agents == AgentsList::Scope::everyone});
+    const Shape shape = shapeOf(list, grouping).value_or(Shape{list, false, agents == AgentsList::Scope::everyone});
     // Taken before the head is read: a commit during the read leaves it out
     // of date, never the other way round.
     const Asked asked = reads_.ask({shape, today, grouping});
     reads_.want(asked);
+    return asked;
+}
+
+std::optional<SelectionContents::Shown> SmartListReader::shown(
+    SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents)
+{
+    const std::optional<Shape> head = shapeOf(list, grouping);
+    const Asked asked = this->asked(list, today, grouping, agents);
     try {
         std::optional<std::vector<TaskRecord>> tasks
             = head ? std::optional(tasksOf(shownNow(asked))) : shownWhole(asked);
@@ -153,7 +157,7 @@ SmartListReader::Answer SmartListReader::answer(SmartList list, const QString& t
 void SmartListReader::hold(const Asked& asked, SmartListReads::Rows rows)
 {
     reads_.hold(
-        asked, std::make_shared<const SmartListWhole>(SmartListWhole{std::move(rows), std::nullopt, {}, {}, {}}));
+        asked, std::make_shared<const SmartListWhole>(SmartListWhole::undressed(std::move(rows))));
 }
 
 bool SmartListReader::holdsListOf(const Question& question) const
@@ -167,25 +171,52 @@ bool SmartListReader::holdsListOf(const Question& question) const
 // once, a longer one apart, its rows as last held shown meanwhile.
 std::optional<std::vector<TaskRecord>> SmartListReader::shownWhole(const Asked& asked)
 {
-    if (const std::shared_ptr<const SmartListWhole> held = reads_.answer(asked)) {
-        return held->rows.tasks;
+    const std::shared_ptr<const SmartListWhole> whole = wholeNow(asked);
+    if (!whole) {
+        return std::nullopt;
+    }
+    return whole->rows.tasks;
+}
+
+std::shared_ptr<const SmartListWhole> SmartListReader::wholeShown(
+    SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents)
+{
+    const Asked asked = this->asked(list, today, grouping, agents);
+    try {
+        return wholeNow(asked);
+    } catch (const TfError&) {
+        return empty();
+    }
+}
+
+std::shared_ptr<const SmartListWhole> SmartListReader::empty()
+{
+    static const auto none = std::make_shared<const SmartListWhole>(
+        SmartListWhole::undressed(SmartListReads::Rows{{}, SmartListOrder(SmartList::Today, {})}));
+    return none;
+}
+
+std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& asked)
+{
+    if (std::shared_ptr<const SmartListWhole> held = reads_.answer(asked)) {
+        return held;
     }
     const std::shared_ptr<Store> store = store_.lock();
     if (!store) {
-        return std::vector<TaskRecord>();
+        return empty();
     }
     const Question& question = asked.question;
     std::optional<SmartListReads::Rows> small = store->read(
         [&](sql::Handle& h) { return SmartListReads::wholeIfShort(h, question.shape, question.today, headRows); });
     if (small) {
         hold(asked, std::move(*small));
-        return reads_.held()->whole->rows.tasks;
+        return reads_.held()->whole;
     }
     reads_.read(asked);
     if (holdsListOf(question)) {
-        return reads_.held()->whole->rows.tasks;
+        return reads_.held()->whole;
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 SmartListReader::Answer SmartListReader::shownNow(const Asked& asked)

@@ -29,7 +29,8 @@ namespace tf::app {
 // held whole, in order, until the new whole arrives. A list whose first
 // screenful is no head of an order (Agents; sections by tag, person or
 // status) shows its held rows, stale or not, until its whole arrives, and
-// nothing new before its first whole. One read at a time: one asked for
+// nothing new before its first whole; that whole too is made apart in its
+// sections, by status excepted. One read at a time: one asked for
 // while it runs leaves only the newest to read after it, and an answer that
 // a commit or a newer question superseded is never shown. A read under way
 // counts as deferred work. The whole is made apart with the bare contents
@@ -73,6 +74,13 @@ public:
     std::optional<SelectionContents::Shown> shown(
         SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents = AgentsList::Scope::mine);
 
+    // The same as a whole, for a list without a head under the grouping:
+    // null while nothing is held, whose rows the caller keeps or draws none.
+    // Held long, it is made apart in the grouping's sections (dressedFor)
+    // where they can be. A read that fails shows an empty whole.
+    std::shared_ptr<const SmartListWhole> wholeShown(
+        SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents = AgentsList::Scope::mine);
+
     // The same for a list that has a head under the grouping (shapeOf), its
     // held whole shared. A read that fails shows nothing.
     Answer answer(SmartList list, const QString& today, Grouping grouping);
@@ -94,7 +102,10 @@ private:
     using Reads = WholeReads<Question, SmartListWhole>;
     using Asked = Reads::Asked;
 
+    Asked asked(SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents);
     Answer shownNow(const Asked& asked);
+    std::shared_ptr<const SmartListWhole> wholeNow(const Asked& asked);
+    static std::shared_ptr<const SmartListWhole> empty();
     void hold(const Asked& asked, SmartListReads::Rows rows);
     std::optional<std::vector<TaskRecord>> shownWhole(const Asked& asked);
     bool holdsListOf(const Question& question) const;

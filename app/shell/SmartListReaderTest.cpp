@@ -596,3 +596,104 @@ TEST_F(SmartListReaderListsTest, AWholeIsDressedApartWhileTheWindowsConnectionIs
     EXPECT_EQ(whole.sections.size(), 2u);
     EXPECT_EQ(whole.contents.size(), rows.tasks.size());
 }
+
+// Sections that reorder the list (by person, by tag) are made apart section
+// after section, a to-do of two tags in both, each to-do found at its first;
+// by status the whole stays the to-dos alone. A whole read after a commit
+// shares the contents of every row the commit left alone, in every section.
+TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSectionAfterSection)
+{
+    // Every fifth to-do tagged twice, every seventh once.
+    const std::vector<TaskRecord> open = store->smartList(SmartList::All, kToday);
+    store->write([&](sql::Handle& h) {
+        for (TaskRecord t : open) {
+            const int n = t.id.mid(1).toInt();
+            t.title += n % 5 == 0 ? QStringLiteral(" #home #work") : n % 7 == 0 ? QStringLiteral(" #work") : QString();
+            RowCoding::update(h, t);
+        }
+    });
+    told();
+    struct Case {
+        const char* what;
+        SmartList list;
+        Grouping grouping;
+        bool dressed;
+    };
+    const Case cases[] = {
+        {"All by person", SmartList::All, Grouping::person, true},
+        {"All by tag", SmartList::All, Grouping::tag, true},
+        {"Agents by status", SmartList::Agents, Grouping::status, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmartListReader reader(store);
+        EXPECT_FALSE(reader.wholeShown(c.list, kToday, c.grouping)) << "a long list held before its read apart";
+        settle();
+        const std::shared_ptr<const app::SmartListWhole> held = reader.wholeShown(c.list, kToday, c.grouping);
+        ASSERT_TRUE(held);
+        const app::SmartListWhole& whole = *held;
+        EXPECT_EQ(idsOf(whole.rows.tasks), full(c.list));
+        if (!c.dressed) {
+            EXPECT_FALSE(whole.dressedFor);
+            EXPECT_TRUE(whole.contents.empty());
+            continue;
+        }
+        ASSERT_EQ(whole.dressedFor, c.grouping);
+        EXPECT_TRUE(whole.reordered);
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(*store, whole.rows.tasks, c.grouping, kToday, QDateTime());
+        ASSERT_TRUE(sections);
+        QStringList expected;
+        for (const present::TaskSection& section : *sections) {
+            expected.append(QStringLiteral("# ") + section.title);
+            for (const TaskRecord& task : section.tasks) {
+                expected.append(section.id + QStringLiteral("/") + task.id);
+            }
+        }
+        QStringList laid;
+        QHash<QString, std::size_t> first;
+        const app::SmartListWhole::Section* last = nullptr;
+        for (std::size_t i = 0; i < whole.contents.size(); ++i) {
+            const TaskRowContent& content = *whole.contents[i];
+            const app::SmartListWhole::Section* section = whole.sectionOf(i);
+            ASSERT_TRUE(section);
+            if (section != last) {
+                laid.append(QStringLiteral("# ") + section->title);
+            }
+            last = section;
+            EXPECT_EQ(content.section, section->id);
+            EXPECT_EQ(content.state, TaskRowState(content.task, PendingCompletions(), QDateTime()));
+            laid.append(content.rowKey());
+            if (!first.contains(content.task.id)) {
+                first.insert(content.task.id, i);
+            }
+        }
+        EXPECT_EQ(laid, expected);
+        for (const TaskRecord& task : whole.rows.tasks) {
+            EXPECT_EQ(whole.placeOf(task.id), first.value(task.id)) << task.id.toStdString();
+        }
+
+        // One to-do of two tags retitled: made again in each of its
+        // sections, every other row shared.
+        TaskRecord retitled = *store->fetch<TaskRecord>(QStringLiteral("s0010"));
+        retitled.title = QStringLiteral("Retitled %1 #home #work").arg(QLatin1String(c.what));
+        store->write([&](sql::Handle& h) { RowCoding::update(h, retitled); });
+        told();
+        EXPECT_EQ(reader.wholeShown(c.list, kToday, c.grouping), held) << "the held rows stay until the new whole";
+        settle();
+        const std::shared_ptr<const app::SmartListWhole> after = reader.wholeShown(c.list, kToday, c.grouping);
+        ASSERT_NE(after, held);
+        std::set<const TaskRowContent*> before;
+        for (const app::SmartListWhole::Content& content : whole.contents) {
+            before.insert(content.get());
+        }
+        int made = 0;
+        for (const app::SmartListWhole::Content& content : after->contents) {
+            if (!before.count(content.get())) {
+                EXPECT_EQ(content->task.id, retitled.id);
+                ++made;
+            }
+        }
+        EXPECT_EQ(made, c.grouping == Grouping::tag ? 2 : 1);
+    }
+}

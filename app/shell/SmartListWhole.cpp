@@ -8,32 +8,59 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 
 namespace tf::app {
 
 namespace {
 
-// The sections in the order of the to-dos, each ending where the next
-// begins; none when a section does not follow the one before in the read
-// order.
-std::optional<std::vector<SmartListWhole::Section>> inReadOrder(
-    const std::vector<present::TaskSection>& sections, const std::vector<TaskRecord>& tasks)
+// The to-dos' places in the sections' order, and where each section ends.
+struct Laid {
+    std::vector<std::size_t> order;
+    std::vector<SmartListWhole::Section> sections;
+};
+
+Laid laidOut(const std::vector<present::PlacedSection>& placed)
 {
-    std::vector<SmartListWhole::Section> out;
-    std::size_t at = 0;
-    for (const present::TaskSection& section : sections) {
-        for (const TaskRecord& task : section.tasks) {
-            if (at >= tasks.size() || tasks[at].id != task.id) {
-                return std::nullopt;
-            }
-            ++at;
-        }
-        out.push_back({section.id, section.title, at});
+    Laid laid;
+    for (const present::PlacedSection& section : placed) {
+        laid.order.insert(laid.order.end(), section.places.begin(), section.places.end());
+        laid.sections.push_back({section.id, section.title, laid.order.size()});
     }
-    if (at != tasks.size()) {
+    return laid;
+}
+
+bool inReadOrder(const std::vector<std::size_t>& order, std::size_t count)
+{
+    if (order.size() != count)
+        return false;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != i)
+            return false;
+    }
+    return true;
+}
+
+// The sections' layout, read as `reading` says; none by status or when the
+// read fails.
+std::optional<Laid> sectionsOf(const Store& store, SmartListWhole::Reading reading,
+    const std::vector<TaskRecord>& tasks, Grouping grouping, const QString& today)
+{
+    if (grouping == Grouping::status)
+        return std::nullopt;
+    try {
+        const auto read
+            = [&](sql::Handle& h) { return present::sectionPlacesAt(h, tasks, grouping, today, QDateTime()); };
+        const std::optional<present::TimedPlaces> placed
+            = reading == SmartListWhole::Reading::apart ? store.readApart(read) : store.read(read);
+        if (!placed)
+            return std::nullopt;
+        return laidOut(placed->sections);
+    } catch (const std::exception& error) {
+        // The window makes the rows from the to-dos, reading again.
+        qWarning("a smart list's sections could not be read apart: %s", error.what());
         return std::nullopt;
     }
-    return out;
 }
 
 } // namespace
@@ -41,49 +68,78 @@ std::optional<std::vector<SmartListWhole::Section>> inReadOrder(
 SmartListWhole SmartListWhole::make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list,
     Grouping grouping, const QString& today, const SmartListWhole* before)
 {
-    SmartListWhole whole{std::move(rows), std::nullopt, {}, {}, {}};
+    SmartListWhole whole = undressed(std::move(rows));
     const std::vector<TaskRecord>& tasks = whole.rows.tasks;
+    std::vector<std::size_t> order;
     if (grouping != Grouping::ungrouped) {
-        try {
-            const auto read = [&](sql::Handle& h) { return present::sections(h, tasks, grouping, today); };
-            const std::optional<std::vector<present::TaskSection>> sections
-                = reading == Reading::apart ? store.readApart(read) : store.read(read);
-            std::optional<std::vector<Section>> ordered = sections ? inReadOrder(*sections, tasks) : std::nullopt;
-            if (!ordered) {
-                return whole;
-            }
-            whole.sections = std::move(*ordered);
-        } catch (const std::exception& error) {
-            // The window makes the rows from the to-dos, reading again.
-            qWarning("a smart list's sections could not be read apart: %s", error.what());
+        std::optional<Laid> laid = sectionsOf(store, reading, tasks, grouping, today);
+        if (!laid)
             return whole;
-        }
+        whole.sections = std::move(laid->sections);
+        whole.reordered = !inReadOrder(laid->order, tasks.size());
+        order = std::move(laid->order);
+    } else {
+        order.resize(tasks.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
     }
     const std::optional<QString> listDay = TaskRowContent::listDayOf(list, today);
     const PendingCompletions none;
     const bool reuses = before && before->dressedFor == grouping;
-    whole.contents.reserve(tasks.size());
+    whole.contents.reserve(order.size());
     whole.places.reserve(static_cast<qsizetype>(tasks.size()));
+    QHash<QString, std::size_t> lastOf;
     std::size_t section = 0;
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
         while (section < whole.sections.size() && whole.sections[section].end <= i) {
             ++section;
         }
-        TaskRowContent content(tasks[i], TaskRowState(tasks[i], none, QDateTime()), std::nullopt, 0, 0, 0, 0, today,
+        const TaskRecord& task = tasks[order[i]];
+        TaskRowContent content(task, TaskRowState(task, none, QDateTime()), std::nullopt, 0, 0, 0, 0, today,
             std::nullopt, 0, std::nullopt, std::nullopt, listDay);
         if (section < whole.sections.size()) {
             content.section = whole.sections[section].id;
         }
-        whole.places.insert(content.task.id, i);
-        const std::optional<std::size_t> was = reuses ? before->placeOf(content.task.id) : std::nullopt;
-        if (was && *before->contents[*was] == content) {
-            whole.contents.push_back(before->contents[*was]);
+        whole.noteAt(task.id, i, lastOf);
+        if (const Content* was = reuses ? before->contentLike(content) : nullptr) {
+            whole.contents.push_back(*was);
         } else {
             whole.contents.push_back(std::make_shared<const TaskRowContent>(std::move(content)));
         }
     }
     whole.dressedFor = grouping;
     return whole;
+}
+
+SmartListWhole SmartListWhole::undressed(SmartListReads::Rows rows)
+{
+    return SmartListWhole{std::move(rows), std::nullopt, {}, false, {}, {}, {}};
+}
+
+void SmartListWhole::noteAt(const QString& taskID, std::size_t at, QHash<QString, std::size_t>& lastOf)
+{
+    if (!reordered) {
+        places.insert(taskID, at);
+        return;
+    }
+    sameNext.push_back(noMore);
+    const auto last = lastOf.find(taskID);
+    if (last == lastOf.end()) {
+        places.insert(taskID, at);
+        lastOf.insert(taskID, at);
+        return;
+    }
+    sameNext[*last] = at;
+    *last = at;
+}
+
+const SmartListWhole::Content* SmartListWhole::contentLike(const TaskRowContent& content) const
+{
+    for (std::optional<std::size_t> at = placeOf(content.task.id); at && *at != noMore;
+         at = reordered ? sameNext[*at] : noMore) {
+        if (*contents[*at] == content)
+            return &contents[*at];
+    }
+    return nullptr;
 }
 
 std::optional<std::size_t> SmartListWhole::placeOf(const QString& id) const

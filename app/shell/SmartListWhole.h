@@ -40,26 +40,42 @@ struct SmartListWhole {
     enum class Reading { here, apart };
 
     SmartListReads::Rows rows;
-    // Under this grouping, when it keeps the read order: the contents, one
-    // per to-do in the order of rows, and the sections over them (none when
-    // ungrouped). None otherwise: the rows are made from the to-dos.
+    // The grouping the contents were made for, and the sections over them
+    // (none when ungrouped). None by status, whose sections turn with the
+    // time, or where the sections could not be read: the rows are then made
+    // from the to-dos.
     std::optional<Grouping> dressedFor;
+    // One per to-do in the order of rows, where the sections keep that
+    // order; else section after section (`reordered`), a to-do of two tags
+    // in both, and no head is laid over them.
     std::vector<Content> contents;
+    bool reordered = false;
     std::vector<Section> sections;
-    // Where each to-do's content is, made apart too: the window's thread
-    // finds the few to-dos it asks for without hashing every row's id.
+    // Where each to-do's (first) content is, made apart too: the window's
+    // thread finds the few to-dos it asks for without hashing every row's id.
     QHash<QString, std::size_t> places;
+    // Reordered, where the same to-do's next content is (noMore past its
+    // last): a content of a later whole is shared with the one of its
+    // section.
+    static constexpr std::size_t noMore = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> sameNext;
 
-    // Reads the sections from the store, in one read; a grouping whose
-    // sections would reorder the rows, or by status, or a failed read,
-    // leaves the whole undressed. A content equal to one of `before` is
-    // that one, shared: rows of to-dos a commit left alone stay the same.
+    // The rows alone, their contents made by the window.
+    static SmartListWhole undressed(SmartListReads::Rows rows);
+    // Reads the sections from the store, in one read. A content equal to one
+    // of `before` is that one, shared: rows of to-dos a commit left alone
+    // stay the same.
     static SmartListWhole make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list,
         Grouping grouping, const QString& today, const SmartListWhole* before = nullptr);
     // Where the to-do's content is; none when not made.
     std::optional<std::size_t> placeOf(const QString& id) const;
     // The section of the content at `at`; none when ungrouped.
     const Section* sectionOf(std::size_t at) const;
+    // A content equal to `content`, of the same to-do; null when none.
+    const Content* contentLike(const TaskRowContent& content) const;
+
+private:
+    void noteAt(const QString& taskID, std::size_t at, QHash<QString, std::size_t>& lastOf);
 };
 
 } // namespace tf::app

@@ -125,3 +125,36 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     std::sort(agents.begin(), agents.end());
     EXPECT_EQ(shown, agents);
 }
+
+// Drawn from the whole made apart, an agent's section names the agent's
+// owner, as the sections the window makes itself do.
+TEST_F(TaskListGroupedSmartList, AnAgentsSectionFromTheWholeNamesItsOwner)
+{
+    const QString scout = QStringLiteral("ag-scout");
+    model->store().write([&](sql::Handle& h) {
+        RowCoding::insert(h, UserRecord(QStringLiteral("u-sam"), 1, std::nullopt, QStringLiteral("Sam"), QString(),
+            std::nullopt, QStringLiteral("human"), std::nullopt, std::nullopt));
+        RowCoding::insert(h, UserRecord(scout, 1, std::nullopt, QStringLiteral("Scout"), QString(), std::nullopt,
+            QStringLiteral("agent"), QStringLiteral("u-sam"), std::nullopt));
+    });
+    fill(330);
+    const std::vector<TaskRecord> all = model->store().smartList(SmartList::All, today);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < all.size(); i += 10) {
+            TaskRecord t = all[i];
+            t.assigneeID = scout;
+            RowCoding::update(h, t);
+        }
+    });
+    QStringList helper{QStringLiteral("# Helper")};
+    QStringList scouts{QStringLiteral("# Scout (Sam)")};
+    QStringList none{QStringLiteral("# No agent")};
+    for (const TaskRecord& t : model->store().smartList(SmartList::All, today)) {
+        (t.assigneeID == agent ? helper : t.assigneeID == scout ? scouts : none).append(t.title);
+    }
+    model->setGroupings({{QStringLiteral("smart:all"), Grouping::agent}});
+    drainEvents();
+    show(Selection::smart(SmartList::All));
+    settleReads();
+    EXPECT_EQ(rows(), helper + scouts + none);
+}

@@ -226,10 +226,6 @@ std::optional<SelectionContents::Shown> TaskListViewController::shownTasks()
         && model_->itemFilter() == ItemFilter::all()) {
         return std::move(read->shown);
     }
-    if (selection && selection->smartList()) {
-        return dayListReader_->shown(*selection->smartList(), Store::localDate(model_->clock().now(), 0),
-            model_->grouping(), model_->agentsScope());
-    }
     return model_->shownTasks();
 }
 
@@ -239,8 +235,11 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::newRows()
     const std::optional<SmartList> smart = selection ? selection->smartList() : std::nullopt;
     const bool headDrawn = std::exchange(drawnHeadOnly_, false);
     rowsAwaitWhole_ = false;
-    if (smart && SmartListReader::shapeOf(*smart, model_->grouping())) {
-        return smartListRows(*smart);
+    if (smart) {
+        if (SmartListReader::shapeOf(*smart, model_->grouping())) {
+            return smartListRows(*smart);
+        }
+        return wholeSmartListRows(*smart);
     }
     if (selection && selection->kind() == Selection::Case::list) {
         if (std::optional<std::shared_ptr<const PlainListWhole>> answer = longListWhole(selection->text())) {

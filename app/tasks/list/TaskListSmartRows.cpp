@@ -19,7 +19,8 @@ std::vector<TaskListRow> TaskListViewController::smartListRows(SmartList list)
         releaseOffThread(std::exchange(shownList_, nullptr));
     }
     SmartListReader::Answer answer = dayListReader_->answer(list, today, grouping);
-    const bool dressed = answer.whole && answer.whole->dressedFor == grouping;
+    // A head is laid only over contents in the order of the list.
+    const bool dressed = answer.whole && answer.whole->dressedFor == grouping && !answer.whole->reordered;
     const std::size_t count
         = dressed ? (answer.head ? answer.head->tasks.size() : 0) + answer.whole->contents.size() - answer.from : 0;
     if (dressed && count > wholeRowsUpTo) {
@@ -29,8 +30,9 @@ std::vector<TaskListRow> TaskListViewController::smartListRows(SmartList list)
                   SmartListWhole::make(
                       model_->store(), SmartListWhole::Reading::here, std::move(*answer.head), list, grouping, today))
             : nullptr;
+        const bool headDressed = !head || (head->dressedFor == grouping && !head->reordered);
         if (std::optional<std::vector<Row>> rows
-            = !head || head->dressedFor == grouping ? rowsOverWhole(head, answer.whole, answer.from) : std::nullopt) {
+            = headDressed ? rowsOverWhole(head, answer.whole, answer.from) : std::nullopt) {
             return finishedRows(std::move(*rows), list == SmartList::Completed ? count : 0);
         }
         if (head) {
@@ -42,6 +44,26 @@ std::vector<TaskListRow> TaskListViewController::smartListRows(SmartList list)
         return rowsOf({{}, std::move(tasks)}, {});
     }
     return rowsOf({std::move(tasks), {}}, {});
+}
+
+std::optional<std::vector<TaskListRow>> TaskListViewController::wholeSmartListRows(SmartList list)
+{
+    const QString today = Store::localDate(model_->clock().now(), 0);
+    const Grouping grouping = model_->grouping();
+    const std::shared_ptr<const SmartListWhole> whole
+        = dayListReader_->wholeShown(list, today, grouping, model_->agentsScope());
+    if (!whole) {
+        return std::nullopt;
+    }
+    if (shownList_) {
+        releaseOffThread(std::exchange(shownList_, nullptr));
+    }
+    if (whole->dressedFor == grouping && whole->contents.size() > wholeRowsUpTo) {
+        if (std::optional<std::vector<Row>> rows = rowsOverWhole(nullptr, whole, 0)) {
+            return finishedRows(std::move(*rows), 0);
+        }
+    }
+    return rowsOf({whole->rows.tasks, {}}, {});
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOverWhole(
@@ -68,7 +90,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsOverWhole(
                 section = under->id;
                 apart = apart || sections.contains(under->id);
                 sections.insert(under->id);
-                rows.push_back(Row::header(under->title));
+                rows.push_back(Row::header(under->title, sectionOwner(under->id)));
             }
             last = under;
             rows.push_back(Row::bareTask(block.contents[i]));

@@ -452,6 +452,10 @@ private:
     // at the contents its whole was made with apart, below the fresh head
     // made here the same way; else they are made from its to-dos.
     std::vector<Row> smartListRows(SmartList list);
+    // One without (Agents, sections that reorder the list): its held whole,
+    // a long one's rows pointing at the contents made apart in its sections;
+    // none while nothing is held.
+    std::optional<std::vector<Row>> wholeSmartListRows(SmartList list);
     // The rows of the head made here, when there is one, then those of the
     // whole from `from` on but the head's to-dos; none where a section would
     // be drawn twice.
