@@ -13,13 +13,15 @@
 // Today in sections by date, Tomorrow, Starred, Assigned and All by list,
 // and Completed. One frame is 16 ms. The lists whose first screenful is no
 // head of an order (Agents, here a fifth of the account assigned to the
-// user's agent; All by tag; Today by person) are read apart: their first
-// frame on the window's thread is the check whether they are short, beside
-// the same rows (or count) read raw, and beside the whole read there as
-// before; once read, Today by person and All by tag are drawn from their
-// whole made apart in their sections, timed from its landing until drawn,
-// beside a plain list given the same rows, the sections' titles among them;
-// so is Today by agent status, whose rows the window still makes itself.
+// user's agent; All by tag) are read apart: their first frame on the
+// window's thread is the check whether they are short, beside the same rows
+// (or count) read raw, and beside the whole read there as before. In
+// sections by person (Today, All) the first frame is the first screenful of
+// their sections, here all of them assigned to nobody: the same rows as the
+// head read raw; once read, Today by person, Today by agent status and All by tag
+// are drawn from their whole made apart in their sections, timed from its
+// landing until drawn, beside a plain list given the same rows, the
+// sections' titles among them.
 // And the sidebar's fresh count: read there as before, beside what the
 // window's thread does now (the count read apart and waited for outside the
 // timing), beside the same counts read raw. And a commit of a few
@@ -528,6 +530,8 @@ BENCHMARK(RawAgentsUpTo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstFrame, allByTag, SmartList::All, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, todayByPerson, SmartList::Today, Grouping::person)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByPerson, SmartList::All, Grouping::person)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -566,6 +570,7 @@ int main(int argc, char** argv)
             {"All by tag, first frame", "FirstFrame/allByTag", "RawHead/all"},
             {"Today whole, on the window's thread", "ShownToday", "RawHead/today"},
             {"Today by person, first frame", "FirstFrame/todayByPerson", "RawHead/today"},
+            {"All by person, first frame", "FirstFrame/allByPerson", "RawHead/all"},
             {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
             {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"},
             {"A commit while Today shows, drawn", "CommitWhileShown/today", "PlainListChanged/today"},

@@ -1,5 +1,6 @@
 #include "app/shell/SmartListReader.h"
 
+#include "core/present/GroupingStore.h"
 #include "core/store/Store.h"
 #include "platform/error/TfError.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 std::shared_ptr<const SmartListWhole> wholeAt(const std::weak_ptr<Store>& handle,
     const SmartListReader::WholeRead& read, SmartListReader::Shape shape, const QString& today, Grouping grouping,
-    const std::shared_ptr<const SmartListWhole>& before)
+    const QDateTime& statusesAt, const std::shared_ptr<const SmartListWhole>& before)
 {
     const std::shared_ptr<Store> store = handle.lock();
     if (!store) {
@@ -24,7 +25,8 @@ std::shared_ptr<const SmartListWhole> wholeAt(const std::weak_ptr<Store>& handle
     try {
         SmartListReads::Rows rows = read(*store, shape, today);
         return std::make_shared<const SmartListWhole>(SmartListWhole::make(
-            *store, SmartListWhole::Reading::apart, std::move(rows), shape.list, grouping, today, before.get()));
+            *store, SmartListWhole::Reading::apart, std::move(rows), shape.list, grouping, today, before.get(),
+            statusesAt));
     } catch (const std::exception& error) {
         // The head stays shown; the next change reads again.
         qWarning("a smart list could not be read whole: %s", error.what());
@@ -104,7 +106,8 @@ SmartListReader::SmartListReader(std::weak_ptr<Store> store, WholeRead read, QOb
           [store = store_, read = std::move(read)](
               const Question& question, std::shared_ptr<const SmartListWhole> before) {
               return [store, read, question, before = std::move(before)] {
-                  return wholeAt(store, read, question.shape, question.today, question.grouping, before);
+                  return wholeAt(
+                      store, read, question.shape, question.today, question.grouping, question.statusesAt, before);
               };
           },
           [this](const Question& question) { emit wholeArrived(question.shape.list); })
@@ -112,14 +115,37 @@ SmartListReader::SmartListReader(std::weak_ptr<Store> store, WholeRead read, QOb
 }
 
 SmartListReader::Asked SmartListReader::asked(
-    SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents)
+    SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents, const QDateTime& now)
 {
     const Shape shape = shapeOf(list, grouping).value_or(Shape{list, false, agents == AgentsList::Scope::everyone});
+    Question question{shape, today, grouping, {}};
+    if (grouping == Grouping::status && now.isValid()) {
+        question.statusesAt = statusesMoment(question, now);
+    }
     // Taken before the head is read: a commit during the read leaves it out
     // of date, never the other way round.
-    const Asked asked = reads_.ask({shape, today, grouping});
+    const Asked asked = reads_.ask(std::move(question));
+    if (asked.question.statusesAt.isValid()) {
+        statusesAsked_ = asked;
+    }
     reads_.want(asked);
     return asked;
+}
+
+// The moment asked for last while the whole held for it stands, so that
+// asking again finds it; else `now`.
+QDateTime SmartListReader::statusesMoment(Question question, const QDateTime& now) const
+{
+    if (!statusesAsked_) {
+        return now;
+    }
+    question.statusesAt = statusesAsked_->question.statusesAt;
+    const Asked asked = reads_.ask(question);
+    if (!(asked == *statusesAsked_)) {
+        return now;
+    }
+    const std::shared_ptr<const SmartListWhole> held = reads_.answer(asked);
+    return held && !held->standsAt(now) ? now : question.statusesAt;
 }
 
 std::optional<SelectionContents::Shown> SmartListReader::shown(
@@ -145,7 +171,7 @@ std::optional<SelectionContents::Shown> SmartListReader::shown(
 
 SmartListReader::Answer SmartListReader::answer(SmartList list, const QString& today, Grouping grouping)
 {
-    const Asked asked = reads_.ask({*shapeOf(list, grouping), today, grouping});
+    const Asked asked = reads_.ask({*shapeOf(list, grouping), today, grouping, {}});
     reads_.want(asked);
     try {
         return shownNow(asked);
@@ -179,9 +205,9 @@ std::optional<std::vector<TaskRecord>> SmartListReader::shownWhole(const Asked& 
 }
 
 std::shared_ptr<const SmartListWhole> SmartListReader::wholeShown(
-    SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents)
+    SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents, const QDateTime& now)
 {
-    const Asked asked = this->asked(list, today, grouping, agents);
+    const Asked asked = this->asked(list, today, grouping, agents, now);
     try {
         return wholeNow(asked);
     } catch (const TfError&) {
@@ -215,6 +241,13 @@ std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& ask
     reads_.read(asked);
     if (holdsListOf(question)) {
         return reads_.held()->whole;
+    }
+    // In sections of assignees, their first screenful meanwhile.
+    std::optional<SmartListReads::Rows> head = store->read([&](sql::Handle& h) {
+        return present::smartListAssigneesHead(h, question.shape, question.grouping, question.today, headRows);
+    });
+    if (head) {
+        return std::make_shared<const SmartListWhole>(SmartListWhole::undressed(std::move(*head)));
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include "core/present/Grouping.h"
 #include "core/store/SmartListReads.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -29,8 +30,9 @@ namespace tf::app {
 // held whole, in order, until the new whole arrives. A list whose first
 // screenful is no head of an order (Agents; sections by tag, person or
 // status) shows its held rows, stale or not, until its whole arrives, and
-// nothing new before its first whole; that whole too is made apart in its
-// sections, by status excepted. One read at a time: one asked for
+// before its first whole nothing, or in sections by person or agent their
+// first screenful; that whole too is made apart in its sections. One read
+// at a time: one asked for
 // while it runs leaves only the newest to read after it, and an answer that
 // a commit or a newer question superseded is never shown. A read under way
 // counts as deferred work. The whole is made apart with the bare contents
@@ -74,12 +76,17 @@ public:
     std::optional<SelectionContents::Shown> shown(
         SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents = AgentsList::Scope::mine);
 
-    // The same as a whole, for a list without a head under the grouping:
-    // null while nothing is held, whose rows the caller keeps or draws none.
+    // The same as a whole, for a list without a head under the grouping.
+    // While nothing is held, in sections by person or by agent its first
+    // screenful alone where the store reads one (no more than headRows
+    // to-dos), else null: the caller keeps what it drew or draws none.
     // Held long, it is made apart in the grouping's sections (dressedFor)
     // where they can be. A read that fails shows an empty whole.
-    std::shared_ptr<const SmartListWhole> wholeShown(
-        SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents = AgentsList::Scope::mine);
+    // By agent status its sections are those of `now`: a whole held answers
+    // while they stand (SmartListWhole::standsAt), and one read meanwhile
+    // for the same question is grouped for the moment it was asked at.
+    std::shared_ptr<const SmartListWhole> wholeShown(SmartList list, const QString& today, Grouping grouping,
+        AgentsList::Scope agents = AgentsList::Scope::mine, const QDateTime& now = {});
 
     // The same for a list that has a head under the grouping (shapeOf), its
     // held whole shared. A read that fails shows nothing.
@@ -97,12 +104,17 @@ private:
         QString today;
         // What the whole's rows are made for.
         Grouping grouping = Grouping::ungrouped;
+        // By agent status, the moment its statuses are read for; null in
+        // every other grouping, or where none was given.
+        QDateTime statusesAt;
         bool operator==(const Question&) const = default;
     };
     using Reads = WholeReads<Question, SmartListWhole>;
     using Asked = Reads::Asked;
 
-    Asked asked(SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents);
+    Asked asked(SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents,
+        const QDateTime& now = {});
+    QDateTime statusesMoment(Question question, const QDateTime& now) const;
     Answer shownNow(const Asked& asked);
     std::shared_ptr<const SmartListWhole> wholeNow(const Asked& asked);
     static std::shared_ptr<const SmartListWhole> empty();
@@ -112,6 +124,8 @@ private:
 
     std::weak_ptr<Store> store_;
     Reads reads_;
+    // The question by agent status asked last.
+    std::optional<Asked> statusesAsked_;
 };
 
 } // namespace tf::app

@@ -328,7 +328,7 @@ TEST_F(SmartListReaderListsTest, ListsWithoutAHeadKeepTheirHeldRowsUntilTheirWho
     const Case cases[] = {
         {"Agents, a commit meanwhile", SmartList::Agents, Grouping::status, true},
         {"All by tag, a commit meanwhile", SmartList::All, Grouping::tag, true},
-        {"Starred by person, Agents asked meanwhile", SmartList::Starred, Grouping::person, false},
+        {"Starred by tag, Agents asked meanwhile", SmartList::Starred, Grouping::tag, false},
     };
     int made = 0;
     const auto addFirst = [&] {
@@ -597,12 +597,13 @@ TEST_F(SmartListReaderListsTest, AWholeIsDressedApartWhileTheWindowsConnectionIs
     EXPECT_EQ(whole.contents.size(), rows.tasks.size());
 }
 
-// Sections that reorder the list (by person, by tag) are made apart section
-// after section, a to-do of two tags in both, each to-do found at its first;
-// by status the whole stays the to-dos alone. A whole read after a commit
-// shares the contents of every row the commit left alone, in every section.
+// Sections that reorder the list (by person, by tag, by agent status) are
+// made apart section after section, a to-do of two tags in both, each to-do
+// found at its first. A whole read after a commit shares the contents of
+// every row the commit left alone, in every section.
 TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSectionAfterSection)
 {
+    const QDateTime now = QDateTime::fromString(kToday + QStringLiteral("T12:00:00Z"), Qt::ISODate);
     // Every fifth to-do tagged twice, every seventh once.
     const std::vector<TaskRecord> open = store->smartList(SmartList::All, kToday);
     store->write([&](sql::Handle& h) {
@@ -617,31 +618,34 @@ TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSection
         const char* what;
         SmartList list;
         Grouping grouping;
-        bool dressed;
+        bool reorders;
     };
     const Case cases[] = {
         {"All by person", SmartList::All, Grouping::person, true},
         {"All by tag", SmartList::All, Grouping::tag, true},
+        // Its agent's to-dos all of one status: one section.
         {"Agents by status", SmartList::Agents, Grouping::status, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SmartListReader reader(store);
-        EXPECT_FALSE(reader.wholeShown(c.list, kToday, c.grouping)) << "a long list held before its read apart";
+        const auto shownAt = [&](const QDateTime& at) {
+            return reader.wholeShown(c.list, kToday, c.grouping, AgentsList::Scope::mine, at);
+        };
+        const std::shared_ptr<const app::SmartListWhole> early = shownAt(now);
+        EXPECT_TRUE(!early || early->rows.tasks.size() <= static_cast<std::size_t>(SmartListReader::headRows))
+            << "a long list held whole before its read apart";
         settle();
-        const std::shared_ptr<const app::SmartListWhole> held = reader.wholeShown(c.list, kToday, c.grouping);
+        const std::shared_ptr<const app::SmartListWhole> held = shownAt(now);
         ASSERT_TRUE(held);
         const app::SmartListWhole& whole = *held;
         EXPECT_EQ(idsOf(whole.rows.tasks), full(c.list));
-        if (!c.dressed) {
-            EXPECT_FALSE(whole.dressedFor);
-            EXPECT_TRUE(whole.contents.empty());
-            continue;
-        }
         ASSERT_EQ(whole.dressedFor, c.grouping);
-        EXPECT_TRUE(whole.reordered);
+        EXPECT_EQ(whole.reordered, c.reorders);
+        EXPECT_EQ(shownAt(now.addSecs(30)), held) << "asked again later, while it stands";
+        EXPECT_EQ(app::DeferredWork::shared().pending(), 0);
         const std::optional<std::vector<present::TaskSection>> sections
-            = present::sections(*store, whole.rows.tasks, c.grouping, kToday, QDateTime());
+            = present::sections(*store, whole.rows.tasks, c.grouping, kToday, now);
         ASSERT_TRUE(sections);
         QStringList expected;
         for (const present::TaskSection& section : *sections) {
@@ -679,9 +683,9 @@ TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSection
         retitled.title = QStringLiteral("Retitled %1 #home #work").arg(QLatin1String(c.what));
         store->write([&](sql::Handle& h) { RowCoding::update(h, retitled); });
         told();
-        EXPECT_EQ(reader.wholeShown(c.list, kToday, c.grouping), held) << "the held rows stay until the new whole";
+        EXPECT_EQ(shownAt(now), held) << "the held rows stay until the new whole";
         settle();
-        const std::shared_ptr<const app::SmartListWhole> after = reader.wholeShown(c.list, kToday, c.grouping);
+        const std::shared_ptr<const app::SmartListWhole> after = shownAt(now);
         ASSERT_NE(after, held);
         std::set<const TaskRowContent*> before;
         for (const app::SmartListWhole::Content& content : whole.contents) {
@@ -695,5 +699,110 @@ TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSection
             }
         }
         EXPECT_EQ(made, c.grouping == Grouping::tag ? 2 : 1);
+    }
+}
+
+// By agent status the whole is grouped for the moment first asked at, and
+// read again once an agent's status among it has turned, its held rows shown
+// meanwhile; without a moment it is left to the window to group.
+TEST_F(SmartListReaderListsTest, AWholeByStatusIsReadAgainOnceAStatusTurns)
+{
+    const QDateTime now = QDateTime::fromString(kToday + QStringLiteral("T12:00:00Z"), Qt::ISODate);
+    // Claimed a day ago but for 90 seconds: quiet from then on.
+    TaskRecord turning = *store->fetch<TaskRecord>(QStringLiteral("s0001"));
+    turning.agentClaimed = true;
+    turning.assignedAt = now.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
+    store->write([&](sql::Handle& h) { RowCoding::update(h, turning); });
+    told();
+    SmartListReader reader(store);
+    const auto shownAt = [&](const QDateTime& at) {
+        return reader.wholeShown(SmartList::Agents, kToday, Grouping::status, AgentsList::Scope::mine, at);
+    };
+    const auto sectionOf = [](const app::SmartListWhole& whole, const QString& id) {
+        return whole.contents[*whole.placeOf(id)]->section;
+    };
+    shownAt(now);
+    settle();
+    const std::shared_ptr<const app::SmartListWhole> held = shownAt(now.addSecs(60));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->dressedFor, Grouping::status);
+    ASSERT_TRUE(held->turnsAt);
+    EXPECT_EQ(*held->turnsAt, now.addSecs(90));
+    EXPECT_EQ(shownAt(now.addSecs(100)), held) << "the held rows until the regrouped whole";
+    EXPECT_EQ(app::DeferredWork::shared().pending(), 1);
+    settle();
+    const std::shared_ptr<const app::SmartListWhole> after = shownAt(now.addSecs(100));
+    ASSERT_NE(after, held);
+    EXPECT_EQ(after->groupedAt, now.addSecs(100));
+    EXPECT_NE(sectionOf(*after, turning.id), sectionOf(*held, turning.id));
+    const std::optional<std::vector<present::TaskSection>> sections
+        = present::sections(*store, after->rows.tasks, Grouping::status, kToday, now.addSecs(100));
+    ASSERT_TRUE(sections);
+    for (const present::TaskSection& section : *sections) {
+        for (const TaskRecord& task : section.tasks) {
+            if (task.id == turning.id) {
+                EXPECT_EQ(sectionOf(*after, turning.id), section.id);
+            }
+        }
+    }
+
+    SmartListReader timeless(store);
+    timeless.wholeShown(SmartList::Agents, kToday, Grouping::status);
+    settle();
+    const std::shared_ptr<const app::SmartListWhole> bare
+        = timeless.wholeShown(SmartList::Agents, kToday, Grouping::status);
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->dressedFor);
+    EXPECT_TRUE(bare->contents.empty());
+}
+
+// In sections of assignees a list shows their first screenful at once, read
+// here, until its whole arrives; Agents has none.
+TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesTheFirstScreenfulShowsUntilTheWholeArrives)
+{
+    struct Case {
+        const char* what;
+        SmartList list;
+        Grouping grouping;
+        bool head;
+    };
+    const Case cases[] = {
+        {"All by person", SmartList::All, Grouping::person, true},
+        {"Starred by agent", SmartList::Starred, Grouping::agent, true},
+        {"Agents by person", SmartList::Agents, Grouping::person, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gate gate;
+        SmartListReader reader(store, gate.reads());
+        const std::shared_ptr<const app::SmartListWhole> first = reader.wholeShown(c.list, kToday, c.grouping);
+        gate.waitForRead();
+        // What the whole shows, section after section.
+        const std::vector<TaskRecord> tasks = c.list == SmartList::Agents
+            ? store->agentsList(Store::AgentScope::mine)
+            : store->smartList(c.list, kToday);
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(*store, tasks, c.grouping, kToday, QDateTime());
+        ASSERT_TRUE(sections);
+        QStringList grouped;
+        for (const present::TaskSection& section : *sections) {
+            grouped.append(idsOf(section.tasks));
+        }
+        ASSERT_GT(grouped.size(), SmartListReader::headRows);
+        if (c.head) {
+            ASSERT_TRUE(first);
+            EXPECT_EQ(idsOf(first->rows.tasks), grouped.mid(0, SmartListReader::headRows));
+        } else {
+            EXPECT_FALSE(first);
+        }
+        gate.letGo();
+        settle();
+        const std::shared_ptr<const app::SmartListWhole> whole = reader.wholeShown(c.list, kToday, c.grouping);
+        ASSERT_TRUE(whole);
+        QStringList laid;
+        for (const app::SmartListWhole::Content& content : whole->contents) {
+            laid.append(content->task.id);
+        }
+        EXPECT_EQ(laid, grouped);
     }
 }

@@ -18,12 +18,13 @@ namespace {
 struct Laid {
     std::vector<std::size_t> order;
     std::vector<SmartListWhole::Section> sections;
+    std::optional<QDateTime> turnsAt;
 };
 
-Laid laidOut(const std::vector<present::PlacedSection>& placed)
+Laid laidOut(const present::TimedPlaces& placed)
 {
-    Laid laid;
-    for (const present::PlacedSection& section : placed) {
+    Laid laid{{}, {}, placed.turnsAt};
+    for (const present::PlacedSection& section : placed.sections) {
         laid.order.insert(laid.order.end(), section.places.begin(), section.places.end());
         laid.sections.push_back({section.id, section.title, laid.order.size()});
     }
@@ -41,21 +42,20 @@ bool inReadOrder(const std::vector<std::size_t>& order, std::size_t count)
     return true;
 }
 
-// The sections' layout, read as `reading` says; none by status or when the
-// read fails.
+// The sections' layout at `now`, read as `reading` says; none by status
+// without a moment, or when the read fails.
 std::optional<Laid> sectionsOf(const Store& store, SmartListWhole::Reading reading,
-    const std::vector<TaskRecord>& tasks, Grouping grouping, const QString& today)
+    const std::vector<TaskRecord>& tasks, Grouping grouping, const QString& today, const QDateTime& now)
 {
-    if (grouping == Grouping::status)
+    if (grouping == Grouping::status && !now.isValid())
         return std::nullopt;
     try {
-        const auto read
-            = [&](sql::Handle& h) { return present::sectionPlacesAt(h, tasks, grouping, today, QDateTime()); };
+        const auto read = [&](sql::Handle& h) { return present::sectionPlacesAt(h, tasks, grouping, today, now); };
         const std::optional<present::TimedPlaces> placed
             = reading == SmartListWhole::Reading::apart ? store.readApart(read) : store.read(read);
         if (!placed)
             return std::nullopt;
-        return laidOut(placed->sections);
+        return laidOut(*placed);
     } catch (const std::exception& error) {
         // The window makes the rows from the to-dos, reading again.
         qWarning("a smart list's sections could not be read apart: %s", error.what());
@@ -66,16 +66,20 @@ std::optional<Laid> sectionsOf(const Store& store, SmartListWhole::Reading readi
 } // namespace
 
 SmartListWhole SmartListWhole::make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list,
-    Grouping grouping, const QString& today, const SmartListWhole* before)
+    Grouping grouping, const QString& today, const SmartListWhole* before, const QDateTime& now)
 {
     SmartListWhole whole = undressed(std::move(rows));
     const std::vector<TaskRecord>& tasks = whole.rows.tasks;
     std::vector<std::size_t> order;
     if (grouping != Grouping::ungrouped) {
-        std::optional<Laid> laid = sectionsOf(store, reading, tasks, grouping, today);
+        std::optional<Laid> laid = sectionsOf(store, reading, tasks, grouping, today, now);
         if (!laid)
             return whole;
         whole.sections = std::move(laid->sections);
+        if (grouping == Grouping::status) {
+            whole.groupedAt = now;
+            whole.turnsAt = laid->turnsAt;
+        }
         whole.reordered = !inReadOrder(laid->order, tasks.size());
         order = std::move(laid->order);
     } else {
@@ -112,7 +116,15 @@ SmartListWhole SmartListWhole::make(const Store& store, Reading reading, SmartLi
 
 SmartListWhole SmartListWhole::undressed(SmartListReads::Rows rows)
 {
-    return SmartListWhole{std::move(rows), std::nullopt, {}, false, {}, {}, {}};
+    return SmartListWhole{std::move(rows), std::nullopt, {}, false, {}, {}, {}, {}, std::nullopt};
+}
+
+bool SmartListWhole::standsAt(const QDateTime& now) const
+{
+    if (dressedFor != Grouping::status) {
+        return true;
+    }
+    return groupedAt <= now && (!turnsAt || now < *turnsAt);
 }
 
 void SmartListWhole::noteAt(const QString& taskID, std::size_t at, QHash<QString, std::size_t>& lastOf)

@@ -4,6 +4,7 @@
 #include "core/present/TaskRowContent.h"
 #include "core/store/SmartListReads.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -41,8 +42,8 @@ struct SmartListWhole {
 
     SmartListReads::Rows rows;
     // The grouping the contents were made for, and the sections over them
-    // (none when ungrouped). None by status, whose sections turn with the
-    // time, or where the sections could not be read: the rows are then made
+    // (none when ungrouped). None where the sections could not be read, or
+    // by status with no moment to read them for: the rows are then made
     // from the to-dos.
     std::optional<Grouping> dressedFor;
     // One per to-do in the order of rows, where the sections keep that
@@ -59,6 +60,10 @@ struct SmartListWhole {
     // section.
     static constexpr std::size_t noMore = static_cast<std::size_t>(-1);
     std::vector<std::size_t> sameNext;
+    // By agent status, the moment the sections were grouped for, and the
+    // first after it at which an agent's status among them turns.
+    QDateTime groupedAt;
+    std::optional<QDateTime> turnsAt;
 
     // The rows alone, their contents made by the window.
     static SmartListWhole undressed(SmartListReads::Rows rows);
@@ -66,7 +71,10 @@ struct SmartListWhole {
     // of `before` is that one, shared: rows of to-dos a commit left alone
     // stay the same.
     static SmartListWhole make(const Store& store, Reading reading, SmartListReads::Rows rows, SmartList list,
-        Grouping grouping, const QString& today, const SmartListWhole* before = nullptr);
+        Grouping grouping, const QString& today, const SmartListWhole* before = nullptr, const QDateTime& now = {});
+    // Whether the sections are those the to-dos fall in at `now`: a status
+    // turns with the time.
+    bool standsAt(const QDateTime& now) const;
     // Where the to-do's content is; none when not made.
     std::optional<std::size_t> placeOf(const QString& id) const;
     // The section of the content at `at`; none when ungrouped.

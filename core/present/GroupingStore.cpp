@@ -82,9 +82,8 @@ std::vector<TaskSection> sectionsOf(const std::vector<PlacedSection>& placed, co
 // The assignees' sections in the grouping's order, made by grouping one
 // stand-in to-do per assignee and one assigned to nobody, each known by its
 // place.
-std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, const QString& listID, Grouping by)
+std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, const QStringList& assignees, Grouping by)
 {
-    const QStringList assignees = AssigneeSectionHeads::openAssignees(listID, h);
     std::vector<TaskRecord> standIns(static_cast<std::size_t>(assignees.size()) + 1);
     for (std::size_t i = 0; i < standIns.size(); ++i)
         standIns[i].id = QString::number(i);
@@ -271,7 +270,17 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 {
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
-    return AssigneeSectionHeads::head(listID, sort, assigneeSections(h, listID, by), rows, h, filter, screen);
+    return AssigneeSectionHeads::head(
+        listID, sort, assigneeSections(h, AssigneeSectionHeads::openAssignees(listID, h), by), rows, h, filter, screen);
+}
+
+std::optional<SmartListReads::Rows> smartListAssigneesHead(
+    sql::Handle& h, const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows)
+{
+    if (by != Grouping::person && by != Grouping::agent)
+        return std::nullopt;
+    return SmartListReads::assigneesHead(
+        h, shape, today, assigneeSections(h, AssigneeSectionHeads::everyOpenAssignee(h), by), rows);
 }
 
 std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QString& listID,

@@ -5,6 +5,7 @@
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 #include "core/store/RowScreen.h"
+#include "core/store/SmartListReads.h"
 #include "core/store/TagSectionHeads.h"
 
 #include <QDateTime>
@@ -82,6 +83,12 @@ std::optional<TimedPlaces> sectionPlacesAt(
 std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, Grouping by, std::int64_t rows, const HeadKeep& filter = {},
     const std::optional<RowScreen>& screen = std::nullopt);
+
+// A smart list's first `rows` to-dos in sections by person or by agent
+// (SmartListReads::assigneesHead); none in another grouping, or where it has
+// no such head.
+std::optional<SmartListReads::Rows> smartListAssigneesHead(
+    sql::Handle& h, const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows);
 
 // The same in sections by tag (TagSectionHeads): its rows in the sections'
 // order, a to-do of two tags in both, and its to-dos each once.

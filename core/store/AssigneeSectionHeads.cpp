@@ -19,6 +19,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace tf::AssigneeSectionHeads {
@@ -160,17 +161,34 @@ SectionHeads::Section sortedReads(const QString& listID, const ApartSort& apart,
 
 } // namespace
 
-QStringList openAssignees(const QString& listID, sql::Handle& h)
+namespace {
+
+// One seek of the index past each assignee, however many to-dos each holds.
+QStringList assigneesWhere(const std::function<bool(const QString& assignee)>& holds, sql::Handle& h)
 {
     QStringList held;
     std::optional<sql::Row> next = h.queryOne(nextAssignee(">="), {QString()});
     while (next) {
         const QString assignee = next->text(QStringLiteral("assignee_id"));
-        if (h.queryOne(assigneeHoldsOpenOfList(), {assignee, listID}))
+        if (holds(assignee))
             held.push_back(assignee);
         next = h.queryOne(nextAssignee(">"), {assignee});
     }
     return held;
+}
+
+} // namespace
+
+QStringList openAssignees(const QString& listID, sql::Handle& h)
+{
+    return assigneesWhere(
+        [&](const QString& assignee) { return h.queryOne(assigneeHoldsOpenOfList(), {assignee, listID}).has_value(); },
+        h);
+}
+
+QStringList everyOpenAssignee(sql::Handle& h)
+{
+    return assigneesWhere([](const QString&) { return true; }, h);
 }
 
 std::optional<std::vector<TaskRecord>> openOfAssignees(

@@ -31,6 +31,8 @@ struct Section {
 
 // The users the list's open to-dos are assigned to, each once, by id.
 QStringList openAssignees(const QString& listID, sql::Handle& h);
+// The same for every list.
+QStringList everyOpenAssignee(sql::Handle& h);
 
 // The list's open to-dos assigned to any of `assignees`, in the list's own
 // order; none when they are more than `upTo`.

@@ -1,6 +1,8 @@
 #include "core/store/SmartListReads.h"
 
 #include "core/model/rules/RecordOrder.h"
+#include "core/store/AssigneeWalk.h"
+#include "core/store/IDArray.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SmartListArguments.h"
 #include "core/store/Store.h"
@@ -150,6 +152,31 @@ Rows whole(sql::Handle& h, Shape shape, const QString& today)
     out.tasks = RowCoding::queryAll<TaskRecord>(
         h, statements.rows, SmartListArguments::of(statements.values, mine.me, today, mine.lists));
     out.order.sort(out.tasks);
+    return out;
+}
+
+std::optional<Rows> assigneesHead(sql::Handle& h, Shape shape, const QString& today,
+    const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows)
+{
+    if (!hasHead(shape.list) || shape.list == SmartList::Completed)
+        return std::nullopt;
+    const Mine mine = mineOf(h);
+    Rows out{{}, orderOf(shape, mine, today)};
+    if (mine.lists.empty() || rows <= 0)
+        return out;
+    AssigneeWalk walk(h, shape, mine.me, mine.lists, listsInOrder(mine.lists), today);
+    IDArray ids;
+    for (const AssigneeSectionHeads::Section& section : sections) {
+        const std::optional<std::vector<TaskRecord>> keys = walk.firstOf(section, rows - ids.size());
+        if (!keys)
+            return std::nullopt;
+        for (const TaskRecord& key : *keys)
+            ids.add(key.id);
+        if (ids.size() >= rows)
+            break;
+    }
+    if (!ids.isEmpty())
+        out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
     return out;
 }
 

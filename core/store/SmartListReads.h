@@ -8,6 +8,7 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/model/values/SmartList.h"
+#include "core/store/AssigneeSectionHeads.h"
 #include "core/store/SmartListOrder.h"
 #include "platform/sql/Handle.h"
 
@@ -44,5 +45,16 @@ Rows whole(sql::Handle& h, Shape shape, const QString& today);
 // The whole when it holds at most `rows` to-dos, found without reading more
 // than one row past them (Agents by counting that far); none otherwise.
 std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
+
+// The first `rows` to-dos of the list (but Agents and Completed) in these
+// sections of assignees in turn, each section's in the list's order: the
+// rows its whole shows first grouped by them, in that order. A short
+// section is read whole off the assignees' index and sorted, a long one
+// walked in the list's order (AssigneeWalk). None for those two lists, or
+// where the walk would take more than AssigneeWalk::readsUpTo reads
+// (thousands of assignees before a screenful, or a long section spread over
+// thousands of lists).
+std::optional<Rows> assigneesHead(sql::Handle& h, Shape shape, const QString& today,
+    const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows);
 
 } // namespace tf::SmartListReads

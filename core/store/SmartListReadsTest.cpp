@@ -1,5 +1,6 @@
 #include "core/store/SmartListReads.h"
 
+#include "core/store/AssigneeWalk.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
@@ -136,6 +137,23 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
         EXPECT_EQ(idsOf(head.tasks), fullIDs.mid(0, std::min<qsizetype>(rows, fullIDs.size())));
         EXPECT_TRUE(std::is_sorted(head.tasks.begin(), head.tasks.end(),
             [&](const TaskRecord& a, const TaskRecord& b) { return head.order.before(a, b); }));
+        if (c.shape.list == SmartList::Completed || c.shape.overdueFirst)
+            continue;
+        // In sections of assignees: one of them, two, then nobody's; one
+        // assignee in none.
+        const std::vector<AssigneeSectionHeads::Section> sections{{{QStringLiteral("u-bob")}, false},
+            {{QStringLiteral("ag-mine"), QStringLiteral("u-me")}, false}, {{}, true}};
+        QStringList inSections;
+        for (const AssigneeSectionHeads::Section& section : sections) {
+            for (const TaskRecord& t : full) {
+                if (t.assigneeID ? section.assignees.contains(*t.assigneeID) : section.unassigned)
+                    inSections.append(t.id);
+            }
+        }
+        const std::optional<SmartListReads::Rows> byAssignees = store.read(
+            [&](sql::Handle& h) { return SmartListReads::assigneesHead(h, c.shape, kToday, sections, rows); });
+        ASSERT_TRUE(byAssignees);
+        EXPECT_EQ(idsOf(byAssignees->tasks), inSections.mid(0, std::min<qsizetype>(rows, inSections.size())));
     }
     const SmartListReads::Rows whole = store.read([&](sql::Handle& h) { return SmartListReads::whole(h, c.shape, kToday); });
     EXPECT_EQ(whole.tasks, full);
@@ -158,7 +176,8 @@ protected:
 
 // Each head walks an index in the order it gives, so the read ends at its
 // last row; a sort of its own would have to see every row first. Starred
-// and Assigned sort a list's own few.
+// sorts a list's own few. An assignee's to-dos of a smart list are read off
+// the assignees' index alone.
 TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
 {
     const sql::Named lists = sql::named(QStringLiteral("lists"), QStringLiteral("[]"));
@@ -181,7 +200,16 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
         {"a list's starred", StoreStatements::listHead(SmartList::Starred), {list, rows}, "tasks_open_starred_on_list_id",
             true},
         {"a list's assigned", StoreStatements::listHead(SmartList::Assigned),
-            {list, rows, sql::named(QStringLiteral("me"), kMe)}, "tasks_open_on_assignee_id", true},
+            {list, rows, sql::named(QStringLiteral("me"), kMe)}, "tasks_open_on_assignee_id", false},
+        {"an assignee's of All", StoreStatements::assigneeKeys(SmartList::All),
+            {lists, rows, sql::named(QStringLiteral("assignee"), kMe)}, "COVERING INDEX tasks_open_on_assignee_id",
+            false},
+        {"an assignee's of Today", StoreStatements::assigneeKeys(SmartList::Today),
+            {lists, today, rows, sql::named(QStringLiteral("assignee"), kMe)},
+            "COVERING INDEX tasks_open_on_assignee_id", false},
+        {"an assignee's of Starred", StoreStatements::assigneeKeys(SmartList::Starred),
+            {lists, rows, sql::named(QStringLiteral("assignee"), kMe)}, "COVERING INDEX tasks_open_on_assignee_id",
+            false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -204,6 +232,57 @@ TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)
         SCOPED_TRACE(Store::rawValue(list).toStdString());
         EXPECT_TRUE(store.read([&](sql::Handle& h) { return tf::SmartListReads::head(h, {list}, kToday, 10); }).tasks.empty());
         EXPECT_TRUE(store.read([&](sql::Handle& h) { return tf::SmartListReads::whole(h, {list}, kToday); }).tasks.empty());
+    }
+}
+
+// A section of thousands of to-dos is walked in the list's order, not read
+// whole; thousands of sections before a screenful have no head: the window
+// waits for the whole instead of holding a frame.
+TEST_F(SmartListHeadPlans, LongSectionsAreWalkedAndThousandsOfSectionsHaveNoHead)
+{
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < 2'500; ++i) {
+            TaskRecord t = makeTask({"", i % 2 ? "l-inbox" : "l-work", ""});
+            t.id = QStringLiteral("b%1").arg(i, 6, 10, QLatin1Char('0'));
+            t.position = QStringLiteral("p%1").arg(2'500 - i, 6, 10, QLatin1Char('0'));
+            t.dueDate = kToday;
+            t.assigneeID = QStringLiteral("u-ann");
+            RowCoding::insert(h, t);
+        }
+    });
+    const auto head = [&](SmartList list, const std::vector<AssigneeSectionHeads::Section>& sections) {
+        return store.read(
+            [&](sql::Handle& h) { return SmartListReads::assigneesHead(h, {list}, kToday, sections, 100); });
+    };
+    const AssigneeSectionHeads::Section ann{{QStringLiteral("u-ann")}, false};
+    for (SmartList list : {SmartList::Today, SmartList::All}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        // Ann's alone, and with nobody's, one of the fixture's lists
+        // having a few of those.
+        QStringList anns, annsAndNobodys;
+        for (const TaskRecord& t : store.smartList(list, kToday)) {
+            if (t.assigneeID == QStringLiteral("u-ann"))
+                anns.append(t.id);
+            if (t.assigneeID == QStringLiteral("u-ann") || !t.assigneeID)
+                annsAndNobodys.append(t.id);
+        }
+        ASSERT_GT(anns.size(), 2'000);
+        ASSERT_GT(annsAndNobodys.size(), anns.size());
+        const std::optional<SmartListReads::Rows> walked = head(list, {ann});
+        ASSERT_TRUE(walked);
+        EXPECT_EQ(idsOf(walked->tasks), anns.mid(0, 100));
+        const std::optional<SmartListReads::Rows> withNobody = head(list, {{ann.assignees, true}});
+        ASSERT_TRUE(withNobody);
+        EXPECT_EQ(idsOf(withNobody->tasks), annsAndNobodys.mid(0, 100));
+
+        std::vector<AssigneeSectionHeads::Section> many;
+        for (int i = 0; i < AssigneeWalk::readsUpTo; ++i)
+            many.push_back({{QStringLiteral("u-none-%1").arg(i)}, false});
+        many.push_back(ann);
+        EXPECT_FALSE(head(list, many));
+        // A hundred fewer leave Ann's own reads room.
+        many.erase(many.begin(), many.begin() + 100);
+        EXPECT_TRUE(head(list, many));
     }
 }
 

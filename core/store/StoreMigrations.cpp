@@ -563,6 +563,22 @@ void v42FirstFileNameIndex(Handle& h)
     });
 }
 
+// A smart list in sections by person or by agent finds each section's first
+// rows in these indexes alone: the assignee's open to-dos in each list in
+// the list's order, with what the smart lists' conditions read, and the
+// day order with each to-do's assignee.
+void v43AssigneeOrderIndex(Handle& h)
+{
+    run(h, {
+        QStringLiteral("DROP INDEX tasks_open_on_assignee_id"),
+        QStringLiteral("CREATE INDEX tasks_open_on_assignee_id ON tasks (assignee_id, list_id, position, id, due_date, "
+                       "starred, completed) WHERE completed = 0"),
+        QStringLiteral("DROP INDEX tasks_open_dated_in_day_order"),
+        QStringLiteral("CREATE INDEX tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, "
+                       "assignee_id) WHERE completed = 0 AND due_date IS NOT NULL"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -610,6 +626,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v40 title tags"), v40TitleTags);
     m.add(QStringLiteral("v41 open newest order index"), v41OpenNewestOrderIndex);
     m.add(QStringLiteral("v42 first file name index"), v42FirstFileNameIndex);
+    m.add(QStringLiteral("v43 assignee order index"), v43AssigneeOrderIndex);
     return m;
 }
 

@@ -61,6 +61,7 @@ const QStringList allSteps{
     "v40 title tags",
     "v41 open newest order index",
     "v42 first file name index",
+    "v43 assignee order index",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -174,12 +175,12 @@ const QStringList expectedIndexes{
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
     "tasks_on_list_id_position ON tasks (list_id, position, id)",
-    "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id)",
+    "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id)",
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
     "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "
     "kind, url, assigned_at, created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed)",
     "tasks_open_items_on_list_id_kind ON tasks (list_id, kind, position, id, completed)",
-    "tasks_open_on_assignee_id ON tasks (assignee_id, list_id, completed)",
+    "tasks_open_on_assignee_id ON tasks (assignee_id, list_id, position, id, due_date, starred, completed)",
     "tasks_open_on_list_id_due_date ON tasks (list_id, due_date, completed)",
     "tasks_open_on_list_id_id ON tasks (list_id, id, completed)",
     "tasks_open_on_list_id_title ON tasks (list_id, title, id, due_date)",

@@ -436,6 +436,13 @@ const QString& tasksOfRowIDs()
     return text;
 }
 
+const QString& tasksOfIDs()
+{
+    static const QString text = QStringLiteral(
+        "SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value ORDER BY j.key");
+    return text;
+}
+
 const QString& tagTermsBetween()
 {
     static const QString text
@@ -676,6 +683,52 @@ const QString& listHead(SmartList list)
         return out;
     }();
     return texts.at(static_cast<std::size_t>(list));
+}
+
+const QString& assigneeKeys(SmartList list)
+{
+    static const std::array<QString, 7> texts = [] {
+        std::array<QString, 7> out;
+        for (SmartList l : {SmartList::Today, SmartList::Tomorrow, SmartList::Assigned, SmartList::Starred,
+                 SmartList::All}) {
+            out[static_cast<std::size_t>(l)]
+                = QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY %1 WHERE assignee_id IS :assignee "
+                                 "AND %2 AND %3 LIMIT :rows")
+                      .arg(openByAssignee, conditionOf(l).sql, inMyLists);
+        }
+        return out;
+    }();
+    return texts.at(static_cast<std::size_t>(list));
+}
+
+const QString& assigneeKeysOfList(SmartList list)
+{
+    static const std::array<QString, 7> texts = [] {
+        std::array<QString, 7> out;
+        for (SmartList l : {SmartList::Assigned, SmartList::Starred, SmartList::All}) {
+            out[static_cast<std::size_t>(l)]
+                = QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY %1 WHERE assignee_id IS :assignee "
+                                 "AND list_id = :list AND %2 ORDER BY position, id LIMIT :rows")
+                      .arg(openByAssignee, conditionOf(l).sql);
+        }
+        return out;
+    }();
+    return texts.at(static_cast<std::size_t>(list));
+}
+
+const QString& dayListKeysOfAssignees(SmartList list)
+{
+    static const std::array<QString, 2> texts = [] {
+        std::array<QString, 2> out;
+        for (SmartList day : {SmartList::Today, SmartList::Tomorrow})
+            out[day == SmartList::Today ? 0 : 1]
+                = QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY tasks_open_dated_in_day_order "
+                                 "WHERE %1 AND %2 AND (assignee_id IN (SELECT value FROM json_each(:assignees)) "
+                                 "OR (:unassigned AND assignee_id IS NULL)) ORDER BY position, id LIMIT :rows")
+                      .arg(conditionOf(day).sql, inMyLists);
+        return out;
+    }();
+    return texts.at(list == SmartList::Today ? 0 : 1);
 }
 
 const QString& completedUntimedHead()

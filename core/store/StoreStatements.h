@@ -114,6 +114,8 @@ QString screenedOpenOfListByID(const RowScreen& screen);
 // The rows of the tasks with the rowids of a JSON array, in its order: ? =
 // the rowids.
 const QString& tasksOfRowIDs();
+// The same by their ids.
+const QString& tasksOfIDs();
 // The user's preference row of a list: ? = the list, ? = the user.
 const QString& listPreference();
 // Its id, revision and sort alone, leaving the manual order unread: ? = the
@@ -209,6 +211,18 @@ const QString& dueTodayHead();
 // the sidebar (Assigned, Starred, All) holds, in the list's order by
 // position and then id: :list, :rows and the smart list's values.
 const QString& listHead(SmartList list);
+// Of the to-dos a smart list but Completed and Agents holds among :lists,
+// those assigned to :assignee (to nobody when null), up to :rows of them:
+// their id, list and position, read off the assignees' index alone. The
+// same bindings as the list's rows, and :assignee and :rows.
+const QString& assigneeKeys(SmartList list);
+// The same for one list (:list) in its order by position and then id.
+const QString& assigneeKeysOfList(SmartList list);
+// The first :rows of a day list (Today, Tomorrow) in its order, of those
+// assigned to one of the JSON array :assignees, or to nobody when
+// :unassigned: their id, list and position, read off the day order's
+// index alone. The same bindings as the list's rows, and those three.
+const QString& dayListKeysOfAssignees(SmartList list);
 // The Completed list's first :rows rows among :lists, newest completion
 // first: those without a completion time, then those with one.
 const QString& completedUntimedHead();

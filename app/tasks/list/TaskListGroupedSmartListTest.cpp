@@ -1,4 +1,7 @@
+#include "app/shell/AppModel.h"
+#include "app/shell/SmartListReader.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/present/GroupingStore.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "testing/app/TaskListFixture.h"
@@ -157,4 +160,63 @@ TEST_F(TaskListGroupedSmartList, AnAgentsSectionFromTheWholeNamesItsOwner)
     show(Selection::smart(SmartList::All));
     settleReads();
     EXPECT_EQ(rows(), helper + scouts + none);
+}
+
+// All by agent status, drawn from the whole made apart: the sections of the
+// moment it was read, and once an agent's status has turned, those of the
+// tick after it.
+TEST_F(TaskListGroupedSmartList, ByStatusTheWholeIsDrawnInTheSectionsOfItsMomentAndRegroupedOnceOneTurns)
+{
+    fill(330);
+    const QDateTime firstTick = app::AppModel::firstTick(clock.now());
+    const std::vector<TaskRecord> all = model->store().smartList(SmartList::All, today);
+    TaskRecord turning
+        = *std::find_if(all.begin(), all.end(), [&](const TaskRecord& t) { return t.assigneeID == agent; });
+    turning.agentClaimed = true;
+    turning.assignedAt = firstTick.addSecs(90 - 86400).toString(Qt::ISODateWithMs);
+    model->store().write([&](sql::Handle& h) { RowCoding::update(h, turning); });
+    const auto grouped = [&] {
+        const std::optional<std::vector<present::TaskSection>> sections = present::sections(
+            model->store(), model->store().smartList(SmartList::All, today), Grouping::status, today, clock.now());
+        QStringList out;
+        for (const present::TaskSection& section : *sections) {
+            out.append(QStringLiteral("# ") + section.title);
+            for (const TaskRecord& t : section.tasks) {
+                out.append(t.title);
+            }
+        }
+        return out;
+    };
+    model->setGroupings({{QStringLiteral("smart:all"), Grouping::status}});
+    drainEvents();
+    show(Selection::smart(SmartList::All));
+    settleReads();
+    const QStringList before = grouped();
+    EXPECT_EQ(rows(), before);
+
+    clock.advance(Clock::Duration(clock.now().msecsTo(firstTick.addSecs(120))));
+    settleReads();
+    EXPECT_EQ(rows(), grouped());
+    EXPECT_NE(rows(), before) << "the turned status";
+}
+
+// In sections by person a long smart list draws its first screenful at
+// once, before its whole is read: the rows the whole then shows first.
+TEST_F(TaskListGroupedSmartList, ByPersonTheFirstScreenfulIsDrawnBeforeTheWholeArrives)
+{
+    fill(330);
+    model->setGroupings({{QStringLiteral("smart:all"), Grouping::person}});
+    drainEvents();
+    {
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::All));
+        const QStringList first = rows();
+        ASSERT_EQ(shownToDos().size(), app::SmartListReader::headRows);
+        held.release();
+        settleReads();
+        const QStringList whole = rows();
+        ASSERT_GT(whole.size(), first.size());
+        EXPECT_EQ(whole.mid(0, first.size()), first);
+        EXPECT_EQ(first.front(), QStringLiteral("# Helper"));
+    }
 }

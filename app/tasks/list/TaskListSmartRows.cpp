@@ -48,10 +48,11 @@ std::vector<TaskListRow> TaskListViewController::smartListRows(SmartList list)
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::wholeSmartListRows(SmartList list)
 {
-    const QString today = Store::localDate(model_->clock().now(), 0);
+    const QDateTime now = model_->clock().now();
+    const QString today = Store::localDate(now, 0);
     const Grouping grouping = model_->grouping();
     const std::shared_ptr<const SmartListWhole> whole
-        = dayListReader_->wholeShown(list, today, grouping, model_->agentsScope());
+        = dayListReader_->wholeShown(list, today, grouping, model_->agentsScope(), now);
     if (!whole) {
         return std::nullopt;
     }
