@@ -28,15 +28,14 @@ namespace tf::app {
 // once. A held whole answers until the store tells a commit or another list,
 // day or shape is asked for; then the fresh head shows over the rest of the
 // held whole, in order, until the new whole arrives. A list whose first
-// screenful is no head of an order (Agents; sections by tag, person or
-// status) shows its held rows, stale or not, until its whole arrives, and
-// before its first whole nothing, or in sections by person or agent their
-// first screenful; that whole too is made apart in its sections. One read
-// at a time: one asked for
-// while it runs leaves only the newest to read after it, and an answer that
-// a commit or a newer question superseded is never shown. A read under way
-// counts as deferred work. The whole is made apart with the bare contents
-// of its rows (SmartListWhole) and then shared, never copied, by each answer
+// screenful is no head of its order (Agents; sections that reorder it)
+// shows its held rows, stale or not, until its whole arrives, and before its
+// first whole nothing, or in sections by person or agent their first
+// screenful. One read at a time: one asked for while it runs leaves only
+// the newest to read after it, and an answer that a commit or a newer
+// question superseded is never shown. A read under way counts as deferred
+// work. The whole is made apart in its sections with the bare contents of
+// its rows (SmartListWhole) and then shared, never copied, by each answer
 // that shows it. Main thread only.
 class SmartListReader : public QObject {
     Q_OBJECT
