@@ -18,14 +18,15 @@
 // (or count) read raw, and beside the whole read there as before. In
 // sections by person (Today, All) the first frame is the first screenful of
 // their sections, here all of them assigned to nobody: the same rows as the
-// head read raw; once read, Today by person, Today by agent status and All by tag
-// are drawn from their whole made apart in their sections, timed from its
-// landing until drawn, beside a plain list given the same rows, the
-// sections' titles among them.
-// And the sidebar's fresh count: read there as before, beside what the
-// window's thread does now (the count read apart and waited for outside the
-// timing), beside the same counts read raw. And a commit of a few
-// to-dos while such a list shows whole, and the whole read after it landing.
+// head read raw; Today by list's is the inbox's first rows due by then,
+// beside Today's own first rows read raw. Once read, Today by person, Today
+// by agent status and All by tag are drawn from their whole made apart in
+// their sections, timed from its landing until drawn, beside a plain list
+// given the same rows, the sections' titles among them. And the sidebar's
+// fresh count: read there as before, beside what the window's thread does
+// now (the count read apart and waited for outside the timing), beside the
+// same counts read raw. And a commit of a few to-dos while such a list shows
+// whole, and the whole read after it landing.
 
 #include "app/shell/DeferredWork.h"
 #include "app/shell/Selection.h"
@@ -532,6 +533,8 @@ BENCHMARK_CAPTURE(FirstFrame, todayByPerson, SmartList::Today, Grouping::person)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByPerson, SmartList::All, Grouping::person)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, todayByList, SmartList::Today, Grouping::list)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -571,6 +574,7 @@ int main(int argc, char** argv)
             {"Today whole, on the window's thread", "ShownToday", "RawHead/today"},
             {"Today by person, first frame", "FirstFrame/todayByPerson", "RawHead/today"},
             {"All by person, first frame", "FirstFrame/allByPerson", "RawHead/all"},
+            {"Today by list, first frame (beside Today's own first rows)", "FirstFrame/todayByList", "RawHead/today"},
             {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
             {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"},
             {"A commit while Today shows, drawn", "CommitWhileShown/today", "PlainListChanged/today"},

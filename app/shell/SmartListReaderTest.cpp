@@ -756,10 +756,21 @@ TEST_F(SmartListReaderListsTest, AWholeByStatusIsReadAgainOnceAStatusTurns)
     EXPECT_TRUE(bare->contents.empty());
 }
 
-// In sections of assignees a list shows their first screenful at once, read
-// here, until its whole arrives; Agents has none.
-TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesTheFirstScreenfulShowsUntilTheWholeArrives)
+// In sections of assignees, or a day list in sections by list, a list shows
+// their first screenful at once, read here, until its whole arrives; Agents
+// has none.
+TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesOrListsTheFirstScreenfulShowsUntilTheWholeArrives)
 {
+    // Every third to-do due today, in both lists.
+    const std::vector<TaskRecord> open = store->smartList(SmartList::All, kToday);
+    store->write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < open.size(); i += 3) {
+            TaskRecord t = open[i];
+            t.dueDate = kToday;
+            RowCoding::update(h, t);
+        }
+    });
+    told();
     struct Case {
         const char* what;
         SmartList list;
@@ -769,6 +780,7 @@ TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesTheFirstScreenfulShowsUnti
     const Case cases[] = {
         {"All by person", SmartList::All, Grouping::person, true},
         {"Starred by agent", SmartList::Starred, Grouping::agent, true},
+        {"Today by list", SmartList::Today, Grouping::list, true},
         {"Agents by person", SmartList::Agents, Grouping::person, false},
     };
     for (const Case& c : cases) {

@@ -274,9 +274,11 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
         listID, sort, assigneeSections(h, AssigneeSectionHeads::openAssignees(listID, h), by), rows, h, filter, screen);
 }
 
-std::optional<SmartListReads::Rows> smartListAssigneesHead(
+std::optional<SmartListReads::Rows> smartListSectionsHead(
     sql::Handle& h, const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows)
 {
+    if (by == Grouping::list)
+        return SmartListReads::listsHead(h, shape, today, rows);
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
     return SmartListReads::assigneesHead(

@@ -85,9 +85,10 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
     const std::optional<RowScreen>& screen = std::nullopt);
 
 // A smart list's first `rows` to-dos in sections by person or by agent
-// (SmartListReads::assigneesHead); none in another grouping, or where it has
-// no such head.
-std::optional<SmartListReads::Rows> smartListAssigneesHead(
+// (SmartListReads::assigneesHead), or a day list's by list
+// (SmartListReads::listsHead); none in another grouping, or where it has no
+// such head.
+std::optional<SmartListReads::Rows> smartListSectionsHead(
     sql::Handle& h, const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows);
 
 // The same in sections by tag (TagSectionHeads): its rows in the sections'

@@ -180,6 +180,66 @@ std::optional<Rows> assigneesHead(sql::Handle& h, Shape shape, const QString& to
     return out;
 }
 
+namespace {
+
+// A list of more day list to-dos than this is walked in the day list's
+// order rather than read whole and sorted; no head takes more reads.
+constexpr std::int64_t shortListUpTo = 2'000;
+constexpr std::int64_t listReadsUpTo = 4'000;
+
+std::vector<TaskRecord> dayListKeys(sql::Handle& h, const QString& statement, const Shape& shape, const Mine& mine,
+    const QString& today, const QString& listID, std::int64_t rows)
+{
+    sql::Arguments arguments{sql::named(QStringLiteral("list"), listID), sql::named(QStringLiteral("rows"), rows)};
+    for (const QString& name : StoreStatements::smartList(shape.list).values)
+        arguments.add(SmartListArguments::value(name, mine.me, today));
+    std::vector<TaskRecord> keys;
+    for (const sql::Row& row : h.query(statement, arguments)) {
+        TaskRecord key;
+        key.id = row.text(0);
+        key.listID = row.text(1);
+        key.position = row.text(2);
+        keys.push_back(std::move(key));
+    }
+    return keys;
+}
+
+} // namespace
+
+std::optional<Rows> listsHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
+{
+    if (shape.list != SmartList::Today && shape.list != SmartList::Tomorrow)
+        return std::nullopt;
+    const Mine mine = mineOf(h);
+    Rows out{{}, orderOf(Shape{shape.list}, mine, today)};
+    if (mine.lists.empty() || rows <= 0)
+        return out;
+    IDArray ids;
+    std::int64_t reads = 0;
+    for (const QString& list : listsInOrder(mine.lists)) {
+        const std::int64_t left = rows - ids.size();
+        if (left <= 0)
+            break;
+        std::vector<TaskRecord> keys = dayListKeys(
+            h, StoreStatements::dayListKeysOfList(shape.list), shape, mine, today, list, shortListUpTo + 1);
+        ++reads;
+        if (static_cast<std::int64_t>(keys.size()) > shortListUpTo) {
+            keys = dayListKeys(
+                h, StoreStatements::dayListKeysOfListInOrder(shape.list), shape, mine, today, list, left);
+            ++reads;
+        } else {
+            out.order.sort(keys);
+        }
+        if (reads > listReadsUpTo)
+            return std::nullopt;
+        for (std::size_t i = 0; i < keys.size() && ids.size() < rows; ++i)
+            ids.add(keys[i].id);
+    }
+    if (!ids.isEmpty())
+        out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    return out;
+}
+
 std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
 {
     if (hasHead(shape.list)) {

@@ -56,5 +56,11 @@ std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& tod
 // thousands of lists).
 std::optional<Rows> assigneesHead(sql::Handle& h, Shape shape, const QString& today,
     const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows);
+// The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
+// list: list by list down the sidebar, each list's in the day list's order.
+// A list of up to 2,000 of them is read off the dated rows' index and
+// sorted, a longer one walked off the day order's index. None for another
+// list, or past 4,000 reads (thousands of lists before a screenful).
+std::optional<Rows> listsHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
 
 } // namespace tf::SmartListReads

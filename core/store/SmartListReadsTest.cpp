@@ -1,5 +1,6 @@
 #include "core/store/SmartListReads.h"
 
+#include "core/model/rules/RecordOrder.h"
 #include "core/store/AssigneeWalk.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -53,7 +54,7 @@ std::vector<ShapeCase> allCases()
         for (std::size_t rows : {0, 100, 101, 300})
             cases.push_back({shape, rows});
     }
-    for (SmartList list : {SmartList::Starred, SmartList::All, SmartList::Assigned})
+    for (SmartList list : {SmartList::Starred, SmartList::All, SmartList::Assigned, SmartList::Today})
         cases.push_back({{list}, 300, true});
     return cases;
 }
@@ -137,6 +138,20 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
         EXPECT_EQ(idsOf(head.tasks), fullIDs.mid(0, std::min<qsizetype>(rows, fullIDs.size())));
         EXPECT_TRUE(std::is_sorted(head.tasks.begin(), head.tasks.end(),
             [&](const TaskRecord& a, const TaskRecord& b) { return head.order.before(a, b); }));
+        if ((c.shape.list == SmartList::Today || c.shape.list == SmartList::Tomorrow) && !c.shape.overdueFirst) {
+            // In sections by list: list by list down the sidebar, each in the
+            // day's order; a list held twice at its later place.
+            const RecordOrder::ListOffsets offsets = RecordOrder::listOffsets(store.lists());
+            std::vector<TaskRecord> byList = full;
+            std::stable_sort(byList.begin(), byList.end(), [&](const TaskRecord& a, const TaskRecord& b) {
+                return offsets.value(a.listID, 0) < offsets.value(b.listID, 0);
+            });
+            const QStringList byListIDs = idsOf(byList);
+            const std::optional<SmartListReads::Rows> lists
+                = store.read([&](sql::Handle& h) { return SmartListReads::listsHead(h, c.shape, kToday, rows); });
+            ASSERT_TRUE(lists);
+            EXPECT_EQ(idsOf(lists->tasks), byListIDs.mid(0, std::min<qsizetype>(rows, byListIDs.size())));
+        }
         if (c.shape.list == SmartList::Completed || c.shape.overdueFirst)
             continue;
         // In sections of assignees: one of them, two, then nobody's; one
@@ -207,6 +222,14 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
         {"an assignee's of Today", StoreStatements::assigneeKeys(SmartList::Today),
             {lists, today, rows, sql::named(QStringLiteral("assignee"), kMe)},
             "COVERING INDEX tasks_open_on_assignee_id", false},
+        {"a list's of Today", StoreStatements::dayListKeysOfList(SmartList::Today), {list, today, rows},
+            "COVERING INDEX tasks_open_dated_rows", false},
+        {"a list's of Today in order", StoreStatements::dayListKeysOfListInOrder(SmartList::Today),
+            {list, today, rows}, "COVERING INDEX tasks_open_dated_in_day_order", false},
+        {"assignees' of Today in order", StoreStatements::dayListKeysOfAssignees(SmartList::Today),
+            {lists, today, rows, sql::named(QStringLiteral("assignees"), QStringLiteral("[]")),
+                sql::named(QStringLiteral("unassigned"), 1)},
+            "COVERING INDEX tasks_open_dated_in_day_order", false},
         {"an assignee's of Starred", StoreStatements::assigneeKeys(SmartList::Starred),
             {lists, rows, sql::named(QStringLiteral("assignee"), kMe)}, "COVERING INDEX tasks_open_on_assignee_id",
             false},
@@ -242,7 +265,7 @@ TEST_F(SmartListHeadPlans, LongSectionsAreWalkedAndThousandsOfSectionsHaveNoHead
 {
     store.write([&](sql::Handle& h) {
         for (int i = 0; i < 2'500; ++i) {
-            TaskRecord t = makeTask({"", i % 2 ? "l-inbox" : "l-work", ""});
+            TaskRecord t = makeTask({"", i % 5 ? "l-inbox" : "l-work", ""});
             t.id = QStringLiteral("b%1").arg(i, 6, 10, QLatin1Char('0'));
             t.position = QStringLiteral("p%1").arg(2'500 - i, 6, 10, QLatin1Char('0'));
             t.dueDate = kToday;
@@ -280,6 +303,21 @@ TEST_F(SmartListHeadPlans, LongSectionsAreWalkedAndThousandsOfSectionsHaveNoHead
             many.push_back({{QStringLiteral("u-none-%1").arg(i)}, false});
         many.push_back(ann);
         EXPECT_FALSE(head(list, many));
+        if (list == SmartList::Today) {
+            // By list: the inbox's 2,000 and more walked in the day's order,
+            // the work list's 500 read whole and sorted.
+            QStringList byList;
+            for (const char* l : {"l-inbox", "l-work"}) {
+                for (const TaskRecord& t : store.smartList(list, kToday)) {
+                    if (t.listID == QLatin1String(l))
+                        byList.append(t.id);
+                }
+            }
+            const std::optional<SmartListReads::Rows> lists = store.read(
+                [&](sql::Handle& h) { return SmartListReads::listsHead(h, {list}, kToday, 100); });
+            ASSERT_TRUE(lists);
+            EXPECT_EQ(idsOf(lists->tasks), byList.mid(0, 100));
+        }
         // A hundred fewer leave Ann's own reads room.
         many.erase(many.begin(), many.begin() + 100);
         EXPECT_TRUE(head(list, many));

@@ -566,7 +566,8 @@ void v42FirstFileNameIndex(Handle& h)
 // A smart list in sections by person or by agent finds each section's first
 // rows in these indexes alone: the assignee's open to-dos in each list in
 // the list's order, with what the smart lists' conditions read, and the
-// day order with each to-do's assignee.
+// day order with each to-do's assignee (and the column of its own
+// condition, which a partial index does not answer for).
 void v43AssigneeOrderIndex(Handle& h)
 {
     run(h, {
@@ -575,7 +576,7 @@ void v43AssigneeOrderIndex(Handle& h)
                        "starred, completed) WHERE completed = 0"),
         QStringLiteral("DROP INDEX tasks_open_dated_in_day_order"),
         QStringLiteral("CREATE INDEX tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, "
-                       "assignee_id) WHERE completed = 0 AND due_date IS NOT NULL"),
+                       "assignee_id, completed) WHERE completed = 0 AND due_date IS NOT NULL"),
     });
 }
 

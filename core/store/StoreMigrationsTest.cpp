@@ -175,7 +175,7 @@ const QStringList expectedIndexes{
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
     "tasks_on_list_id_position ON tasks (list_id, position, id)",
-    "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id)",
+    "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id, completed)",
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
     "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "
     "kind, url, assigned_at, created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed)",

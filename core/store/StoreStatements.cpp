@@ -731,6 +731,34 @@ const QString& dayListKeysOfAssignees(SmartList list)
     return texts.at(list == SmartList::Today ? 0 : 1);
 }
 
+namespace {
+
+QString dayListKeysOfListThrough(SmartList day, const QString& index, const QString& order)
+{
+    return QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY %1 WHERE list_id = :list AND %2 %3"
+                          "LIMIT :rows")
+        .arg(index, conditionOf(day).sql, order);
+}
+
+} // namespace
+
+const QString& dayListKeysOfList(SmartList list)
+{
+    static const std::array<QString, 2> texts{
+        dayListKeysOfListThrough(SmartList::Today, QStringLiteral("tasks_open_dated_rows"), QString()),
+        dayListKeysOfListThrough(SmartList::Tomorrow, QStringLiteral("tasks_open_dated_rows"), QString())};
+    return texts.at(list == SmartList::Today ? 0 : 1);
+}
+
+const QString& dayListKeysOfListInOrder(SmartList list)
+{
+    static const QString order = QStringLiteral("ORDER BY position, id ");
+    static const std::array<QString, 2> texts{
+        dayListKeysOfListThrough(SmartList::Today, QStringLiteral("tasks_open_dated_in_day_order"), order),
+        dayListKeysOfListThrough(SmartList::Tomorrow, QStringLiteral("tasks_open_dated_in_day_order"), order)};
+    return texts.at(list == SmartList::Today ? 0 : 1);
+}
+
 const QString& completedUntimedHead()
 {
     static const QString text = completionOrderHead(QStringLiteral("completed_at IS NULL"), QStringLiteral("id DESC"));

@@ -223,6 +223,12 @@ const QString& assigneeKeysOfList(SmartList list);
 // :unassigned: their id, list and position, read off the day order's
 // index alone. The same bindings as the list's rows, and those three.
 const QString& dayListKeysOfAssignees(SmartList list);
+// Of a day list's to-dos in one list (:list), up to :rows: their id, list
+// and position, read off the index of the dated open rows alone, in no
+// order; and the same off the day order's index, in the day list's order.
+// The list's values, and :list and :rows.
+const QString& dayListKeysOfList(SmartList list);
+const QString& dayListKeysOfListInOrder(SmartList list);
 // The Completed list's first :rows rows among :lists, newest completion
 // first: those without a completion time, then those with one.
 const QString& completedUntimedHead();
