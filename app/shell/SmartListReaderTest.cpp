@@ -269,6 +269,20 @@ protected:
         return reader.answer(list, kToday, grouping).whole;
     }
 
+    // Each open to-do of All changed by `change`, given its place among them.
+    void rewriteOpen(const std::function<void(TaskRecord& task, std::size_t place)>& change)
+    {
+        const std::vector<TaskRecord> open = store->smartList(SmartList::All, kToday);
+        store->write([&](sql::Handle& h) {
+            for (std::size_t i = 0; i < open.size(); ++i) {
+                TaskRecord t = open[i];
+                change(t, i);
+                RowCoding::update(h, t);
+            }
+        });
+        told();
+    }
+
     QStringList full(SmartList list) const
     {
         return list == SmartList::Agents ? idsOf(store->agentsList(Store::AgentScope::mine))
@@ -605,15 +619,10 @@ TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSection
 {
     const QDateTime now = QDateTime::fromString(kToday + QStringLiteral("T12:00:00Z"), Qt::ISODate);
     // Every fifth to-do tagged twice, every seventh once.
-    const std::vector<TaskRecord> open = store->smartList(SmartList::All, kToday);
-    store->write([&](sql::Handle& h) {
-        for (TaskRecord t : open) {
-            const int n = t.id.mid(1).toInt();
-            t.title += n % 5 == 0 ? QStringLiteral(" #home #work") : n % 7 == 0 ? QStringLiteral(" #work") : QString();
-            RowCoding::update(h, t);
-        }
+    rewriteOpen([](TaskRecord& t, std::size_t) {
+        const int n = t.id.mid(1).toInt();
+        t.title += n % 5 == 0 ? QStringLiteral(" #home #work") : n % 7 == 0 ? QStringLiteral(" #work") : QString();
     });
-    told();
     struct Case {
         const char* what;
         SmartList list;
@@ -762,15 +771,11 @@ TEST_F(SmartListReaderListsTest, AWholeByStatusIsReadAgainOnceAStatusTurns)
 TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesOrListsTheFirstScreenfulShowsUntilTheWholeArrives)
 {
     // Every third to-do due today, in both lists.
-    const std::vector<TaskRecord> open = store->smartList(SmartList::All, kToday);
-    store->write([&](sql::Handle& h) {
-        for (std::size_t i = 0; i < open.size(); i += 3) {
-            TaskRecord t = open[i];
+    rewriteOpen([](TaskRecord& t, std::size_t i) {
+        if (i % 3 == 0) {
             t.dueDate = kToday;
-            RowCoding::update(h, t);
         }
     });
-    told();
     struct Case {
         const char* what;
         SmartList list;
