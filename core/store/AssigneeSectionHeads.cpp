@@ -82,16 +82,6 @@ const QString& openWalkPassingOver()
     return text;
 }
 
-// The section's members: its assignees, then nobody when it holds the
-// unassigned.
-std::vector<std::optional<QString>> membersOf(const Section& section)
-{
-    std::vector<std::optional<QString>> members(section.assignees.begin(), section.assignees.end());
-    if (section.unassigned)
-        members.emplace_back(std::nullopt);
-    return members;
-}
-
 std::int64_t heldUpTo(const QString& listID, const std::vector<std::optional<QString>>& members, std::int64_t bound,
     sql::Handle& h)
 {
@@ -178,6 +168,14 @@ QStringList assigneesWhere(const std::function<bool(const QString& assignee)>& h
 }
 
 } // namespace
+
+std::vector<std::optional<QString>> membersOf(const Section& section)
+{
+    std::vector<std::optional<QString>> members(section.assignees.begin(), section.assignees.end());
+    if (section.unassigned)
+        members.emplace_back(std::nullopt);
+    return members;
+}
 
 QStringList openAssignees(const QString& listID, sql::Handle& h)
 {

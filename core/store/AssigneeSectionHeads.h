@@ -29,6 +29,10 @@ struct Section {
     bool unassigned = false;
 };
 
+// The section's members: its assignees, then nobody (none) when it holds
+// the unassigned.
+std::vector<std::optional<QString>> membersOf(const Section& section);
+
 // The users the list's open to-dos are assigned to, each once, by id.
 QStringList openAssignees(const QString& listID, sql::Handle& h);
 // The same for every list.

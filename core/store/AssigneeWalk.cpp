@@ -9,27 +9,6 @@
 
 namespace tf {
 
-namespace {
-
-std::vector<std::optional<QString>> membersOf(const AssigneeSectionHeads::Section& section)
-{
-    std::vector<std::optional<QString>> members(section.assignees.begin(), section.assignees.end());
-    if (section.unassigned)
-        members.emplace_back(std::nullopt);
-    return members;
-}
-
-TaskRecord keyOf(const sql::Row& row)
-{
-    TaskRecord key;
-    key.id = row.text(0);
-    key.listID = row.text(1);
-    key.position = row.text(2);
-    return key;
-}
-
-} // namespace
-
 AssigneeWalk::AssigneeWalk(sql::Handle& h, const SmartListReads::Shape& shape, QString me,
     const std::vector<ListRecord>& lists, std::vector<QString> listsInOrder, QString today)
     : h_(h), shape_(shape), me_(std::move(me)), lists_(lists), listsInOrder_(std::move(listsInOrder)),
@@ -40,7 +19,7 @@ AssigneeWalk::AssigneeWalk(sql::Handle& h, const SmartListReads::Shape& shape, Q
 std::optional<std::vector<TaskRecord>> AssigneeWalk::firstOf(
     const AssigneeSectionHeads::Section& section, std::int64_t rows)
 {
-    const Members members = membersOf(section);
+    const Members members = AssigneeSectionHeads::membersOf(section);
     std::vector<TaskRecord> keys;
     for (const std::optional<QString>& member : members) {
         if (!read(StoreStatements::assigneeKeys(shape_.list), {{"assignee", member}},
@@ -75,7 +54,7 @@ bool AssigneeWalk::read(const QString& statement, std::initializer_list<std::pai
         arguments.add(sql::named(QString::fromLatin1(name), value));
     arguments.add(sql::named(QStringLiteral("rows"), upTo));
     for (const sql::Row& row : h_.query(statement, arguments))
-        keys.push_back(keyOf(row));
+        keys.push_back(SmartListReads::keyOf(row));
     return ++reads_ <= readsUpTo;
 }
 

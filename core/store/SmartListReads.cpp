@@ -155,6 +155,15 @@ Rows whole(sql::Handle& h, Shape shape, const QString& today)
     return out;
 }
 
+TaskRecord keyOf(const sql::Row& row)
+{
+    TaskRecord key;
+    key.id = row.text(0);
+    key.listID = row.text(1);
+    key.position = row.text(2);
+    return key;
+}
+
 std::optional<Rows> assigneesHead(sql::Handle& h, Shape shape, const QString& today,
     const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows)
 {
@@ -194,13 +203,8 @@ std::vector<TaskRecord> dayListKeys(sql::Handle& h, const QString& statement, co
     for (const QString& name : StoreStatements::smartList(shape.list).values)
         arguments.add(SmartListArguments::value(name, mine.me, today));
     std::vector<TaskRecord> keys;
-    for (const sql::Row& row : h.query(statement, arguments)) {
-        TaskRecord key;
-        key.id = row.text(0);
-        key.listID = row.text(1);
-        key.position = row.text(2);
-        keys.push_back(std::move(key));
-    }
+    for (const sql::Row& row : h.query(statement, arguments))
+        keys.push_back(keyOf(row));
     return keys;
 }
 

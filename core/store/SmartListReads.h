@@ -46,6 +46,10 @@ Rows whole(sql::Handle& h, Shape shape, const QString& today);
 // than one row past them (Agents by counting that far); none otherwise.
 std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
 
+// A to-do read as its id, list and position, in that order: a stand-in
+// that holds what the list's order compares.
+TaskRecord keyOf(const sql::Row& row);
+
 // The first `rows` to-dos of the list (but Agents and Completed) in these
 // sections of assignees in turn, each section's in the list's order: the
 // rows its whole shows first grouped by them, in that order. A short
