@@ -4,11 +4,14 @@
 #include "core/present/GroupingStore.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
+#include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/HeldApartRead.h"
 
 
 #include <gtest/gtest.h>
+
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -219,4 +222,53 @@ TEST_F(TaskListGroupedSmartList, ByPersonTheFirstScreenfulIsDrawnBeforeTheWholeA
         EXPECT_EQ(whole.mid(0, first.size()), first);
         EXPECT_EQ(first.front(), QStringLiteral("# Helper"));
     }
+}
+
+// Pictures for review, light and dark, in gallery/task-list-grouped under
+// the build folder: All by person, its first screenful before the whole
+// arrives, and All by agent once read, an agent's section naming its owner.
+TEST_F(TaskListGroupedSmartList, ReviewPicturesInSectionsOfAssignees)
+{
+    const Gallery gallery(QStringLiteral("task-list-grouped"));
+    model->store().write([&](sql::Handle& h) {
+        RowCoding::insert(h, UserRecord(QStringLiteral("u-sam"), 1, std::nullopt, QStringLiteral("Sam"), QString(),
+            std::nullopt, QStringLiteral("human"), std::nullopt, std::nullopt));
+        RowCoding::insert(h, UserRecord(QStringLiteral("ag-scout"), 1, std::nullopt, QStringLiteral("Scout"), QString(),
+            std::nullopt, QStringLiteral("agent"), QStringLiteral("u-sam"), std::nullopt));
+    });
+    fill(330);
+    const std::vector<TaskRecord> all = model->store().smartList(SmartList::All, today);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            TaskRecord t = all[i * 2];
+            t.assigneeID = QStringLiteral("ag-scout");
+            RowCoding::update(h, t);
+        }
+    });
+    window.resize(560, 640);
+    const auto saveBoth = [&](const QString& name) {
+        for (const char* mode : {"light", "dark"}) {
+            putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
+            clock.advance(std::chrono::seconds(1));
+            drainEvents();
+            EXPECT_TRUE(gallery.save(window, name + QLatin1Char('-') + QString::fromLatin1(mode))) << mode;
+        }
+    };
+    model->setGroupings({{QStringLiteral("smart:all"), Grouping::person}});
+    drainEvents();
+    {
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::All));
+        saveBoth(QStringLiteral("all-by-person-first-screenful"));
+    }
+    settleReads();
+    model->setGroupings({{QStringLiteral("smart:all"), Grouping::agent}});
+    drainEvents();
+    settleReads();
+    // Scrolled to the end of the first agent's section, the next one's
+    // header in view.
+    const qsizetype scouts = rows().indexOf(QStringLiteral("# Scout (Sam)"));
+    ASSERT_GT(scouts, 0);
+    table().verticalScrollBar()->setValue(table().rectOfRow(static_cast<int>(scouts) - 3).top());
+    saveBoth(QStringLiteral("all-by-agent"));
 }
