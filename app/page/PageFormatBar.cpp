@@ -267,7 +267,7 @@ void PageFormatBar::styleClicked()
     auto* menu = new QMenu(panel_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const PageEditor::TextStyle& entry : PageEditor::textStyles()) {
-        QAction* item = menu->addAction(kit::Symbols::icon(entry.symbol), entry.title);
+        QAction* item = menu->addAction(kit::Symbols::inkIcon(entry.symbol), entry.title);
         const QString title = entry.title;
         connect(item, &QAction::triggered, this, [this, title] { chooseStyle(title); });
     }

@@ -79,17 +79,6 @@ private:
     QColor color_;
 };
 
-// The symbol in the menu's text colours, plain and under the highlight.
-QIcon symbolIcon(const QString& name, const QPalette& colours, qreal scale)
-{
-    const QSize size(16, 16);
-    QIcon icon;
-    icon.addPixmap(kit::Symbols::pixmap(name, size, colours.color(QPalette::Text), scale), QIcon::Normal);
-    icon.addPixmap(kit::Symbols::pixmap(name, size, colours.color(QPalette::HighlightedText), scale), QIcon::Active);
-    icon.addPixmap(kit::Symbols::pixmap(name, size, colours.color(QPalette::HighlightedText), scale), QIcon::Selected);
-    return icon;
-}
-
 } // namespace
 
 SlashMenu::SlashMenu(const std::vector<Entry>& entries, const QColor& hintColor, QWidget* parent) : QMenu(parent)
@@ -100,7 +89,7 @@ SlashMenu::SlashMenu(const std::vector<Entry>& entries, const QColor& hintColor,
     setStyle(style);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
-        QAction* action = addAction(symbolIcon(entry.symbol, palette(), devicePixelRatioF()),
+        QAction* action = addAction(kit::Symbols::inkIcon(entry.symbol),
             QString(entry.title).replace(u'&', QStringLiteral("&&")));
         action->setData(int(i));
         action->setProperty(hintProperty, entry.hint);

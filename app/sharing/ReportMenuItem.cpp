@@ -23,7 +23,7 @@ ClosureMenuItem* reportMenuItem(const std::optional<ReportPrompt>& prompt, AppMo
             static_cast<void>(showReportDialog(shown, weak, onDone));
         });
     }, parent);
-    item->setIcon(kit::Symbols::icon(QStringLiteral("exclamationmark.bubble")));
+    item->setIcon(kit::Symbols::inkIcon(QStringLiteral("exclamationmark.bubble")));
     return item;
 }
 

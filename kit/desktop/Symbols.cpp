@@ -1,5 +1,6 @@
 #include "kit/desktop/Symbols.h"
 
+#include "kit/desktop/InkIconEngine.h"
 #include "kit/desktop/SvgIconEngine.h"
 #include "kit/desktop/SymbolArt.h"
 #include "kit/desktop/ThemeSymbolFile.h"
@@ -203,6 +204,11 @@ QIcon icon(const QString& name)
     QIcon made = lookUp(name);
     cache.insert(name, made);
     return made;
+}
+
+QIcon inkIcon(const QString& name)
+{
+    return icon(name).isNull() ? QIcon() : QIcon(new InkIconEngine(name));
 }
 
 QPixmap pixmap(const QString& name, QSize size, const QColor& tint, qreal devicePixelRatio)

@@ -18,6 +18,10 @@ namespace tf::kit::Symbols {
 
 QIcon icon(const QString& name);
 
+// The symbol for a menu item: drawn in the application palette's text
+// colours, as the item's text is. A null icon for an unknown name.
+QIcon inkIcon(const QString& name);
+
 // The symbol at `size` (device-independent pixels) in `tint`; a null pixmap
 // for an unknown name.
 QPixmap pixmap(const QString& name, QSize size, const QColor& tint, qreal devicePixelRatio = 1.0);

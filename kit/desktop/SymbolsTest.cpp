@@ -1,5 +1,6 @@
 #include "kit/desktop/Symbols.h"
 
+#include "kit/desktop/ApplicationPalette.h"
 #include "testing/desktop/HeldGlobalPool.h"
 
 #include <QBuffer>
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
@@ -113,6 +115,39 @@ TEST(Symbols, AFilledSymbolKeepsItsMarkClearWhenTinted)
     EXPECT_EQ(image.pixelColor(8, 8).alpha(), 255);      // the disc
     EXPECT_EQ(image.pixelColor(8, 8), QColor(Qt::blue));
     EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);        // outside the disc
+}
+
+// A menu's symbols are drawn in its texts' colours as the palette stands when
+// they are drawn: a theme's black symbols would vanish on a dark menu.
+TEST(Symbols, AMenuSymbolIsDrawnInTheInkOfTheApplicationsPaletteOfTheMoment)
+{
+    struct Case {
+        QIcon::Mode mode;
+        QPalette::ColorGroup group;
+        QPalette::ColorRole role;
+    };
+    const Case cases[] = {
+        {QIcon::Normal, QPalette::Active, QPalette::Text},
+        {QIcon::Active, QPalette::Active, QPalette::HighlightedText},
+        {QIcon::Selected, QPalette::Active, QPalette::HighlightedText},
+        {QIcon::Disabled, QPalette::Disabled, QPalette::Text},
+    };
+    const QIcon icon = Symbols::inkIcon("doc.on.doc");
+    ASSERT_FALSE(icon.isNull());
+    for (const bool dark : {false, true}) {
+        ApplicationPalette::show(dark);
+        const QPalette palette = QGuiApplication::palette();
+        for (const Case& c : cases) {
+            const QColor ink = palette.color(c.group, c.role);
+            const QPixmap drawn = icon.pixmap(QSize(16, 16), 2.0, c.mode);
+            EXPECT_EQ(drawn.size(), QSize(32, 32)) << dark << c.mode;
+            const Ink found = inkOf(drawn, ink);
+            EXPECT_GT(found.painted, 32) << dark << c.mode;
+            EXPECT_EQ(found.offTint, 0) << dark << c.mode << " " << ink.name().toStdString();
+        }
+    }
+    ApplicationPalette::show(false);
+    EXPECT_TRUE(Symbols::inkIcon("no.such.symbol").isNull());
 }
 
 TEST(Symbols, PaintsAtTheDevicePixelRatio)

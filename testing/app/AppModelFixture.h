@@ -10,6 +10,8 @@
 #include "core/store/Store.h"
 #include "core/sync/SyncEngine.h"
 #include "kit/actions/ScriptedPrompter.h"
+#include "kit/desktop/AppearanceService.h"
+#include "kit/desktop/ApplicationPalette.h"
 #include "testing/app/AppHomeFixture.h"
 #include "testing/net/FakeWebSocket.h"
 #include "testing/session/FakeIdleSource.h"
@@ -83,6 +85,9 @@ inline void drainEvents()
 
 class AppModelFixture : public AppHomeFixture {
 protected:
+    // The next test starts light, whatever look this one picked.
+    ~AppModelFixture() override { kit::ApplicationPalette::show(false); }
+
     FakeClock clock{QDateTime::fromString(QStringLiteral("2024-03-04T12:00:40.200Z"), Qt::ISODateWithMs)};
     std::shared_ptr<FakeWebSocketConnector> connector = std::make_shared<FakeWebSocketConnector>();
     kit::ScriptedPrompter prompter;
@@ -93,6 +98,9 @@ protected:
     bool reduced = false;
     QString zone = QStringLiteral("Europe/Berlin");
     QSettings defaults{root.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
+    // A look picked in the settings reaches the widgets' own colours (scroll
+    // bars, fields), as in the program.
+    kit::AppearanceService appearance;
 
     app::Account account{QStringLiteral("http://127.0.0.1:1"), QStringLiteral("ann@example.com"),
         QStringLiteral("secret-token"), QStringLiteral("u-ann")};
@@ -111,6 +119,7 @@ protected:
         s.network = [] { return std::unique_ptr<NetworkWatcher>(); };
         s.prompter = &prompter;
         s.settings = &defaults;
+        s.appearance = &appearance;
         return s;
     }
 

@@ -38,7 +38,7 @@ QMenu* TaskListViewController::choicesMenu()
         if (chip.kind == AddChoices::Chip::Kind::star) {
             menu->addSeparator();
         }
-        QAction* item = menu->addAction(kit::Symbols::icon(menuSymbol(chip)), escapedMnemonics(chipMenuTitle(chip)));
+        QAction* item = menu->addAction(kit::Symbols::inkIcon(menuSymbol(chip)), escapedMnemonics(chipMenuTitle(chip)));
         item->setData(static_cast<int>(i));
         if (chip.kind == AddChoices::Chip::Kind::assign) {
             QMenu* people = assignMenu();

@@ -104,7 +104,7 @@ QAction* TaskListViewController::addListMenuItem(QMenu& menu, const QString& tit
 
 QAction* TaskListViewController::menuItem(QMenu& menu, const ListMenu::Item& item)
 {
-    const QIcon icon = kit::Symbols::icon(item.symbol());
+    const QIcon icon = kit::Symbols::inkIcon(item.symbol());
     if (item.kind == ListMenu::Item::Kind::SortBy || item.kind == ListMenu::Item::Kind::GroupBy) {
         auto* sub = new QMenu(&menu);
         sub->setTitle(escapedMnemonics(item.title()));

@@ -115,12 +115,12 @@ QMenu* makeMenu(QWidget* parent, const QString& listTitle, const QString& text, 
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("share-as-text-menu"));
-    QObject::connect(menu->addAction(kit::Symbols::icon(QStringLiteral("doc.on.doc")), tr("Copy")), &QAction::triggered, menu,
+    QObject::connect(menu->addAction(kit::Symbols::inkIcon(QStringLiteral("doc.on.doc")), tr("Copy")), &QAction::triggered, menu,
         [text] { ProgramPasteboard::shared().setText(text); });
     QPointer<QWidget> window(parent ? parent->window() : nullptr);
-    QObject::connect(menu->addAction(kit::Symbols::icon(QStringLiteral("doc")), tr("Save As\u2026")), &QAction::triggered, menu,
+    QObject::connect(menu->addAction(kit::Symbols::inkIcon(QStringLiteral("doc")), tr("Save As\u2026")), &QAction::triggered, menu,
         [window, listTitle, text, failed] { askWhereToSave(window, listTitle, text, failed); });
-    QObject::connect(menu->addAction(kit::Symbols::icon(QStringLiteral("envelope")), tr("E-mail")), &QAction::triggered, menu,
+    QObject::connect(menu->addAction(kit::Symbols::inkIcon(QStringLiteral("envelope")), tr("E-mail")), &QAction::triggered, menu,
         [text, failed] {
             if (!kit::Workspace::shared().openUrl(mailAddress(text)) && failed) {
                 failed(std::make_exception_ptr(TfError(tr("No mail program took the message."))));
