@@ -19,7 +19,8 @@
 // sections by person (Today, All) the first frame is the first screenful of
 // their sections, here all of them assigned to nobody: the same rows as the
 // head read raw; Today by list's is the inbox's first rows due by then,
-// beside Today's own first rows read raw. Once read, Today by person, Today
+// beside Today's own first rows read raw; All by date's is its first rows
+// overdue, list by list, beside All's own first rows read raw. Once read, Today by person, Today
 // by agent status and All by tag are drawn from their whole made apart in
 // their sections, timed from its landing until drawn, beside a plain list
 // given the same rows, the sections' titles among them. And the sidebar's
@@ -198,10 +199,13 @@ void FirstFrame(benchmark::State& state, SmartList list, Grouping grouping, Larg
     app::SelectionContents contents(*large.store, large.clock, testing::LargeAccount::me, {});
     const std::optional<app::Selection> selection = app::Selection::smart(list);
     auto reader = std::make_unique<app::SmartListReader>(large.store);
+    std::size_t shownRows = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(reader->shown(list, testing::LargeAccount::today, grouping));
+        const std::optional<app::SelectionContents::Shown> shown
+            = reader->shown(list, testing::LargeAccount::today, grouping);
         benchmark::DoNotOptimize(contents.selectionTitle(selection));
         state.PauseTiming();
+        shownRows = shown ? shown->open.size() + shown->done.size() : 0;
         if (app::DeferredWork::shared().pending() > 0) {
             QEventLoop arrival;
             QObject::connect(reader.get(), &app::SmartListReader::wholeArrived, &arrival, &QEventLoop::quit);
@@ -211,6 +215,8 @@ void FirstFrame(benchmark::State& state, SmartList list, Grouping grouping, Larg
         reader = std::make_unique<app::SmartListReader>(large.store);
         state.ResumeTiming();
     }
+    // What the frame shows: a screenful, or none until the whole arrives.
+    state.counters["rows"] = static_cast<double>(shownRows);
 }
 
 // The same first rows read raw through SQLite, in one read transaction as
@@ -535,6 +541,7 @@ BENCHMARK_CAPTURE(FirstFrame, allByPerson, SmartList::All, Grouping::person)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, todayByList, SmartList::Today, Grouping::list)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByDate, SmartList::All, Grouping::date)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -575,6 +582,7 @@ int main(int argc, char** argv)
             {"Today by person, first frame", "FirstFrame/todayByPerson", "RawHead/today"},
             {"All by person, first frame", "FirstFrame/allByPerson", "RawHead/all"},
             {"Today by list, first frame (beside Today's own first rows)", "FirstFrame/todayByList", "RawHead/today"},
+            {"All by date, first frame (beside All's own first rows)", "FirstFrame/allByDate", "RawHead/all"},
             {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
             {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"},
             {"A commit while Today shows, drawn", "CommitWhileShown/today", "PlainListChanged/today"},

@@ -242,8 +242,8 @@ std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& ask
     if (holdsListOf(question)) {
         return reads_.held()->whole;
     }
-    // In sections of assignees, or a day list's by list, their first
-    // screenful meanwhile.
+    // In sections of assignees or of due dates, or a day list's by list,
+    // their first screenful meanwhile.
     std::optional<SmartListReads::Rows> head = store->read([&](sql::Handle& h) {
         return present::smartListSectionsHead(h, question.shape, question.grouping, question.today, headRows);
     });

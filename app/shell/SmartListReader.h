@@ -30,9 +30,9 @@ namespace tf::app {
 // held whole, in order, until the new whole arrives. A list whose first
 // screenful is no head of its order (Agents; sections that reorder it)
 // shows its held rows, stale or not, until its whole arrives, and before its
-// first whole nothing, or in sections by person or agent (a day list's by
-// list too) their first screenful. One read at a time: one asked for while it runs leaves only
-// the newest to read after it, and an answer that a commit or a newer
+// first whole nothing, or in sections by person, agent or due date (a day
+// list's by list too) their first screenful. One read at a time: one asked
+// for while it runs leaves only the newest to read after it, and an answer that a commit or a newer
 // question superseded is never shown. A read under way counts as deferred
 // work. The whole is made apart in its sections with the bare contents of
 // its rows (SmartListWhole) and then shared, never copied, by each answer
@@ -76,8 +76,8 @@ public:
         SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents = AgentsList::Scope::mine);
 
     // The same as a whole, for a list without a head under the grouping.
-    // While nothing is held, in sections by person or by agent (a day
-    // list's by list too) its first screenful alone where the store reads
+    // While nothing is held, in sections by person, agent or due date (a
+    // day list's by list too) its first screenful alone where the store reads
     // one (no more than headRows to-dos), else null: the caller keeps what
     // it drew or draws none.
     // Held long, it is made apart in the grouping's sections (dressedFor)

@@ -765,15 +765,17 @@ TEST_F(SmartListReaderListsTest, AWholeByStatusIsReadAgainOnceAStatusTurns)
     EXPECT_TRUE(bare->contents.empty());
 }
 
-// In sections of assignees, or a day list in sections by list, a list shows
-// their first screenful at once, read here, until its whole arrives; Agents
-// has none.
-TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesOrListsTheFirstScreenfulShowsUntilTheWholeArrives)
+// In sections of assignees or of due dates, or a day list in sections by
+// list, a list shows their first screenful at once, read here, until its
+// whole arrives; Agents has none.
+TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesDatesOrListsTheFirstScreenfulShowsUntilTheWholeArrives)
 {
-    // Every third to-do due today, in both lists.
+    // Every third to-do due today and every seventh overdue, in both lists.
     rewriteOpen([](TaskRecord& t, std::size_t i) {
         if (i % 3 == 0) {
             t.dueDate = kToday;
+        } else if (i % 7 == 0) {
+            t.dueDate = QStringLiteral("2024-01-02");
         }
     });
     struct Case {
@@ -786,6 +788,8 @@ TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesOrListsTheFirstScreenfulSh
         {"All by person", SmartList::All, Grouping::person, true},
         {"Starred by agent", SmartList::Starred, Grouping::agent, true},
         {"Today by list", SmartList::Today, Grouping::list, true},
+        {"All by date", SmartList::All, Grouping::date, true},
+        {"Starred by date", SmartList::Starred, Grouping::date, true},
         {"Agents by person", SmartList::Agents, Grouping::person, false},
     };
     for (const Case& c : cases) {

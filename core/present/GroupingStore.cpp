@@ -279,6 +279,8 @@ std::optional<SmartListReads::Rows> smartListSectionsHead(
 {
     if (by == Grouping::list)
         return SmartListReads::listsHead(h, shape, today, rows);
+    if (by == Grouping::date)
+        return SmartListReads::datesHead(h, shape, today, rows);
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
     return SmartListReads::assigneesHead(

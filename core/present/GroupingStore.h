@@ -85,7 +85,8 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
     const std::optional<RowScreen>& screen = std::nullopt);
 
 // A smart list's first `rows` to-dos in sections by person or by agent
-// (SmartListReads::assigneesHead), or a day list's by list
+// (SmartListReads::assigneesHead), or by due date
+// (SmartListReads::datesHead), or a day list's by list
 // (SmartListReads::listsHead); none in another grouping, or where it has no
 // such head.
 std::optional<SmartListReads::Rows> smartListSectionsHead(

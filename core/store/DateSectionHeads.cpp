@@ -22,15 +22,6 @@ namespace tf::DateSectionHeads {
 
 namespace {
 
-struct Section {
-    QString condition;
-    std::vector<sql::Value> values;
-    // The condition, of a to-do read.
-    HeadKeep holds;
-    // The index a short section is read off.
-    QString index;
-};
-
 // Every column of the open to-dos with a due date is in this index, so a
 // section of them is read off it alone, where the due dates' index leaves a
 // table page to read per row; those without one are in the due dates'.
@@ -42,26 +33,29 @@ int comparedTo(const std::optional<QString>& due, const QString& day)
     return Text::compareCodePoints(*due, day);
 }
 
-// In the sections' order; the due dates compare as the grouping compares
-// them, by their text.
-std::vector<Section> sectionsFor(const QString& today)
+} // namespace
+
+// The due dates compare as the grouping compares them, by their text.
+std::vector<Section> sections(const QString& today)
 {
     const QString tomorrow = DayKey::dayAfter(today);
     return {
         {QStringLiteral("due_date < ?"), {today},
             [today](const TaskRecord& task) { return task.dueDate && comparedTo(task.dueDate, today) < 0; }, dated},
         {QStringLiteral("due_date = ?"), {today}, [today](const TaskRecord& task) { return task.dueDate == today; },
-            dated},
+            dated, true},
         {QStringLiteral("due_date = ?"), {tomorrow},
-            [tomorrow](const TaskRecord& task) { return task.dueDate == tomorrow; }, dated},
+            [tomorrow](const TaskRecord& task) { return task.dueDate == tomorrow; }, dated, true},
         {QStringLiteral("due_date > ? AND due_date <> ?"), {today, tomorrow},
             [today, tomorrow](const TaskRecord& task) {
                 return task.dueDate && comparedTo(task.dueDate, today) > 0 && task.dueDate != tomorrow;
             },
             dated},
-        {QStringLiteral("due_date IS NULL"), {}, [](const TaskRecord& task) { return !task.dueDate; }, undated},
+        {QStringLiteral("due_date IS NULL"), {}, [](const TaskRecord& task) { return !task.dueDate; }, undated, true},
     };
 }
+
+namespace {
 
 sql::Arguments arguments(
     const std::vector<sql::Value>& before, const Section& section, const std::vector<sql::Value>& after)
@@ -153,7 +147,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
     const bool byTitle = sort && sort->sort == QStringLiteral("alpha");
     const std::optional<ApartSort> apart = byTitle ? std::nullopt : ApartSort::of(sort, h);
     std::vector<SectionHeads::Section> reads;
-    for (const Section& section : sectionsFor(today)) {
+    for (const Section& section : sections(today)) {
         // Through the filter's screen a long section's walk, and a short
         // one's read whole, decode only the section's rows meeting it; by
         // title the walk holds the section's condition itself.

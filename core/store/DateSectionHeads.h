@@ -4,6 +4,7 @@
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 #include "core/store/RowScreen.h"
+#include "platform/sql/Value.h"
 
 #include <QString>
 
@@ -20,6 +21,23 @@ class Handle;
 // A long list's first screenful in sections by due date, read without
 // reading the list.
 namespace DateSectionHeads {
+
+// One section by due date, as a condition on the open to-dos.
+struct Section {
+    QString condition;
+    std::vector<sql::Value> values;
+    // The condition, of a to-do read.
+    HeadKeep holds;
+    // The index a short section is read off.
+    QString index;
+    // Of one day, or of none: the due dates' index holds the section's
+    // to-dos of a list in the list's order.
+    bool ofOneDay = false;
+};
+
+// The sections for the day `today` in their order: overdue, today,
+// tomorrow, later, none.
+std::vector<Section> sections(const QString& today);
 
 // The list's first `rows` open to-dos that `filter` keeps (every one when
 // empty) in its sections by due date for the day `today` (overdue, today,

@@ -2,6 +2,7 @@
 
 #include "core/model/rules/RecordOrder.h"
 #include "core/store/AssigneeWalk.h"
+#include "core/store/DateSectionHeads.h"
 #include "core/store/IDArray.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SmartListArguments.h"
@@ -238,6 +239,66 @@ std::optional<Rows> listsHead(sql::Handle& h, Shape shape, const QString& today,
             return std::nullopt;
         for (std::size_t i = 0; i < keys.size() && ids.size() < rows; ++i)
             ids.add(keys[i].id);
+    }
+    if (!ids.isEmpty())
+        out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    return out;
+}
+
+namespace {
+
+// A section's keys of one list: the smart list's values by name, then the
+// section's own.
+std::vector<TaskRecord> dateSectionKeys(sql::Handle& h, const QString& statement, const Shape& shape,
+    const DateSectionHeads::Section& section, const Mine& mine, const QString& today, const QString& listID,
+    std::int64_t rows)
+{
+    sql::Arguments arguments{sql::named(QStringLiteral("list"), listID), sql::named(QStringLiteral("rows"), rows)};
+    for (const QString& name : StoreStatements::smartList(shape.list).values)
+        arguments.add(SmartListArguments::value(name, mine.me, today));
+    for (const sql::Value& value : section.values)
+        arguments.add(value);
+    std::vector<TaskRecord> keys;
+    for (const sql::Row& row : h.query(statement, arguments))
+        keys.push_back(keyOf(row));
+    return keys;
+}
+
+} // namespace
+
+std::optional<Rows> datesHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
+{
+    if (shape.list != SmartList::Assigned && shape.list != SmartList::Starred && shape.list != SmartList::All)
+        return std::nullopt;
+    const Mine mine = mineOf(h);
+    Rows out{{}, orderOf(shape, mine, today)};
+    if (mine.lists.empty() || rows <= 0)
+        return out;
+    const std::vector<QString> lists = listsInOrder(mine.lists);
+    IDArray ids;
+    std::int64_t reads = 0;
+    for (const DateSectionHeads::Section& section : DateSectionHeads::sections(today)) {
+        const QString read = StoreStatements::dateSectionKeysOfList(shape.list, section.condition, section.ofOneDay);
+        const QString walk = StoreStatements::dateSectionKeysOfListInOrder(shape.list, section.condition);
+        for (const QString& list : lists) {
+            const std::int64_t left = rows - ids.size();
+            if (left <= 0)
+                break;
+            std::vector<TaskRecord> keys = dateSectionKeys(
+                h, read, shape, section, mine, today, list, section.ofOneDay ? left : shortListUpTo + 1);
+            ++reads;
+            // A section of one day is read in the list's order.
+            if (!section.ofOneDay && static_cast<std::int64_t>(keys.size()) > shortListUpTo) {
+                keys = dateSectionKeys(h, walk, shape, section, mine, today, list, left);
+                ++reads;
+            } else if (!section.ofOneDay) {
+                out.order.sort(keys);
+            }
+            if (reads > listReadsUpTo)
+                return std::nullopt;
+            for (std::size_t i = 0; i < keys.size() && ids.size() < rows; ++i)
+                ids.add(keys[i].id);
+        }
     }
     if (!ids.isEmpty())
         out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});

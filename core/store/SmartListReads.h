@@ -66,5 +66,14 @@ std::optional<Rows> assigneesHead(sql::Handle& h, Shape shape, const QString& to
 // sorted, a longer one walked off the day order's index. None for another
 // list, or past 4,000 reads (thousands of lists before a screenful).
 std::optional<Rows> listsHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
+// The first `rows` to-dos of Assigned, Starred or All in sections by due
+// date (overdue, today, tomorrow, later, none): section after section, list
+// by list down the sidebar, each list's in its order. A section of one day
+// (or of none) is read in that order off the due dates' index; in one of a
+// range of days (overdue, later) a list's to-dos are read off it and sorted,
+// up to 2,000 of them, and more walked off the day order's index. None for
+// another list, or past 4,000 reads (thousands of lists before a
+// screenful).
+std::optional<Rows> datesHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
 
 } // namespace tf::SmartListReads

@@ -70,14 +70,15 @@ protected:
     void add(std::size_t count)
     {
         static const char* lists[] = {"l-inbox", "l-work", "l-s1", "l-p2", "l-left", "l-pending", "l-s3", "l-home"};
-        static const QString days[] = {dayBefore, kToday, dayAfter, QStringLiteral("2024-02-28")};
+        static const QString days[]
+            = {dayBefore, kToday, dayAfter, QStringLiteral("2024-02-28"), QStringLiteral("2024-03-20")};
         store.write([&](sql::Handle& h) {
             for (std::size_t i = 0; i < count; ++i, ++added) {
                 TaskRow row{"", lists[added % std::size(lists)], ""};
                 TaskRecord t = makeTask(row);
                 t.id = QStringLiteral("x%1").arg(added, 4, 10, QLatin1Char('0'));
                 t.position = QStringLiteral("a%1").arg(added % 37, 2, 10, QLatin1Char('0'));
-                t.dueDate = added % 5 == 4 ? std::optional<QString>() : std::optional(days[added % 4]);
+                t.dueDate = added % 6 == 5 ? std::optional<QString>() : std::optional(days[added % 5]);
                 t.starred = added % 3 == 0;
                 static const char* assignees[] = {"u-me", "u-bob", "ag-mine", "ag-bob", "", ""};
                 // Off by one from the sixth done, so that some of each are open.
@@ -151,6 +152,24 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
                 = store.read([&](sql::Handle& h) { return SmartListReads::listsHead(h, c.shape, kToday, rows); });
             ASSERT_TRUE(lists);
             EXPECT_EQ(idsOf(lists->tasks), byListIDs.mid(0, std::min<qsizetype>(rows, byListIDs.size())));
+        }
+        if (c.shape.list == SmartList::Assigned || c.shape.list == SmartList::Starred
+            || c.shape.list == SmartList::All) {
+            // In sections by due date: overdue, today, tomorrow, later,
+            // none, each section list by list down the sidebar.
+            const auto sectionOf = [](const TaskRecord& t) {
+                if (!t.dueDate)
+                    return 4;
+                return *t.dueDate < kToday ? 0 : *t.dueDate == kToday ? 1 : *t.dueDate == dayAfter ? 2 : 3;
+            };
+            std::vector<TaskRecord> byDate = full;
+            std::stable_sort(byDate.begin(), byDate.end(),
+                [&](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a) < sectionOf(b); });
+            const QStringList byDateIDs = idsOf(byDate);
+            const std::optional<SmartListReads::Rows> dates
+                = store.read([&](sql::Handle& h) { return SmartListReads::datesHead(h, c.shape, kToday, rows); });
+            ASSERT_TRUE(dates);
+            EXPECT_EQ(idsOf(dates->tasks), byDateIDs.mid(0, std::min<qsizetype>(rows, byDateIDs.size())));
         }
         if (c.shape.list == SmartList::Completed || c.shape.overdueFirst)
             continue;
@@ -230,6 +249,19 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
             {lists, today, rows, sql::named(QStringLiteral("assignees"), QStringLiteral("[]")),
                 sql::named(QStringLiteral("unassigned"), 1)},
             "COVERING INDEX tasks_open_dated_in_day_order", false},
+        {"a list's of All due today, in order",
+            StoreStatements::dateSectionKeysOfList(SmartList::All, QStringLiteral("due_date = ?"), true),
+            {list, rows, kToday}, "COVERING INDEX tasks_open_on_list_id_due_date", false},
+        {"a list's undated of Assigned, in order",
+            StoreStatements::dateSectionKeysOfList(SmartList::Assigned, QStringLiteral("due_date IS NULL"), true),
+            {list, rows, sql::named(QStringLiteral("me"), kMe)}, "COVERING INDEX tasks_open_on_list_id_due_date",
+            false},
+        {"a list's overdue of Starred",
+            StoreStatements::dateSectionKeysOfList(SmartList::Starred, QStringLiteral("due_date < ?"), false),
+            {list, rows, kToday}, "COVERING INDEX tasks_open_on_list_id_due_date", false},
+        {"a list's overdue of All in order",
+            StoreStatements::dateSectionKeysOfListInOrder(SmartList::All, QStringLiteral("due_date < ?")),
+            {list, rows, kToday}, "COVERING INDEX tasks_open_dated_in_day_order", false},
         {"an assignee's of Starred", StoreStatements::assigneeKeys(SmartList::Starred),
             {lists, rows, sql::named(QStringLiteral("assignee"), kMe)}, "COVERING INDEX tasks_open_on_assignee_id",
             false},
@@ -322,6 +354,73 @@ TEST_F(SmartListHeadPlans, LongSectionsAreWalkedAndThousandsOfSectionsHaveNoHead
         many.erase(many.begin(), many.begin() + 100);
         EXPECT_TRUE(head(list, many));
     }
+}
+
+// By due date a long section of a range of days is walked in each list's
+// order, and one of no date read in it; thousands of lists before a
+// screenful have no head.
+TEST_F(SmartListHeadPlans, ByDueDateLongSectionsAreWalkedAndThousandsOfListsHaveNoHead)
+{
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < 4'000; ++i) {
+            TaskRecord t = makeTask({"", i % 5 ? "l-inbox" : "l-work", ""});
+            t.id = QStringLiteral("c%1").arg(i, 6, 10, QLatin1Char('0'));
+            t.position = QStringLiteral("p%1").arg(4'000 - i, 6, 10, QLatin1Char('0'));
+            const QString overdue = QStringLiteral("2024-03-0%1").arg(1 + i % 7);
+            t.dueDate = i % 4 == 3 ? std::optional<QString>() : std::optional(overdue);
+            t.assigneeID = i % 10 == 9 ? std::optional<QString>() : std::optional(kMe);
+            RowCoding::insert(h, t);
+        }
+    });
+    const auto byDate = [&](SmartList list) {
+        const auto sectionOf = [](const TaskRecord& t) {
+            if (!t.dueDate)
+                return 4;
+            return *t.dueDate < kToday ? 0 : *t.dueDate == kToday ? 1 : *t.dueDate == dayAfter ? 2 : 3;
+        };
+        std::vector<TaskRecord> tasks = store.smartList(list, kToday);
+        std::stable_sort(tasks.begin(), tasks.end(),
+            [&](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a) < sectionOf(b); });
+        return idsOf(tasks);
+    };
+    const auto head = [&](SmartList list, std::int64_t rows) {
+        return store.read([&](sql::Handle& h) { return SmartListReads::datesHead(h, {list}, kToday, rows); });
+    };
+    for (SmartList list : {SmartList::All, SmartList::Assigned}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        const QStringList expected = byDate(list);
+        const std::vector<TaskRecord> tasks = store.smartList(list, kToday);
+        const auto overdueInInbox = [](const TaskRecord& t) {
+            return t.listID == QLatin1String("l-inbox") && t.dueDate && *t.dueDate < kToday;
+        };
+        ASSERT_GT(std::count_if(tasks.begin(), tasks.end(), overdueInInbox), 2'000);
+        // The inbox's overdue walked, then the work list's read and sorted,
+        // then on through the undated.
+        for (std::int64_t rows : {std::int64_t{100}, std::int64_t{2'500}, std::int64_t{3'900}}) {
+            SCOPED_TRACE(rows);
+            const std::optional<SmartListReads::Rows> read = head(list, rows);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(idsOf(read->tasks), expected.mid(0, rows));
+        }
+    }
+    // Lists with none of the to-dos, above every other in the sidebar.
+    const auto addEmptyLists = [&](int from, int to) {
+        store.write([&](sql::Handle& h) {
+            for (int i = from; i < to; ++i) {
+                const QString id = QStringLiteral("l-empty-%1").arg(i, 5, 10, QLatin1Char('0'));
+                RowCoding::insert(h, ListRecord(id, 1, id, QStringLiteral("a0"), false, std::nullopt, std::nullopt));
+                const QString sidebar = QStringLiteral("0%1").arg(i, 5, 10, QLatin1Char('0'));
+                RowCoding::insert(h, MembershipRecord(QStringLiteral("m-") + id, 1, kMe, id, QStringLiteral("editor"),
+                    false, QStringLiteral("accepted"), std::nullopt, sidebar, std::nullopt));
+            }
+        });
+    };
+    addEmptyLists(0, 3'900);
+    const std::optional<SmartListReads::Rows> past = head(SmartList::All, 100);
+    ASSERT_TRUE(past);
+    EXPECT_EQ(idsOf(past->tasks), byDate(SmartList::All).mid(0, 100));
+    addEmptyLists(3'900, 4'001);
+    EXPECT_FALSE(head(SmartList::All, 100));
 }
 
 } // namespace

@@ -580,6 +580,18 @@ void v43AssigneeOrderIndex(Handle& h)
     });
 }
 
+// A smart list in sections by due date reads each list's to-dos of one day,
+// or of none, in the list's order off the due dates' index alone, with what
+// the smart lists' conditions read.
+void v44DueDateOrderIndex(Handle& h)
+{
+    run(h, {
+        QStringLiteral("DROP INDEX tasks_open_on_list_id_due_date"),
+        QStringLiteral("CREATE INDEX tasks_open_on_list_id_due_date ON tasks (list_id, due_date, position, id, "
+                       "starred, assignee_id, completed) WHERE completed = 0"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -628,6 +640,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v41 open newest order index"), v41OpenNewestOrderIndex);
     m.add(QStringLiteral("v42 first file name index"), v42FirstFileNameIndex);
     m.add(QStringLiteral("v43 assignee order index"), v43AssigneeOrderIndex);
+    m.add(QStringLiteral("v44 due date order index"), v44DueDateOrderIndex);
     return m;
 }
 

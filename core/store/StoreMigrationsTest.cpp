@@ -62,6 +62,7 @@ const QStringList allSteps{
     "v41 open newest order index",
     "v42 first file name index",
     "v43 assignee order index",
+    "v44 due date order index",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -181,7 +182,7 @@ const QStringList expectedIndexes{
     "kind, url, assigned_at, created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed)",
     "tasks_open_items_on_list_id_kind ON tasks (list_id, kind, position, id, completed)",
     "tasks_open_on_assignee_id ON tasks (assignee_id, list_id, position, id, due_date, starred, completed)",
-    "tasks_open_on_list_id_due_date ON tasks (list_id, due_date, completed)",
+    "tasks_open_on_list_id_due_date ON tasks (list_id, due_date, position, id, starred, assignee_id, completed)",
     "tasks_open_on_list_id_id ON tasks (list_id, id, completed)",
     "tasks_open_on_list_id_title ON tasks (list_id, title, id, due_date)",
     "tasks_open_outside_ascii_on_list_id_title ON tasks (list_id, title, id, due_date, completed)",

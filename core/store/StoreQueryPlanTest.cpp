@@ -171,7 +171,7 @@ const IntendedPlan intendedPlans[] = {
     {"count of Today", {"SELECT (SELECT COUNT(*)"},
         "SEARCH tasks USING COVERING INDEX tasks_open_on_list_id_due_date (list_id=? AND due_date<?)"},
     {"count of Tomorrow", {"SELECT (SELECT COUNT(*)"},
-        "SEARCH tasks USING COVERING INDEX tasks_open_on_list_id_due_date (list_id=? AND due_date=? AND completed=?)"},
+        "SEARCH tasks USING COVERING INDEX tasks_open_on_list_id_due_date (list_id=? AND due_date=?)"},
     {"counts of All and Completed", {"SELECT (SELECT COUNT(*)"},
         "SEARCH tasks USING COVERING INDEX tasks_on_completed_list_id (completed=? AND list_id=?)"},
     {"badge", {"SELECT COUNT(*) FROM tasks", "due_date <= :today"},

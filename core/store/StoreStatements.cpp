@@ -759,6 +759,20 @@ const QString& dayListKeysOfListInOrder(SmartList list)
     return texts.at(list == SmartList::Today ? 0 : 1);
 }
 
+QString dateSectionKeysOfList(SmartList list, const QString& section, bool inOrder)
+{
+    return QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
+                          "WHERE list_id = :list AND %1 AND %2 %3LIMIT :rows")
+        .arg(conditionOf(list).sql, section, inOrder ? QStringLiteral("ORDER BY position, id ") : QString());
+}
+
+QString dateSectionKeysOfListInOrder(SmartList list, const QString& section)
+{
+    return QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY tasks_open_dated_in_day_order "
+                          "WHERE list_id = :list AND %1 AND %2 ORDER BY position, id LIMIT :rows")
+        .arg(conditionOf(list).sql, section);
+}
+
 const QString& completedUntimedHead()
 {
     static const QString text = completionOrderHead(QStringLiteral("completed_at IS NULL"), QStringLiteral("id DESC"));

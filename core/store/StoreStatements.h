@@ -229,6 +229,16 @@ const QString& dayListKeysOfAssignees(SmartList list);
 // The list's values, and :list and :rows.
 const QString& dayListKeysOfList(SmartList list);
 const QString& dayListKeysOfListInOrder(SmartList list);
+// Of a smart list's to-dos (Assigned, Starred, All) in one list (:list) and
+// one section by due date (`section`, its "?" values bound after the named
+// ones), up to :rows: their id, list and position, read off the due dates'
+// index alone. In the list's order when `inOrder`, which that index gives
+// only where the section is of one day or of none. The list's values, and
+// :list and :rows.
+QString dateSectionKeysOfList(SmartList list, const QString& section, bool inOrder);
+// The same in the list's order for a section of a range of days, off the day
+// order's index.
+QString dateSectionKeysOfListInOrder(SmartList list, const QString& section);
 // The Completed list's first :rows rows among :lists, newest completion
 // first: those without a completion time, then those with one.
 const QString& completedUntimedHead();

@@ -72,6 +72,23 @@ protected:
         }
         return homes + works + none;
     }
+    // All newly shown in the grouping: its first screenful, under the
+    // section named, and then its whole, which begins with those rows.
+    void firstScreenfulBeforeWhole(Grouping grouping, const QString& firstSection)
+    {
+        model->setGroupings({{QStringLiteral("smart:all"), grouping}});
+        drainEvents();
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::All));
+        const QStringList first = rows();
+        ASSERT_EQ(shownToDos().size(), app::SmartListReader::headRows);
+        held.release();
+        settleReads();
+        const QStringList whole = rows();
+        ASSERT_GT(whole.size(), first.size());
+        EXPECT_EQ(whole.mid(0, first.size()), first);
+        EXPECT_EQ(first.front(), firstSection);
+    }
     QStringList shownToDos() const
     {
         QStringList titles;
@@ -203,25 +220,28 @@ TEST_F(TaskListGroupedSmartList, ByStatusTheWholeIsDrawnInTheSectionsOfItsMoment
     EXPECT_NE(rows(), before) << "the turned status";
 }
 
-// In sections by person a long smart list draws its first screenful at
-// once, before its whole is read: the rows the whole then shows first.
+// In sections by person or by due date a long smart list draws its first
+// screenful at once, before its whole is read: the rows the whole then
+// shows first.
 TEST_F(TaskListGroupedSmartList, ByPersonTheFirstScreenfulIsDrawnBeforeTheWholeArrives)
 {
     fill(330);
-    model->setGroupings({{QStringLiteral("smart:all"), Grouping::person}});
-    drainEvents();
-    {
-        HeldApartRead held(model->store());
-        show(Selection::smart(SmartList::All));
-        const QStringList first = rows();
-        ASSERT_EQ(shownToDos().size(), app::SmartListReader::headRows);
-        held.release();
-        settleReads();
-        const QStringList whole = rows();
-        ASSERT_GT(whole.size(), first.size());
-        EXPECT_EQ(whole.mid(0, first.size()), first);
-        EXPECT_EQ(first.front(), QStringLiteral("# Helper"));
-    }
+    firstScreenfulBeforeWhole(Grouping::person, QStringLiteral("# Helper"));
+}
+
+TEST_F(TaskListGroupedSmartList, ByDateTheFirstScreenfulIsDrawnBeforeTheWholeArrives)
+{
+    fill(330);
+    // Every seventh overdue, in both lists.
+    const std::vector<TaskRecord> all = model->store().smartList(SmartList::All, today);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < all.size(); i += 7) {
+            TaskRecord t = all[i];
+            t.dueDate = QStringLiteral("2024-01-02");
+            RowCoding::update(h, t);
+        }
+    });
+    firstScreenfulBeforeWhole(Grouping::date, QStringLiteral("# Overdue"));
 }
 
 // Pictures for review, light and dark, in gallery/task-list-grouped under
