@@ -20,13 +20,13 @@
 // their sections, here all of them assigned to nobody: the same rows as the
 // head read raw; Today by list's is the inbox's first rows due by then,
 // beside Today's own first rows read raw; All by date's is its first rows
-// overdue, list by list, beside All's own first rows read raw. Once read, Today by person, Today
-// by agent status and All by tag are drawn from their whole made apart in
-// their sections, timed from its landing until drawn, beside a plain list
-// given the same rows, the sections' titles among them. And the sidebar's
-// fresh count: read there as before, beside what the window's thread does
-// now (the count read apart and waited for outside the timing), beside the
-// same counts read raw. And a commit of a few to-dos while such a list shows
+// overdue, list by list, beside All's own first rows read raw. Once read,
+// Today by person, Today by agent status, All by tag and All by date are
+// drawn from their whole made apart in their sections, timed from its
+// landing until drawn, beside a plain list given the same rows, the
+// sections' titles among them. And the sidebar's fresh count: read there
+// as before, beside what the window's thread does now (the count read apart
+// and waited for outside the timing), beside the same counts read raw. And a commit of a few to-dos while such a list shows
 // whole, and the whole read after it landing.
 
 #include "app/shell/DeferredWork.h"
@@ -505,6 +505,10 @@ BENCHMARK_CAPTURE(WholeArrivalDrawn, allByTag, SmartList::All, Grouping::tag)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListDrawn, allByTag, SmartList::All, Grouping::tag)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(WholeArrivalDrawn, allByDate, SmartList::All, Grouping::date)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(PlainListDrawn, allByDate, SmartList::All, Grouping::date)
+    ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(CommitWhileShown, today, SmartList::Today, AfterCommit::post)
     ->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(PlainListChanged, today, SmartList::Today)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -574,6 +578,7 @@ int main(int argc, char** argv)
             {"Today by agent status, its whole arriving, drawn", "WholeArrivalDrawn/todayByStatus",
                 "PlainListDrawn/todayByStatus"},
             {"All by tag, its whole arriving, drawn", "WholeArrivalDrawn/allByTag", "PlainListDrawn/allByTag"},
+            {"All by date, its whole arriving, drawn", "WholeArrivalDrawn/allByDate", "PlainListDrawn/allByDate"},
             {"Agents whole, on the window's thread", "ShownAgentsWhole", "RawAgentsUpTo"},
             {"Agents, first frame", "FirstFrame/agents", "RawAgentsUpTo"},
             {"All whole, on the window's thread", "ShownWhole/all", "RawHead/all"},

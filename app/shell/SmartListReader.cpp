@@ -52,7 +52,8 @@ std::optional<std::size_t> restAfter(const SmartListReads::Rows& head, const Sma
 
 SmartListReads::Rows SmartListReader::readApart(const Store& store, Shape shape, const QString& today)
 {
-    return store.readApart([&](sql::Handle& h) { return SmartListReads::whole(h, shape, today); });
+    return store.readApart(
+        [&](sql::Handle& h) { return SmartListReads::whole(h, SmartListReads::mineOf(h), shape, today); });
 }
 
 std::optional<SmartListReader::Shape> SmartListReader::shapeOf(SmartList list, Grouping grouping)
@@ -232,23 +233,34 @@ std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& ask
         return empty();
     }
     const Question& question = asked.question;
-    std::optional<SmartListReads::Rows> small = store->read(
-        [&](sql::Handle& h) { return SmartListReads::wholeIfShort(h, question.shape, question.today, headRows); });
-    if (small) {
-        hold(asked, std::move(*small));
+    const bool heldList = holdsListOf(question);
+    // In one read, the user and lists read once: the whole if short, else
+    // (in sections of assignees or of due dates, or a day list's by list)
+    // the first screenful to show meanwhile, unless the list's held rows
+    // show instead.
+    struct Found {
+        std::optional<SmartListReads::Rows> small;
+        std::optional<SmartListReads::Rows> head;
+    };
+    Found found = store->read([&](sql::Handle& h) {
+        const SmartListReads::Mine mine = SmartListReads::mineOf(h);
+        Found read{SmartListReads::wholeIfShort(h, mine, question.shape, question.today, headRows), std::nullopt};
+        if (!read.small && !heldList) {
+            read.head = present::smartListSectionsHead(
+                h, mine, question.shape, question.grouping, question.today, headRows);
+        }
+        return read;
+    });
+    if (found.small) {
+        hold(asked, std::move(*found.small));
         return reads_.held()->whole;
     }
     reads_.read(asked);
-    if (holdsListOf(question)) {
+    if (heldList) {
         return reads_.held()->whole;
     }
-    // In sections of assignees or of due dates, or a day list's by list,
-    // their first screenful meanwhile.
-    std::optional<SmartListReads::Rows> head = store->read([&](sql::Handle& h) {
-        return present::smartListSectionsHead(h, question.shape, question.grouping, question.today, headRows);
-    });
-    if (head) {
-        return std::make_shared<const SmartListWhole>(SmartListWhole::undressed(std::move(*head)));
+    if (found.head) {
+        return std::make_shared<const SmartListWhole>(SmartListWhole::undressed(std::move(*found.head)));
     }
     return nullptr;
 }
@@ -264,7 +276,9 @@ SmartListReader::Answer SmartListReader::shownNow(const Asked& asked)
     }
     const Question& question = asked.question;
     SmartListReads::Rows head = store->read(
-        [&](sql::Handle& h) { return SmartListReads::head(h, question.shape, question.today, headRows + 1); });
+        [&](sql::Handle& h) {
+            return SmartListReads::head(h, SmartListReads::mineOf(h), question.shape, question.today, headRows + 1);
+        });
     if (head.tasks.size() <= static_cast<std::size_t>(headRows)) {
         hold(asked, head);
         return {std::move(head), nullptr, 0};

@@ -89,7 +89,9 @@ std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, cons
         standIns[i].id = QString::number(i);
     for (qsizetype i = 0; i < assignees.size(); ++i)
         standIns[static_cast<std::size_t>(i) + 1].assigneeID = assignees[i];
-    const std::optional<std::vector<Grouping::Section>> grouped = by.sections(groupingItems(h, standIns), QString());
+    // The stand-ins are in no list: no list is read for them.
+    const Named read = named({}, standIns, [&](const QString& id) { return Store::fetch<UserRecord>(id, h); });
+    const std::optional<std::vector<Grouping::Section>> grouped = by.sections(read.items, QString());
     std::vector<AssigneeSectionHeads::Section> out;
     for (const Grouping::Section& built : *grouped) {
         AssigneeSectionHeads::Section section;
@@ -274,17 +276,17 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
         listID, sort, assigneeSections(h, AssigneeSectionHeads::openAssignees(listID, h), by), rows, h, filter, screen);
 }
 
-std::optional<SmartListReads::Rows> smartListSectionsHead(
-    sql::Handle& h, const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows)
+std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
+    const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows)
 {
     if (by == Grouping::list)
-        return SmartListReads::listsHead(h, shape, today, rows);
+        return SmartListReads::listsHead(h, mine, shape, today, rows);
     if (by == Grouping::date)
-        return SmartListReads::datesHead(h, shape, today, rows);
+        return SmartListReads::datesHead(h, mine, shape, today, rows);
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
     return SmartListReads::assigneesHead(
-        h, shape, today, assigneeSections(h, AssigneeSectionHeads::everyOpenAssignee(h), by), rows);
+        h, mine, shape, today, assigneeSections(h, AssigneeSectionHeads::everyOpenAssignee(h), by), rows);
 }
 
 std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QString& listID,

@@ -89,8 +89,8 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 // (SmartListReads::datesHead), or a day list's by list
 // (SmartListReads::listsHead); none in another grouping, or where it has no
 // such head.
-std::optional<SmartListReads::Rows> smartListSectionsHead(
-    sql::Handle& h, const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows);
+std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
+    const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows);
 
 // The same in sections by tag (TagSectionHeads): its rows in the sections'
 // order, a to-do of two tags in both, and its to-dos each once.

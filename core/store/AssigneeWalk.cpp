@@ -20,13 +20,25 @@ std::optional<std::vector<TaskRecord>> AssigneeWalk::firstOf(
     const AssigneeSectionHeads::Section& section, std::int64_t rows)
 {
     const Members members = AssigneeSectionHeads::membersOf(section);
-    std::vector<TaskRecord> keys;
+    // Counted first: a long section's keys would be read only to be left,
+    // and a member with none needs no read.
+    std::int64_t held = 0;
+    Members holding;
     for (const std::optional<QString>& member : members) {
-        if (!read(StoreStatements::assigneeKeys(shape_.list), {{"assignee", member}},
-                shortUpTo - static_cast<std::int64_t>(keys.size()) + 1, keys))
+        const std::optional<std::int64_t> more
+            = counted(StoreStatements::assigneeKeysCount(shape_.list), {{"assignee", member}}, shortUpTo - held + 1);
+        if (!more)
             return std::nullopt;
-        if (static_cast<std::int64_t>(keys.size()) > shortUpTo)
+        held += *more;
+        if (held > shortUpTo)
             return walked(section, members, rows);
+        if (*more > 0)
+            holding.push_back(member);
+    }
+    std::vector<TaskRecord> keys;
+    for (const std::optional<QString>& member : holding) {
+        if (!read(StoreStatements::assigneeKeys(shape_.list), {{"assignee", member}}, shortUpTo + 1, keys))
+            return std::nullopt;
     }
     return first(std::move(keys), rows);
 }
@@ -39,8 +51,8 @@ std::vector<TaskRecord> AssigneeWalk::first(std::vector<TaskRecord> keys, std::i
     return keys;
 }
 
-bool AssigneeWalk::read(const QString& statement, std::initializer_list<std::pair<const char*, sql::Value>> more,
-    std::int64_t upTo, std::vector<TaskRecord>& keys, bool overLists)
+sql::Arguments AssigneeWalk::arguments(
+    std::initializer_list<std::pair<const char*, sql::Value>> more, std::int64_t upTo, bool overLists) const
 {
     const QStringList& names = StoreStatements::smartList(shape_.list).values;
     sql::Arguments arguments;
@@ -53,9 +65,24 @@ bool AssigneeWalk::read(const QString& statement, std::initializer_list<std::pai
     for (const auto& [name, value] : more)
         arguments.add(sql::named(QString::fromLatin1(name), value));
     arguments.add(sql::named(QStringLiteral("rows"), upTo));
-    for (const sql::Row& row : h_.query(statement, arguments))
+    return arguments;
+}
+
+bool AssigneeWalk::read(const QString& statement, std::initializer_list<std::pair<const char*, sql::Value>> more,
+    std::int64_t upTo, std::vector<TaskRecord>& keys, bool overLists)
+{
+    for (const sql::Row& row : h_.query(statement, arguments(more, upTo, overLists)))
         keys.push_back(SmartListReads::keyOf(row));
     return ++reads_ <= readsUpTo;
+}
+
+std::optional<std::int64_t> AssigneeWalk::counted(
+    const QString& statement, std::initializer_list<std::pair<const char*, sql::Value>> more, std::int64_t upTo)
+{
+    const std::optional<sql::Value> n = h_.scalar(statement, arguments(more, upTo, true));
+    if (++reads_ > readsUpTo)
+        return std::nullopt;
+    return n && n->integer() ? *n->integer() : 0;
 }
 
 // A day list off the day order's index, which holds each to-do's assignee;

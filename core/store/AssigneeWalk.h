@@ -4,6 +4,7 @@
 #include "core/store/AssigneeSectionHeads.h"
 #include "core/store/SmartListOrder.h"
 #include "core/store/SmartListReads.h"
+#include "platform/sql/Arguments.h"
 #include "platform/sql/Value.h"
 
 #include <QString>
@@ -45,10 +46,18 @@ private:
     static constexpr std::int64_t shortUpTo = 2'000;
 
     std::vector<TaskRecord> first(std::vector<TaskRecord> keys, std::int64_t rows) const;
+    // The list's values and `more`, over the user's lists or for one list,
+    // and up to `upTo` rows.
+    sql::Arguments arguments(
+        std::initializer_list<std::pair<const char*, sql::Value>> more, std::int64_t upTo, bool overLists) const;
     // Appends up to `upTo` keys of one statement, over the user's lists or
     // of one list; false past the bound of reads.
     bool read(const QString& statement, std::initializer_list<std::pair<const char*, sql::Value>> more,
         std::int64_t upTo, std::vector<TaskRecord>& keys, bool overLists = true);
+    // How many keys of one statement over the user's lists there are, up to
+    // `upTo`; none past the bound of reads.
+    std::optional<std::int64_t> counted(
+        const QString& statement, std::initializer_list<std::pair<const char*, sql::Value>> more, std::int64_t upTo);
     std::optional<std::vector<TaskRecord>> walked(
         const AssigneeSectionHeads::Section& section, const Members& members, std::int64_t rows);
 

@@ -18,17 +18,6 @@ namespace tf::SmartListReads {
 
 namespace {
 
-// The signed-in user's id (empty text when none) and lists in sidebar order.
-struct Mine {
-    QString me;
-    std::vector<ListRecord> lists;
-};
-
-Mine mineOf(sql::Handle& h)
-{
-    return Mine{Store::meta(QStringLiteral("user_id"), h).value_or(QString()), Store::lists(h)};
-}
-
 SmartListOrder orderOf(const Shape& shape, const Mine& mine, const QString& today)
 {
     return SmartListOrder(shape.list, mine.lists, shape.overdueFirst, today);
@@ -124,6 +113,11 @@ const StoreStatements::SmartListStatements& statementsOf(const Shape& shape)
 
 } // namespace
 
+Mine mineOf(sql::Handle& h)
+{
+    return Mine{Store::meta(QStringLiteral("user_id"), h).value_or(QString()), Store::lists(h)};
+}
+
 bool hasHead(SmartList list)
 {
     return list != SmartList::Agents;
@@ -132,9 +126,8 @@ bool hasHead(SmartList list)
 // SQLite orders the keys by their bytes, the list by their plain text: for
 // the keys that order keys and ids are made of the two agree, and the head
 // is put in the list's own order all the same.
-Rows head(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
+Rows head(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows)
 {
-    const Mine mine = mineOf(h);
     Rows out{{}, orderOf(shape, mine, today)};
     if (mine.lists.empty() || rows <= 0 || !hasHead(shape.list))
         return out;
@@ -143,9 +136,8 @@ Rows head(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
     return out;
 }
 
-Rows whole(sql::Handle& h, Shape shape, const QString& today)
+Rows whole(sql::Handle& h, const Mine& mine, Shape shape, const QString& today)
 {
-    const Mine mine = mineOf(h);
     Rows out{{}, orderOf(shape, mine, today)};
     if (mine.lists.empty())
         return out;
@@ -165,12 +157,11 @@ TaskRecord keyOf(const sql::Row& row)
     return key;
 }
 
-std::optional<Rows> assigneesHead(sql::Handle& h, Shape shape, const QString& today,
+std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows)
 {
     if (!hasHead(shape.list) || shape.list == SmartList::Completed)
         return std::nullopt;
-    const Mine mine = mineOf(h);
     Rows out{{}, orderOf(shape, mine, today)};
     if (mine.lists.empty() || rows <= 0)
         return out;
@@ -211,11 +202,10 @@ std::vector<TaskRecord> dayListKeys(sql::Handle& h, const QString& statement, co
 
 } // namespace
 
-std::optional<Rows> listsHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
+std::optional<Rows> listsHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows)
 {
     if (shape.list != SmartList::Today && shape.list != SmartList::Tomorrow)
         return std::nullopt;
-    const Mine mine = mineOf(h);
     Rows out{{}, orderOf(Shape{shape.list}, mine, today)};
     if (mine.lists.empty() || rows <= 0)
         return out;
@@ -266,11 +256,10 @@ std::vector<TaskRecord> dateSectionKeys(sql::Handle& h, const QString& statement
 
 } // namespace
 
-std::optional<Rows> datesHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
+std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows)
 {
     if (shape.list != SmartList::Assigned && shape.list != SmartList::Starred && shape.list != SmartList::All)
         return std::nullopt;
-    const Mine mine = mineOf(h);
     Rows out{{}, orderOf(shape, mine, today)};
     if (mine.lists.empty() || rows <= 0)
         return out;
@@ -305,15 +294,15 @@ std::optional<Rows> datesHead(sql::Handle& h, Shape shape, const QString& today,
     return out;
 }
 
-std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows)
+std::optional<Rows> wholeIfShort(
+    sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows)
 {
     if (hasHead(shape.list)) {
-        Rows out = head(h, shape, today, rows + 1);
+        Rows out = head(h, mine, shape, today, rows + 1);
         if (static_cast<std::int64_t>(out.tasks.size()) > rows)
             return std::nullopt;
         return out;
     }
-    const Mine mine = mineOf(h);
     if (!mine.lists.empty()) {
         sql::Arguments arguments
             = SmartListArguments::of(statementsOf(shape).values, mine.me, today, mine.lists);
@@ -322,7 +311,7 @@ std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& tod
         if (n && n->integer() && *n->integer() > rows)
             return std::nullopt;
     }
-    return whole(h, shape, today);
+    return whole(h, mine, shape, today);
 }
 
 } // namespace tf::SmartListReads

@@ -35,16 +35,25 @@ struct Rows {
     SmartListOrder order;
 };
 
+// The signed-in user's id (empty text when none) and lists in sidebar
+// order: what each read below starts from, read once for several.
+struct Mine {
+    QString me;
+    std::vector<ListRecord> lists;
+};
+Mine mineOf(sql::Handle& h);
+
 // Every smart list but Agents, which the window shows by its agents' work
 // rather than in an order of the store.
 bool hasHead(SmartList list);
 // The first `rows` to-dos of the list as shown.
-Rows head(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
+Rows head(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows);
 // Every to-do of the list, Agents too, in its order.
-Rows whole(sql::Handle& h, Shape shape, const QString& today);
+Rows whole(sql::Handle& h, const Mine& mine, Shape shape, const QString& today);
 // The whole when it holds at most `rows` to-dos, found without reading more
 // than one row past them (Agents by counting that far); none otherwise.
-std::optional<Rows> wholeIfShort(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
+std::optional<Rows> wholeIfShort(
+    sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows);
 
 // A to-do read as its id, list and position, in that order: a stand-in
 // that holds what the list's order compares.
@@ -58,14 +67,14 @@ TaskRecord keyOf(const sql::Row& row);
 // where the walk would take more than AssigneeWalk::readsUpTo reads
 // (thousands of assignees before a screenful, or a long section spread over
 // thousands of lists).
-std::optional<Rows> assigneesHead(sql::Handle& h, Shape shape, const QString& today,
+std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
 // list: list by list down the sidebar, each list's in the day list's order.
 // A list of up to 2,000 of them is read off the dated rows' index and
 // sorted, a longer one walked off the day order's index. None for another
 // list, or past 4,000 reads (thousands of lists before a screenful).
-std::optional<Rows> listsHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
+std::optional<Rows> listsHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows);
 // The first `rows` to-dos of Assigned, Starred or All in sections by due
 // date (overdue, today, tomorrow, later, none): section after section, list
 // by list down the sidebar, each list's in its order. A section of one day
@@ -74,6 +83,6 @@ std::optional<Rows> listsHead(sql::Handle& h, Shape shape, const QString& today,
 // up to 2,000 of them, and more walked off the day order's index. None for
 // another list, or past 4,000 reads (thousands of lists before a
 // screenful).
-std::optional<Rows> datesHead(sql::Handle& h, Shape shape, const QString& today, std::int64_t rows);
+std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows);
 
 } // namespace tf::SmartListReads

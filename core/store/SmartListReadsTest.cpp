@@ -22,6 +22,7 @@ namespace {
 
 using SmartList = Store::SmartList;
 using Shape = SmartListReads::Shape;
+using SmartListReads::mineOf;
 
 const QString dayBefore = QStringLiteral("2024-03-08");
 const QString dayAfter = QStringLiteral("2024-03-10");
@@ -126,7 +127,9 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
         SCOPED_TRACE(rows);
         // A list short enough is read whole at once; a longer one never.
         const std::optional<SmartListReads::Rows> small
-            = store.read([&](sql::Handle& h) { return SmartListReads::wholeIfShort(h, c.shape, kToday, rows); });
+            = store.read([&](sql::Handle& h) {
+                return SmartListReads::wholeIfShort(h, mineOf(h), c.shape, kToday, rows);
+            });
         if (full.size() <= static_cast<std::size_t>(rows)) {
             EXPECT_TRUE(small && small->tasks == full);
         } else {
@@ -135,7 +138,7 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
         if (!SmartListReads::hasHead(c.shape.list))
             continue;
         const SmartListReads::Rows head
-            = store.read([&](sql::Handle& h) { return SmartListReads::head(h, c.shape, kToday, rows); });
+            = store.read([&](sql::Handle& h) { return SmartListReads::head(h, mineOf(h), c.shape, kToday, rows); });
         EXPECT_EQ(idsOf(head.tasks), fullIDs.mid(0, std::min<qsizetype>(rows, fullIDs.size())));
         EXPECT_TRUE(std::is_sorted(head.tasks.begin(), head.tasks.end(),
             [&](const TaskRecord& a, const TaskRecord& b) { return head.order.before(a, b); }));
@@ -149,7 +152,9 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
             });
             const QStringList byListIDs = idsOf(byList);
             const std::optional<SmartListReads::Rows> lists
-                = store.read([&](sql::Handle& h) { return SmartListReads::listsHead(h, c.shape, kToday, rows); });
+                = store.read([&](sql::Handle& h) {
+                    return SmartListReads::listsHead(h, mineOf(h), c.shape, kToday, rows);
+                });
             ASSERT_TRUE(lists);
             EXPECT_EQ(idsOf(lists->tasks), byListIDs.mid(0, std::min<qsizetype>(rows, byListIDs.size())));
         }
@@ -167,7 +172,9 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
                 [&](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a) < sectionOf(b); });
             const QStringList byDateIDs = idsOf(byDate);
             const std::optional<SmartListReads::Rows> dates
-                = store.read([&](sql::Handle& h) { return SmartListReads::datesHead(h, c.shape, kToday, rows); });
+                = store.read([&](sql::Handle& h) {
+                    return SmartListReads::datesHead(h, mineOf(h), c.shape, kToday, rows);
+                });
             ASSERT_TRUE(dates);
             EXPECT_EQ(idsOf(dates->tasks), byDateIDs.mid(0, std::min<qsizetype>(rows, byDateIDs.size())));
         }
@@ -185,11 +192,15 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
             }
         }
         const std::optional<SmartListReads::Rows> byAssignees = store.read(
-            [&](sql::Handle& h) { return SmartListReads::assigneesHead(h, c.shape, kToday, sections, rows); });
+            [&](sql::Handle& h) {
+                return SmartListReads::assigneesHead(h, mineOf(h), c.shape, kToday, sections, rows);
+            });
         ASSERT_TRUE(byAssignees);
         EXPECT_EQ(idsOf(byAssignees->tasks), inSections.mid(0, std::min<qsizetype>(rows, inSections.size())));
     }
-    const SmartListReads::Rows whole = store.read([&](sql::Handle& h) { return SmartListReads::whole(h, c.shape, kToday); });
+    const SmartListReads::Rows whole = store.read([&](sql::Handle& h) {
+        return SmartListReads::whole(h, mineOf(h), c.shape, kToday);
+    });
     EXPECT_EQ(whole.tasks, full);
 }
 
@@ -238,6 +249,9 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
         {"an assignee's of All", StoreStatements::assigneeKeys(SmartList::All),
             {lists, rows, sql::named(QStringLiteral("assignee"), kMe)}, "COVERING INDEX tasks_open_on_assignee_id",
             false},
+        {"an assignee's of All, counted", StoreStatements::assigneeKeysCount(SmartList::All),
+            {lists, rows, sql::named(QStringLiteral("assignee"), kMe)}, "COVERING INDEX tasks_open_on_assignee_id",
+            false},
         {"an assignee's of Today", StoreStatements::assigneeKeys(SmartList::Today),
             {lists, today, rows, sql::named(QStringLiteral("assignee"), kMe)},
             "COVERING INDEX tasks_open_on_assignee_id", false},
@@ -278,15 +292,21 @@ TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)
 {
     for (SmartList list : {SmartList::Today, SmartList::Starred, SmartList::All, SmartList::Completed}) {
         SCOPED_TRACE(Store::rawValue(list).toStdString());
-        EXPECT_TRUE(store.read([&](sql::Handle& h) { return tf::SmartListReads::head(h, {list}, kToday, 0); }).tasks.empty());
+        EXPECT_TRUE(store.read([&](sql::Handle& h) {
+            return tf::SmartListReads::head(h, mineOf(h), {list}, kToday, 0);
+        }).tasks.empty());
     }
     // The agents' list has no head: the window reads it whole.
     EXPECT_FALSE(tf::SmartListReads::hasHead(SmartList::Agents));
     signIn(QStringLiteral("u-nobody"));
     for (SmartList list : {SmartList::Today, SmartList::All, SmartList::Completed}) {
         SCOPED_TRACE(Store::rawValue(list).toStdString());
-        EXPECT_TRUE(store.read([&](sql::Handle& h) { return tf::SmartListReads::head(h, {list}, kToday, 10); }).tasks.empty());
-        EXPECT_TRUE(store.read([&](sql::Handle& h) { return tf::SmartListReads::whole(h, {list}, kToday); }).tasks.empty());
+        EXPECT_TRUE(store.read([&](sql::Handle& h) {
+            return tf::SmartListReads::head(h, mineOf(h), {list}, kToday, 10);
+        }).tasks.empty());
+        EXPECT_TRUE(store.read([&](sql::Handle& h) {
+            return tf::SmartListReads::whole(h, mineOf(h), {list}, kToday);
+        }).tasks.empty());
     }
 }
 
@@ -307,7 +327,9 @@ TEST_F(SmartListHeadPlans, LongSectionsAreWalkedAndThousandsOfSectionsHaveNoHead
     });
     const auto head = [&](SmartList list, const std::vector<AssigneeSectionHeads::Section>& sections) {
         return store.read(
-            [&](sql::Handle& h) { return SmartListReads::assigneesHead(h, {list}, kToday, sections, 100); });
+            [&](sql::Handle& h) {
+                return SmartListReads::assigneesHead(h, mineOf(h), {list}, kToday, sections, 100);
+            });
     };
     const AssigneeSectionHeads::Section ann{{QStringLiteral("u-ann")}, false};
     for (SmartList list : {SmartList::Today, SmartList::All}) {
@@ -346,7 +368,7 @@ TEST_F(SmartListHeadPlans, LongSectionsAreWalkedAndThousandsOfSectionsHaveNoHead
                 }
             }
             const std::optional<SmartListReads::Rows> lists = store.read(
-                [&](sql::Handle& h) { return SmartListReads::listsHead(h, {list}, kToday, 100); });
+                [&](sql::Handle& h) { return SmartListReads::listsHead(h, mineOf(h), {list}, kToday, 100); });
             ASSERT_TRUE(lists);
             EXPECT_EQ(idsOf(lists->tasks), byList.mid(0, 100));
         }
@@ -384,7 +406,9 @@ TEST_F(SmartListHeadPlans, ByDueDateLongSectionsAreWalkedAndThousandsOfListsHave
         return idsOf(tasks);
     };
     const auto head = [&](SmartList list, std::int64_t rows) {
-        return store.read([&](sql::Handle& h) { return SmartListReads::datesHead(h, {list}, kToday, rows); });
+        return store.read([&](sql::Handle& h) {
+            return SmartListReads::datesHead(h, mineOf(h), {list}, kToday, rows);
+        });
     };
     for (SmartList list : {SmartList::All, SmartList::Assigned}) {
         SCOPED_TRACE(Store::rawValue(list).toStdString());

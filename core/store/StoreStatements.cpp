@@ -701,6 +701,18 @@ const QString& assigneeKeys(SmartList list)
     return texts.at(static_cast<std::size_t>(list));
 }
 
+const QString& assigneeKeysCount(SmartList list)
+{
+    static const std::array<QString, 7> texts = [] {
+        std::array<QString, 7> out;
+        for (SmartList l : {SmartList::Today, SmartList::Tomorrow, SmartList::Assigned, SmartList::Starred,
+                 SmartList::All})
+            out[static_cast<std::size_t>(l)] = QStringLiteral("SELECT count(*) FROM (%1)").arg(assigneeKeys(l));
+        return out;
+    }();
+    return texts.at(static_cast<std::size_t>(list));
+}
+
 const QString& assigneeKeysOfList(SmartList list)
 {
     static const std::array<QString, 7> texts = [] {

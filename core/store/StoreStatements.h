@@ -216,6 +216,8 @@ const QString& listHead(SmartList list);
 // their id, list and position, read off the assignees' index alone. The
 // same bindings as the list's rows, and :assignee and :rows.
 const QString& assigneeKeys(SmartList list);
+// How many rows that read gives, with the same bindings.
+const QString& assigneeKeysCount(SmartList list);
 // The same for one list (:list) in its order by position and then id.
 const QString& assigneeKeysOfList(SmartList list);
 // The first :rows of a day list (Today, Tomorrow) in its order, of those
