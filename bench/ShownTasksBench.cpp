@@ -20,7 +20,8 @@
 // their sections, here all of them assigned to nobody: the same rows as the
 // head read raw; Today by list's is the inbox's first rows due by then,
 // beside Today's own first rows read raw; All by date's is its first rows
-// overdue, list by list, beside All's own first rows read raw. Once read,
+// overdue, list by list, beside All's own first rows read raw; by agent
+// status, with no agent's to-do here, All's own first rows. Once read,
 // Today by person, Today by agent status, All by tag and All by date are
 // drawn from their whole made apart in their sections, timed from its
 // landing until drawn, beside a plain list given the same rows, the
@@ -33,6 +34,7 @@
 #include "app/shell/Selection.h"
 #include "app/shell/SelectionContents.h"
 #include "app/shell/SmartListReader.h"
+#include "app/shell/SmartListWhole.h"
 #include "app/sidebar/SidebarCounts.h"
 #include "core/model/records/EntityType.h"
 #include "core/model/records/RecordTypes.h"
@@ -201,11 +203,18 @@ void FirstFrame(benchmark::State& state, SmartList list, Grouping grouping, Larg
     auto reader = std::make_unique<app::SmartListReader>(large.store);
     std::size_t shownRows = 0;
     for (auto _ : state) {
-        const std::optional<app::SelectionContents::Shown> shown
-            = reader->shown(list, testing::LargeAccount::today, grouping);
+        // By agent status the window asks at its moment, for its sections.
+        if (grouping == Grouping::status) {
+            const std::shared_ptr<const app::SmartListWhole> whole = reader->wholeShown(
+                list, testing::LargeAccount::today, grouping, tf::AgentsList::Scope::mine, large.clock.now());
+            shownRows = whole ? whole->rows.tasks.size() : 0;
+        } else {
+            const std::optional<app::SelectionContents::Shown> shown
+                = reader->shown(list, testing::LargeAccount::today, grouping);
+            shownRows = shown ? shown->open.size() + shown->done.size() : 0;
+        }
         benchmark::DoNotOptimize(contents.selectionTitle(selection));
         state.PauseTiming();
-        shownRows = shown ? shown->open.size() + shown->done.size() : 0;
         if (app::DeferredWork::shared().pending() > 0) {
             QEventLoop arrival;
             QObject::connect(reader.get(), &app::SmartListReader::wholeArrived, &arrival, &QEventLoop::quit);
@@ -546,6 +555,8 @@ BENCHMARK_CAPTURE(FirstFrame, allByPerson, SmartList::All, Grouping::person)
 BENCHMARK_CAPTURE(FirstFrame, todayByList, SmartList::Today, Grouping::list)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByDate, SmartList::All, Grouping::date)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByStatus, SmartList::All, Grouping::status)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -588,6 +599,7 @@ int main(int argc, char** argv)
             {"All by person, first frame", "FirstFrame/allByPerson", "RawHead/all"},
             {"Today by list, first frame (beside Today's own first rows)", "FirstFrame/todayByList", "RawHead/today"},
             {"All by date, first frame (beside All's own first rows)", "FirstFrame/allByDate", "RawHead/all"},
+            {"All by agent status, first frame", "FirstFrame/allByStatus", "RawHead/all"},
             {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
             {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"},
             {"A commit while Today shows, drawn", "CommitWhileShown/today", "PlainListChanged/today"},

@@ -235,9 +235,9 @@ std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& ask
     const Question& question = asked.question;
     const bool heldList = holdsListOf(question);
     // In one read, the user and lists read once: the whole if short, else
-    // (in sections of assignees or of due dates, or a day list's by list)
-    // the first screenful to show meanwhile, unless the list's held rows
-    // show instead.
+    // (in sections of assignees, due dates or agent statuses, or a day
+    // list's by list) the first screenful to show meanwhile, unless the
+    // list's held rows show instead.
     struct Found {
         std::optional<SmartListReads::Rows> small;
         std::optional<SmartListReads::Rows> head;
@@ -247,7 +247,7 @@ std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& ask
         Found read{SmartListReads::wholeIfShort(h, mine, question.shape, question.today, headRows), std::nullopt};
         if (!read.small && !heldList) {
             read.head = present::smartListSectionsHead(
-                h, mine, question.shape, question.grouping, question.today, headRows);
+                h, mine, question.shape, question.grouping, question.today, headRows, question.statusesAt);
         }
         return read;
     });

@@ -711,6 +711,60 @@ TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSection
     }
 }
 
+// By agent status a smart list shows its first screenful at once: its
+// agents' to-dos in the sections of their statuses at the moment asked, one
+// working, then every other to-do in the list's order; past so many of the
+// agents' to-dos, none.
+TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWholeArrives)
+{
+    const QDateTime now = QDateTime::fromString(kToday + QStringLiteral("T12:00:00Z"), Qt::ISODate);
+    // Claimed a minute ago: working, where the agent's others are queued.
+    TaskRecord working = *store->fetch<TaskRecord>(QStringLiteral("s0010"));
+    ASSERT_EQ(working.assigneeID, agentID);
+    working.agentClaimed = true;
+    working.assignedAt = now.addSecs(-60).toString(Qt::ISODateWithMs);
+    store->write([&](sql::Handle& h) { RowCoding::update(h, working); });
+    told();
+    for (const SmartList list : {SmartList::All, SmartList::Starred}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        Gate gate;
+        SmartListReader reader(store, gate.reads());
+        const std::shared_ptr<const app::SmartListWhole> first
+            = reader.wholeShown(list, kToday, Grouping::status, AgentsList::Scope::mine, now);
+        gate.waitForRead();
+        const std::optional<std::vector<present::TaskSection>> sections
+            = present::sections(*store, store->smartList(list, kToday), Grouping::status, kToday, now);
+        ASSERT_TRUE(sections);
+        QStringList grouped;
+        for (const present::TaskSection& section : *sections) {
+            grouped.append(idsOf(section.tasks));
+        }
+        ASSERT_GT(grouped.size(), SmartListReader::headRows);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(idsOf(first->rows.tasks), grouped.mid(0, SmartListReader::headRows));
+        if (list == SmartList::All) {
+            EXPECT_EQ(first->rows.tasks.front().id, working.id);
+        }
+        gate.letGo();
+        settle();
+    }
+    // More of the agents' to-dos than a frame reads the statuses of.
+    store->write([&](sql::Handle& h) {
+        for (int i = 0; i < present::statusesUpTo; ++i) {
+            TaskRecord t = makeTask(QStringLiteral("z%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("l-1"));
+            t.assigneeID = agentID;
+            RowCoding::insert(h, t);
+        }
+    });
+    told();
+    Gate gate;
+    SmartListReader reader(store, gate.reads());
+    EXPECT_FALSE(reader.wholeShown(SmartList::All, kToday, Grouping::status, AgentsList::Scope::mine, now));
+    gate.waitForRead();
+    gate.letGo();
+    settle();
+}
+
 // By agent status the whole is grouped for the moment first asked at, and
 // read again once an agent's status among it has turned, its held rows shown
 // meanwhile; without a moment it is left to the window to group.

@@ -276,13 +276,65 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
         listID, sort, assigneeSections(h, AssigneeSectionHeads::openAssignees(listID, h), by), rows, h, filter, screen);
 }
 
+namespace {
+
+// A smart list's sections of a status first, its agents' to-dos read whole
+// and sorted; the last, of no agent's status, holds every other to-do in
+// the list's order, read off its head past the agents' ones.
+std::optional<SmartListReads::Rows> smartListStatusHead(sql::Handle& h, const SmartListReads::Mine& mine,
+    const SmartListReads::Shape& shape, const QString& today, std::int64_t rows, const QDateTime& now)
+{
+    if (!now.isValid() || !SmartListReads::hasHead(shape.list))
+        return std::nullopt;
+    QStringList agents;
+    for (const QString& assignee : AssigneeSectionHeads::everyOpenAssignee(h)) {
+        const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
+        if (user && user->isAgent())
+            agents.push_back(assignee);
+    }
+    std::optional<SmartListReads::Rows> held
+        = SmartListReads::ofAssignees(h, mine, shape, today, agents, statusesUpTo);
+    if (!held)
+        return std::nullopt;
+    std::vector<TaskRecord>& agentsOwn = held->tasks;
+    const std::optional<TimedPlaces> placed = sectionPlacesAt(h, agentsOwn, Grouping::status, today, now);
+    SmartListReads::Rows out{{}, held->order};
+    QSet<QString> passedOver;
+    for (const PlacedSection& section : placed->sections) {
+        if (section.id == u"status")
+            continue;
+        for (const std::size_t at : section.places) {
+            passedOver.insert(agentsOwn[at].id);
+            out.tasks.push_back(std::move(agentsOwn[at]));
+        }
+    }
+    if (static_cast<std::int64_t>(out.tasks.size()) >= rows) {
+        out.tasks.resize(static_cast<std::size_t>(rows));
+        return out;
+    }
+    // Those passed over are fewer than the rows asked for.
+    const std::int64_t left = rows - static_cast<std::int64_t>(out.tasks.size());
+    SmartListReads::Rows rest = SmartListReads::head(h, mine, shape, today, left + passedOver.size());
+    for (TaskRecord& task : rest.tasks) {
+        if (static_cast<std::int64_t>(out.tasks.size()) >= rows)
+            break;
+        if (!passedOver.contains(task.id))
+            out.tasks.push_back(std::move(task));
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
-    const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows)
+    const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {
     if (by == Grouping::list)
         return SmartListReads::listsHead(h, mine, shape, today, rows);
     if (by == Grouping::date)
         return SmartListReads::datesHead(h, mine, shape, today, rows);
+    if (by == Grouping::status)
+        return smartListStatusHead(h, mine, shape, today, rows, now);
     if (by != Grouping::person && by != Grouping::agent)
         return std::nullopt;
     return SmartListReads::assigneesHead(

@@ -85,12 +85,14 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
     const std::optional<RowScreen>& screen = std::nullopt);
 
 // A smart list's first `rows` to-dos in sections by person or by agent
-// (SmartListReads::assigneesHead), or by due date
-// (SmartListReads::datesHead), or a day list's by list
+// (SmartListReads::assigneesHead), by due date (SmartListReads::datesHead)
+// or by agent status at `now` (its agents' to-dos read whole, where they
+// are no more than statusesUpTo), or a day list's by list
 // (SmartListReads::listsHead); none in another grouping, or where it has no
 // such head.
 std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
-    const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows);
+    const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows,
+    const QDateTime& now = QDateTime());
 
 // The same in sections by tag (TagSectionHeads): its rows in the sections'
 // order, a to-do of two tags in both, and its to-dos each once.

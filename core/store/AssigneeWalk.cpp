@@ -20,27 +20,46 @@ std::optional<std::vector<TaskRecord>> AssigneeWalk::firstOf(
     const AssigneeSectionHeads::Section& section, std::int64_t rows)
 {
     const Members members = AssigneeSectionHeads::membersOf(section);
-    // Counted first: a long section's keys would be read only to be left,
-    // and a member with none needs no read.
+    bool over = false;
+    std::optional<std::vector<TaskRecord>> keys = keysUpTo(members, shortUpTo, over);
+    if (over)
+        return walked(section, members, rows);
+    if (!keys)
+        return std::nullopt;
+    return first(std::move(*keys), rows);
+}
+
+std::optional<std::vector<TaskRecord>> AssigneeWalk::allOf(const QStringList& assignees, std::int64_t upTo)
+{
+    bool over = false;
+    return keysUpTo(AssigneeSectionHeads::membersOf({assignees, false}), upTo, over);
+}
+
+// Counted first: a long section's keys would be read only to be left, and a
+// member with none needs no read.
+std::optional<std::vector<TaskRecord>> AssigneeWalk::keysUpTo(const Members& members, std::int64_t upTo, bool& over)
+{
     std::int64_t held = 0;
     Members holding;
     for (const std::optional<QString>& member : members) {
         const std::optional<std::int64_t> more
-            = counted(StoreStatements::assigneeKeysCount(shape_.list), {{"assignee", member}}, shortUpTo - held + 1);
+            = counted(StoreStatements::assigneeKeysCount(shape_.list), {{"assignee", member}}, upTo - held + 1);
         if (!more)
             return std::nullopt;
         held += *more;
-        if (held > shortUpTo)
-            return walked(section, members, rows);
+        if (held > upTo) {
+            over = true;
+            return std::nullopt;
+        }
         if (*more > 0)
             holding.push_back(member);
     }
     std::vector<TaskRecord> keys;
     for (const std::optional<QString>& member : holding) {
-        if (!read(StoreStatements::assigneeKeys(shape_.list), {{"assignee", member}}, shortUpTo + 1, keys))
+        if (!read(StoreStatements::assigneeKeys(shape_.list), {{"assignee", member}}, upTo + 1, keys))
             return std::nullopt;
     }
-    return first(std::move(keys), rows);
+    return keys;
 }
 
 std::vector<TaskRecord> AssigneeWalk::first(std::vector<TaskRecord> keys, std::int64_t rows) const

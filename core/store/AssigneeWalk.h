@@ -37,6 +37,9 @@ public:
     // The section's first `rows` in the list's order; none once the walk
     // has taken more than readsUpTo reads.
     std::optional<std::vector<TaskRecord>> firstOf(const AssigneeSectionHeads::Section& section, std::int64_t rows);
+    // Every to-do of the assignees, in no order; none where they hold more
+    // than `upTo`, or past readsUpTo reads.
+    std::optional<std::vector<TaskRecord>> allOf(const QStringList& assignees, std::int64_t upTo);
 
 private:
     using Members = std::vector<std::optional<QString>>;
@@ -46,6 +49,10 @@ private:
     static constexpr std::int64_t shortUpTo = 2'000;
 
     std::vector<TaskRecord> first(std::vector<TaskRecord> keys, std::int64_t rows) const;
+    // The members' keys where they hold at most `upTo` (those holding none
+    // not read); none where they hold more or past the bound of reads, and
+    // `over` set where they hold more.
+    std::optional<std::vector<TaskRecord>> keysUpTo(const Members& members, std::int64_t upTo, bool& over);
     // The list's values and `more`, over the user's lists or for one list,
     // and up to `upTo` rows.
     sql::Arguments arguments(

@@ -181,6 +181,28 @@ std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape,
     return out;
 }
 
+std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
+    const QStringList& assignees, std::int64_t upTo)
+{
+    if (!hasHead(shape.list) || shape.list == SmartList::Completed)
+        return std::nullopt;
+    Rows out{{}, orderOf(shape, mine, today)};
+    if (mine.lists.empty() || assignees.isEmpty())
+        return out;
+    AssigneeWalk walk(h, shape, mine.me, mine.lists, listsInOrder(mine.lists), today);
+    const std::optional<std::vector<TaskRecord>> keys = walk.allOf(assignees, upTo);
+    if (!keys)
+        return std::nullopt;
+    IDArray ids;
+    for (const TaskRecord& key : *keys)
+        ids.add(key.id);
+    if (!ids.isEmpty())
+        out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    // Sorted whole: Today by date's order compares the due dates too.
+    out.order.sort(out.tasks);
+    return out;
+}
+
 namespace {
 
 // A list of more day list to-dos than this is walked in the day list's

@@ -69,6 +69,11 @@ TaskRecord keyOf(const sql::Row& row);
 // thousands of lists).
 std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows);
+// Every to-do of the list (but Agents and Completed) assigned to one of
+// `assignees`, in its order, read off the assignees' index; none where they
+// are more than `upTo`, or past AssigneeWalk::readsUpTo reads.
+std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
+    const QStringList& assignees, std::int64_t upTo);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
 // list: list by list down the sidebar, each list's in the day list's order.
 // A list of up to 2,000 of them is read off the dated rows' index and

@@ -202,6 +202,26 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
         return SmartListReads::whole(h, mineOf(h), c.shape, kToday);
     });
     EXPECT_EQ(whole.tasks, full);
+    if (SmartListReads::hasHead(c.shape.list) && c.shape.list != SmartList::Completed) {
+        // The agents' to-dos in the list's order, or none past the bound.
+        const QStringList agents{QStringLiteral("ag-mine"), QStringLiteral("ag-bob")};
+        QStringList agentsOwn;
+        for (const TaskRecord& t : full) {
+            if (t.assigneeID && agents.contains(*t.assigneeID))
+                agentsOwn.append(t.id);
+        }
+        const auto ofAgents = [&](std::int64_t upTo) {
+            return store.read([&](sql::Handle& h) {
+                return SmartListReads::ofAssignees(h, mineOf(h), c.shape, kToday, agents, upTo);
+            });
+        };
+        const std::optional<SmartListReads::Rows> held = ofAgents(agentsOwn.size());
+        ASSERT_TRUE(held);
+        EXPECT_EQ(idsOf(held->tasks), agentsOwn);
+        if (!agentsOwn.isEmpty()) {
+            EXPECT_FALSE(ofAgents(agentsOwn.size() - 1));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShapeAndSize, SmartListReadsOver, ::testing::ValuesIn(allCases()), nameOf);
