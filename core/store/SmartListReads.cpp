@@ -104,6 +104,21 @@ std::vector<TaskRecord> headRows(sql::Handle& h, const Shape& shape, const Mine&
     return {};
 }
 
+// The to-dos of the ids, in their order.
+std::vector<TaskRecord> tasksOf(sql::Handle& h, const IDArray& ids)
+{
+    if (ids.isEmpty())
+        return {};
+    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+}
+
+// Adds the keys' ids, while the ids are fewer than `rows`.
+void addUpTo(IDArray& ids, const std::vector<TaskRecord>& keys, std::int64_t rows)
+{
+    for (std::size_t i = 0; i < keys.size() && ids.size() < rows; ++i)
+        ids.add(keys[i].id);
+}
+
 const StoreStatements::SmartListStatements& statementsOf(const Shape& shape)
 {
     if (shape.list == SmartList::Agents && shape.everyonesAgents)
@@ -176,8 +191,7 @@ std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape,
         if (ids.size() >= rows)
             break;
     }
-    if (!ids.isEmpty())
-        out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    out.tasks = tasksOf(h, ids);
     return out;
 }
 
@@ -196,8 +210,7 @@ std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, c
     IDArray ids;
     for (const TaskRecord& key : *keys)
         ids.add(key.id);
-    if (!ids.isEmpty())
-        out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    out.tasks = tasksOf(h, ids);
     // Sorted whole: Today by date's order compares the due dates too.
     out.order.sort(out.tasks);
     return out;
@@ -210,12 +223,34 @@ namespace {
 constexpr std::int64_t shortListUpTo = 2'000;
 constexpr std::int64_t listReadsUpTo = 4'000;
 
-std::vector<TaskRecord> dayListKeys(sql::Handle& h, const QString& statement, const Shape& shape, const Mine& mine,
-    const QString& today, const QString& listID, std::int64_t rows)
+// A list's keys of a section: read in no order and sorted where they are
+// few, else walked in the list's order up to `left`. `read(inOrder, rows)`
+// reads them; each read is counted.
+template <class Read>
+std::vector<TaskRecord> sortedOrWalked(
+    const Read& read, const SmartListOrder& order, std::int64_t left, std::int64_t& reads)
+{
+    std::vector<TaskRecord> keys = read(false, shortListUpTo + 1);
+    ++reads;
+    if (static_cast<std::int64_t>(keys.size()) > shortListUpTo) {
+        keys = read(true, left);
+        ++reads;
+    } else {
+        order.sort(keys);
+    }
+    return keys;
+}
+
+// One list's keys of a statement: the smart list's values by name, then
+// `more` for the statement's "?".
+std::vector<TaskRecord> listKeys(sql::Handle& h, const QString& statement, const Shape& shape, const Mine& mine,
+    const QString& today, const QString& listID, std::int64_t rows, const std::vector<sql::Value>& more = {})
 {
     sql::Arguments arguments{sql::named(QStringLiteral("list"), listID), sql::named(QStringLiteral("rows"), rows)};
     for (const QString& name : StoreStatements::smartList(shape.list).values)
         arguments.add(SmartListArguments::value(name, mine.me, today));
+    for (const sql::Value& value : more)
+        arguments.add(value);
     std::vector<TaskRecord> keys;
     for (const sql::Row& row : h.query(statement, arguments))
         keys.push_back(keyOf(row));
@@ -237,46 +272,19 @@ std::optional<Rows> listsHead(sql::Handle& h, const Mine& mine, Shape shape, con
         const std::int64_t left = rows - ids.size();
         if (left <= 0)
             break;
-        std::vector<TaskRecord> keys = dayListKeys(
-            h, StoreStatements::dayListKeysOfList(shape.list), shape, mine, today, list, shortListUpTo + 1);
-        ++reads;
-        if (static_cast<std::int64_t>(keys.size()) > shortListUpTo) {
-            keys = dayListKeys(
-                h, StoreStatements::dayListKeysOfListInOrder(shape.list), shape, mine, today, list, left);
-            ++reads;
-        } else {
-            out.order.sort(keys);
-        }
+        const auto read = [&](bool inOrder, std::int64_t upTo) {
+            const QString& statement = inOrder ? StoreStatements::dayListKeysOfListInOrder(shape.list)
+                                               : StoreStatements::dayListKeysOfList(shape.list);
+            return listKeys(h, statement, shape, mine, today, list, upTo);
+        };
+        const std::vector<TaskRecord> keys = sortedOrWalked(read, out.order, left, reads);
         if (reads > listReadsUpTo)
             return std::nullopt;
-        for (std::size_t i = 0; i < keys.size() && ids.size() < rows; ++i)
-            ids.add(keys[i].id);
+        addUpTo(ids, keys, rows);
     }
-    if (!ids.isEmpty())
-        out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    out.tasks = tasksOf(h, ids);
     return out;
 }
-
-namespace {
-
-// A section's keys of one list: the smart list's values by name, then the
-// section's own.
-std::vector<TaskRecord> dateSectionKeys(sql::Handle& h, const QString& statement, const Shape& shape,
-    const DateSectionHeads::Section& section, const Mine& mine, const QString& today, const QString& listID,
-    std::int64_t rows)
-{
-    sql::Arguments arguments{sql::named(QStringLiteral("list"), listID), sql::named(QStringLiteral("rows"), rows)};
-    for (const QString& name : StoreStatements::smartList(shape.list).values)
-        arguments.add(SmartListArguments::value(name, mine.me, today));
-    for (const sql::Value& value : section.values)
-        arguments.add(value);
-    std::vector<TaskRecord> keys;
-    for (const sql::Row& row : h.query(statement, arguments))
-        keys.push_back(keyOf(row));
-    return keys;
-}
-
-} // namespace
 
 std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows)
 {
@@ -295,24 +303,24 @@ std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, con
             const std::int64_t left = rows - ids.size();
             if (left <= 0)
                 break;
-            std::vector<TaskRecord> keys = dateSectionKeys(
-                h, read, shape, section, mine, today, list, section.ofOneDay ? left : shortListUpTo + 1);
-            ++reads;
-            // A section of one day is read in the list's order.
-            if (!section.ofOneDay && static_cast<std::int64_t>(keys.size()) > shortListUpTo) {
-                keys = dateSectionKeys(h, walk, shape, section, mine, today, list, left);
+            const auto keysOf = [&](bool inOrder, std::int64_t upTo) {
+                return listKeys(h, inOrder ? walk : read, shape, mine, today, list, upTo, section.values);
+            };
+            // A section of one day is read in the list's order off the index
+            // it is read from.
+            std::vector<TaskRecord> keys;
+            if (section.ofOneDay) {
+                keys = listKeys(h, read, shape, mine, today, list, left, section.values);
                 ++reads;
-            } else if (!section.ofOneDay) {
-                out.order.sort(keys);
+            } else {
+                keys = sortedOrWalked(keysOf, out.order, left, reads);
             }
             if (reads > listReadsUpTo)
                 return std::nullopt;
-            for (std::size_t i = 0; i < keys.size() && ids.size() < rows; ++i)
-                ids.add(keys[i].id);
+            addUpTo(ids, keys, rows);
         }
     }
-    if (!ids.isEmpty())
-        out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    out.tasks = tasksOf(h, ids);
     return out;
 }
 

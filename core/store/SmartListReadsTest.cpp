@@ -27,6 +27,24 @@ using SmartListReads::mineOf;
 const QString dayBefore = QStringLiteral("2024-03-08");
 const QString dayAfter = QStringLiteral("2024-03-10");
 
+// The ids of the to-dos in the order of `key` of each, ties kept in turn:
+// the list's to-dos grouped in sections in the sections' order.
+template <class Key>
+QStringList inTurnBy(std::vector<TaskRecord> tasks, const Key& key)
+{
+    std::stable_sort(
+        tasks.begin(), tasks.end(), [&](const TaskRecord& a, const TaskRecord& b) { return key(a) < key(b); });
+    return idsOf(tasks);
+}
+
+// A to-do's section by due date: overdue, today, tomorrow, later, none.
+int dateSectionOf(const TaskRecord& t)
+{
+    if (!t.dueDate)
+        return 4;
+    return *t.dueDate < kToday ? 0 : *t.dueDate == kToday ? 1 : *t.dueDate == dayAfter ? 2 : 3;
+}
+
 struct ShapeCase {
     Shape shape;
     // The list's length once grown; 0 keeps the fixture's few.
@@ -146,11 +164,8 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
             // In sections by list: list by list down the sidebar, each in the
             // day's order; a list held twice at its later place.
             const RecordOrder::ListOffsets offsets = RecordOrder::listOffsets(store.lists());
-            std::vector<TaskRecord> byList = full;
-            std::stable_sort(byList.begin(), byList.end(), [&](const TaskRecord& a, const TaskRecord& b) {
-                return offsets.value(a.listID, 0) < offsets.value(b.listID, 0);
-            });
-            const QStringList byListIDs = idsOf(byList);
+            const QStringList byListIDs
+                = inTurnBy(full, [&](const TaskRecord& t) { return offsets.value(t.listID, 0); });
             const std::optional<SmartListReads::Rows> lists
                 = store.read([&](sql::Handle& h) {
                     return SmartListReads::listsHead(h, mineOf(h), c.shape, kToday, rows);
@@ -160,17 +175,9 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
         }
         if (c.shape.list == SmartList::Assigned || c.shape.list == SmartList::Starred
             || c.shape.list == SmartList::All) {
-            // In sections by due date: overdue, today, tomorrow, later,
-            // none, each section list by list down the sidebar.
-            const auto sectionOf = [](const TaskRecord& t) {
-                if (!t.dueDate)
-                    return 4;
-                return *t.dueDate < kToday ? 0 : *t.dueDate == kToday ? 1 : *t.dueDate == dayAfter ? 2 : 3;
-            };
-            std::vector<TaskRecord> byDate = full;
-            std::stable_sort(byDate.begin(), byDate.end(),
-                [&](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a) < sectionOf(b); });
-            const QStringList byDateIDs = idsOf(byDate);
+            // In sections by due date, each section list by list down the
+            // sidebar.
+            const QStringList byDateIDs = inTurnBy(full, dateSectionOf);
             const std::optional<SmartListReads::Rows> dates
                 = store.read([&](sql::Handle& h) {
                     return SmartListReads::datesHead(h, mineOf(h), c.shape, kToday, rows);
@@ -414,17 +421,7 @@ TEST_F(SmartListHeadPlans, ByDueDateLongSectionsAreWalkedAndThousandsOfListsHave
             RowCoding::insert(h, t);
         }
     });
-    const auto byDate = [&](SmartList list) {
-        const auto sectionOf = [](const TaskRecord& t) {
-            if (!t.dueDate)
-                return 4;
-            return *t.dueDate < kToday ? 0 : *t.dueDate == kToday ? 1 : *t.dueDate == dayAfter ? 2 : 3;
-        };
-        std::vector<TaskRecord> tasks = store.smartList(list, kToday);
-        std::stable_sort(tasks.begin(), tasks.end(),
-            [&](const TaskRecord& a, const TaskRecord& b) { return sectionOf(a) < sectionOf(b); });
-        return idsOf(tasks);
-    };
+    const auto byDate = [&](SmartList list) { return inTurnBy(store.smartList(list, kToday), dateSectionOf); };
     const auto head = [&](SmartList list, std::int64_t rows) {
         return store.read([&](sql::Handle& h) {
             return SmartListReads::datesHead(h, mineOf(h), {list}, kToday, rows);
