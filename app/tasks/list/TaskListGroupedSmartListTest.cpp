@@ -292,3 +292,34 @@ TEST_F(TaskListGroupedSmartList, ReviewPicturesInSectionsOfAssignees)
     table().verticalScrollBar()->setValue(table().rectOfRow(static_cast<int>(scouts) - 3).top());
     saveBoth(QStringLiteral("all-by-agent"));
 }
+
+// All by due date's first screenful before the whole arrives, light and
+// dark, in gallery/task-list-grouped: a few overdue, due today and
+// tomorrow, the rest later or undated.
+TEST_F(TaskListGroupedSmartList, ReviewPicturesByDueDate)
+{
+    const Gallery gallery(QStringLiteral("task-list-grouped"));
+    fill(330);
+    static const char* days[] = {"2024-02-01", "2024-03-04", "2024-03-05", "2024-04-01"};
+    const std::vector<TaskRecord> open = model->store().smartList(SmartList::All, today);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < open.size(); i += 5) {
+            TaskRecord t = open[i];
+            t.dueDate = QString::fromLatin1(days[(i / 5) % std::size(days)]);
+            RowCoding::update(h, t);
+        }
+    });
+    window.resize(560, 640);
+    model->setGroupings({{QStringLiteral("smart:all"), Grouping::date}});
+    drainEvents();
+    HeldApartRead held(model->store());
+    show(Selection::smart(SmartList::All));
+    ASSERT_EQ(rows().front(), QStringLiteral("# Overdue"));
+    for (const char* mode : {"light", "dark"}) {
+        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
+        clock.advance(std::chrono::seconds(1));
+        drainEvents();
+        EXPECT_TRUE(gallery.save(window, QStringLiteral("all-by-date-first-screenful-") + QString::fromLatin1(mode)))
+            << mode;
+    }
+}
