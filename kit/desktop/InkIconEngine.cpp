@@ -9,6 +9,8 @@
 #include <QPixmap>
 #include <QSizeF>
 
+#include <utility>
+
 namespace tf::kit {
 
 InkIconEngine::InkIconEngine(QString symbol) : symbol_(std::move(symbol)) {}
