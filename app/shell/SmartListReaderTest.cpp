@@ -713,8 +713,8 @@ TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSection
 
 // By agent status a smart list shows its first screenful at once: its
 // agents' to-dos in the sections of their statuses at the moment asked, one
-// working, then every other to-do in the list's order; past so many of the
-// agents' to-dos, none.
+// working, then every other to-do in the list's order (Agents has no
+// other); past so many of the agents' to-dos, none.
 TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWholeArrives)
 {
     const QDateTime now = QDateTime::fromString(kToday + QStringLiteral("T12:00:00Z"), Qt::ISODate);
@@ -725,15 +725,18 @@ TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWhol
     working.assignedAt = now.addSecs(-60).toString(Qt::ISODateWithMs);
     store->write([&](sql::Handle& h) { RowCoding::update(h, working); });
     told();
-    for (const SmartList list : {SmartList::All, SmartList::Starred}) {
+    for (const SmartList list : {SmartList::All, SmartList::Starred, SmartList::Agents}) {
         SCOPED_TRACE(Store::rawValue(list).toStdString());
         Gate gate;
         SmartListReader reader(store, gate.reads());
         const std::shared_ptr<const app::SmartListWhole> first
             = reader.wholeShown(list, kToday, Grouping::status, AgentsList::Scope::mine, now);
         gate.waitForRead();
+        const std::vector<TaskRecord> tasks = list == SmartList::Agents
+            ? store->agentsList(Store::AgentScope::mine)
+            : store->smartList(list, kToday);
         const std::optional<std::vector<present::TaskSection>> sections
-            = present::sections(*store, store->smartList(list, kToday), Grouping::status, kToday, now);
+            = present::sections(*store, tasks, Grouping::status, kToday, now);
         ASSERT_TRUE(sections);
         QStringList grouped;
         for (const present::TaskSection& section : *sections) {
@@ -742,7 +745,7 @@ TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWhol
         ASSERT_GT(grouped.size(), SmartListReader::headRows);
         ASSERT_TRUE(first);
         EXPECT_EQ(idsOf(first->rows.tasks), grouped.mid(0, SmartListReader::headRows));
-        if (list == SmartList::All) {
+        if (list != SmartList::Starred) {
             EXPECT_EQ(first->rows.tasks.front().id, working.id);
         }
         gate.letGo();
@@ -757,12 +760,15 @@ TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWhol
         }
     });
     told();
-    Gate gate;
-    SmartListReader reader(store, gate.reads());
-    EXPECT_FALSE(reader.wholeShown(SmartList::All, kToday, Grouping::status, AgentsList::Scope::mine, now));
-    gate.waitForRead();
-    gate.letGo();
-    settle();
+    for (const SmartList list : {SmartList::All, SmartList::Agents}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        Gate gate;
+        SmartListReader reader(store, gate.reads());
+        EXPECT_FALSE(reader.wholeShown(list, kToday, Grouping::status, AgentsList::Scope::mine, now));
+        gate.waitForRead();
+        gate.letGo();
+        settle();
+    }
 }
 
 // By agent status the whole is grouped for the moment first asked at, and
@@ -821,7 +827,8 @@ TEST_F(SmartListReaderListsTest, AWholeByStatusIsReadAgainOnceAStatusTurns)
 
 // In sections of assignees or of due dates, or a day list in sections by
 // list, a list shows their first screenful at once, read here, until its
-// whole arrives; Agents has none.
+// whole arrives; so does Agents, whose to-dos here are few enough to read
+// whole.
 TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesDatesOrListsTheFirstScreenfulShowsUntilTheWholeArrives)
 {
     // Every third to-do due today and every seventh overdue, in both lists.
@@ -844,7 +851,7 @@ TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesDatesOrListsTheFirstScreen
         {"Today by list", SmartList::Today, Grouping::list, true},
         {"All by date", SmartList::All, Grouping::date, true},
         {"Starred by date", SmartList::Starred, Grouping::date, true},
-        {"Agents by person", SmartList::Agents, Grouping::person, false},
+        {"Agents by person", SmartList::Agents, Grouping::person, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -324,11 +324,46 @@ std::optional<SmartListReads::Rows> smartListStatusHead(sql::Handle& h, const Sm
     return out;
 }
 
+// The Agents list's first `rows`: its to-dos read whole, where they are no
+// more than statusesUpTo (those of All its agents hold), and grouped as its
+// whole is. Not by tag, where a to-do has a row in each of its tags'.
+std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListReads::Mine& mine,
+    const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
+{
+    if (by == Grouping::tag || (by == Grouping::status && !now.isValid()))
+        return std::nullopt;
+    QStringList agents;
+    for (const QString& assignee : AssigneeSectionHeads::everyOpenAssignee(h)) {
+        const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
+        if (user && user->isAgent() && (shape.everyonesAgents || user->ownerID == mine.me))
+            agents.push_back(assignee);
+    }
+    std::optional<SmartListReads::Rows> held
+        = SmartListReads::ofAssignees(h, mine, SmartListReads::Shape{SmartList::All}, today, agents, statusesUpTo);
+    if (!held)
+        return std::nullopt;
+    SmartListReads::Rows out{{}, held->order};
+    const std::optional<TimedPlaces> placed = sectionPlacesAt(h, held->tasks, by, today, now);
+    if (!placed) {
+        out.tasks = std::move(held->tasks);
+    } else {
+        for (const PlacedSection& section : placed->sections) {
+            for (const std::size_t at : section.places)
+                out.tasks.push_back(std::move(held->tasks[at]));
+        }
+    }
+    if (static_cast<std::int64_t>(out.tasks.size()) > rows)
+        out.tasks.resize(static_cast<std::size_t>(rows));
+    return out;
+}
+
 } // namespace
 
 std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {
+    if (shape.list == SmartList::Agents)
+        return agentsHead(h, mine, shape, by, today, rows, now);
     if (by == Grouping::list)
         return SmartListReads::listsHead(h, mine, shape, today, rows);
     if (by == Grouping::date)

@@ -21,11 +21,11 @@ using app::Selection;
 
 namespace {
 
-// All in sections by tag and the agents' list, on an account of more than a
+// All in sections and the agents' list, on an account of more than a
 // screenful: lists whose first screenful is no head of an order. Newly
-// shown, the pane draws no row until the whole is read apart; after a
-// change it keeps what it shows until then; it ends with exactly the whole,
-// sections and all.
+// shown, the pane draws no row until the whole is read apart (by tag) or
+// its first screenful; after a change it keeps what it shows until then;
+// it ends with exactly the whole, sections and all.
 class TaskListGroupedSmartList : public TaskListFixture {
 protected:
     QString home = list(QStringLiteral("Home"));
@@ -130,17 +130,22 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     EXPECT_EQ(rows(), byTag());
     EXPECT_NE(rows(), before);
 
-    // The agents' list, newly shown: none of All's rows stays.
-    {
-        HeldApartRead held(model->store());
-        show(Selection::smart(SmartList::Agents));
-        EXPECT_EQ(rows(), QStringList());
-    }
-    settleReads();
+    // The agents' list, newly shown: none of All's rows stays, and its
+    // first screenful shows until its whole arrives.
     QStringList agents;
     for (const TaskRecord& t : model->store().agentsList(Store::AgentScope::mine)) {
         agents.append(t.title);
     }
+    {
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::Agents));
+        const QStringList first = shownToDos();
+        ASSERT_EQ(first.size(), app::SmartListReader::headRows);
+        for (const QString& title : first) {
+            EXPECT_TRUE(agents.contains(title)) << title.toStdString();
+        }
+    }
+    settleReads();
     QStringList shown = shownToDos();
     ASSERT_EQ(shown.size(), agents.size());
     EXPECT_GT(shown.size(), 100);
