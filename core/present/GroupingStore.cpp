@@ -278,6 +278,19 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 
 namespace {
 
+// The agents that `keeps` keeps among those holding open to-dos.
+template <class Keep>
+QStringList openAgents(sql::Handle& h, const Keep& keeps)
+{
+    QStringList agents;
+    for (const QString& assignee : AssigneeSectionHeads::everyOpenAssignee(h)) {
+        const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
+        if (user && user->isAgent() && keeps(*user))
+            agents.push_back(assignee);
+    }
+    return agents;
+}
+
 // A smart list's sections of a status first, its agents' to-dos read whole
 // and sorted; the last, of no agent's status, holds every other to-do in
 // the list's order, read off its head past the agents' ones.
@@ -286,12 +299,7 @@ std::optional<SmartListReads::Rows> smartListStatusHead(sql::Handle& h, const Sm
 {
     if (!now.isValid() || !SmartListReads::hasHead(shape.list))
         return std::nullopt;
-    QStringList agents;
-    for (const QString& assignee : AssigneeSectionHeads::everyOpenAssignee(h)) {
-        const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
-        if (user && user->isAgent())
-            agents.push_back(assignee);
-    }
+    const QStringList agents = openAgents(h, [](const UserRecord&) { return true; });
     std::optional<SmartListReads::Rows> held
         = SmartListReads::ofAssignees(h, mine, shape, today, agents, statusesUpTo);
     if (!held)
@@ -332,12 +340,8 @@ std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListRe
 {
     if (by == Grouping::tag || (by == Grouping::status && !now.isValid()))
         return std::nullopt;
-    QStringList agents;
-    for (const QString& assignee : AssigneeSectionHeads::everyOpenAssignee(h)) {
-        const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
-        if (user && user->isAgent() && (shape.everyonesAgents || user->ownerID == mine.me))
-            agents.push_back(assignee);
-    }
+    const QStringList agents = openAgents(
+        h, [&](const UserRecord& agent) { return shape.everyonesAgents || agent.ownerID == mine.me; });
     std::optional<SmartListReads::Rows> held
         = SmartListReads::ofAssignees(h, mine, SmartListReads::Shape{SmartList::All}, today, agents, statusesUpTo);
     if (!held)
