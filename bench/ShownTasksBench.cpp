@@ -21,7 +21,9 @@
 // head read raw; Today by list's is the inbox's first rows due by then,
 // beside Today's own first rows read raw; All by date's is its first rows
 // overdue, list by list, beside All's own first rows read raw; by agent
-// status, with no agent's to-do here, All's own first rows. Once read,
+// status, with no agent's to-do here, All's own first rows, and on an
+// account where the agent holds about 700 open to-dos, those first, and
+// Agents of them. Once read,
 // Today by person, Today by agent status, All by tag and All by date are
 // drawn from their whole made apart in their sections, timed from its
 // landing until drawn, beside a plain list given the same rows, the
@@ -130,22 +132,23 @@ struct Large {
     FakeClock clock{QDateTime::fromString(testing::LargeAccount::today + QStringLiteral("T12:00:00Z"), Qt::ISODate)};
     std::unique_ptr<bench::RawStoreReader> raw;
 
-    explicit Large(bool agents = false)
+    // `agentEvery`: every so many to-dos the user's own agent's; none at 0.
+    explicit Large(int agentEvery = 0)
     {
         testing::LargeAccount::fill(*store);
-        if (agents) {
-            giveToAgent();
+        if (agentEvery > 0) {
+            giveToAgent(agentEvery);
         }
         raw = std::make_unique<bench::RawStoreReader>(dir.filePath(QStringLiteral("store.sqlite")));
     }
 
-    // Every fifth to-do to the user's own agent.
-    void giveToAgent()
+    void giveToAgent(int every)
     {
-        store->write([](sql::Handle& h) {
+        store->write([every](sql::Handle& h) {
             RowCoding::insert(h, UserRecord(QStringLiteral("ag-1"), 1, std::nullopt, QStringLiteral("Helper"), QString(),
                 std::nullopt, QStringLiteral("agent"), testing::LargeAccount::me, std::nullopt));
-            h.execute(QStringLiteral("UPDATE tasks SET assignee_id = 'ag-1' WHERE CAST(substr(id, 3) AS INTEGER) % 5 = 0"));
+            h.execute(QStringLiteral("UPDATE tasks SET assignee_id = 'ag-1' WHERE CAST(substr(id, 3) AS INTEGER) % ? = 0"),
+                {every});
         });
     }
 };
@@ -158,7 +161,15 @@ Large& largeAccount()
 
 Large& agentsAccount()
 {
-    static Large shared(true);
+    static Large shared(5);
+    return shared;
+}
+
+// A thousand to-dos the agent's, about 700 of them open: few enough for the
+// first screenful by agent status to read them whole.
+Large& fewAgentsAccount()
+{
+    static Large shared(100);
     return shared;
 }
 
@@ -557,6 +568,10 @@ BENCHMARK_CAPTURE(FirstFrame, todayByList, SmartList::Today, Grouping::list)
 BENCHMARK_CAPTURE(FirstFrame, allByDate, SmartList::All, Grouping::date)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByStatus, SmartList::All, Grouping::status)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByStatusFewAgents, SmartList::All, Grouping::status, fewAgentsAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, agentsFew, SmartList::Agents, Grouping::status, fewAgentsAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -571,6 +586,7 @@ int main(int argc, char** argv)
     account(); // build the accounts before any timing
     largeAccount();
     agentsAccount();
+    fewAgentsAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
             {"10,000, one tag", "ShownAndTitle/tag", "BareRead"}, {"Today of 100,000", "ShownToday", "BareToday"},
@@ -600,6 +616,8 @@ int main(int argc, char** argv)
             {"Today by list, first frame (beside Today's own first rows)", "FirstFrame/todayByList", "RawHead/today"},
             {"All by date, first frame (beside All's own first rows)", "FirstFrame/allByDate", "RawHead/all"},
             {"All by agent status, first frame", "FirstFrame/allByStatus", "RawHead/all"},
+            {"All by agent status, ~700 of the agent's, first frame", "FirstFrame/allByStatusFewAgents", "RawHead/all"},
+            {"Agents of ~700, first frame (beside All's own first rows)", "FirstFrame/agentsFew", "RawHead/all"},
             {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
             {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"},
             {"A commit while Today shows, drawn", "CommitWhileShown/today", "PlainListChanged/today"},
