@@ -147,7 +147,8 @@ struct Large {
         store->write([every](sql::Handle& h) {
             RowCoding::insert(h, UserRecord(QStringLiteral("ag-1"), 1, std::nullopt, QStringLiteral("Helper"), QString(),
                 std::nullopt, QStringLiteral("agent"), testing::LargeAccount::me, std::nullopt));
-            h.execute(QStringLiteral("UPDATE tasks SET assignee_id = 'ag-1' WHERE CAST(substr(id, 3) AS INTEGER) % ? = 0"),
+            h.execute(
+                QStringLiteral("UPDATE tasks SET assignee_id = 'ag-1' WHERE CAST(substr(id, 3) AS INTEGER) % ? = 0"),
                 {every});
         });
     }
@@ -616,7 +617,8 @@ int main(int argc, char** argv)
             {"Today by list, first frame (beside Today's own first rows)", "FirstFrame/todayByList", "RawHead/today"},
             {"All by date, first frame (beside All's own first rows)", "FirstFrame/allByDate", "RawHead/all"},
             {"All by agent status, first frame", "FirstFrame/allByStatus", "RawHead/all"},
-            {"All by agent status, ~700 of the agent's, first frame", "FirstFrame/allByStatusFewAgents", "RawHead/all"},
+            {"All by agent status, ~700 of the agent's, first frame", "FirstFrame/allByStatusFewAgents",
+                "RawHead/all"},
             {"Agents of ~700, first frame (beside All's own first rows)", "FirstFrame/agentsFew", "RawHead/all"},
             {"Sidebar's fresh count at once", "SidebarFreshCount/atOnce", "RawSidebarCounts"},
             {"Sidebar's fresh count, window's share", "SidebarFreshCount/apart", "RawSidebarCounts"},
