@@ -30,14 +30,13 @@ namespace tf::app {
 // held whole, in order, until the new whole arrives. A list whose first
 // screenful is no head of its order (Agents; sections that reorder it)
 // shows its held rows, stale or not, until its whole arrives, and before its
-// first whole nothing, or in sections by person, agent, due date or agent
-// status (a day list's by list too) their first screenful. One read at a
-// time: one asked for while it runs leaves only the newest to read after
-// it, and an answer that a commit or a newer question superseded is never
-// shown. A read under way counts as deferred
-// work. The whole is made apart in its sections with the bare contents of
-// its rows (SmartListWhole) and then shared, never copied, by each answer
-// that shows it. Main thread only.
+// first whole its first screenful where the store reads one
+// (present::smartListSectionsHead), else nothing. One read at a time: one
+// asked for while it runs leaves only the newest to read after it, and an
+// answer that a commit or a newer question superseded is never shown. A
+// read under way counts as deferred work. The whole is made apart in its
+// sections with the bare contents of its rows (SmartListWhole) and then
+// shared, never copied, by each answer that shows it. Main thread only.
 class SmartListReader : public QObject {
     Q_OBJECT
 
@@ -77,10 +76,9 @@ public:
         SmartList list, const QString& today, Grouping grouping, AgentsList::Scope agents = AgentsList::Scope::mine);
 
     // The same as a whole, for a list without a head under the grouping.
-    // While nothing is held, in sections by person, agent, due date or agent
-    // status (a day list's by list too) its first screenful alone where the
-    // store reads one (no more than headRows to-dos), else null: the caller
-    // keeps what it drew or draws none.
+    // While nothing is held, its first screenful alone where the store reads
+    // one (no more than headRows to-dos), else null: the caller keeps what
+    // it drew or draws none.
     // Held long, it is made apart in the grouping's sections (dressedFor)
     // where they can be. A read that fails shows an empty whole.
     // By agent status its sections are those of `now`: a whole held answers

@@ -20,10 +20,12 @@ std::optional<std::vector<TaskRecord>> AssigneeWalk::firstOf(
     const AssigneeSectionHeads::Section& section, std::int64_t rows)
 {
     const Members members = AssigneeSectionHeads::membersOf(section);
-    bool over = false;
-    std::optional<std::vector<TaskRecord>> keys = keysUpTo(members, shortUpTo, over);
-    if (over)
+    const std::optional<Held> held = heldUpTo(members, shortUpTo);
+    if (!held)
+        return std::nullopt;
+    if (held->count > shortUpTo)
         return walked(section, members, rows);
+    std::optional<std::vector<TaskRecord>> keys = keysOf(held->holding, shortUpTo);
     if (!keys)
         return std::nullopt;
     return first(std::move(*keys), rows);
@@ -31,31 +33,35 @@ std::optional<std::vector<TaskRecord>> AssigneeWalk::firstOf(
 
 std::optional<std::vector<TaskRecord>> AssigneeWalk::allOf(const QStringList& assignees, std::int64_t upTo)
 {
-    bool over = false;
-    return keysUpTo(AssigneeSectionHeads::membersOf({assignees, false}), upTo, over);
+    const std::optional<Held> held = heldUpTo(AssigneeSectionHeads::membersOf({assignees, false}), upTo);
+    if (!held || held->count > upTo)
+        return std::nullopt;
+    return keysOf(held->holding, upTo);
 }
 
 // Counted first: a long section's keys would be read only to be left, and a
 // member with none needs no read.
-std::optional<std::vector<TaskRecord>> AssigneeWalk::keysUpTo(const Members& members, std::int64_t upTo, bool& over)
+std::optional<AssigneeWalk::Held> AssigneeWalk::heldUpTo(const Members& members, std::int64_t upTo)
 {
-    std::int64_t held = 0;
-    Members holding;
+    Held held;
     for (const std::optional<QString>& member : members) {
-        const std::optional<std::int64_t> more
-            = counted(StoreStatements::assigneeKeysCount(shape_.list), {{"assignee", member}}, upTo - held + 1);
+        const std::optional<std::int64_t> more = counted(
+            StoreStatements::assigneeKeysCount(shape_.list), {{"assignee", member}}, upTo - held.count + 1);
         if (!more)
             return std::nullopt;
-        held += *more;
-        if (held > upTo) {
-            over = true;
-            return std::nullopt;
-        }
+        held.count += *more;
+        if (held.count > upTo)
+            return held;
         if (*more > 0)
-            holding.push_back(member);
+            held.holding.push_back(member);
     }
+    return held;
+}
+
+std::optional<std::vector<TaskRecord>> AssigneeWalk::keysOf(const Members& members, std::int64_t upTo)
+{
     std::vector<TaskRecord> keys;
-    for (const std::optional<QString>& member : holding) {
+    for (const std::optional<QString>& member : members) {
         if (!read(StoreStatements::assigneeKeys(shape_.list), {{"assignee", member}}, upTo + 1, keys))
             return std::nullopt;
     }

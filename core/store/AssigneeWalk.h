@@ -49,10 +49,16 @@ private:
     static constexpr std::int64_t shortUpTo = 2'000;
 
     std::vector<TaskRecord> first(std::vector<TaskRecord> keys, std::int64_t rows) const;
-    // The members' keys where they hold at most `upTo` (those holding none
-    // not read); none where they hold more or past the bound of reads, and
-    // `over` set where they hold more.
-    std::optional<std::vector<TaskRecord>> keysUpTo(const Members& members, std::int64_t upTo, bool& over);
+    // How many to-dos the members hold, counted no further than past
+    // `upTo`, and those of them holding any; none past the bound of reads.
+    struct Held {
+        std::int64_t count = 0;
+        Members holding;
+    };
+    std::optional<Held> heldUpTo(const Members& members, std::int64_t upTo);
+    // The members' keys, up to `upTo` + 1 of each; none past the bound of
+    // reads.
+    std::optional<std::vector<TaskRecord>> keysOf(const Members& members, std::int64_t upTo);
     // The list's values and `more`, over the user's lists or for one list,
     // and up to `upTo` rows.
     sql::Arguments arguments(

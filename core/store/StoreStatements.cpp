@@ -745,44 +745,44 @@ const QString& dayListKeysOfAssignees(SmartList list)
 
 namespace {
 
-QString dayListKeysOfListThrough(SmartList day, const QString& index, const QString& order)
+// One list's keys through an index, in the list's order or in none.
+QString keysOfListThrough(const QString& index, const QString& condition, bool inOrder)
 {
     return QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY %1 WHERE list_id = :list AND %2 %3"
                           "LIMIT :rows")
-        .arg(index, conditionOf(day).sql, order);
+        .arg(index, condition, inOrder ? QStringLiteral("ORDER BY position, id ") : QString());
 }
+
+const QString datedRows = QStringLiteral("tasks_open_dated_rows");
+const QString dayOrder = QStringLiteral("tasks_open_dated_in_day_order");
 
 } // namespace
 
 const QString& dayListKeysOfList(SmartList list)
 {
     static const std::array<QString, 2> texts{
-        dayListKeysOfListThrough(SmartList::Today, QStringLiteral("tasks_open_dated_rows"), QString()),
-        dayListKeysOfListThrough(SmartList::Tomorrow, QStringLiteral("tasks_open_dated_rows"), QString())};
+        keysOfListThrough(datedRows, conditionOf(SmartList::Today).sql, false),
+        keysOfListThrough(datedRows, conditionOf(SmartList::Tomorrow).sql, false)};
     return texts.at(list == SmartList::Today ? 0 : 1);
 }
 
 const QString& dayListKeysOfListInOrder(SmartList list)
 {
-    static const QString order = QStringLiteral("ORDER BY position, id ");
     static const std::array<QString, 2> texts{
-        dayListKeysOfListThrough(SmartList::Today, QStringLiteral("tasks_open_dated_in_day_order"), order),
-        dayListKeysOfListThrough(SmartList::Tomorrow, QStringLiteral("tasks_open_dated_in_day_order"), order)};
+        keysOfListThrough(dayOrder, conditionOf(SmartList::Today).sql, true),
+        keysOfListThrough(dayOrder, conditionOf(SmartList::Tomorrow).sql, true)};
     return texts.at(list == SmartList::Today ? 0 : 1);
 }
 
 QString dateSectionKeysOfList(SmartList list, const QString& section, bool inOrder)
 {
-    return QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY tasks_open_on_list_id_due_date "
-                          "WHERE list_id = :list AND %1 AND %2 %3LIMIT :rows")
-        .arg(conditionOf(list).sql, section, inOrder ? QStringLiteral("ORDER BY position, id ") : QString());
+    const QString condition = conditionOf(list).sql + QStringLiteral(" AND ") + section;
+    return keysOfListThrough(QStringLiteral("tasks_open_on_list_id_due_date"), condition, inOrder);
 }
 
 QString dateSectionKeysOfListInOrder(SmartList list, const QString& section)
 {
-    return QStringLiteral("SELECT id, list_id, position FROM tasks INDEXED BY tasks_open_dated_in_day_order "
-                          "WHERE list_id = :list AND %1 AND %2 ORDER BY position, id LIMIT :rows")
-        .arg(conditionOf(list).sql, section);
+    return keysOfListThrough(dayOrder, conditionOf(list).sql + QStringLiteral(" AND ") + section, true);
 }
 
 const QString& completedUntimedHead()

@@ -454,7 +454,8 @@ private:
     std::vector<Row> smartListRows(SmartList list);
     // One without (Agents, sections that reorder the list): its held whole,
     // a long one's rows pointing at the contents made apart in its sections;
-    // none while nothing is held.
+    // while nothing is held its first screenful where one is read, else
+    // none.
     std::optional<std::vector<Row>> wholeSmartListRows(SmartList list);
     // The rows of the head made here, when there is one, then those of the
     // whole from `from` on but the head's to-dos; none where a section would
