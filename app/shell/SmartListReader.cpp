@@ -236,7 +236,7 @@ std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& ask
     const bool heldList = holdsListOf(question);
     // In one read, the user and lists read once: the whole if short, else
     // (in sections of assignees, due dates or agent statuses, or a day
-    // list's by list) the first screenful to show meanwhile, unless the
+    // list's by list, or by tag) the first screenful to show meanwhile, unless the
     // list's held rows show instead.
     struct Found {
         std::optional<SmartListReads::Rows> small;
@@ -260,7 +260,9 @@ std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& ask
         return reads_.held()->whole;
     }
     if (found.head) {
-        return std::make_shared<const SmartListWhole>(SmartListWhole::undressed(std::move(*found.head)));
+        SmartListWhole head = SmartListWhole::undressed(std::move(*found.head));
+        head.firstScreenful = true;
+        return std::make_shared<const SmartListWhole>(std::move(head));
     }
     return nullptr;
 }

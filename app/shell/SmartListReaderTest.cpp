@@ -325,8 +325,9 @@ TEST_F(SmartListReaderListsTest, EachListEndsAsTheStoreReadsItAlsoWhenACommitLan
     }
 }
 
-// Agents, and sections by tag or person, open in no order a head gives: a
-// long list shows nothing new until its whole is read apart, then its held
+// Agents, and sections by agent status, open in no order a head gives, and
+// with no moment to read the statuses at none is read: a long list shows
+// nothing new until its whole is read apart, then its held
 // rows, stale or not, until a newer whole lands; one a commit or a newer
 // question superseded never shows.
 TEST_F(SmartListReaderListsTest, ListsWithoutAHeadKeepTheirHeldRowsUntilTheirWholeArrives)
@@ -341,8 +342,8 @@ TEST_F(SmartListReaderListsTest, ListsWithoutAHeadKeepTheirHeldRowsUntilTheirWho
     };
     const Case cases[] = {
         {"Agents, a commit meanwhile", SmartList::Agents, Grouping::status, true},
-        {"All by tag, a commit meanwhile", SmartList::All, Grouping::tag, true},
-        {"Starred by tag, Agents asked meanwhile", SmartList::Starred, Grouping::tag, false},
+        {"All by status with no moment, a commit meanwhile", SmartList::All, Grouping::status, true},
+        {"Starred by status with no moment, Agents asked meanwhile", SmartList::Starred, Grouping::status, false},
     };
     int made = 0;
     const auto addFirst = [&] {
@@ -831,13 +832,15 @@ TEST_F(SmartListReaderListsTest, AWholeByStatusIsReadAgainOnceAStatusTurns)
 // whole.
 TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesDatesOrListsTheFirstScreenfulShowsUntilTheWholeArrives)
 {
-    // Every third to-do due today and every seventh overdue, in both lists.
+    // Every third to-do due today and every seventh overdue, in both lists;
+    // some of two tags, some of one.
     rewriteOpen([](TaskRecord& t, std::size_t i) {
         if (i % 3 == 0) {
             t.dueDate = kToday;
         } else if (i % 7 == 0) {
             t.dueDate = QStringLiteral("2024-01-02");
         }
+        t.title += i % 5 == 0 ? QStringLiteral(" #home #work") : i % 4 == 0 ? QStringLiteral(" #work") : QString();
     });
     struct Case {
         const char* what;
@@ -852,6 +855,7 @@ TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesDatesOrListsTheFirstScreen
         {"All by date", SmartList::All, Grouping::date, true},
         {"Starred by date", SmartList::Starred, Grouping::date, true},
         {"Agents by person", SmartList::Agents, Grouping::person, true},
+        {"All by tag", SmartList::All, Grouping::tag, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -873,7 +877,15 @@ TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesDatesOrListsTheFirstScreen
         ASSERT_GT(grouped.size(), SmartListReader::headRows);
         if (c.head) {
             ASSERT_TRUE(first);
-            EXPECT_EQ(idsOf(first->rows.tasks), grouped.mid(0, SmartListReader::headRows));
+            EXPECT_TRUE(first->firstScreenful);
+            QStringList firstRows = grouped.mid(0, SmartListReader::headRows);
+            if (c.grouping == Grouping::tag) {
+                // Each to-do once, in the list's order.
+                const QSet<QString> shown(firstRows.begin(), firstRows.end());
+                firstRows = idsOf(tasks);
+                firstRows.removeIf([&](const QString& id) { return !shown.contains(id); });
+            }
+            EXPECT_EQ(idsOf(first->rows.tasks), firstRows);
         } else {
             EXPECT_FALSE(first);
         }

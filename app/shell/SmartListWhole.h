@@ -64,6 +64,9 @@ struct SmartListWhole {
     // first after it at which an agent's status among them turns.
     QDateTime groupedAt;
     std::optional<QDateTime> turnsAt;
+    // The first screenful alone, read before the whole: by tag its to-dos
+    // of two tags also make rows of later sections, partial ones.
+    bool firstScreenful = false;
 
     // The rows alone, their contents made by the window.
     static SmartListWhole undressed(SmartListReads::Rows rows);

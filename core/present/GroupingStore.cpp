@@ -8,6 +8,7 @@
 #include "core/store/AssigneeSectionHeads.h"
 #include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
+#include "core/store/SmartListTagHeads.h"
 #include "core/store/Store.h"
 #include "core/store/TagSectionHeads.h"
 
@@ -368,6 +369,8 @@ std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const 
 {
     if (shape.list == SmartList::Agents)
         return agentsHead(h, mine, shape, by, today, rows, now);
+    if (by == Grouping::tag)
+        return SmartListTagHeads::head(h, mine, shape, today, rows);
     if (by == Grouping::list)
         return SmartListReads::listsHead(h, mine, shape, today, rows);
     if (by == Grouping::date)

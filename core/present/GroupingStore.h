@@ -87,7 +87,8 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 // A smart list's first `rows` to-dos in sections by person or by agent
 // (SmartListReads::assigneesHead), by due date (SmartListReads::datesHead)
 // or by agent status at `now` (its agents' to-dos read whole, where they
-// are no more than statusesUpTo), or a day list's by list
+// are no more than statusesUpTo), by tag (SmartListTagHeads::head: the
+// to-dos of those rows, each once), or a day list's by list
 // (SmartListReads::listsHead), and the Agents list's in any grouping but
 // by tag (its to-dos read whole, where they are no more than
 // statusesUpTo); none in another grouping, or where it has no such head.

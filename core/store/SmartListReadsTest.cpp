@@ -1,14 +1,19 @@
 #include "core/store/SmartListReads.h"
 
 #include "core/model/rules/RecordOrder.h"
+#include "core/model/values/Text.h"
 #include "core/store/AssigneeWalk.h"
+#include "core/store/Hashtags.h"
 #include "core/store/RowCoding.h"
+#include "core/store/SmartListTagHeads.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
 #include "testing/store/StoreReadFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -43,6 +48,35 @@ int dateSectionOf(const TaskRecord& t)
     if (!t.dueDate)
         return 4;
     return *t.dueDate < kToday ? 0 : *t.dueDate == kToday ? 1 : *t.dueDate == dayAfter ? 2 : 3;
+}
+
+// The to-dos' ids of the first `rows` rows in sections by tag, each once,
+// in the list's order: each tag's section in turn, then those without one.
+QStringList firstByTag(const std::vector<TaskRecord>& tasks, qsizetype rows)
+{
+    QHash<QString, QStringList> byTag;
+    QStringList untagged;
+    for (const TaskRecord& t : tasks) {
+        const QStringList tags = Hashtags::in(t.title);
+        if (tags.isEmpty())
+            untagged.append(t.id);
+        for (const QString& tag : QSet<QString>(tags.begin(), tags.end()))
+            byTag[tag].append(t.id);
+    }
+    QStringList tags = byTag.keys();
+    std::sort(tags.begin(), tags.end(),
+        [](const QString& a, const QString& b) { return Text::compareCodePoints(a, b) < 0; });
+    QStringList inRows;
+    for (const QString& tag : tags)
+        inRows += byTag.value(tag);
+    inRows += untagged;
+    const QStringList first = inRows.mid(0, rows);
+    QStringList out;
+    for (const TaskRecord& t : tasks) {
+        if (first.contains(t.id))
+            out.append(t.id);
+    }
+    return out;
 }
 
 struct ShapeCase {
@@ -97,6 +131,11 @@ protected:
                 TaskRecord t = makeTask(row);
                 t.id = QStringLiteral("x%1").arg(added, 4, 10, QLatin1Char('0'));
                 t.position = QStringLiteral("a%1").arg(added % 37, 2, 10, QLatin1Char('0'));
+                // Two tags, one of them twice, a tag's case and one outside
+                // ASCII, a "#" that starts no tag, none.
+                static const char* titles[]
+                    = {"Plan #trip", "#b and #a", "Call #\u00dcber", "No tag", "#a #a-b", "a.#dot", "#Trip #b"};
+                t.title = QString::fromUtf8(titles[(added / 2) % std::size(titles)]);
                 t.dueDate = added % 6 == 5 ? std::optional<QString>() : std::optional(days[added % 5]);
                 t.starred = added % 3 == 0;
                 static const char* assignees[] = {"u-me", "u-bob", "ag-mine", "ag-bob", "", ""};
@@ -185,6 +224,11 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
             ASSERT_TRUE(dates);
             EXPECT_EQ(idsOf(dates->tasks), byDateIDs.mid(0, std::min<qsizetype>(rows, byDateIDs.size())));
         }
+        // In sections by tag, the to-dos of the first rows each once.
+        const std::optional<SmartListReads::Rows> byTag = store.read(
+            [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), c.shape, kToday, rows); });
+        ASSERT_TRUE(byTag);
+        EXPECT_EQ(idsOf(byTag->tasks), firstByTag(full, rows));
         if (c.shape.list == SmartList::Completed || c.shape.overdueFirst)
             continue;
         // In sections of assignees: one of them, two, then nobody's; one
@@ -303,6 +347,9 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
         {"a list's overdue of All in order",
             StoreStatements::dateSectionKeysOfListInOrder(SmartList::All, QStringLiteral("due_date < ?")),
             {list, rows, kToday}, "COVERING INDEX tasks_open_dated_in_day_order", false},
+        {"a word's titles of Today", StoreStatements::smartListOfTagTerm(SmartList::Today),
+            {lists, today, sql::named(QStringLiteral("term"), QStringLiteral("#a"))},
+            "USING INDEX sqlite_autoindex_tasks", false},
         {"an assignee's of Starred", StoreStatements::assigneeKeys(SmartList::Starred),
             {lists, rows, sql::named(QStringLiteral("assignee"), kMe)}, "COVERING INDEX tasks_open_on_assignee_id",
             false},
@@ -462,6 +509,46 @@ TEST_F(SmartListHeadPlans, ByDueDateLongSectionsAreWalkedAndThousandsOfListsHave
     EXPECT_EQ(idsOf(past->tasks), byDate(SmartList::All).mid(0, 100));
     addEmptyLists(3'900, 4'001);
     EXPECT_FALSE(head(SmartList::All, 100));
+}
+
+// By tag, a tag of more titles than a frame reads through its words is
+// walked in the list's order, as are those without a tag; one whose first
+// rows lie past the walk's bound has no head.
+TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
+{
+    const auto add = [&](const char* prefix, int from, int to, const auto& titleOf) {
+        store.write([&](sql::Handle& h) {
+            for (int i = from; i < to; ++i) {
+                TaskRecord t = makeTask({"", "l-inbox", ""});
+                t.id = QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 6, 10, QLatin1Char('0'));
+                t.position = QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(i, 6, 10, QLatin1Char('0'));
+                t.dueDate = kToday;
+                t.title = titleOf(i);
+                RowCoding::insert(h, t);
+            }
+        });
+    };
+    // Seven in eight hold "#busy", the rest "#calm" or none; a few "#all".
+    add("p", 0, 3'000, [](int i) {
+        return i % 8 ? QStringLiteral("Busy #busy") : i % 16 ? QStringLiteral("#calm") : QStringLiteral("Plain");
+    });
+    add("q", 0, 20, [](int) { return QStringLiteral("Now #all #busy"); });
+    const auto head = [&](SmartList list) {
+        return store.read(
+            [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), {list}, kToday, 100); });
+    };
+    for (SmartList list : {SmartList::Today, SmartList::All}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        const std::optional<SmartListReads::Rows> read = head(list);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(idsOf(read->tasks), firstByTag(store.smartList(list, kToday), 100));
+    }
+    // "#aaa", first, held by 2,600 to-dos below all the others.
+    add("r", 0, 2'600, [](int) { return QStringLiteral("#aaa"); });
+    for (SmartList list : {SmartList::Today, SmartList::All}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        EXPECT_FALSE(head(list));
+    }
 }
 
 } // namespace

@@ -618,6 +618,26 @@ const SmartListStatements& smartList(SmartList list)
     return statements.at(static_cast<std::size_t>(list));
 }
 
+// The word's documents lead: each is a seek of the title's to-do, its
+// columns then told against the list's condition.
+const QString& smartListOfTagTerm(SmartList list)
+{
+    static const std::array<QString, 7> texts = [] {
+        std::array<QString, 7> out;
+        for (SmartList l : Store::allSmartLists()) {
+            if (l == SmartList::Agents)
+                continue;
+            out[static_cast<std::size_t>(l)]
+                = QStringLiteral("SELECT tasks.* FROM title_tag_docs CROSS JOIN title_tags ON title_tags.rowid = "
+                                 "title_tag_docs.doc CROSS JOIN tasks ON tasks.id = title_tags.task_id "
+                                 "WHERE title_tag_docs.term = :term AND %1 AND %2")
+                      .arg(conditionOf(l).sql, inMyListsPerRow);
+        }
+        return out;
+    }();
+    return texts.at(static_cast<std::size_t>(list));
+}
+
 // Read in the day order off its index, the scan ends at the last row asked
 // for, however many more the day holds.
 const QString& dayListHead(SmartList list)

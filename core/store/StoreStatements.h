@@ -198,6 +198,9 @@ const SmartListStatements& everyonesAgents();
 // own), counted no further than :rows: the same bindings as its rows, and
 // :rows.
 const QString& agentsUpTo(bool everyone);
+// A smart list's to-dos (but Agents') whose titles hold the word :term, in
+// no order: the same bindings as its rows, and :term.
+const QString& smartListOfTagTerm(SmartList list);
 // The first :rows rows of a day list (Today, Tomorrow) among :lists in the
 // list's order by position and then id, as SQLite compares them: the same
 // bindings as the list's rows, and :rows.

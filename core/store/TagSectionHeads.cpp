@@ -1,21 +1,12 @@
 // The tags come out of the titles, so the first section's tag is the least
-// among all the list's open titles. The index of the words of the titles
-// that hold a "#" ("v40 title tags") holds every one of them: a tag's "#"
-// follows the start or white space, which the index reads as a space, so
-// it starts a word; the word runs on through the tag (letters and digits,
-// "_", "-", all within a word) and the index folds only ASCII's case, which
-// the tag's own lowercasing undoes. So the first tag of such a word is
-// exactly the tag that place in the title gives, and the tags of the words
-// starting with "#" hold every tag of every title, and more ("a.#b" gives
-// "#b"): each to-do found through a word is kept only where its title
-// really holds the tag. A section's to-dos are found through its words'
-// documents, a popular tag's walked in the list's order instead (newest
-// first or by title, in that order), through the tag's screen. Where the
-// words are many, the first in their bytes' order settle the first tags.
+// among all the list's open titles, which the words of the titles' tags
+// give (TagCandidates): each to-do found through a word is kept only where
+// its title really holds the tag. A section's to-dos are found through its
+// words' documents, a popular tag's walked in the list's order instead
+// (newest first or by title, in that order), through the tag's screen.
 
 #include "core/store/TagSectionHeads.h"
 
-#include "core/model/values/Text.h"
 #include "core/store/ApartSort.h"
 #include "core/store/FewKept.h"
 #include "core/store/Hashtags.h"
@@ -23,10 +14,9 @@
 #include "core/store/OwnOrder.h"
 #include "core/store/RowScreen.h"
 #include "core/store/SectionHeads.h"
-#include "core/store/StoreStatements.h"
+#include "core/store/TagCandidates.h"
 #include "platform/sql/Handle.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -44,136 +34,10 @@ namespace {
 constexpr std::int64_t docsUpTo = SectionHeads::walkedUpTo / 2;
 constexpr std::int64_t docsPerLookup = 10;
 
-struct Tag {
-    QString tag;
-    QStringList terms;
-    // The titles of any list that hold one of the words.
-    std::int64_t docs = 0;
+struct Tag : TagCandidates::Tag {
     // The list's open to-dos with the tag, once read.
     std::vector<TaskRecord> open;
 };
-
-const QString& hashTerms()
-{
-    static const QString text = QStringLiteral(
-        "SELECT term, doc FROM title_tag_terms WHERE term >= '#' AND term < '$' ORDER BY term LIMIT ?");
-    return text;
-}
-
-// Where the words are more than termsUpTo, those read past the first ones
-// before any section is settled: few in any account.
-constexpr std::int64_t outOfOrderUpTo = 200;
-// The longest run of a word's tag that bounds the sections settled, each of
-// its characters one read more.
-constexpr qsizetype floorUpTo = 32;
-
-// The words read and their tags, those settled in the sections' order.
-class Candidates {
-public:
-    std::vector<Tag> tags;
-    // Every word with a "#" is read, so every tag is known.
-    bool whole = true;
-
-    void add(const std::vector<sql::Row>& terms)
-    {
-        for (const sql::Row& row : terms) {
-            const QString term = row.text(QStringLiteral("term"));
-            if (read_.contains(term))
-                continue;
-            read_.insert(term);
-            const QString tag = Hashtags::in(term).value(0);
-            if (tag.isEmpty())
-                continue;
-            auto at = byTag_.constFind(tag);
-            if (at == byTag_.cend()) {
-                at = byTag_.insert(tag, tags.size());
-                tags.push_back(Tag{tag, {}, 0, {}});
-            }
-            tags[*at].terms.push_back(term);
-            tags[*at].docs += row.integer(QStringLiteral("doc"));
-        }
-    }
-
-    // Keeps the tags that sort below `floor`, in the sections' order: the
-    // last step, after every word is added.
-    void settleBelow(const std::optional<QString>& floor)
-    {
-        std::erase_if(tags, [&](const Tag& t) { return floor && Text::compareCodePoints(t.tag, *floor) >= 0; });
-        std::sort(tags.begin(), tags.end(),
-            [](const Tag& a, const Tag& b) { return Text::compareCodePoints(a.tag, b.tag) < 0; });
-    }
-
-private:
-    QSet<QString> read_;
-    QHash<QString, std::size_t> byTag_;
-};
-
-// The words of the range, more than `upTo` giving none.
-std::optional<std::vector<sql::Row>> between(const QString& from, const QString& to, std::int64_t upTo, sql::Handle& h)
-{
-    std::vector<sql::Row> terms = h.query(StoreStatements::tagTermsBetween(), {from, to, upTo + 1});
-    if (static_cast<std::int64_t>(terms.size()) > upTo)
-        return std::nullopt;
-    return terms;
-}
-
-// The words are read in their bytes' order, `last` the last read. A word
-// after it whose tag sorts below the run of tag characters after its "#"
-// either goes on from a part of that run with a character outside ASCII, or
-// starts its tag with one that lowercases into ASCII: those ranges are read
-// here, and every tag below the run is then known whole; the run itself may
-// be the tag of a word unread. None where the ranges hold too many.
-std::optional<QString> readOutOfOrder(Candidates& read, const QString& last, sql::Handle& h)
-{
-    qsizetype run = 1;
-    while (run < last.size() && run < floorUpTo && Hashtags::isTagCharacterInAscii(last[run]))
-        ++run;
-    std::int64_t left = outOfOrderUpTo;
-    const auto readRange = [&](const QString& from, const QString& to) {
-        const std::optional<std::vector<sql::Row>> terms = between(from, to, left, h);
-        if (!terms)
-            return false;
-        left -= static_cast<std::int64_t>(terms->size());
-        read.add(*terms);
-        return true;
-    };
-    for (const char16_t c : Hashtags::lowercasedIntoAscii) {
-        if (!readRange(QStringLiteral("#") + QChar(c), QStringLiteral("#") + QChar(c + 1)))
-            return std::nullopt;
-    }
-    for (qsizetype length = 2; length < run; ++length) {
-        const QString part = last.left(length);
-        const QString next = part.left(length - 1) + QChar(part.back().unicode() + 1);
-        if (!readRange(part + QChar(u'\u0080'), next))
-            return std::nullopt;
-    }
-    if (run > 1)
-        return last.mid(1, run - 1);
-    // A word whose tag starts outside ASCII: every tag that starts within it
-    // is known.
-    if (last.size() > 1 && last[1].unicode() >= 0x80)
-        return QString(QChar(u'\u0080'));
-    return std::nullopt;
-}
-
-// The candidates settled, in the sections' order: every tag where the words
-// are no more than termsUpTo, else those the first of them settle; none where
-// those settle nothing.
-std::optional<Candidates> candidates(sql::Handle& h)
-{
-    Candidates read;
-    const std::vector<sql::Row> terms = h.query(hashTerms(), {termsUpTo});
-    read.add(terms);
-    std::optional<QString> floor;
-    if (static_cast<std::int64_t>(terms.size()) == termsUpTo) {
-        read.whole = false;
-        floor = readOutOfOrder(read, terms.back().text(QStringLiteral("term")), h);
-        if (!floor)
-            return std::nullopt;
-    }
-    read.settleBelow(floor);
-    return read;
-}
 
 std::vector<TaskRecord> openWithTag(const QString& listID, const Tag& tag, const HeadKeep& filter, sql::Handle& h)
 {
@@ -268,13 +132,17 @@ std::optional<std::vector<TaskRecord>> eachOnce(std::vector<TaskRecord> rows, co
 std::optional<Head> head(
     const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h, const HeadKeep& filter)
 {
-    std::optional<Candidates> known = candidates(h);
+    std::optional<TagCandidates::Known> known = TagCandidates::read(h);
     if (!known)
         return std::nullopt;
     const std::optional<ApartSort> apart = ApartSort::of(sort, h);
     std::int64_t docsLeft = docsUpTo;
+    std::vector<Tag> tags;
+    tags.reserve(known->tags.size());
+    for (TagCandidates::Tag& candidate : known->tags)
+        tags.push_back(Tag{std::move(candidate), {}});
     std::vector<SectionHeads::Section> reads;
-    for (Tag& tag : known->tags)
+    for (Tag& tag : tags)
         reads.push_back(tagReads(listID, sort, apart, tag, docsLeft, filter, h));
     std::optional<std::vector<TaskRecord>> untagged;
     if (known->whole)

@@ -20,11 +20,6 @@ class Handle;
 // without reading the list.
 namespace TagSectionHeads {
 
-// Past this many words with a "#" among all the titles the candidates alone
-// would outlast a frame: only the first so many are read, which settle the
-// tags that sort below the last one's.
-inline constexpr std::int64_t termsUpTo = 2000;
-
 struct Head {
     // The first rows of the sections in turn, a to-do of two tags in both.
     std::vector<TaskRecord> rows;
@@ -38,7 +33,7 @@ struct Head {
 // empty) in its tags' sections in turn, by tag, then in that of those
 // without one, each in the list's order (its own, newest first, by title or
 // by hand): the very rows its whole shows first in them; fewer when it holds
-// fewer. None where the first termsUpTo words settle too few sections, or
+// fewer. None where the tags settled (TagCandidates) head too few sections, or
 // where a frame would not hold a section's first rows.
 std::optional<Head> head(const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h,
     const HeadKeep& filter = {});

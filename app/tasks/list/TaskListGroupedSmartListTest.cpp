@@ -108,12 +108,7 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     fill(330);
     model->setGroupings({{QStringLiteral("smart:all"), Grouping::tag}});
     drainEvents();
-    {
-        HeldApartRead held(model->store());
-        show(Selection::smart(SmartList::All));
-        // Nothing of All is held yet: no row, and no words of an empty list.
-        EXPECT_EQ(rows(), QStringList());
-    }
+    show(Selection::smart(SmartList::All));
     settleReads();
     EXPECT_EQ(rows(), byTag());
 
@@ -152,6 +147,21 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     std::sort(shown.begin(), shown.end());
     std::sort(agents.begin(), agents.end());
     EXPECT_EQ(shown, agents);
+
+    // By tag the agents' list has no first screenful: shown after All,
+    // nothing until its whole arrives, and no words of an empty list.
+    show(Selection::smart(SmartList::All));
+    settleReads();
+    model->setGroupings({{QStringLiteral("smart:agents"), Grouping::tag}});
+    drainEvents();
+    {
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::Agents));
+        EXPECT_EQ(rows(), QStringList());
+    }
+    settleReads();
+    EXPECT_EQ(rows().front(), QStringLiteral("# #home"));
+    EXPECT_EQ(shownToDos().size(), agents.size());
 }
 
 // Drawn from the whole made apart, an agent's section names the agent's
@@ -232,6 +242,22 @@ TEST_F(TaskListGroupedSmartList, ByPersonTheFirstScreenfulIsDrawnBeforeTheWholeA
 {
     fill(330);
     firstScreenfulBeforeWhole(Grouping::person, QStringLiteral("# Helper"));
+}
+
+TEST_F(TaskListGroupedSmartList, ByTagTheFirstScreenfulIsDrawnBeforeTheWholeArrives)
+{
+    fill(330);
+    // A few of Home's first also tagged #work: their rows in its section
+    // are not yet the screenful's, and are not drawn before the whole.
+    std::vector<TaskRecord> all = model->store().smartList(SmartList::All, today);
+    std::erase_if(all, [](const TaskRecord& t) { return !t.title.endsWith(QLatin1String("#home")); });
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < 5; ++i) {
+            all[i * 7].title += QStringLiteral(" #work");
+            RowCoding::update(h, all[i * 7]);
+        }
+    });
+    firstScreenfulBeforeWhole(Grouping::tag, QStringLiteral("# #home"));
 }
 
 TEST_F(TaskListGroupedSmartList, ByDateTheFirstScreenfulIsDrawnBeforeTheWholeArrives)

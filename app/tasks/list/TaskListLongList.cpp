@@ -124,19 +124,6 @@ std::optional<std::vector<TaskRecord>> fewKeptSorted(const Store& store, const Q
     }
 }
 
-// The rows of a head up to its headRows-th to-do: in sections by tag a
-// to-do of two tags shows in both.
-std::vector<TaskListRow> upToHeadRows(std::vector<TaskListRow> rows)
-{
-    std::int64_t tasks = 0;
-    const auto last = std::find_if(rows.begin(), rows.end(), [&](const TaskListRow& row) {
-        return row.kind() == TaskListRow::Kind::task && ++tasks == PlainListReader::headRows;
-    });
-    if (last != rows.end()) {
-        rows.erase(last + 1, rows.end());
-    }
-    return rows;
-}
 
 } // namespace
 
@@ -293,7 +280,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
         return std::nullopt;
     }
     drawnHeadOnly_ = true;
-    return finishedRows(upToHeadRows(openRows(std::move(*few), {})), 0);
+    return finishedRows(upToHeadRows(openRows(std::move(*few), {}), PlainListReader::headRows), 0);
 }
 
 std::optional<std::vector<TaskListRow>> TaskListViewController::headRowsThrough(
@@ -320,7 +307,7 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::headRowsThrough(
             return std::nullopt;
         }
         drawnHeadOnly_ = true;
-        return finishedRows(upToHeadRows(openRows(std::move(*head), {})), 0);
+        return finishedRows(upToHeadRows(openRows(std::move(*head), {}), PlainListReader::headRows), 0);
     }
     if (grouping == Grouping::date) {
         const QString today = Store::localDate(model_->clock().now(), 0);
@@ -336,6 +323,18 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::drawnHead(std::o
     }
     drawnHeadOnly_ = true;
     return finishedRows(openRows(std::move(*head), {}), 0);
+}
+
+std::vector<TaskListRow> TaskListViewController::upToHeadRows(std::vector<Row> rows, std::int64_t tasks)
+{
+    std::int64_t seen = 0;
+    const auto last = std::find_if(rows.begin(), rows.end(), [&](const TaskListRow& row) {
+        return row.kind() == TaskListRow::Kind::task && ++seen == tasks;
+    });
+    if (last != rows.end()) {
+        rows.erase(last + 1, rows.end());
+    }
+    return rows;
 }
 
 } // namespace tf::app

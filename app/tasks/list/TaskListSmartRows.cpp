@@ -64,6 +64,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::wholeSmartListRo
             return finishedRows(std::move(*rows), 0);
         }
     }
+    if (whole->firstScreenful) {
+        return upToHeadRows(rowsOf({whole->rows.tasks, {}}, {}), SmartListReader::headRows);
+    }
     return rowsOf({whole->rows.tasks, {}}, {});
 }
 

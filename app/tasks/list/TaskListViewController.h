@@ -28,6 +28,7 @@
 #include <QSet>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -462,6 +463,9 @@ private:
     // be drawn twice.
     std::optional<std::vector<Row>> rowsOverWhole(const std::shared_ptr<const SmartListWhole>& head,
         const std::shared_ptr<const SmartListWhole>& whole, std::size_t from) const;
+    // The rows of a head up to its `tasks`-th to-do: in sections by tag a
+    // to-do of two tags shows in both.
+    static std::vector<Row> upToHeadRows(std::vector<Row> rows, std::int64_t tasks);
     // Which of the whole's contents from `from` on are of the head's to-dos.
     static std::vector<bool> inWholeFrom(const SmartListWhole& head, const SmartListWhole& whole, std::size_t from);
     // Bare rows of the contents that drawn rows were made whole from take

@@ -1,0 +1,187 @@
+// The sections are settled as in a plain list's head by tag
+// (TagSectionHeads): the candidates give the tags in turn, each to-do found
+// through a word is kept only where its title holds the tag, and a tag
+// whose words' titles are many in every list (done ones too) is walked
+// instead. Here the titles found are the smart list's, in any of the user's
+// lists, and a walk reads the list's own head further and further.
+
+#include "core/store/SmartListTagHeads.h"
+
+#include "core/store/Hashtags.h"
+#include "core/store/HeadKeep.h"
+#include "core/store/RowCoding.h"
+#include "core/store/SectionHeads.h"
+#include "core/store/SmartListArguments.h"
+#include "core/store/StoreStatements.h"
+#include "core/store/TagCandidates.h"
+#include "platform/sql/Handle.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <utility>
+
+namespace tf::SmartListTagHeads {
+
+namespace {
+
+using SmartListReads::Mine;
+using SmartListReads::Shape;
+
+// As in a plain list's head: the titles read through the words, all
+// sections together, and a word's lookup worth ten of them.
+constexpr std::int64_t docsUpTo = SectionHeads::walkedUpTo / 2;
+constexpr std::int64_t docsPerLookup = 10;
+// A walk's first read: enough for a tag of one title in eight.
+constexpr std::int64_t firstWalkPerRow = 8;
+constexpr std::int64_t firstWalkAtLeast = 256;
+
+// What each read starts from.
+struct Asked {
+    sql::Handle& h;
+    const Mine& mine;
+    Shape shape;
+    const QString& today;
+    SmartListOrder order;
+};
+
+struct Tag : TagCandidates::Tag {
+    // The list's to-dos with the tag in its order, once read.
+    std::optional<std::vector<TaskRecord>> held;
+};
+
+std::vector<TaskRecord> holding(const Asked& asked, const TagCandidates::Tag& tag)
+{
+    const QString& statement = StoreStatements::smartListOfTagTerm(asked.shape.list);
+    std::vector<TaskRecord> out;
+    QSet<QString> found;
+    for (const QString& term : tag.terms) {
+        sql::Arguments arguments = SmartListArguments::of(StoreStatements::smartList(asked.shape.list).values,
+            asked.mine.me, asked.today, asked.mine.lists);
+        arguments.add(sql::named(QStringLiteral("term"), term));
+        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(asked.h, statement, arguments)) {
+            if (!found.contains(task.id) && Hashtags::in(task.title).contains(tag.tag)) {
+                found.insert(task.id);
+                out.push_back(std::move(task));
+            }
+        }
+    }
+    asked.order.sort(out);
+    return out;
+}
+
+// The first `rows` of the list's to-dos that `keep` keeps, in its order:
+// its head read further each time, up to walkedUpTo; fewer where the list
+// ends first, none past the bound.
+std::optional<std::vector<TaskRecord>> walked(const Asked& asked, std::int64_t rows, const HeadKeep& keep)
+{
+    std::int64_t batch = std::min(std::max(rows * firstWalkPerRow, firstWalkAtLeast), walkedUpTo);
+    for (;;) {
+        SmartListReads::Rows read = SmartListReads::head(asked.h, asked.mine, asked.shape, asked.today, batch);
+        const bool ended = static_cast<std::int64_t>(read.tasks.size()) < batch;
+        std::vector<TaskRecord> kept;
+        for (TaskRecord& task : read.tasks) {
+            if (static_cast<std::int64_t>(kept.size()) == rows)
+                break;
+            if (keep(task))
+                kept.push_back(std::move(task));
+        }
+        if (ended || static_cast<std::int64_t>(kept.size()) == rows)
+            return kept;
+        if (batch == walkedUpTo)
+            return std::nullopt;
+        batch = std::min(batch * 4, walkedUpTo);
+    }
+}
+
+std::vector<TaskRecord> firstOf(const std::vector<TaskRecord>& tasks, std::int64_t rows)
+{
+    const auto end = tasks.begin() + std::min<std::int64_t>(rows, static_cast<std::int64_t>(tasks.size()));
+    return std::vector<TaskRecord>(tasks.begin(), end);
+}
+
+// A tag's section: read through its words while the titles left to read
+// hold them, else walked for as many as the whole head holds, the section
+// then known up to them (or whole, where the list ended first).
+SectionHeads::Section tagReads(const Asked& asked, Tag& tag, std::int64_t rows, std::int64_t& docsLeft)
+{
+    return {
+        [&, rows](std::int64_t upTo) {
+            const std::int64_t cost = tag.docs + docsPerLookup * static_cast<std::int64_t>(tag.terms.size());
+            if (cost <= docsLeft) {
+                docsLeft -= cost;
+                tag.held = holding(asked, tag);
+            } else {
+                const HeadKeep holds
+                    = [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); };
+                tag.held = walked(asked, rows, holds);
+            }
+            return tag.held ? static_cast<std::int64_t>(tag.held->size()) : upTo + 1;
+        },
+        [&](std::int64_t wanted) -> std::optional<std::vector<TaskRecord>> { return firstOf(*tag.held, wanted); },
+        [&](std::int64_t wanted) { return tag.held ? firstOf(*tag.held, wanted) : std::vector<TaskRecord>(); },
+    };
+}
+
+// Those without a tag, last, are walked for as many as the whole head
+// holds, once: nothing else counts them.
+SectionHeads::Section untaggedReads(
+    const Asked& asked, std::int64_t rows, std::optional<std::vector<TaskRecord>>& first)
+{
+    return {
+        [&, rows](std::int64_t upTo) {
+            first = walked(asked, rows, [](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty(); });
+            return first ? static_cast<std::int64_t>(first->size()) : upTo + 1;
+        },
+        [&](std::int64_t wanted) -> std::optional<std::vector<TaskRecord>> { return firstOf(*first, wanted); },
+        [](std::int64_t) { return std::vector<TaskRecord>(); },
+    };
+}
+
+std::vector<TaskRecord> eachOnce(std::vector<TaskRecord> rows, const SmartListOrder& order)
+{
+    QSet<QString> seen;
+    std::erase_if(rows, [&](const TaskRecord& task) {
+        if (seen.contains(task.id))
+            return true;
+        seen.insert(task.id);
+        return false;
+    });
+    order.sort(rows);
+    return rows;
+}
+
+} // namespace
+
+std::optional<SmartListReads::Rows> head(
+    sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows)
+{
+    if (!SmartListReads::hasHead(shape.list))
+        return std::nullopt;
+    const Asked asked{h, mine, shape, today, SmartListOrder(shape.list, mine.lists, shape.overdueFirst, today)};
+    SmartListReads::Rows out{{}, asked.order};
+    if (mine.lists.empty() || rows <= 0)
+        return out;
+    std::optional<TagCandidates::Known> known = TagCandidates::read(h);
+    if (!known)
+        return std::nullopt;
+    std::vector<Tag> tags;
+    tags.reserve(known->tags.size());
+    for (TagCandidates::Tag& candidate : known->tags)
+        tags.push_back(Tag{std::move(candidate), std::nullopt});
+    std::int64_t docsLeft = docsUpTo;
+    std::vector<SectionHeads::Section> reads;
+    for (Tag& tag : tags)
+        reads.push_back(tagReads(asked, tag, rows, docsLeft));
+    std::optional<std::vector<TaskRecord>> untagged;
+    if (known->whole)
+        reads.push_back(untaggedReads(asked, rows, untagged));
+    std::optional<std::vector<TaskRecord>> first = SectionHeads::head(rows, reads);
+    // Past the tags settled, the sections that follow are unknown.
+    if (!first || (!known->whole && static_cast<std::int64_t>(first->size()) < rows))
+        return std::nullopt;
+    out.tasks = eachOnce(std::move(*first), asked.order);
+    return out;
+}
+
+} // namespace tf::SmartListTagHeads

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/store/SmartListReads.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// A long smart list's first screenful in sections of its to-dos' tags, read
+// without reading the list.
+namespace SmartListTagHeads {
+
+// Past this many of the list's rows looked at, a walk of its order for a
+// section's first rows would outlast a frame.
+inline constexpr std::int64_t walkedUpTo = 2500;
+
+// The to-dos of the first `rows` rows of the list (but Agents) in its tags'
+// sections in turn, by tag, then in that of those without one, each in the
+// list's order: each to-do once, in the list's order, so that grouped again
+// they make those very rows first, then the rest of the sections of the
+// to-dos of two tags. A tag's section is read through its words' titles
+// where they are few in every list, else walked in the list's order, as
+// are those without a tag. None for Agents, where the tags settled
+// (TagCandidates) head too few sections, or where a section's first rows
+// are not among the list's first walkedUpTo.
+std::optional<SmartListReads::Rows> head(sql::Handle& h, const SmartListReads::Mine& mine,
+    SmartListReads::Shape shape, const QString& today, std::int64_t rows);
+
+} // namespace SmartListTagHeads
+} // namespace tf

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+// The tags that may head sections by tag, read off the words of the titles
+// that hold a "#" (the index of schema step "v40 title tags") without
+// reading a title: every tag of every title, in any list, and some that are
+// none, which the titles read through the words weed out.
+namespace TagCandidates {
+
+// Past this many words with a "#" among all the titles the candidates alone
+// would outlast a frame: only the first so many are read, which settle the
+// tags that sort below the last one's.
+inline constexpr std::int64_t termsUpTo = 2000;
+
+struct Tag {
+    QString tag;
+    // The words whose first tag it is: a title holding the tag holds one.
+    QStringList terms;
+    // The titles of any list, done ones too, that hold one of the words.
+    std::int64_t docs = 0;
+};
+
+struct Known {
+    // In the sections' order.
+    std::vector<Tag> tags;
+    // Every word with a "#" was read, so these are every tag there is; else
+    // they are those that sort first, and others follow.
+    bool whole = true;
+};
+
+// The candidates settled: every tag where the words are no more than
+// termsUpTo, else those the first of them settle; none where those settle
+// nothing.
+std::optional<Known> read(sql::Handle& h);
+
+} // namespace TagCandidates
+} // namespace tf
