@@ -560,6 +560,7 @@ BENCHMARK_CAPTURE(FirstFrame, agents, SmartList::Agents, Grouping::status, agent
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawAgentsUpTo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstFrame, allByTag, SmartList::All, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, todayByTag, SmartList::Today, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, todayByPerson, SmartList::Today, Grouping::person)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByPerson, SmartList::All, Grouping::person)
@@ -611,6 +612,7 @@ int main(int argc, char** argv)
             {"Agents, first frame", "FirstFrame/agents", "RawAgentsUpTo"},
             {"All whole, on the window's thread", "ShownWhole/all", "RawHead/all"},
             {"All by tag, first frame", "FirstFrame/allByTag", "RawHead/all"},
+            {"Today by tag, first frame", "FirstFrame/todayByTag", "RawHead/today"},
             {"Today whole, on the window's thread", "ShownToday", "RawHead/today"},
             {"Today by person, first frame", "FirstFrame/todayByPerson", "RawHead/today"},
             {"All by person, first frame", "FirstFrame/allByPerson", "RawHead/all"},

@@ -71,12 +71,14 @@ std::vector<TaskRecord> holding(const Asked& asked, const TagCandidates::Tag& ta
 }
 
 // The first `rows` of the list's to-dos that `keep` keeps, in its order:
-// its head read further each time, up to walkedUpTo; fewer where the list
-// ends first, none past the bound.
+// its head read afresh and further each time, no more than walkedUpTo rows
+// read in all; fewer where the list ends first, none past the bound.
 std::optional<std::vector<TaskRecord>> walked(const Asked& asked, std::int64_t rows, const HeadKeep& keep)
 {
-    std::int64_t batch = std::min(std::max(rows * firstWalkPerRow, firstWalkAtLeast), walkedUpTo);
+    std::int64_t left = walkedUpTo;
+    std::int64_t batch = std::min(std::max(rows * firstWalkPerRow, firstWalkAtLeast), left);
     for (;;) {
+        left -= batch;
         SmartListReads::Rows read = SmartListReads::head(asked.h, asked.mine, asked.shape, asked.today, batch);
         const bool ended = static_cast<std::int64_t>(read.tasks.size()) < batch;
         std::vector<TaskRecord> kept;
@@ -88,9 +90,10 @@ std::optional<std::vector<TaskRecord>> walked(const Asked& asked, std::int64_t r
         }
         if (ended || static_cast<std::int64_t>(kept.size()) == rows)
             return kept;
-        if (batch == walkedUpTo)
+        const std::int64_t next = std::min(batch * 4, left);
+        if (next <= batch)
             return std::nullopt;
-        batch = std::min(batch * 4, walkedUpTo);
+        batch = next;
     }
 }
 

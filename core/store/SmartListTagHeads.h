@@ -17,8 +17,8 @@ class Handle;
 // without reading the list.
 namespace SmartListTagHeads {
 
-// Past this many of the list's rows looked at, a walk of its order for a
-// section's first rows would outlast a frame.
+// Past this many of the list's rows read, a walk of its order for a
+// section's first rows would outlast a frame: about 3 us each.
 inline constexpr std::int64_t walkedUpTo = 2500;
 
 // The to-dos of the first `rows` rows of the list (but Agents) in its tags'
@@ -28,8 +28,9 @@ inline constexpr std::int64_t walkedUpTo = 2500;
 // to-dos of two tags. A tag's section is read through its words' titles
 // where they are few in every list, else walked in the list's order, as
 // are those without a tag. None for Agents, where the tags settled
-// (TagCandidates) head too few sections, or where a section's first rows
-// are not among the list's first walkedUpTo.
+// (TagCandidates) head too few sections, or where a walk finds too few of
+// a section's first rows within walkedUpTo rows read (the list's first
+// 1,700 for a screenful).
 std::optional<SmartListReads::Rows> head(sql::Handle& h, const SmartListReads::Mine& mine,
     SmartListReads::Shape shape, const QString& today, std::int64_t rows);
 
