@@ -235,8 +235,8 @@ std::shared_ptr<const SmartListWhole> SmartListReader::wholeNow(const Asked& ask
     const Question& question = asked.question;
     const bool heldList = holdsListOf(question);
     // In one read, the user and lists read once: the whole if short, else
-    // (in sections of assignees, due dates or agent statuses, or a day
-    // list's by list, or by tag) the first screenful to show meanwhile, unless the
+    // (in sections of assignees, due dates, agent statuses or tags, or a
+    // day list's by list) the first screenful to show meanwhile, unless the
     // list's held rows show instead.
     struct Found {
         std::optional<SmartListReads::Rows> small;

@@ -23,8 +23,8 @@ namespace {
 
 // All in sections and the agents' list, on an account of more than a
 // screenful: lists whose first screenful is no head of an order. Newly
-// shown, the pane draws no row until the whole is read apart (by tag) or
-// its first screenful; after a change it keeps what it shows until then;
+// shown, the pane draws its first screenful, or no row (Agents by tag)
+// until the whole is read apart; after a change it keeps what it shows until then;
 // it ends with exactly the whole, sections and all.
 class TaskListGroupedSmartList : public TaskListFixture {
 protected:
