@@ -856,6 +856,7 @@ TEST_F(SmartListReaderListsTest, InSectionsOfAssigneesDatesOrListsTheFirstScreen
         {"Starred by date", SmartList::Starred, Grouping::date, true},
         {"Agents by person", SmartList::Agents, Grouping::person, true},
         {"All by tag", SmartList::All, Grouping::tag, true},
+        {"Agents by tag", SmartList::Agents, Grouping::tag, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -333,13 +333,32 @@ std::optional<SmartListReads::Rows> smartListStatusHead(sql::Handle& h, const Sm
     return out;
 }
 
+// The to-dos of the first `rows` rows of the sections, each once, in their
+// order among `tasks`: by tag a to-do has a row in each of its tags'.
+std::vector<TaskRecord> ofFirstRows(
+    std::vector<TaskRecord>& tasks, const std::vector<PlacedSection>& sections, std::int64_t rows)
+{
+    std::vector<bool> shown(tasks.size(), false);
+    std::int64_t left = rows;
+    for (const PlacedSection& section : sections) {
+        for (auto at = section.places.begin(); at != section.places.end() && left > 0; ++at, --left)
+            shown[*at] = true;
+    }
+    std::vector<TaskRecord> out;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (shown[i])
+            out.push_back(std::move(tasks[i]));
+    }
+    return out;
+}
+
 // The Agents list's first `rows`: its to-dos read whole, where they are no
 // more than statusesUpTo (those of All its agents hold), and grouped as its
-// whole is. Not by tag, where a to-do has a row in each of its tags'.
+// whole is; by tag, the to-dos of those rows each once, in its order.
 std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {
-    if (by == Grouping::tag || (by == Grouping::status && !now.isValid()))
+    if (by == Grouping::status && !now.isValid())
         return std::nullopt;
     const QStringList agents = openAgents(
         h, [&](const UserRecord& agent) { return shape.everyonesAgents || agent.ownerID == mine.me; });
@@ -351,6 +370,8 @@ std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListRe
     const std::optional<TimedPlaces> placed = sectionPlacesAt(h, held->tasks, by, today, now);
     if (!placed) {
         out.tasks = std::move(held->tasks);
+    } else if (by == Grouping::tag) {
+        out.tasks = ofFirstRows(held->tasks, placed->sections, rows);
     } else {
         for (const PlacedSection& section : placed->sections) {
             for (const std::size_t at : section.places)

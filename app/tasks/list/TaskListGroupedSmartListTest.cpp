@@ -148,8 +148,8 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     std::sort(agents.begin(), agents.end());
     EXPECT_EQ(shown, agents);
 
-    // By tag the agents' list has no first screenful: shown after All,
-    // nothing until its whole arrives, and no words of an empty list.
+    // By tag too, the agents' list shows its first screenful at once, under
+    // its first tag, once shown again after All.
     show(Selection::smart(SmartList::All));
     settleReads();
     model->setGroupings({{QStringLiteral("smart:agents"), Grouping::tag}});
@@ -157,11 +157,27 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     {
         HeldApartRead held(model->store());
         show(Selection::smart(SmartList::Agents));
+        EXPECT_EQ(shownToDos().size(), app::SmartListReader::headRows);
+        EXPECT_EQ(rows().value(0), QStringLiteral("# #home"));
+    }
+    settleReads();
+    EXPECT_EQ(rows().value(0), QStringLiteral("# #home"));
+    EXPECT_EQ(shownToDos().size(), agents.size());
+
+    // Where its agents hold more to-dos than are read at once, it shows
+    // nothing until its whole arrives, and no words of an empty list.
+    show(Selection::smart(SmartList::All));
+    settleReads();
+    fill(1'800);
+    changed();
+    settleReads();
+    {
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::Agents));
         EXPECT_EQ(rows(), QStringList());
     }
     settleReads();
-    EXPECT_EQ(rows().front(), QStringLiteral("# #home"));
-    EXPECT_EQ(shownToDos().size(), agents.size());
+    EXPECT_GT(shownToDos().size(), 1'024);
 }
 
 // Drawn from the whole made apart, an agent's section names the agent's
