@@ -2,12 +2,15 @@
 // few titles each, all in another list, so that the head looks each up
 // before it finds the list's own, or a tag of thousands of titles elsewhere;
 // and more words than the head reads, the list's tag before or after them.
+// And All, the smart list of both lists, in sections by tag, the same way.
 // Beside it, raw SQLite reading the list's first 101 open rows from the same
 // file. Each should stay well within a frame (16 ms).
 
 #include "bench/RatioReporter.h"
 
 #include "core/store/RowCoding.h"
+#include "core/store/SmartListReads.h"
+#include "core/store/SmartListTagHeads.h"
 #include "core/store/Store.h"
 #include "core/store/TagSectionHeads.h"
 #include "platform/process/SmallBlocks.h"
@@ -60,6 +63,9 @@ struct Account {
         store->write([&](sql::Handle& h) {
             RowCoding::insert(h, list(bigList, QStringLiteral("a0")));
             RowCoding::insert(h, list(QStringLiteral("l-other"), QStringLiteral("a1")));
+            // The user's own, for All.
+            for (const QString& l : {bigList, QStringLiteral("l-other")})
+                RowCoding::insert(h, tf::testing::makeMembership(QStringLiteral("m-") + l, QStringLiteral("u-bench"), l));
             int n = 0;
             for (int t = 0; t < tags; ++t) {
                 for (int k = 0; k < spread; ++k, ++n) {
@@ -77,6 +83,7 @@ struct Account {
             }
             RowCoding::insert(h, byHand);
         });
+        store->setMeta(QStringLiteral("user_id"), QStringLiteral("u-bench"));
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_prepare_v2(raw,
             "SELECT * FROM tasks WHERE list_id = 'l-big' AND completed = 0 ORDER BY position, id LIMIT 101", -1, &head,
@@ -133,6 +140,21 @@ void TagHeadByHand(benchmark::State& state)
     }
 }
 
+// All in sections by tag: the big list first in the sidebar, the other's
+// tags All's too.
+void SmartTagHead(benchmark::State& state)
+{
+    Account& a = account(state);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const std::optional<SmartListReads::Rows> head = a.store->read([](sql::Handle& h) {
+            return SmartListTagHeads::head(h, SmartListReads::mineOf(h), {SmartList::All}, QString(), headRows);
+        });
+        rows = head ? head->tasks.size() : 0;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 void RawHead(benchmark::State& state)
 {
     Account& a = account(state);
@@ -158,6 +180,7 @@ void RawHead(benchmark::State& state)
 BENCHMARK(TagHead) TAG_CASES;
 BENCHMARK(TagHeadNewest) TAG_CASES;
 BENCHMARK(TagHeadByHand) TAG_CASES;
+BENCHMARK(SmartTagHead) TAG_CASES;
 BENCHMARK(RawHead) TAG_CASES;
 
 } // namespace
@@ -178,6 +201,11 @@ int main(int argc, char** argv)
             {"newest first, 1 tag of 4,999", "TagHeadNewest/1/4999/0", "RawHead/1/4999/0"},
             {"newest first, 20,000 tags after it", "TagHeadNewest/20000/1/1", "RawHead/20000/1/1"},
             {"by hand, 1,990 tags of 1", "TagHeadByHand/1990/1/0", "RawHead/1990/1/0"},
-            {"by hand, 20,000 tags after it", "TagHeadByHand/20000/1/1", "RawHead/20000/1/1"}});
+            {"by hand, 20,000 tags after it", "TagHeadByHand/20000/1/1", "RawHead/20000/1/1"},
+            {"All, 1,990 tags of 1", "SmartTagHead/1990/1/0", "RawHead/1990/1/0"},
+            {"All, 100 tags of 50", "SmartTagHead/100/50/0", "RawHead/100/50/0"},
+            {"All, 1 tag of 4,999", "SmartTagHead/1/4999/0", "RawHead/1/4999/0"},
+            {"All, 20,000 tags before it", "SmartTagHead/20000/1/0", "RawHead/20000/1/0"},
+            {"All, 20,000 tags after it", "SmartTagHead/20000/1/1", "RawHead/20000/1/1"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }
