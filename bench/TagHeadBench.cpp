@@ -64,8 +64,10 @@ struct Account {
             RowCoding::insert(h, list(bigList, QStringLiteral("a0")));
             RowCoding::insert(h, list(QStringLiteral("l-other"), QStringLiteral("a1")));
             // The user's own, for All.
-            for (const QString& l : {bigList, QStringLiteral("l-other")})
-                RowCoding::insert(h, tf::testing::makeMembership(QStringLiteral("m-") + l, QStringLiteral("u-bench"), l));
+            for (const QString& l : {bigList, QStringLiteral("l-other")}) {
+                RowCoding::insert(
+                    h, tf::testing::makeMembership(QStringLiteral("m-") + l, QStringLiteral("u-bench"), l));
+            }
             int n = 0;
             for (int t = 0; t < tags; ++t) {
                 for (int k = 0; k < spread; ++k, ++n) {
