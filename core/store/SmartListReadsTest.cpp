@@ -549,6 +549,28 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
         SCOPED_TRACE(Store::rawValue(list).toStdString());
         EXPECT_FALSE(head(list));
     }
+    // More words with a "#" than are read: the first settle the first
+    // sections, those of a title each, one in every other list of the
+    // fixture's, before "#aaa".
+    store.write([&](sql::Handle& h) {
+        static const char* lists[] = {"l-inbox", "l-work", "l-home"};
+        for (int i = 0; i < 2'100; ++i) {
+            TaskRecord t = makeTask({"", lists[i % 3], ""});
+            t.id = QStringLiteral("w%1").arg(i, 6, 10, QLatin1Char('0'));
+            t.position = t.id;
+            t.dueDate = kToday;
+            t.title = QStringLiteral("#a%1").arg(i, 4, 10, QLatin1Char('0'));
+            RowCoding::insert(h, t);
+        }
+    });
+    for (SmartList list : {SmartList::Today, SmartList::All}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        const std::optional<SmartListReads::Rows> read = head(list);
+        ASSERT_TRUE(read);
+        const QStringList expected = firstByTag(store.smartList(list, kToday), 100);
+        ASSERT_TRUE(expected.contains(QStringLiteral("w000099")));
+        EXPECT_EQ(idsOf(read->tasks), expected);
+    }
 }
 
 } // namespace
