@@ -38,16 +38,31 @@ QByteArray jsonArray(const std::vector<std::int64_t>& rowids)
 std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
     sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept) const
 {
+    Budget budget;
+    return walkWithin(h, wanted, std::move(kept), budget);
+}
+
+std::optional<std::vector<TaskRecord>> ScreenedWalk::walkWithin(
+    sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept, Budget& budget) const
+{
     std::int64_t lookedAt = 0;
     std::int64_t decoded = 0;
+    const std::int64_t lookedAtLeft = budget.lookedAt;
+    const std::int64_t decodedLeft = budget.decoded;
+    const auto spent = [&] {
+        budget.lookedAt -= lookedAt;
+        budget.decoded -= decoded;
+    };
     // A first pass gathers only the rows wanted: the keep mostly keeps them
     // all, and gathering more would walk further than the head lies.
     std::size_t more = 0;
     while (kept.size() < wanted) {
-        if (lookedAt >= lookedAtUpTo)
+        if (lookedAt >= lookedAtLeft) {
+            spent();
             return std::nullopt;
+        }
         const std::size_t toGather = wanted - kept.size() + more;
-        const std::int64_t limit = lookedAtUpTo - lookedAt;
+        const std::int64_t limit = lookedAtLeft - lookedAt;
         std::vector<sql::Value> arguments = screen_.values();
         arguments.insert(arguments.end(), first_.begin(), first_.end());
         arguments.insert(arguments.end(), {listID_, limit, lookedAt});
@@ -61,15 +76,18 @@ std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
             return screened.size() < toGather;
         });
         lookedAt += read;
-        decoded += keepFrom(screened, wanted, kept, decodedUpTo - decoded, h);
-        if (kept.size() < wanted && decoded >= decodedUpTo)
+        decoded += keepFrom(screened, wanted, kept, decodedLeft - decoded, h);
+        if (kept.size() < wanted && decoded >= decodedLeft) {
+            spent();
             return std::nullopt;
+        }
         // Short of the rows asked for and of the screened to gather, the rows
         // ran out.
         if (read < limit && screened.size() < toGather)
             break;
         more = std::max(firstMore, 2 * more);
     }
+    spent();
     return kept;
 }
 

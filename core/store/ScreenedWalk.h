@@ -34,17 +34,27 @@ public:
     {
     }
 
-    // The rows kept, in the statement's order, appended to `kept`: `wanted`
-    // of them, or fewer where the walk reached the end of the rows; none
-    // past lookedAtUpTo rows looked at or decodedUpTo decoded.
-    std::optional<std::vector<TaskRecord>> walk(
-        sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept = {}) const;
-
     static constexpr std::int64_t lookedAtUpTo = 15000;
     // Past as many rows decoded as KeptWalk looks at the walk would
     // outlast a frame: the screen then lets through rows the keep turns
     // down.
     static constexpr std::int64_t decodedUpTo = 5000;
+
+    // The rows a walk may still look at and decode: walks one after another
+    // (a list's, then the next list's) share one.
+    struct Budget {
+        std::int64_t lookedAt = lookedAtUpTo;
+        std::int64_t decoded = decodedUpTo;
+    };
+
+    // The rows kept, in the statement's order, appended to `kept`: `wanted`
+    // of them, or fewer where the walk reached the end of the rows; none
+    // past lookedAtUpTo rows looked at or decodedUpTo decoded.
+    std::optional<std::vector<TaskRecord>> walk(
+        sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept = {}) const;
+    // The same within what is left of `budget`, which it takes from.
+    std::optional<std::vector<TaskRecord>> walkWithin(
+        sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept, Budget& budget) const;
 
 private:
     // Rows gathered past those wanted on a second pass, and a batch decoded

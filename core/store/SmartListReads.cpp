@@ -48,20 +48,6 @@ std::vector<TaskRecord> inTurn(sql::Handle& h, const QString& first, const QStri
     return out;
 }
 
-// Each list once, by its offset in the order: a list held twice takes its
-// later place, as RecordOrder::listOffsets gives it.
-std::vector<QString> listsInOrder(const std::vector<ListRecord>& lists)
-{
-    const RecordOrder::ListOffsets offsets = RecordOrder::listOffsets(lists);
-    std::vector<QString> ids;
-    ids.reserve(lists.size());
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        if (offsets.value(lists[i].id) == static_cast<std::int64_t>(i))
-            ids.push_back(lists[i].id);
-    }
-    return ids;
-}
-
 // List by list in the sidebar's order, each list's rows in its own order,
 // until the rows asked for are read: the lists below are never touched.
 std::vector<TaskRecord> listByList(sql::Handle& h, SmartList list, const Mine& mine, const QString& today, std::int64_t rows)
@@ -131,6 +117,20 @@ const StoreStatements::SmartListStatements& statementsOf(const Shape& shape)
 Mine mineOf(sql::Handle& h)
 {
     return Mine{Store::meta(QStringLiteral("user_id"), h).value_or(QString()), Store::lists(h)};
+}
+
+// Each list once, by its offset in the order, as RecordOrder::listOffsets
+// gives it.
+std::vector<QString> listsInOrder(const std::vector<ListRecord>& lists)
+{
+    const RecordOrder::ListOffsets offsets = RecordOrder::listOffsets(lists);
+    std::vector<QString> ids;
+    ids.reserve(lists.size());
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (offsets.value(lists[i].id) == static_cast<std::int64_t>(i))
+            ids.push_back(lists[i].id);
+    }
+    return ids;
 }
 
 bool hasHead(SmartList list)

@@ -42,6 +42,9 @@ struct Mine {
     std::vector<ListRecord> lists;
 };
 Mine mineOf(sql::Handle& h);
+// The user's lists down the sidebar, each once: a list held twice at its
+// later place, as the lists' order puts it.
+std::vector<QString> listsInOrder(const std::vector<ListRecord>& lists);
 
 // Every smart list but Agents, which the window shows by its agents' work
 // rather than in an order of the store.

@@ -512,8 +512,9 @@ TEST_F(SmartListHeadPlans, ByDueDateLongSectionsAreWalkedAndThousandsOfListsHave
 }
 
 // By tag, a tag of more titles than a frame reads through its words is
-// walked in the list's order, as are those without a tag; one whose first
-// rows lie past the walk's bound has no head.
+// walked in the list's order through its screen, as are those without a
+// tag, unscreened; one whose first rows lie past the walk's bound has no
+// head.
 TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
 {
     const auto add = [&](const char* prefix, int from, int to, const auto& titleOf) {
@@ -532,6 +533,7 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
     add("p", 0, 3'000, [](int i) {
         return i % 8 ? QStringLiteral("Busy #busy") : i % 16 ? QStringLiteral("#calm") : QStringLiteral("Plain");
     });
+
     add("q", 0, 20, [](int) { return QStringLiteral("Now #all #busy"); });
     const auto head = [&](SmartList list) {
         return store.read(
@@ -543,8 +545,29 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
         ASSERT_TRUE(read);
         EXPECT_EQ(idsOf(read->tasks), firstByTag(store.smartList(list, kToday), 100));
     }
-    // "#aaa", first, held by 2,600 to-dos below all the others.
-    add("r", 0, 2'600, [](int) { return QStringLiteral("#aaa"); });
+    // "#ab", first, on one open title in 50 below those, and on thousands
+    // of done ones: walked, its rows lie past the first few thousand.
+    add("s", 0, 6'000, [](int i) { return i % 50 ? QStringLiteral("Some") : QStringLiteral("Rare #ab"); });
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < 2'600; ++i) {
+            TaskRecord t = makeTask({"", "l-inbox", ""});
+            t.id = QStringLiteral("d%1").arg(i, 6, 10, QLatin1Char('0'));
+            t.title = QStringLiteral("Done #ab");
+            t.completed = true;
+            RowCoding::insert(h, t);
+        }
+    });
+    for (SmartList list : {SmartList::Today, SmartList::All}) {
+        SCOPED_TRACE(Store::rawValue(list).toStdString());
+        const std::optional<SmartListReads::Rows> read = head(list);
+        ASSERT_TRUE(read);
+        const QStringList expected = firstByTag(store.smartList(list, kToday), 100);
+        EXPECT_EQ(expected.front(), QStringLiteral("s000000"));
+        EXPECT_EQ(idsOf(read->tasks), expected);
+    }
+    // "#aaa", first, held by 2,600 to-dos below 15,000 others.
+    add("t", 0, 6'000, [](int) { return QStringLiteral("Plain"); });
+    add("u", 0, 2'600, [](int) { return QStringLiteral("#aaa"); });
     for (SmartList list : {SmartList::Today, SmartList::All}) {
         SCOPED_TRACE(Store::rawValue(list).toStdString());
         EXPECT_FALSE(head(list));

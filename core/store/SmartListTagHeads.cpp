@@ -3,13 +3,18 @@
 // through a word is kept only where its title holds the tag, and a tag
 // whose words' titles are many in every list (done ones too) is walked
 // instead. Here the titles found are the smart list's, in any of the user's
-// lists, and a walk reads the list's own head further and further.
+// lists; a tag's walk passes over rows through its screen, and that of those
+// without a tag, which no screen tells, reads the list's own head further
+// and further.
 
 #include "core/store/SmartListTagHeads.h"
 
+#include "core/store/DayKey.h"
 #include "core/store/Hashtags.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/RowCoding.h"
+#include "core/store/RowScreen.h"
+#include "core/store/ScreenedWalk.h"
 #include "core/store/SectionHeads.h"
 #include "core/store/SmartListArguments.h"
 #include "core/store/StoreStatements.h"
@@ -97,6 +102,54 @@ std::optional<std::vector<TaskRecord>> walked(const Asked& asked, std::int64_t r
     }
 }
 
+// A tag's first `rows` to-dos of the list, walked through its screen so
+// that the rows passed over are not decoded: a day list in its order, the
+// others list by list down the sidebar, all sharing one budget of rows.
+// Any other list (Today with its overdue first, Completed) is walked whole.
+std::optional<std::vector<TaskRecord>> walkedThrough(
+    const Asked& asked, std::int64_t rows, const QString& tag, const HeadKeep& keep)
+{
+    const RowScreen screen = RowScreen::ofTag(tag);
+    const auto wanted = static_cast<std::size_t>(rows);
+    ScreenedWalk::Budget budget;
+    switch (asked.shape.list) {
+    case SmartList::Today:
+    case SmartList::Tomorrow: {
+        if (asked.shape.overdueFirst)
+            break;
+        const QString day = asked.shape.list == SmartList::Today ? asked.today : DayKey::dayAfter(asked.today);
+        const sql::Named lists = SmartListArguments::lists(asked.mine.lists);
+        return ScreenedWalk(StoreStatements::screenedDayListFrom(asked.shape.list, screen), *lists.value.text(),
+            screen, keep, {day})
+            .walkWithin(asked.h, wanted, {}, budget);
+    }
+    case SmartList::Assigned:
+    case SmartList::Starred:
+    case SmartList::All: {
+        const RowScreen inList = asked.shape.list == SmartList::All ? screen
+            : asked.shape.list == SmartList::Starred
+            ? screen.alsoWhere(QStringLiteral("starred = 1"), {})
+            : screen.alsoWhere(QStringLiteral("assignee_id = ?"), {asked.mine.me});
+        const QString statement = StoreStatements::screenedOpenOfListFrom(inList);
+        std::vector<TaskRecord> kept;
+        for (const QString& list : SmartListReads::listsInOrder(asked.mine.lists)) {
+            std::optional<std::vector<TaskRecord>> more
+                = ScreenedWalk(statement, list, inList, keep).walkWithin(asked.h, wanted, std::move(kept), budget);
+            if (!more)
+                return std::nullopt;
+            kept = std::move(*more);
+            if (kept.size() == wanted)
+                break;
+        }
+        return kept;
+    }
+    case SmartList::Completed:
+    case SmartList::Agents:
+        break;
+    }
+    return walked(asked, rows, keep);
+}
+
 std::vector<TaskRecord> firstOf(const std::vector<TaskRecord>& tasks, std::int64_t rows)
 {
     const auto end = tasks.begin() + std::min<std::int64_t>(rows, static_cast<std::int64_t>(tasks.size()));
@@ -117,7 +170,7 @@ SectionHeads::Section tagReads(const Asked& asked, Tag& tag, std::int64_t rows, 
             } else {
                 const HeadKeep holds
                     = [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); };
-                tag.held = walked(asked, rows, holds);
+                tag.held = walkedThrough(asked, rows, tag.tag, holds);
             }
             return tag.held ? static_cast<std::int64_t>(tag.held->size()) : upTo + 1;
         },

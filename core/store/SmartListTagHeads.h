@@ -17,7 +17,7 @@ class Handle;
 // without reading the list.
 namespace SmartListTagHeads {
 
-// Past this many of the list's rows read, a walk of its order for a
+// Past this many of the list's rows read whole, a walk of its order for a
 // section's first rows would outlast a frame: about 3 us each.
 inline constexpr std::int64_t walkedUpTo = 2500;
 
@@ -26,11 +26,12 @@ inline constexpr std::int64_t walkedUpTo = 2500;
 // list's order: each to-do once, in the list's order, so that grouped again
 // they make those very rows first, then the rest of the sections of the
 // to-dos of two tags. A tag's section is read through its words' titles
-// where they are few in every list, else walked in the list's order, as
-// are those without a tag. None for Agents, where the tags settled
-// (TagCandidates) head too few sections, or where a walk finds too few of
-// a section's first rows within walkedUpTo rows read (the list's first
-// 1,700 for a screenful).
+// where they are few in every list, else walked in the list's order through
+// the tag's screen (ScreenedWalk: 15,000 rows looked at, in all lists
+// together); those without a tag are walked reading each row, up to
+// walkedUpTo (the list's first 1,700 for a screenful). None for Agents,
+// where the tags settled (TagCandidates) head too few sections, or where a
+// walk finds too few of a section's first rows within its bound.
 std::optional<SmartListReads::Rows> head(sql::Handle& h, const SmartListReads::Mine& mine,
     SmartListReads::Shape shape, const QString& today, std::int64_t rows);
 

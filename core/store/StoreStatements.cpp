@@ -219,6 +219,14 @@ QString screenedOpenOfListFrom(const RowScreen& screen)
         .arg(screen.condition());
 }
 
+QString screenedDayListFrom(SmartList day, const RowScreen& screen)
+{
+    return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks INDEXED BY tasks_open_dated_in_day_order "
+                          "WHERE completed = 0 AND due_date %2 ? AND list_id IN (SELECT value FROM json_each(?)) "
+                          "ORDER BY position, id LIMIT ? OFFSET ?")
+        .arg(screen.condition(), day == SmartList::Today ? QStringLiteral("<=") : QStringLiteral("="));
+}
+
 QString screenedNewestOpenOfListFrom(const RowScreen& screen)
 {
     return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks INDEXED BY tasks_open_on_list_id_id "

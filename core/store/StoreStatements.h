@@ -41,6 +41,10 @@ const QString& newestOpenOfListFrom();
 // (its ?s bound first), 1 or 0, in "screened".
 QString screenedOpenOfListFrom(const RowScreen& screen);
 QString screenedNewestOpenOfListFrom(const RowScreen& screen);
+// A day list's rows (Today, Tomorrow) in its order, as those read them:
+// ? = the day (today's or tomorrow's key), ? = the lists as a JSON array of
+// their ids, ? = the rows wanted, ? = the rows passed over.
+QString screenedDayListFrom(SmartList day, const RowScreen& screen);
 // A list's open to-dos whose titles and ids are ASCII (without a NUL) and
 // that meet `condition` (every one where empty; its ?s bound first), by
 // title with ASCII case ignored, then id, from a place of that order: ? =
