@@ -370,3 +370,32 @@ TEST_F(TaskListGroupedSmartList, ReviewPicturesByDueDate)
             << mode;
     }
 }
+
+// All by tag's first screenful before the whole arrives, light and dark, in
+// gallery/task-list-grouped: Home's first to-dos, a few of them #work too.
+TEST_F(TaskListGroupedSmartList, ReviewPicturesByTag)
+{
+    const Gallery gallery(QStringLiteral("task-list-grouped"));
+    fill(330);
+    std::vector<TaskRecord> homes = model->store().smartList(SmartList::All, today);
+    std::erase_if(homes, [](const TaskRecord& t) { return !t.title.endsWith(QLatin1String("#home")); });
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 1; i < 4; ++i) {
+            homes[i * 2].title += QStringLiteral(" #work");
+            RowCoding::update(h, homes[i * 2]);
+        }
+    });
+    window.resize(560, 640);
+    model->setGroupings({{QStringLiteral("smart:all"), Grouping::tag}});
+    drainEvents();
+    HeldApartRead held(model->store());
+    show(Selection::smart(SmartList::All));
+    ASSERT_EQ(rows().front(), QStringLiteral("# #home"));
+    for (const char* mode : {"light", "dark"}) {
+        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
+        clock.advance(std::chrono::seconds(1));
+        drainEvents();
+        EXPECT_TRUE(gallery.save(window, QStringLiteral("all-by-tag-first-screenful-") + QString::fromLatin1(mode)))
+            << mode;
+    }
+}
