@@ -141,10 +141,10 @@ int WatchCommand::run(const CommandLine& line)
         Console::err(QStringLiteral("Could not sync (%1): watching the local copy.").arg(UserFacingError::words(failure)));
 
     Watcher watcher(session.store(), filter, profile->path(QStringLiteral("watch-") + filter.key() + QStringLiteral(".json")));
-    watcher.look(true);
 
     // Looks again once a burst of changes has settled: the engine's writes
-    // when this process syncs, the other process's writes otherwise.
+    // when this process syncs, the other process's writes otherwise. Heard
+    // before the first look, so that no change after it goes unseen.
     QTimer settle;
     settle.setSingleShot(true);
     settle.setInterval(50);
@@ -169,6 +169,7 @@ int WatchCommand::run(const CommandLine& line)
             }
         });
     }
+    watcher.look(true);
     QEventLoop loop;
     QObject::connect(&stops, &StopSignals::stopRequested, &loop, &QEventLoop::quit);
     loop.exec();
