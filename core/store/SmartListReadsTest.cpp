@@ -596,5 +596,44 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
     }
 }
 
+// Tags walked one after another share one bound: ten tags of many titles,
+// done ones, each held by a single open to-do at the end of the list, cost
+// no more than one walk of the list's first 15,000 rows, and leave no head.
+TEST_F(SmartListHeadPlans, ByTagTheWalksOfManyTagsShareOneBound)
+{
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < 4'000; ++i) {
+            TaskRecord t = makeTask({"", "l-inbox", ""});
+            t.id = QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0'));
+            t.position = t.id;
+            t.title = QStringLiteral("Plain");
+            RowCoding::insert(h, t);
+        }
+        for (int tag = 0; tag < 10; ++tag) {
+            for (int i = 0; i < 600; ++i) {
+                TaskRecord t = makeTask({"", "l-inbox", ""});
+                t.id = QStringLiteral("d%1-%2").arg(tag).arg(i, 4, 10, QLatin1Char('0'));
+                t.title = QStringLiteral("Done #t%1").arg(tag);
+                t.completed = true;
+                RowCoding::insert(h, t);
+            }
+            TaskRecord last = makeTask({"", "l-inbox", ""});
+            last.id = QStringLiteral("q%1").arg(tag);
+            last.position = last.id;
+            last.title = QStringLiteral("Last #t%1").arg(tag);
+            RowCoding::insert(h, last);
+        }
+    });
+    const auto head = [&](std::int64_t rows) {
+        return store.read(
+            [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), {SmartList::All}, kToday, rows); });
+    };
+    // The first four tags are read through their titles, the fifth walked.
+    const std::optional<SmartListReads::Rows> five = head(5);
+    ASSERT_TRUE(five);
+    EXPECT_EQ(idsOf(five->tasks), firstByTag(store.smartList(SmartList::All, kToday), 5));
+    EXPECT_FALSE(head(100));
+}
+
 } // namespace
 } // namespace tf::testing

@@ -50,6 +50,14 @@ struct Asked {
     SmartListOrder order;
 };
 
+// What the head may still read, all its sections together: so many tags
+// before a screenful cost no more than one.
+struct Bounds {
+    std::int64_t docs = docsUpTo;
+    ScreenedWalk::Budget screened;
+    std::int64_t read = walkedUpTo;
+};
+
 struct Tag : TagCandidates::Tag {
     // The list's to-dos with the tag in its order, once read.
     std::optional<std::vector<TaskRecord>> held;
@@ -76,11 +84,13 @@ std::vector<TaskRecord> holding(const Asked& asked, const TagCandidates::Tag& ta
 }
 
 // The first `rows` of the list's to-dos that `keep` keeps, in its order:
-// its head read afresh and further each time, no more than walkedUpTo rows
-// read in all; fewer where the list ends first, none past the bound.
-std::optional<std::vector<TaskRecord>> walked(const Asked& asked, std::int64_t rows, const HeadKeep& keep)
+// its head read afresh and further each time, no more rows read than `left`
+// (which it takes from); fewer where the list ends first, none past it.
+std::optional<std::vector<TaskRecord>> walked(
+    const Asked& asked, std::int64_t rows, const HeadKeep& keep, std::int64_t& left)
 {
-    std::int64_t left = walkedUpTo;
+    if (left <= 0)
+        return std::nullopt;
     std::int64_t batch = std::min(std::max(rows * firstWalkPerRow, firstWalkAtLeast), left);
     for (;;) {
         left -= batch;
@@ -104,14 +114,14 @@ std::optional<std::vector<TaskRecord>> walked(const Asked& asked, std::int64_t r
 
 // A tag's first `rows` to-dos of the list, walked through its screen so
 // that the rows passed over are not decoded: a day list in its order, the
-// others list by list down the sidebar, all sharing one budget of rows.
-// Any other list (Today with its overdue first, Completed) is walked whole.
+// others list by list down the sidebar, taking from one budget of rows.
+// Any other list (Today with its overdue first, Completed) is read whole.
 std::optional<std::vector<TaskRecord>> walkedThrough(
-    const Asked& asked, std::int64_t rows, const QString& tag, const HeadKeep& keep)
+    const Asked& asked, std::int64_t rows, const QString& tag, const HeadKeep& keep, Bounds& bounds)
 {
     const RowScreen screen = RowScreen::ofTag(tag);
     const auto wanted = static_cast<std::size_t>(rows);
-    ScreenedWalk::Budget budget;
+    ScreenedWalk::Budget& budget = bounds.screened;
     switch (asked.shape.list) {
     case SmartList::Today:
     case SmartList::Tomorrow: {
@@ -147,7 +157,7 @@ std::optional<std::vector<TaskRecord>> walkedThrough(
     case SmartList::Agents:
         break;
     }
-    return walked(asked, rows, keep);
+    return walked(asked, rows, keep, bounds.read);
 }
 
 std::vector<TaskRecord> firstOf(const std::vector<TaskRecord>& tasks, std::int64_t rows)
@@ -159,18 +169,18 @@ std::vector<TaskRecord> firstOf(const std::vector<TaskRecord>& tasks, std::int64
 // A tag's section: read through its words while the titles left to read
 // hold them, else walked for as many as the whole head holds, the section
 // then known up to them (or whole, where the list ended first).
-SectionHeads::Section tagReads(const Asked& asked, Tag& tag, std::int64_t rows, std::int64_t& docsLeft)
+SectionHeads::Section tagReads(const Asked& asked, Tag& tag, std::int64_t rows, Bounds& bounds)
 {
     return {
         [&, rows](std::int64_t upTo) {
             const std::int64_t cost = tag.docs + docsPerLookup * static_cast<std::int64_t>(tag.terms.size());
-            if (cost <= docsLeft) {
-                docsLeft -= cost;
+            if (cost <= bounds.docs) {
+                bounds.docs -= cost;
                 tag.held = holding(asked, tag);
             } else {
                 const HeadKeep holds
                     = [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); };
-                tag.held = walkedThrough(asked, rows, tag.tag, holds);
+                tag.held = walkedThrough(asked, rows, tag.tag, holds, bounds);
             }
             return tag.held ? static_cast<std::int64_t>(tag.held->size()) : upTo + 1;
         },
@@ -182,11 +192,12 @@ SectionHeads::Section tagReads(const Asked& asked, Tag& tag, std::int64_t rows, 
 // Those without a tag, last, are walked for as many as the whole head
 // holds, once: nothing else counts them.
 SectionHeads::Section untaggedReads(
-    const Asked& asked, std::int64_t rows, std::optional<std::vector<TaskRecord>>& first)
+    const Asked& asked, std::int64_t rows, std::optional<std::vector<TaskRecord>>& first, Bounds& bounds)
 {
     return {
         [&, rows](std::int64_t upTo) {
-            first = walked(asked, rows, [](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty(); });
+            const HeadKeep untagged = [](const TaskRecord& task) { return Hashtags::in(task.title).isEmpty(); };
+            first = walked(asked, rows, untagged, bounds.read);
             return first ? static_cast<std::int64_t>(first->size()) : upTo + 1;
         },
         [&](std::int64_t wanted) -> std::optional<std::vector<TaskRecord>> { return firstOf(*first, wanted); },
@@ -225,13 +236,13 @@ std::optional<SmartListReads::Rows> head(
     tags.reserve(known->tags.size());
     for (TagCandidates::Tag& candidate : known->tags)
         tags.push_back(Tag{std::move(candidate), std::nullopt});
-    std::int64_t docsLeft = docsUpTo;
+    Bounds bounds;
     std::vector<SectionHeads::Section> reads;
     for (Tag& tag : tags)
-        reads.push_back(tagReads(asked, tag, rows, docsLeft));
+        reads.push_back(tagReads(asked, tag, rows, bounds));
     std::optional<std::vector<TaskRecord>> untagged;
     if (known->whole)
-        reads.push_back(untaggedReads(asked, rows, untagged));
+        reads.push_back(untaggedReads(asked, rows, untagged, bounds));
     std::optional<std::vector<TaskRecord>> first = SectionHeads::head(rows, reads);
     // Past the tags settled, the sections that follow are unknown.
     if (!first || (!known->whole && static_cast<std::int64_t>(first->size()) < rows))

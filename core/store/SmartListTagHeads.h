@@ -27,11 +27,11 @@ inline constexpr std::int64_t walkedUpTo = 2500;
 // they make those very rows first, then the rest of the sections of the
 // to-dos of two tags. A tag's section is read through its words' titles
 // where they are few in every list, else walked in the list's order through
-// the tag's screen (ScreenedWalk: 15,000 rows looked at, in all lists
+// the tag's screen (ScreenedWalk: 15,000 rows looked at, every tag's walk
 // together); those without a tag are walked reading each row, up to
 // walkedUpTo (the list's first 1,700 for a screenful). None for Agents,
-// where the tags settled (TagCandidates) head too few sections, or where a
-// walk finds too few of a section's first rows within its bound.
+// where the tags settled (TagCandidates) head too few sections, or where
+// the walks find too few of the sections' first rows within their bounds.
 std::optional<SmartListReads::Rows> head(sql::Handle& h, const SmartListReads::Mine& mine,
     SmartListReads::Shape shape, const QString& today, std::int64_t rows);
 
