@@ -352,9 +352,24 @@ std::vector<TaskRecord> ofFirstRows(
     return out;
 }
 
+// The Agents list's first `rows` by person or by agent, where its agents
+// hold too many to read whole: All's, in sections of its agents alone.
+std::optional<SmartListReads::Rows> agentsAssigneesHead(sql::Handle& h, const SmartListReads::Mine& mine,
+    const QStringList& agents, Grouping by, const QString& today, std::int64_t rows)
+{
+    if (by != Grouping::person && by != Grouping::agent)
+        return std::nullopt;
+    std::vector<AssigneeSectionHeads::Section> sections = assigneeSections(h, agents, by);
+    for (AssigneeSectionHeads::Section& section : sections)
+        section.unassigned = false;
+    std::erase_if(sections, [](const AssigneeSectionHeads::Section& s) { return s.assignees.isEmpty(); });
+    return SmartListReads::assigneesHead(h, mine, SmartListReads::Shape{SmartList::All}, today, sections, rows);
+}
+
 // The Agents list's first `rows`: its to-dos read whole, where they are no
 // more than statusesUpTo (those of All its agents hold), and grouped as its
-// whole is; by tag, the to-dos of those rows each once, in its order.
+// whole is; by tag, the to-dos of those rows each once, in its order. More
+// are walked by person or by agent.
 std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {
@@ -365,7 +380,7 @@ std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListRe
     std::optional<SmartListReads::Rows> held
         = SmartListReads::ofAssignees(h, mine, SmartListReads::Shape{SmartList::All}, today, agents, statusesUpTo);
     if (!held)
-        return std::nullopt;
+        return agentsAssigneesHead(h, mine, agents, by, today, rows);
     SmartListReads::Rows out{{}, held->order};
     const std::optional<TimedPlaces> placed = sectionPlacesAt(h, held->tasks, by, today, now);
     if (!placed) {
