@@ -279,6 +279,20 @@ INSTANTIATE_TEST_SUITE_P(EveryShapeAndSize, SmartListReadsOver, ::testing::Value
 
 class SmartListHeadPlans : public StoreReadFixture {
 protected:
+    // Lists with none of the to-dos, above every other in the sidebar.
+    void addEmptyLists(int from, int to)
+    {
+        store.write([&](sql::Handle& h) {
+            for (int i = from; i < to; ++i) {
+                const QString id = QStringLiteral("l-empty-%1").arg(i, 5, 10, QLatin1Char('0'));
+                RowCoding::insert(h, ListRecord(id, 1, id, QStringLiteral("a0"), false, std::nullopt, std::nullopt));
+                const QString sidebar = QStringLiteral("0%1").arg(i, 5, 10, QLatin1Char('0'));
+                RowCoding::insert(h, MembershipRecord(QStringLiteral("m-") + id, 1, kMe, id, QStringLiteral("editor"),
+                    false, QStringLiteral("accepted"), std::nullopt, sidebar, std::nullopt));
+            }
+        });
+    }
+
     QStringList plan(const QString& statement, const sql::Arguments& arguments)
     {
         return store.read([&](sql::Handle& h) {
@@ -491,18 +505,6 @@ TEST_F(SmartListHeadPlans, ByDueDateLongSectionsAreWalkedAndThousandsOfListsHave
             EXPECT_EQ(idsOf(read->tasks), expected.mid(0, rows));
         }
     }
-    // Lists with none of the to-dos, above every other in the sidebar.
-    const auto addEmptyLists = [&](int from, int to) {
-        store.write([&](sql::Handle& h) {
-            for (int i = from; i < to; ++i) {
-                const QString id = QStringLiteral("l-empty-%1").arg(i, 5, 10, QLatin1Char('0'));
-                RowCoding::insert(h, ListRecord(id, 1, id, QStringLiteral("a0"), false, std::nullopt, std::nullopt));
-                const QString sidebar = QStringLiteral("0%1").arg(i, 5, 10, QLatin1Char('0'));
-                RowCoding::insert(h, MembershipRecord(QStringLiteral("m-") + id, 1, kMe, id, QStringLiteral("editor"),
-                    false, QStringLiteral("accepted"), std::nullopt, sidebar, std::nullopt));
-            }
-        });
-    };
     addEmptyLists(0, 3'900);
     const std::optional<SmartListReads::Rows> past = head(SmartList::All, 100);
     ASSERT_TRUE(past);
@@ -598,7 +600,8 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
 
 // Tags walked one after another share one bound: ten tags of many titles,
 // done ones, each held by a single open to-do at the end of the list, cost
-// no more than one walk of the list's first 15,000 rows, and leave no head.
+// no more than one walk of the list's first 15,000 rows, and leave no head;
+// so do thousands of lists walked.
 TEST_F(SmartListHeadPlans, ByTagTheWalksOfManyTagsShareOneBound)
 {
     store.write([&](sql::Handle& h) {
@@ -633,6 +636,13 @@ TEST_F(SmartListHeadPlans, ByTagTheWalksOfManyTagsShareOneBound)
     ASSERT_TRUE(five);
     EXPECT_EQ(idsOf(five->tasks), firstByTag(store.smartList(SmartList::All, kToday), 5));
     EXPECT_FALSE(head(100));
+    // Each list walked costs a few rows of the bound: 2,000 empty lists above
+    // still leave room for the fifth tag's walk of the inbox's 4,000 rows,
+    // 3,000 none.
+    addEmptyLists(0, 2'000);
+    EXPECT_TRUE(head(5));
+    addEmptyLists(2'000, 3'000);
+    EXPECT_FALSE(head(5));
 }
 
 } // namespace

@@ -37,6 +37,9 @@ using SmartListReads::Shape;
 // sections together, and a word's lookup worth ten of them.
 constexpr std::int64_t docsUpTo = SectionHeads::walkedUpTo / 2;
 constexpr std::int64_t docsPerLookup = 10;
+// A list's walk, even of no rows, costs about as much as passing this many:
+// thousands of lists above the tag's titles are bounded too.
+constexpr std::int64_t lookedAtPerList = 4;
 // A walk's first read: enough for a tag of one title in eight.
 constexpr std::int64_t firstWalkPerRow = 8;
 constexpr std::int64_t firstWalkAtLeast = 256;
@@ -143,6 +146,7 @@ std::optional<std::vector<TaskRecord>> walkedThrough(
         const QString statement = StoreStatements::screenedOpenOfListFrom(inList);
         std::vector<TaskRecord> kept;
         for (const QString& list : SmartListReads::listsInOrder(asked.mine.lists)) {
+            budget.lookedAt -= lookedAtPerList;
             std::optional<std::vector<TaskRecord>> more
                 = ScreenedWalk(statement, list, inList, keep).walkWithin(asked.h, wanted, std::move(kept), budget);
             if (!more)
