@@ -541,12 +541,19 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
         return store.read(
             [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), {list}, kToday, 100); });
     };
-    for (SmartList list : {SmartList::Today, SmartList::All}) {
-        SCOPED_TRACE(Store::rawValue(list).toStdString());
-        const std::optional<SmartListReads::Rows> read = head(list);
-        ASSERT_TRUE(read);
-        EXPECT_EQ(idsOf(read->tasks), firstByTag(store.smartList(list, kToday), 100));
-    }
+    // Today's and All's heads are the to-dos of their first rows by tag, one
+    // of them `holding`.
+    const auto expectHeads = [&](const QString& holding) {
+        for (SmartList list : {SmartList::Today, SmartList::All}) {
+            SCOPED_TRACE(Store::rawValue(list).toStdString());
+            const std::optional<SmartListReads::Rows> read = head(list);
+            ASSERT_TRUE(read);
+            const QStringList expected = firstByTag(store.smartList(list, kToday), 100);
+            EXPECT_TRUE(expected.contains(holding));
+            EXPECT_EQ(idsOf(read->tasks), expected);
+        }
+    };
+    expectHeads(QStringLiteral("q000000"));
     // "#ab", first, on one open title in 50 below those, and on thousands
     // of done ones: walked, its rows lie past the first few thousand.
     add("s", 0, 6'000, [](int i) { return i % 50 ? QStringLiteral("Some") : QStringLiteral("Rare #ab"); });
@@ -559,14 +566,7 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
             RowCoding::insert(h, t);
         }
     });
-    for (SmartList list : {SmartList::Today, SmartList::All}) {
-        SCOPED_TRACE(Store::rawValue(list).toStdString());
-        const std::optional<SmartListReads::Rows> read = head(list);
-        ASSERT_TRUE(read);
-        const QStringList expected = firstByTag(store.smartList(list, kToday), 100);
-        EXPECT_EQ(expected.front(), QStringLiteral("s000000"));
-        EXPECT_EQ(idsOf(read->tasks), expected);
-    }
+    expectHeads(QStringLiteral("s000000"));
     // "#aaa", first, held by 2,600 to-dos below 15,000 others.
     add("t", 0, 6'000, [](int) { return QStringLiteral("Plain"); });
     add("u", 0, 2'600, [](int) { return QStringLiteral("#aaa"); });
@@ -588,14 +588,7 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
             RowCoding::insert(h, t);
         }
     });
-    for (SmartList list : {SmartList::Today, SmartList::All}) {
-        SCOPED_TRACE(Store::rawValue(list).toStdString());
-        const std::optional<SmartListReads::Rows> read = head(list);
-        ASSERT_TRUE(read);
-        const QStringList expected = firstByTag(store.smartList(list, kToday), 100);
-        ASSERT_TRUE(expected.contains(QStringLiteral("w000099")));
-        EXPECT_EQ(idsOf(read->tasks), expected);
-    }
+    expectHeads(QStringLiteral("w000099"));
 }
 
 // Tags walked one after another share one bound: ten tags of many titles,

@@ -211,13 +211,7 @@ SectionHeads::Section untaggedReads(
 
 std::vector<TaskRecord> eachOnce(std::vector<TaskRecord> rows, const SmartListOrder& order)
 {
-    QSet<QString> seen;
-    std::erase_if(rows, [&](const TaskRecord& task) {
-        if (seen.contains(task.id))
-            return true;
-        seen.insert(task.id);
-        return false;
-    });
+    TagCandidates::keepEachOnce(rows);
     order.sort(rows);
     return rows;
 }

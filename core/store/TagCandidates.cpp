@@ -145,4 +145,15 @@ std::optional<Known> read(sql::Handle& h)
     return Known{std::move(read.tags), read.whole};
 }
 
+void keepEachOnce(std::vector<TaskRecord>& rows)
+{
+    QSet<QString> seen;
+    std::erase_if(rows, [&](const TaskRecord& task) {
+        if (seen.contains(task.id))
+            return true;
+        seen.insert(task.id);
+        return false;
+    });
+}
+
 } // namespace tf::TagCandidates

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/records/TaskRecord.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,10 @@ struct Known {
 // termsUpTo, else those the first of them settle; none where those settle
 // nothing.
 std::optional<Known> read(sql::Handle& h);
+
+// Drops the rows of to-dos met before, keeping the first of each: a to-do of
+// two tags makes a row in both sections.
+void keepEachOnce(std::vector<TaskRecord>& rows);
 
 } // namespace TagCandidates
 } // namespace tf

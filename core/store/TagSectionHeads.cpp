@@ -17,7 +17,6 @@
 #include "core/store/TagCandidates.h"
 #include "platform/sql/Handle.h"
 
-#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -112,13 +111,7 @@ SectionHeads::Section untaggedReads(const QString& listID, const std::optional<L
 // gives none.
 std::optional<std::vector<TaskRecord>> eachOnce(std::vector<TaskRecord> rows, const std::optional<ApartSort>& apart)
 {
-    QSet<QString> seen;
-    std::erase_if(rows, [&](const TaskRecord& task) {
-        if (seen.contains(task.id))
-            return true;
-        seen.insert(task.id);
-        return false;
-    });
+    TagCandidates::keepEachOnce(rows);
     if (!apart) {
         std::sort(rows.begin(), rows.end(), inStoreOrder);
         return rows;
