@@ -89,6 +89,16 @@ protected:
         EXPECT_EQ(whole.mid(0, first.size()), first);
         EXPECT_EQ(first.front(), firstSection);
     }
+    // The window's picture as `name`-light and `name`-dark.
+    void saveBoth(const Gallery& gallery, const QString& name)
+    {
+        for (const char* mode : {"light", "dark"}) {
+            putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
+            clock.advance(std::chrono::seconds(1));
+            drainEvents();
+            EXPECT_TRUE(gallery.save(window, name + QLatin1Char('-') + QString::fromLatin1(mode))) << mode;
+        }
+    }
     QStringList shownToDos() const
     {
         QStringList titles;
@@ -331,20 +341,12 @@ TEST_F(TaskListGroupedSmartList, ReviewPicturesInSectionsOfAssignees)
         }
     });
     window.resize(560, 640);
-    const auto saveBoth = [&](const QString& name) {
-        for (const char* mode : {"light", "dark"}) {
-            putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
-            clock.advance(std::chrono::seconds(1));
-            drainEvents();
-            EXPECT_TRUE(gallery.save(window, name + QLatin1Char('-') + QString::fromLatin1(mode))) << mode;
-        }
-    };
     model->setGroupings({{QStringLiteral("smart:all"), Grouping::person}});
     drainEvents();
     {
         HeldApartRead held(model->store());
         show(Selection::smart(SmartList::All));
-        saveBoth(QStringLiteral("all-by-person-first-screenful"));
+        saveBoth(gallery, QStringLiteral("all-by-person-first-screenful"));
     }
     settleReads();
     model->setGroupings({{QStringLiteral("smart:all"), Grouping::agent}});
@@ -355,7 +357,7 @@ TEST_F(TaskListGroupedSmartList, ReviewPicturesInSectionsOfAssignees)
     const qsizetype scouts = rows().indexOf(QStringLiteral("# Scout (Sam)"));
     ASSERT_GT(scouts, 0);
     table().verticalScrollBar()->setValue(table().rectOfRow(static_cast<int>(scouts) - 3).top());
-    saveBoth(QStringLiteral("all-by-agent"));
+    saveBoth(gallery, QStringLiteral("all-by-agent"));
 }
 
 // All by due date's first screenful before the whole arrives, light and
@@ -380,13 +382,7 @@ TEST_F(TaskListGroupedSmartList, ReviewPicturesByDueDate)
     HeldApartRead held(model->store());
     show(Selection::smart(SmartList::All));
     ASSERT_EQ(rows().front(), QStringLiteral("# Overdue"));
-    for (const char* mode : {"light", "dark"}) {
-        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
-        clock.advance(std::chrono::seconds(1));
-        drainEvents();
-        EXPECT_TRUE(gallery.save(window, QStringLiteral("all-by-date-first-screenful-") + QString::fromLatin1(mode)))
-            << mode;
-    }
+    saveBoth(gallery, QStringLiteral("all-by-date-first-screenful"));
 }
 
 // All by tag's first screenful before the whole arrives, light and dark, in
@@ -409,11 +405,5 @@ TEST_F(TaskListGroupedSmartList, ReviewPicturesByTag)
     HeldApartRead held(model->store());
     show(Selection::smart(SmartList::All));
     ASSERT_EQ(rows().front(), QStringLiteral("# #home"));
-    for (const char* mode : {"light", "dark"}) {
-        putSetting(*model, QStringLiteral("appearance"), QString::fromLatin1(mode));
-        clock.advance(std::chrono::seconds(1));
-        drainEvents();
-        EXPECT_TRUE(gallery.save(window, QStringLiteral("all-by-tag-first-screenful-") + QString::fromLatin1(mode)))
-            << mode;
-    }
+    saveBoth(gallery, QStringLiteral("all-by-tag-first-screenful"));
 }
