@@ -99,6 +99,20 @@ protected:
             EXPECT_TRUE(gallery.save(window, name + QLatin1Char('-') + QString::fromLatin1(mode))) << mode;
         }
     }
+    // Of All's to-dos tagged #home, those at `every`th places from `from`,
+    // `count` of them, tagged #work too.
+    void alsoWork(std::size_t from, std::size_t every, std::size_t count)
+    {
+        std::vector<TaskRecord> homes = model->store().smartList(SmartList::All, today);
+        std::erase_if(homes, [](const TaskRecord& t) { return !t.title.endsWith(QLatin1String("#home")); });
+        model->store().write([&](sql::Handle& h) {
+            for (std::size_t i = 0; i < count; ++i) {
+                TaskRecord& t = homes[from + i * every];
+                t.title += QStringLiteral(" #work");
+                RowCoding::update(h, t);
+            }
+        });
+    }
     QStringList shownToDos() const
     {
         QStringList titles;
@@ -293,14 +307,7 @@ TEST_F(TaskListGroupedSmartList, ByTagTheFirstScreenfulIsDrawnBeforeTheWholeArri
     fill(330);
     // A few of Home's first also tagged #work: their rows in its section
     // are not yet the screenful's, and are not drawn before the whole.
-    std::vector<TaskRecord> all = model->store().smartList(SmartList::All, today);
-    std::erase_if(all, [](const TaskRecord& t) { return !t.title.endsWith(QLatin1String("#home")); });
-    model->store().write([&](sql::Handle& h) {
-        for (std::size_t i = 0; i < 5; ++i) {
-            all[i * 7].title += QStringLiteral(" #work");
-            RowCoding::update(h, all[i * 7]);
-        }
-    });
+    alsoWork(0, 7, 5);
     firstScreenfulBeforeWhole(Grouping::tag, QStringLiteral("# #home"));
 }
 
@@ -391,14 +398,7 @@ TEST_F(TaskListGroupedSmartList, ReviewPicturesByTag)
 {
     const Gallery gallery(QStringLiteral("task-list-grouped"));
     fill(330);
-    std::vector<TaskRecord> homes = model->store().smartList(SmartList::All, today);
-    std::erase_if(homes, [](const TaskRecord& t) { return !t.title.endsWith(QLatin1String("#home")); });
-    model->store().write([&](sql::Handle& h) {
-        for (std::size_t i = 1; i < 4; ++i) {
-            homes[i * 2].title += QStringLiteral(" #work");
-            RowCoding::update(h, homes[i * 2]);
-        }
-    });
+    alsoWork(2, 2, 3);
     window.resize(560, 640);
     model->setGroupings({{QStringLiteral("smart:all"), Grouping::tag}});
     drainEvents();
