@@ -352,24 +352,31 @@ std::vector<TaskRecord> ofFirstRows(
     return out;
 }
 
-// The Agents list's first `rows` by person or by agent, where its agents
-// hold too many to read whole: All's, in sections of its agents alone.
+// The Agents list's first `rows` where its agents hold too many to read
+// whole: All's, in sections of its agents alone by person or by agent, or
+// in one section of them all ungrouped or by list, whose sections come in
+// All's order of lists.
 std::optional<SmartListReads::Rows> agentsAssigneesHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const QStringList& agents, Grouping by, const QString& today, std::int64_t rows)
 {
-    if (by != Grouping::person && by != Grouping::agent)
+    std::vector<AssigneeSectionHeads::Section> sections;
+    if (by == Grouping::ungrouped || by == Grouping::list) {
+        sections.push_back({agents, false});
+    } else if (by == Grouping::person || by == Grouping::agent) {
+        sections = assigneeSections(h, agents, by);
+        for (AssigneeSectionHeads::Section& section : sections)
+            section.unassigned = false;
+        std::erase_if(sections, [](const AssigneeSectionHeads::Section& s) { return s.assignees.isEmpty(); });
+    } else {
         return std::nullopt;
-    std::vector<AssigneeSectionHeads::Section> sections = assigneeSections(h, agents, by);
-    for (AssigneeSectionHeads::Section& section : sections)
-        section.unassigned = false;
-    std::erase_if(sections, [](const AssigneeSectionHeads::Section& s) { return s.assignees.isEmpty(); });
+    }
     return SmartListReads::assigneesHead(h, mine, SmartListReads::Shape{SmartList::All}, today, sections, rows);
 }
 
 // The Agents list's first `rows`: its to-dos read whole, where they are no
 // more than statusesUpTo (those of All its agents hold), and grouped as its
 // whole is; by tag, the to-dos of those rows each once, in its order. More
-// are walked by person or by agent.
+// are walked in All's order, but by due date, tag or agent status.
 std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {

@@ -203,23 +203,31 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     settleReads();
     EXPECT_GT(shownToDos().size(), 1'024);
 
-    // By agent its agents' sections are walked in All's order: its first
-    // screenful shows at once all the same, the whole's first rows.
-    show(Selection::smart(SmartList::All));
-    settleReads();
-    model->setGroupings({{QStringLiteral("smart:agents"), Grouping::agent}});
-    drainEvents();
-    QStringList first;
-    {
-        HeldApartRead held(model->store());
-        show(Selection::smart(SmartList::Agents));
-        EXPECT_EQ(shownToDos().size(), app::SmartListReader::headRows);
-        first = rows();
+    // By agent or by list, or ungrouped, its agents' to-dos are walked in
+    // All's order: its first screenful shows at once all the same, the
+    // whole's first rows.
+    const std::pair<Grouping, const char*> walked[] = {
+        {Grouping::agent, "# Helper"}, {Grouping::list, "# Home"}, {Grouping::ungrouped, nullptr}};
+    for (const auto& [grouping, firstSection] : walked) {
+        SCOPED_TRACE(grouping.rawValue().toStdString());
+        show(Selection::smart(SmartList::All));
+        settleReads();
+        model->setGroupings({{QStringLiteral("smart:agents"), grouping}});
+        drainEvents();
+        QStringList first;
+        {
+            HeldApartRead held(model->store());
+            show(Selection::smart(SmartList::Agents));
+            EXPECT_EQ(shownToDos().size(), app::SmartListReader::headRows);
+            first = rows();
+        }
+        settleReads();
+        ASSERT_FALSE(first.isEmpty());
+        if (firstSection) {
+            EXPECT_EQ(first.front(), QString::fromLatin1(firstSection));
+        }
+        EXPECT_EQ(rows().mid(0, first.size()), first);
     }
-    settleReads();
-    ASSERT_FALSE(first.isEmpty());
-    EXPECT_EQ(first.front(), QStringLiteral("# Helper"));
-    EXPECT_EQ(rows().mid(0, first.size()), first);
 }
 
 // Drawn from the whole made apart, an agent's section names the agent's
