@@ -203,11 +203,11 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     settleReads();
     EXPECT_GT(shownToDos().size(), 1'024);
 
-    // By agent or by list, or ungrouped, its agents' to-dos are walked in
-    // All's order: its first screenful shows at once all the same, the
+    // By agent, person or list, or ungrouped, its agents' to-dos are walked
+    // in All's order: its first screenful shows at once all the same, the
     // whole's first rows.
-    const std::pair<Grouping, const char*> walked[] = {
-        {Grouping::agent, "# Helper"}, {Grouping::list, "# Home"}, {Grouping::ungrouped, nullptr}};
+    const std::pair<Grouping, const char*> walked[] = {{Grouping::agent, "# Helper"},
+        {Grouping::person, "# Helper"}, {Grouping::list, "# Home"}, {Grouping::ungrouped, nullptr}};
     for (const auto& [grouping, firstSection] : walked) {
         SCOPED_TRACE(grouping.rawValue().toStdString());
         show(Selection::smart(SmartList::All));
