@@ -559,6 +559,8 @@ BENCHMARK(ShownAgentsWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstFrame, agents, SmartList::Agents, Grouping::status, agentsAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawAgentsUpTo)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstFrame, agentsByAgent, SmartList::Agents, Grouping::agent, agentsAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByTag, SmartList::All, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, todayByTag, SmartList::Today, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, todayByPerson, SmartList::Today, Grouping::person)
@@ -610,6 +612,7 @@ int main(int argc, char** argv)
             {"All by date, its whole arriving, drawn", "WholeArrivalDrawn/allByDate", "PlainListDrawn/allByDate"},
             {"Agents whole, on the window's thread", "ShownAgentsWhole", "RawAgentsUpTo"},
             {"Agents, first frame", "FirstFrame/agents", "RawAgentsUpTo"},
+            {"Agents by agent, first frame (beside All's own first rows)", "FirstFrame/agentsByAgent", "RawHead/all"},
             {"All whole, on the window's thread", "ShownWhole/all", "RawHead/all"},
             {"All by tag, first frame", "FirstFrame/allByTag", "RawHead/all"},
             {"Today by tag, first frame", "FirstFrame/todayByTag", "RawHead/today"},
