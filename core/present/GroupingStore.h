@@ -91,8 +91,9 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 // to-dos of those rows, each once), or a day list's by list
 // (SmartListReads::listsHead), and the Agents list's in any grouping (its
 // to-dos read whole, where they are no more than statusesUpTo; more,
-// ungrouped, by list, person or agent, walked in All's order in sections of
-// its agents); none in another grouping, or where it has no such head.
+// ungrouped, by list, person, agent or due date, walked in All's order in
+// sections of its agents); none in another grouping, or where it has no
+// such head.
 std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows,
     const QDateTime& now = QDateTime());

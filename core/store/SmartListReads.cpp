@@ -286,7 +286,8 @@ std::optional<Rows> listsHead(sql::Handle& h, const Mine& mine, Shape shape, con
     return out;
 }
 
-std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows)
+std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows,
+    const std::optional<QStringList>& assignees)
 {
     if (shape.list != SmartList::Assigned && shape.list != SmartList::Starred && shape.list != SmartList::All)
         return std::nullopt;
@@ -296,7 +297,12 @@ std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, con
     const std::vector<QString> lists = listsInOrder(mine.lists);
     IDArray ids;
     std::int64_t reads = 0;
-    for (const DateSectionHeads::Section& section : DateSectionHeads::sections(today)) {
+    for (DateSectionHeads::Section section : DateSectionHeads::sections(today)) {
+        // Both indexes the keys are read off hold the assignee.
+        if (assignees) {
+            section.condition += QStringLiteral(" AND assignee_id IN (SELECT value FROM json_each(?))");
+            section.values.emplace_back(IDArray(*assignees).value());
+        }
         const QString read = StoreStatements::dateSectionKeysOfList(shape.list, section.condition, section.ofOneDay);
         const QString walk = StoreStatements::dateSectionKeysOfListInOrder(shape.list, section.condition);
         for (const QString& list : lists) {

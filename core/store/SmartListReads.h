@@ -90,7 +90,9 @@ std::optional<Rows> listsHead(sql::Handle& h, const Mine& mine, Shape shape, con
 // range of days (overdue, later) a list's to-dos are read off it and sorted,
 // up to 2,000 of them, and more walked off the day order's index. None for
 // another list, or past 4,000 reads (thousands of lists before a
-// screenful).
-std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows);
+// screenful). Where `assignees` are given, of their to-dos alone (the
+// Agents list, as All's to-dos of its agents).
+std::optional<Rows> datesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows,
+    const std::optional<QStringList>& assignees = std::nullopt);
 
 } // namespace tf::SmartListReads

@@ -223,6 +223,15 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
                 });
             ASSERT_TRUE(dates);
             EXPECT_EQ(idsOf(dates->tasks), byDateIDs.mid(0, std::min<qsizetype>(rows, byDateIDs.size())));
+            // Of two assignees' alone, as the Agents list reads its agents'.
+            const QStringList two{QStringLiteral("ag-mine"), QStringLiteral("u-bob")};
+            std::vector<TaskRecord> theirs = full;
+            std::erase_if(theirs, [&](const TaskRecord& t) { return !t.assigneeID || !two.contains(*t.assigneeID); });
+            const QStringList theirIDs = inTurnBy(theirs, dateSectionOf);
+            const std::optional<SmartListReads::Rows> theirDates = store.read(
+                [&](sql::Handle& h) { return SmartListReads::datesHead(h, mineOf(h), c.shape, kToday, rows, two); });
+            ASSERT_TRUE(theirDates);
+            EXPECT_EQ(idsOf(theirDates->tasks), theirIDs.mid(0, std::min<qsizetype>(rows, theirIDs.size())));
         }
         // In sections by tag, the to-dos of the first rows each once.
         const std::optional<SmartListReads::Rows> byTag = store.read(
@@ -351,6 +360,11 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
         {"a list's of All due today, in order",
             StoreStatements::dateSectionKeysOfList(SmartList::All, QStringLiteral("due_date = ?"), true),
             {list, rows, kToday}, "COVERING INDEX tasks_open_on_list_id_due_date", false},
+        {"a list's of two assignees of All due today, in order",
+            StoreStatements::dateSectionKeysOfList(SmartList::All,
+                QStringLiteral("due_date = ? AND assignee_id IN (SELECT value FROM json_each(?))"), true),
+            {list, rows, kToday, QStringLiteral("[\"u-1\",\"u-2\"]")}, "COVERING INDEX tasks_open_on_list_id_due_date",
+            false},
         {"a list's undated of Assigned, in order",
             StoreStatements::dateSectionKeysOfList(SmartList::Assigned, QStringLiteral("due_date IS NULL"), true),
             {list, rows, sql::named(QStringLiteral("me"), kMe)}, "COVERING INDEX tasks_open_on_list_id_due_date",

@@ -203,11 +203,21 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     settleReads();
     EXPECT_GT(shownToDos().size(), 1'024);
 
-    // By agent, person or list, or ungrouped, its agents' to-dos are walked
-    // in All's order: its first screenful shows at once all the same, the
-    // whole's first rows.
+    // By agent, person, list or due date, or ungrouped, its agents' to-dos
+    // are walked in All's order: its first screenful shows at once all the
+    // same, the whole's first rows.
+    const std::vector<TaskRecord> open = model->store().smartList(SmartList::All, today);
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < open.size(); i += 37) {
+            TaskRecord t = open[i];
+            t.dueDate = QStringLiteral("2024-01-02");
+            RowCoding::update(h, t);
+        }
+    });
+    changed();
     const std::pair<Grouping, const char*> walked[] = {{Grouping::agent, "# Helper"},
-        {Grouping::person, "# Helper"}, {Grouping::list, "# Home"}, {Grouping::ungrouped, nullptr}};
+        {Grouping::person, "# Helper"}, {Grouping::list, "# Home"}, {Grouping::date, "# Overdue"},
+        {Grouping::ungrouped, nullptr}};
     for (const auto& [grouping, firstSection] : walked) {
         SCOPED_TRACE(grouping.rawValue().toStdString());
         show(Selection::smart(SmartList::All));
