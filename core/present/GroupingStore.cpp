@@ -355,12 +355,14 @@ std::vector<TaskRecord> ofFirstRows(
 // The Agents list's first `rows` where its agents hold too many to read
 // whole: All's, in sections of its agents alone by person or by agent, or
 // in one section of them all ungrouped or by list, whose sections come in
-// All's order of lists; by due date, All's of its agents alone.
+// All's order of lists; by due date or tag, All's of its agents alone.
 std::optional<SmartListReads::Rows> agentsWalkedHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const QStringList& agents, Grouping by, const QString& today, std::int64_t rows)
 {
     if (by == Grouping::date)
         return SmartListReads::datesHead(h, mine, SmartListReads::Shape{SmartList::All}, today, rows, agents);
+    if (by == Grouping::tag)
+        return SmartListTagHeads::head(h, mine, SmartListReads::Shape{SmartList::All}, today, rows, agents);
     std::vector<AssigneeSectionHeads::Section> sections;
     if (by == Grouping::ungrouped || by == Grouping::list) {
         sections.push_back({agents, false});
@@ -378,7 +380,7 @@ std::optional<SmartListReads::Rows> agentsWalkedHead(sql::Handle& h, const Smart
 // The Agents list's first `rows`: its to-dos read whole, where they are no
 // more than statusesUpTo (those of All its agents hold), and grouped as its
 // whole is; by tag, the to-dos of those rows each once, in its order. More
-// are walked in All's order, but by tag or agent status.
+// are walked in All's order, but by agent status.
 std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {

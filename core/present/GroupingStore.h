@@ -90,10 +90,9 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 // are no more than statusesUpTo), by tag (SmartListTagHeads::head: the
 // to-dos of those rows, each once), or a day list's by list
 // (SmartListReads::listsHead), and the Agents list's in any grouping (its
-// to-dos read whole, where they are no more than statusesUpTo; more,
-// ungrouped, by list, person, agent or due date, walked in All's order in
-// sections of its agents); none in another grouping, or where it has no
-// such head.
+// to-dos read whole, where they are no more than statusesUpTo; more, but
+// by agent status, walked in All's order in sections of its agents); none
+// in another grouping, or where it has no such head.
 std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows,
     const QDateTime& now = QDateTime());

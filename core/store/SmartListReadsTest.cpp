@@ -233,11 +233,19 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
             ASSERT_TRUE(theirDates);
             EXPECT_EQ(idsOf(theirDates->tasks), theirIDs.mid(0, std::min<qsizetype>(rows, theirIDs.size())));
         }
-        // In sections by tag, the to-dos of the first rows each once.
+        // In sections by tag, the to-dos of the first rows each once; of two
+        // assignees' alone, as the Agents list reads its agents'.
         const std::optional<SmartListReads::Rows> byTag = store.read(
             [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), c.shape, kToday, rows); });
         ASSERT_TRUE(byTag);
         EXPECT_EQ(idsOf(byTag->tasks), firstByTag(full, rows));
+        const QStringList two{QStringLiteral("ag-mine"), QStringLiteral("u-bob")};
+        std::vector<TaskRecord> theirs = full;
+        std::erase_if(theirs, [&](const TaskRecord& t) { return !t.assigneeID || !two.contains(*t.assigneeID); });
+        const std::optional<SmartListReads::Rows> theirTags = store.read(
+            [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), c.shape, kToday, rows, two); });
+        ASSERT_TRUE(theirTags);
+        EXPECT_EQ(idsOf(theirTags->tasks), firstByTag(theirs, rows));
         if (c.shape.list == SmartList::Completed || c.shape.overdueFirst)
             continue;
         // In sections of assignees: one of them, two, then nobody's; one

@@ -11,6 +11,7 @@
 
 #include "core/store/DayKey.h"
 #include "core/store/Hashtags.h"
+#include "core/store/IDArray.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/RowCoding.h"
 #include "core/store/RowScreen.h"
@@ -51,6 +52,21 @@ struct Asked {
     Shape shape;
     const QString& today;
     SmartListOrder order;
+    // Where given, the only assignees whose to-dos are read.
+    std::optional<QSet<QString>> assignees;
+
+    bool takes(const TaskRecord& task) const
+    {
+        return !assignees || (task.assigneeID && assignees->contains(*task.assigneeID));
+    }
+    // `screen`, met only by the assignees' to-dos where they are given.
+    RowScreen ofAssignees(const RowScreen& screen) const
+    {
+        if (!assignees)
+            return screen;
+        return screen.alsoWhere(QStringLiteral("assignee_id IN (SELECT value FROM json_each(?))"),
+            {IDArray(QStringList(assignees->begin(), assignees->end())).value()});
+    }
 };
 
 // What the head may still read, all its sections together: so many tags
@@ -76,7 +92,7 @@ std::vector<TaskRecord> holding(const Asked& asked, const TagCandidates::Tag& ta
             asked.mine.me, asked.today, asked.mine.lists);
         arguments.add(sql::named(QStringLiteral("term"), term));
         for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(asked.h, statement, arguments)) {
-            if (!found.contains(task.id) && Hashtags::in(task.title).contains(tag.tag)) {
+            if (!found.contains(task.id) && asked.takes(task) && Hashtags::in(task.title).contains(tag.tag)) {
                 found.insert(task.id);
                 out.push_back(std::move(task));
             }
@@ -103,7 +119,7 @@ std::optional<std::vector<TaskRecord>> walked(
         for (TaskRecord& task : read.tasks) {
             if (static_cast<std::int64_t>(kept.size()) == rows)
                 break;
-            if (keep(task))
+            if (keep(task) && asked.takes(task))
                 kept.push_back(std::move(task));
         }
         if (ended || static_cast<std::int64_t>(kept.size()) == rows)
@@ -122,7 +138,7 @@ std::optional<std::vector<TaskRecord>> walked(
 std::optional<std::vector<TaskRecord>> walkedThrough(
     const Asked& asked, std::int64_t rows, const QString& tag, const HeadKeep& keep, Bounds& bounds)
 {
-    const RowScreen screen = RowScreen::ofTag(tag);
+    const RowScreen screen = asked.ofAssignees(RowScreen::ofTag(tag));
     const auto wanted = static_cast<std::size_t>(rows);
     ScreenedWalk::Budget& budget = bounds.screened;
     switch (asked.shape.list) {
@@ -218,12 +234,14 @@ std::vector<TaskRecord> eachOnce(std::vector<TaskRecord> rows, const SmartListOr
 
 } // namespace
 
-std::optional<SmartListReads::Rows> head(
-    sql::Handle& h, const Mine& mine, Shape shape, const QString& today, std::int64_t rows)
+std::optional<SmartListReads::Rows> head(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
+    std::int64_t rows, const std::optional<QStringList>& assignees)
 {
     if (!SmartListReads::hasHead(shape.list))
         return std::nullopt;
-    const Asked asked{h, mine, shape, today, SmartListOrder(shape.list, mine.lists, shape.overdueFirst, today)};
+    Asked asked{h, mine, shape, today, SmartListOrder(shape.list, mine.lists, shape.overdueFirst, today), {}};
+    if (assignees)
+        asked.assignees = QSet<QString>(assignees->begin(), assignees->end());
     SmartListReads::Rows out{{}, asked.order};
     if (mine.lists.empty() || rows <= 0)
         return out;

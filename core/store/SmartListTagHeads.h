@@ -3,6 +3,7 @@
 #include "core/store/SmartListReads.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -32,8 +33,11 @@ inline constexpr std::int64_t walkedUpTo = 2500;
 // walkedUpTo (the list's first 1,700 for a screenful). None for Agents,
 // where the tags settled (TagCandidates) head too few sections, or where
 // the walks find too few of the sections' first rows within their bounds.
+// Where `assignees` are given, of their to-dos alone (the Agents list, as
+// All's to-dos of its agents).
 std::optional<SmartListReads::Rows> head(sql::Handle& h, const SmartListReads::Mine& mine,
-    SmartListReads::Shape shape, const QString& today, std::int64_t rows);
+    SmartListReads::Shape shape, const QString& today, std::int64_t rows,
+    const std::optional<QStringList>& assignees = std::nullopt);
 
 } // namespace SmartListTagHeads
 } // namespace tf

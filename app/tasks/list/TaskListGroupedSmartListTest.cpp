@@ -188,13 +188,16 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     EXPECT_EQ(rows().value(0), QStringLiteral("# #home"));
     EXPECT_EQ(shownToDos().size(), agents.size());
 
-    // Where its agents hold more to-dos than are read at once, it shows
-    // nothing until its whole arrives, and no words of an empty list.
+    // Where its agents hold more to-dos than are read at once, by agent
+    // status it shows nothing until its whole arrives, and no words of an
+    // empty list.
     show(Selection::smart(SmartList::All));
     settleReads();
     fill(1'800);
     changed();
     settleReads();
+    model->setGroupings({{QStringLiteral("smart:agents"), Grouping::status}});
+    drainEvents();
     {
         HeldApartRead held(model->store());
         show(Selection::smart(SmartList::Agents));
@@ -203,9 +206,9 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     settleReads();
     EXPECT_GT(shownToDos().size(), 1'024);
 
-    // By agent, person, list or due date, or ungrouped, its agents' to-dos
-    // are walked in All's order: its first screenful shows at once all the
-    // same, the whole's first rows.
+    // By agent, person, list, due date or tag, or ungrouped, its agents'
+    // to-dos are walked in All's order: its first screenful shows at once
+    // all the same, the whole's first rows.
     const std::vector<TaskRecord> open = model->store().smartList(SmartList::All, today);
     model->store().write([&](sql::Handle& h) {
         for (std::size_t i = 0; i < open.size(); i += 37) {
@@ -217,7 +220,7 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     changed();
     const std::pair<Grouping, const char*> walked[] = {{Grouping::agent, "# Helper"},
         {Grouping::person, "# Helper"}, {Grouping::list, "# Home"}, {Grouping::date, "# Overdue"},
-        {Grouping::ungrouped, nullptr}};
+        {Grouping::tag, "# #home"}, {Grouping::ungrouped, nullptr}};
     for (const auto& [grouping, firstSection] : walked) {
         SCOPED_TRACE(grouping.rawValue().toStdString());
         show(Selection::smart(SmartList::All));
