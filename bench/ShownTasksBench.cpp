@@ -561,6 +561,10 @@ BENCHMARK_CAPTURE(FirstFrame, agents, SmartList::Agents, Grouping::status, agent
 BENCHMARK(RawAgentsUpTo)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstFrame, agentsByAgent, SmartList::Agents, Grouping::agent, agentsAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, agentsByDate, SmartList::Agents, Grouping::date, agentsAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, agentsByTag, SmartList::Agents, Grouping::tag, agentsAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByTag, SmartList::All, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, todayByTag, SmartList::Today, Grouping::tag)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, todayByPerson, SmartList::Today, Grouping::person)
@@ -613,6 +617,8 @@ int main(int argc, char** argv)
             {"Agents whole, on the window's thread", "ShownAgentsWhole", "RawAgentsUpTo"},
             {"Agents, first frame", "FirstFrame/agents", "RawAgentsUpTo"},
             {"Agents by agent, first frame (beside All's own first rows)", "FirstFrame/agentsByAgent", "RawHead/all"},
+            {"Agents by date, first frame (beside All's own first rows)", "FirstFrame/agentsByDate", "RawHead/all"},
+            {"Agents by tag, first frame (beside All's own first rows)", "FirstFrame/agentsByTag", "RawHead/all"},
             {"All whole, on the window's thread", "ShownWhole/all", "RawHead/all"},
             {"All by tag, first frame", "FirstFrame/allByTag", "RawHead/all"},
             {"Today by tag, first frame", "FirstFrame/todayByTag", "RawHead/today"},
