@@ -23,9 +23,10 @@ namespace {
 
 // All in sections and the agents' list, on an account of more than a
 // screenful: lists whose first screenful is no head of an order. Newly
-// shown, the pane draws its first screenful, or no row (Agents by tag)
-// until the whole is read apart; after a change it keeps what it shows until then;
-// it ends with exactly the whole, sections and all.
+// shown, the pane draws its first screenful, or no row (Agents of many
+// to-dos by agent status) until the whole is read apart; after a change it
+// keeps what it shows until then; it ends with exactly the whole, sections
+// and all.
 class TaskListGroupedSmartList : public TaskListFixture {
 protected:
     QString home = list(QStringLiteral("Home"));
