@@ -173,10 +173,12 @@ void RawHead(benchmark::State& state)
 }
 
 // Tags of one title each, as many as the head reads; of fifty; one tag of
-// thousands of titles; ten times the words the head reads, the list's tag
-// after them all or first.
+// nearly as many titles as are read through its words, and one of more;
+// ten times the words the head reads, the list's tag after them all or
+// first.
 #define TAG_CASES                                                                                                       \
-    ->Args({1990, 1, 0})->Args({500, 1, 0})->Args({100, 50, 0})->Args({1, 4999, 0})->Args({20000, 1, 0})                 \
+    ->Args({1990, 1, 0})->Args({500, 1, 0})->Args({100, 50, 0})->Args({1, 2400, 0})->Args({1, 4999, 0})                  \
+        ->Args({20000, 1, 0})                                                                                          \
         ->Args({20000, 1, 1})                                                                                          \
         ->Unit(benchmark::kMillisecond)
 BENCHMARK(TagHead) TAG_CASES;
@@ -206,6 +208,7 @@ int main(int argc, char** argv)
             {"by hand, 20,000 tags after it", "TagHeadByHand/20000/1/1", "RawHead/20000/1/1"},
             {"All, 1,990 tags of 1", "SmartTagHead/1990/1/0", "RawHead/1990/1/0"},
             {"All, 100 tags of 50", "SmartTagHead/100/50/0", "RawHead/100/50/0"},
+            {"All, 1 tag of 2,400, read through its words", "SmartTagHead/1/2400/0", "RawHead/1/2400/0"},
             {"All, 1 tag of 4,999", "SmartTagHead/1/4999/0", "RawHead/1/4999/0"},
             {"All, 20,000 tags before it", "SmartTagHead/20000/1/0", "RawHead/20000/1/0"},
             {"All, 20,000 tags after it", "SmartTagHead/20000/1/1", "RawHead/20000/1/1"}});

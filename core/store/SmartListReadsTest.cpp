@@ -239,6 +239,9 @@ TEST_P(SmartListReadsOver, HeadsAreTheFirstRowsAndTheWholeIsTheStoresOwnRead)
             [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), c.shape, kToday, rows); });
         ASSERT_TRUE(byTag);
         EXPECT_EQ(idsOf(byTag->tasks), firstByTag(full, rows));
+        // Whole records, as the whole holds them.
+        for (const TaskRecord& t : byTag->tasks)
+            EXPECT_TRUE(std::find(full.begin(), full.end(), t) != full.end()) << t.id.toStdString();
         const QStringList two{QStringLiteral("ag-mine"), QStringLiteral("u-bob")};
         std::vector<TaskRecord> theirs = full;
         std::erase_if(theirs, [&](const TaskRecord& t) { return !t.assigneeID || !two.contains(*t.assigneeID); });
