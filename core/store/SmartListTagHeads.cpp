@@ -34,10 +34,6 @@ namespace {
 using SmartListReads::Mine;
 using SmartListReads::Shape;
 
-// As in a plain list's head: the titles read through the words, all
-// sections together, and a word's lookup worth ten of them.
-constexpr std::int64_t docsUpTo = SectionHeads::walkedUpTo / 2;
-constexpr std::int64_t docsPerLookup = 10;
 // A list's walk, even of no rows, costs about as much as passing this many:
 // thousands of lists above the tag's titles are bounded too.
 constexpr std::int64_t lookedAtPerList = 4;
@@ -72,7 +68,7 @@ struct Asked {
 // What the head may still read, all its sections together: so many tags
 // before a screenful cost no more than one.
 struct Bounds {
-    std::int64_t docs = docsUpTo;
+    std::int64_t docs = TagCandidates::docsUpTo;
     ScreenedWalk::Budget screened;
     std::int64_t read = walkedUpTo;
 };
@@ -193,7 +189,7 @@ SectionHeads::Section tagReads(const Asked& asked, Tag& tag, std::int64_t rows, 
 {
     return {
         [&, rows](std::int64_t upTo) {
-            const std::int64_t cost = tag.docs + docsPerLookup * static_cast<std::int64_t>(tag.terms.size());
+            const std::int64_t cost = TagCandidates::readingCost(tag);
             if (cost <= bounds.docs) {
                 bounds.docs -= cost;
                 tag.held = holding(asked, tag);

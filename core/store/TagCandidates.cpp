@@ -145,6 +145,12 @@ std::optional<Known> read(sql::Handle& h)
     return Known{std::move(read.tags), read.whole};
 }
 
+std::int64_t readingCost(const Tag& tag)
+{
+    constexpr std::int64_t perLookup = 10;
+    return tag.docs + perLookup * static_cast<std::int64_t>(tag.terms.size());
+}
+
 void keepEachOnce(std::vector<TaskRecord>& rows)
 {
     QSet<QString> seen;

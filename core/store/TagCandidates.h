@@ -34,6 +34,15 @@ struct Tag {
     std::int64_t docs = 0;
 };
 
+// The titles a head may read through the words, all its sections together,
+// past which a frame would not hold them and a walk after them: a section of
+// more is walked. Each word's lookup costs about as much as ten titles
+// read, so that many tags of a few titles each (in other lists) are bounded
+// too: bench/TagHeadBench times the worst of both.
+inline constexpr std::int64_t docsUpTo = 2'500;
+// What reading a tag's titles through its words costs of docsUpTo.
+std::int64_t readingCost(const Tag& tag);
+
 struct Known {
     // In the sections' order.
     std::vector<Tag> tags;

@@ -25,14 +25,6 @@ namespace tf::TagSectionHeads {
 
 namespace {
 
-// The documents read through the words, all sections together, past which
-// a frame would not hold them and a walk after them: a section of more is
-// walked. Each word's lookup costs about as much as ten documents read, so
-// that many tags of a few titles each (in other lists) are bounded too:
-// bench/TagHeadBench times the worst of both.
-constexpr std::int64_t docsUpTo = SectionHeads::walkedUpTo / 2;
-constexpr std::int64_t docsPerLookup = 10;
-
 struct Tag : TagCandidates::Tag {
     // The list's open to-dos with the tag, once read.
     std::vector<TaskRecord> open;
@@ -61,7 +53,7 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
 {
     return {
         [&](std::int64_t upTo) {
-            const std::int64_t cost = tag.docs + docsPerLookup * static_cast<std::int64_t>(tag.terms.size());
+            const std::int64_t cost = TagCandidates::readingCost(tag);
             if (cost > docsLeft)
                 return upTo + 1;
             docsLeft -= cost;
@@ -129,7 +121,7 @@ std::optional<Head> head(
     if (!known)
         return std::nullopt;
     const std::optional<ApartSort> apart = ApartSort::of(sort, h);
-    std::int64_t docsLeft = docsUpTo;
+    std::int64_t docsLeft = TagCandidates::docsUpTo;
     std::vector<Tag> tags;
     tags.reserve(known->tags.size());
     for (TagCandidates::Tag& candidate : known->tags)
