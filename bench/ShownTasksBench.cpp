@@ -13,9 +13,11 @@
 // Today in sections by date, Tomorrow, Starred, Assigned and All by list,
 // and Completed. One frame is 16 ms. The lists whose first screenful is no
 // head of an order (Agents, here a fifth of the account assigned to the
-// user's agent; All by tag) are read apart: their first frame on the
-// window's thread is the check whether they are short, beside the same rows
-// (or count) read raw, and beside the whole read there as before. In
+// user's agent, which has claimed or commented on a few hundred of them;
+// All by tag) are read apart, their first screenful read at once: Agents
+// by agent status, as All by agent status on that account, those the agent
+// has worked on first, then its queued ones in All's order, beside All's
+// own first rows read raw, and beside the whole read there as before. In
 // sections by person (Today, All) the first frame is the first screenful of
 // their sections, here all of them assigned to nobody: the same rows as the
 // head read raw; Today by list's is the inbox's first rows due by then,
@@ -40,6 +42,7 @@
 #include "app/sidebar/SidebarCounts.h"
 #include "core/model/records/EntityType.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
@@ -150,6 +153,33 @@ struct Large {
             h.execute(
                 QStringLiteral("UPDATE tasks SET assignee_id = 'ag-1' WHERE CAST(substr(id, 3) AS INTEGER) % ? = 0"),
                 {every});
+        });
+        giveWork(every);
+    }
+
+    // The agent has claimed every 40th of its to-dos a minute ago, and
+    // commented on every 25th a little later, done ones too: working.
+    void giveWork(int every)
+    {
+        const QDateTime minuteAgo = clock.now().addSecs(-60);
+        store->write([&](sql::Handle& h) {
+            h.execute(QStringLiteral("UPDATE tasks SET agent_claimed = 1, assigned_at = ? WHERE assignee_id = 'ag-1' "
+                                     "AND CAST(substr(id, 3) AS INTEGER) % ? = 0"),
+                {minuteAgo.toString(Qt::ISODateWithMs), every * 40});
+            const std::vector<sql::Row> commented = h.query(QStringLiteral("SELECT id, list_id FROM tasks WHERE "
+                                                                           "assignee_id = 'ag-1' AND "
+                                                                           "CAST(substr(id, 3) AS INTEGER) % ? = 0"),
+                {every * 25});
+            for (const sql::Row& task : commented) {
+                CommentRecord c;
+                c.id = UUIDv7::generate(minuteAgo.addSecs(30));
+                c.revision = 1;
+                c.taskID = task.text(0);
+                c.listID = task.text(1);
+                c.authorID = QStringLiteral("ag-1");
+                c.text = QStringLiteral("On it");
+                RowCoding::insert(h, c);
+            }
         });
     }
 };
@@ -580,6 +610,8 @@ BENCHMARK_CAPTURE(FirstFrame, allByStatusFewAgents, SmartList::All, Grouping::st
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, agentsFew, SmartList::Agents, Grouping::status, fewAgentsAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByStatusManyAgents, SmartList::All, Grouping::status, agentsAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -615,7 +647,9 @@ int main(int argc, char** argv)
             {"All by tag, its whole arriving, drawn", "WholeArrivalDrawn/allByTag", "PlainListDrawn/allByTag"},
             {"All by date, its whole arriving, drawn", "WholeArrivalDrawn/allByDate", "PlainListDrawn/allByDate"},
             {"Agents whole, on the window's thread", "ShownAgentsWhole", "RawAgentsUpTo"},
-            {"Agents, first frame", "FirstFrame/agents", "RawAgentsUpTo"},
+            {"Agents by agent status, first frame (beside All's own first rows)", "FirstFrame/agents", "RawHead/all"},
+            {"All by agent status, 20,000 of the agent's, first frame", "FirstFrame/allByStatusManyAgents",
+                "RawHead/all"},
             {"Agents by agent, first frame (beside All's own first rows)", "FirstFrame/agentsByAgent", "RawHead/all"},
             {"Agents by date, first frame (beside All's own first rows)", "FirstFrame/agentsByDate", "RawHead/all"},
             {"Agents by tag, first frame (beside All's own first rows)", "FirstFrame/agentsByTag", "RawHead/all"},

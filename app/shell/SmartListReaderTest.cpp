@@ -715,7 +715,8 @@ TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSection
 // By agent status a smart list shows its first screenful at once: its
 // agents' to-dos in the sections of their statuses at the moment asked, one
 // working, then every other to-do in the list's order (Agents has no
-// other); past so many of the agents' to-dos, none.
+// other); so it does where the agents hold more of them than are read
+// whole, but not where they made more than are read on done to-dos.
 TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWholeArrives)
 {
     const QDateTime now = QDateTime::fromString(kToday + QStringLiteral("T12:00:00Z"), Qt::ISODate);
@@ -726,38 +727,53 @@ TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWhol
     working.assignedAt = now.addSecs(-60).toString(Qt::ISODateWithMs);
     store->write([&](sql::Handle& h) { RowCoding::update(h, working); });
     told();
-    for (const SmartList list : {SmartList::All, SmartList::Starred, SmartList::Agents}) {
-        SCOPED_TRACE(Store::rawValue(list).toStdString());
-        Gate gate;
-        SmartListReader reader(store, gate.reads());
-        const std::shared_ptr<const app::SmartListWhole> first
-            = reader.wholeShown(list, kToday, Grouping::status, AgentsList::Scope::mine, now);
-        gate.waitForRead();
-        const std::vector<TaskRecord> tasks = list == SmartList::Agents
-            ? store->agentsList(Store::AgentScope::mine)
-            : store->smartList(list, kToday);
-        const std::optional<std::vector<present::TaskSection>> sections
-            = present::sections(*store, tasks, Grouping::status, kToday, now);
-        ASSERT_TRUE(sections);
-        QStringList grouped;
-        for (const present::TaskSection& section : *sections) {
-            grouped.append(idsOf(section.tasks));
+    const auto firstScreenfulsShow = [&](std::initializer_list<SmartList> lists) {
+        for (const SmartList list : lists) {
+            SCOPED_TRACE(Store::rawValue(list).toStdString());
+            Gate gate;
+            SmartListReader reader(store, gate.reads());
+            const std::shared_ptr<const app::SmartListWhole> first
+                = reader.wholeShown(list, kToday, Grouping::status, AgentsList::Scope::mine, now);
+            gate.waitForRead();
+            const std::vector<TaskRecord> tasks = list == SmartList::Agents
+                ? store->agentsList(Store::AgentScope::mine)
+                : store->smartList(list, kToday);
+            const std::optional<std::vector<present::TaskSection>> sections
+                = present::sections(*store, tasks, Grouping::status, kToday, now);
+            ASSERT_TRUE(sections);
+            QStringList grouped;
+            for (const present::TaskSection& section : *sections) {
+                grouped.append(idsOf(section.tasks));
+            }
+            ASSERT_GT(grouped.size(), SmartListReader::headRows);
+            ASSERT_TRUE(first);
+            EXPECT_EQ(idsOf(first->rows.tasks), grouped.mid(0, SmartListReader::headRows));
+            if (list != SmartList::Starred) {
+                EXPECT_EQ(first->rows.tasks.front().id, working.id);
+            }
+            gate.letGo();
+            settle();
         }
-        ASSERT_GT(grouped.size(), SmartListReader::headRows);
-        ASSERT_TRUE(first);
-        EXPECT_EQ(idsOf(first->rows.tasks), grouped.mid(0, SmartListReader::headRows));
-        if (list != SmartList::Starred) {
-            EXPECT_EQ(first->rows.tasks.front().id, working.id);
-        }
-        gate.letGo();
-        settle();
-    }
+    };
+    firstScreenfulsShow({SmartList::All, SmartList::Starred, SmartList::Agents});
     // More of the agents' to-dos than a frame reads the statuses of.
     store->write([&](sql::Handle& h) {
         for (int i = 0; i < present::statusesUpTo; ++i) {
             TaskRecord t = makeTask(QStringLiteral("z%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("l-1"));
             t.assigneeID = agentID;
+            t.completed = i == 0;
             RowCoding::insert(h, t);
+        }
+    });
+    told();
+    firstScreenfulsShow({SmartList::All, SmartList::Agents});
+    // More made by the agent, on a done to-do, than are read.
+    store->write([&](sql::Handle& h) {
+        for (int i = 0; i <= present::marksUpTo; ++i) {
+            CommentRecord c = makeComment(QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0')),
+                QStringLiteral("z00000"), QStringLiteral("l-1"));
+            c.authorID = agentID;
+            RowCoding::insert(h, c);
         }
     });
     told();

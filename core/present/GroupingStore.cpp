@@ -292,9 +292,76 @@ QStringList openAgents(sql::Handle& h, const Keep& keeps)
     return agents;
 }
 
+// Appends `more` up to `rows` to-dos in all; whether that fills them.
+bool fill(std::vector<TaskRecord>& tasks, std::vector<TaskRecord>&& more, std::int64_t rows)
+{
+    for (TaskRecord& task : more) {
+        if (static_cast<std::int64_t>(tasks.size()) >= rows)
+            break;
+        tasks.push_back(std::move(task));
+    }
+    return static_cast<std::int64_t>(tasks.size()) >= rows;
+}
+
+// The first `rows` by agent status where the agents hold too many to read
+// each one's acts: those they claimed or made something on are read and
+// placed, and every other is queued, walked in the list's order past them.
+// The sections come working, queued, quiet, then (`others`, where the list
+// shows them) those of no agent, walked as one section of every other
+// assignee and none.
+std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const SmartListReads::Mine& mine,
+    const SmartListReads::Shape& shape, const QStringList& agents, const std::optional<QStringList>& others,
+    const QString& today, std::int64_t rows, const QDateTime& now)
+{
+    std::optional<SmartListReads::Rows> marked
+        = SmartListReads::markedOfAssignees(h, mine, shape, today, agents, marksUpTo);
+    if (!marked)
+        return std::nullopt;
+    const std::optional<TimedPlaces> placed = sectionPlacesAt(h, marked->tasks, Grouping::status, today, now);
+    std::vector<TaskRecord> working;
+    std::vector<TaskRecord> quiet;
+    QSet<QString> notQueued;
+    for (const PlacedSection& section : placed->sections) {
+        if (section.id != u"status:working" && section.id != u"status:quiet")
+            continue;
+        std::vector<TaskRecord>& into = section.id == u"status:working" ? working : quiet;
+        for (const std::size_t at : section.places) {
+            notQueued.insert(marked->tasks[at].id);
+            into.push_back(std::move(marked->tasks[at]));
+        }
+    }
+    SmartListReads::Rows out{{}, marked->order};
+    if (fill(out.tasks, std::move(working), rows))
+        return out;
+    std::optional<SmartListReads::Rows> queued = SmartListReads::assigneesHead(
+        h, mine, shape, today, {{agents, false}}, rows - static_cast<std::int64_t>(out.tasks.size()), notQueued);
+    if (!queued)
+        return std::nullopt;
+    if (fill(out.tasks, std::move(queued->tasks), rows) || fill(out.tasks, std::move(quiet), rows) || !others)
+        return out;
+    std::optional<SmartListReads::Rows> rest = SmartListReads::assigneesHead(
+        h, mine, shape, today, {{*others, true}}, rows - static_cast<std::int64_t>(out.tasks.size()));
+    if (!rest)
+        return std::nullopt;
+    fill(out.tasks, std::move(rest->tasks), rows);
+    return out;
+}
+
+// Those holding open to-dos but `agents`.
+QStringList othersThan(sql::Handle& h, const QStringList& agents)
+{
+    QStringList out;
+    for (const QString& assignee : AssigneeSectionHeads::everyOpenAssignee(h)) {
+        if (!agents.contains(assignee))
+            out.push_back(assignee);
+    }
+    return out;
+}
+
 // A smart list's sections of a status first, its agents' to-dos read whole
 // and sorted; the last, of no agent's status, holds every other to-do in
-// the list's order, read off its head past the agents' ones.
+// the list's order, read off its head past the agents' ones. More agents'
+// to-dos are read as markedStatusHead reads them.
 std::optional<SmartListReads::Rows> smartListStatusHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, const QString& today, std::int64_t rows, const QDateTime& now)
 {
@@ -304,7 +371,7 @@ std::optional<SmartListReads::Rows> smartListStatusHead(sql::Handle& h, const Sm
     std::optional<SmartListReads::Rows> held
         = SmartListReads::ofAssignees(h, mine, shape, today, agents, statusesUpTo);
     if (!held)
-        return std::nullopt;
+        return markedStatusHead(h, mine, shape, agents, othersThan(h, agents), today, rows, now);
     std::vector<TaskRecord>& agentsOwn = held->tasks;
     const std::optional<TimedPlaces> placed = sectionPlacesAt(h, agentsOwn, Grouping::status, today, now);
     SmartListReads::Rows out{{}, held->order};
@@ -355,10 +422,13 @@ std::vector<TaskRecord> ofFirstRows(
 // The Agents list's first `rows` where its agents hold too many to read
 // whole: All's, in sections of its agents alone by person or by agent, or
 // in one section of them all ungrouped or by list, whose sections come in
-// All's order of lists; by due date or tag, All's of its agents alone.
+// All's order of lists; by due date, tag or agent status, All's of its
+// agents alone.
 std::optional<SmartListReads::Rows> agentsWalkedHead(sql::Handle& h, const SmartListReads::Mine& mine,
-    const QStringList& agents, Grouping by, const QString& today, std::int64_t rows)
+    const QStringList& agents, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {
+    if (by == Grouping::status)
+        return markedStatusHead(h, mine, SmartListReads::Shape{SmartList::All}, agents, std::nullopt, today, rows, now);
     if (by == Grouping::date)
         return SmartListReads::datesHead(h, mine, SmartListReads::Shape{SmartList::All}, today, rows, agents);
     if (by == Grouping::tag)
@@ -380,7 +450,7 @@ std::optional<SmartListReads::Rows> agentsWalkedHead(sql::Handle& h, const Smart
 // The Agents list's first `rows`: its to-dos read whole, where they are no
 // more than statusesUpTo (those of All its agents hold), and grouped as its
 // whole is; by tag, the to-dos of those rows each once, in its order. More
-// are walked in All's order, but by agent status.
+// are walked in All's order.
 std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {
@@ -391,7 +461,7 @@ std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListRe
     std::optional<SmartListReads::Rows> held
         = SmartListReads::ofAssignees(h, mine, SmartListReads::Shape{SmartList::All}, today, agents, statusesUpTo);
     if (!held)
-        return agentsWalkedHead(h, mine, agents, by, today, rows);
+        return agentsWalkedHead(h, mine, agents, by, today, rows, now);
     SmartListReads::Rows out{{}, held->order};
     const std::optional<TimedPlaces> placed = sectionPlacesAt(h, held->tasks, by, today, now);
     if (!placed) {

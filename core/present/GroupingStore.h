@@ -87,12 +87,14 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 // A smart list's first `rows` to-dos in sections by person or by agent
 // (SmartListReads::assigneesHead), by due date (SmartListReads::datesHead)
 // or by agent status at `now` (its agents' to-dos read whole, where they
-// are no more than statusesUpTo), by tag (SmartListTagHeads::head: the
-// to-dos of those rows, each once), or a day list's by list
-// (SmartListReads::listsHead), and the Agents list's in any grouping (its
-// to-dos read whole, where they are no more than statusesUpTo; more, but
-// by agent status, walked in All's order in sections of its agents); none
-// in another grouping, or where it has no such head.
+// are no more than statusesUpTo; more, those they claimed or made
+// something on, up to marksUpTo, the rest walked as queued), by tag
+// (SmartListTagHeads::head: the to-dos of those rows, each once), or a day
+// list's by list (SmartListReads::listsHead), and the Agents list's in any
+// grouping (its to-dos read whole, where they are no more than
+// statusesUpTo; more walked in All's order in sections of its agents, by
+// agent status as above); none in another grouping, or where it has no
+// such head.
 std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows,
     const QDateTime& now = QDateTime());
@@ -105,6 +107,9 @@ std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QStri
 // The agents' open to-dos of a list whose statuses a head reads, their
 // acts read together: about 7 ms of the window's thread at a thousand.
 inline constexpr std::int64_t statusesUpTo = 1024;
+// Where the agents hold more, the claims and makes of theirs (done to-dos'
+// too) a head by agent status reads, and those to-dos' acts.
+inline constexpr std::int64_t marksUpTo = 2000;
 // The same in sections by agent status at `now`, those `filter` keeps (every
 // one when empty), in any sort; none when the list's agents hold more than
 // statusesUpTo of its open to-dos, or where a frame would not hold the

@@ -173,7 +173,7 @@ TaskRecord keyOf(const sql::Row& row)
 }
 
 std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
-    const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows)
+    const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows, const QSet<QString>& passedOver)
 {
     if (!hasHead(shape.list) || shape.list == SmartList::Completed)
         return std::nullopt;
@@ -183,11 +183,16 @@ std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape,
     AssigneeWalk walk(h, shape, mine.me, mine.lists, listsInOrder(mine.lists), today);
     IDArray ids;
     for (const AssigneeSectionHeads::Section& section : sections) {
-        const std::optional<std::vector<TaskRecord>> keys = walk.firstOf(section, rows - ids.size());
+        // Keys are read off the index alone, so those passed over cost
+        // little; their rows are never read.
+        const std::optional<std::vector<TaskRecord>> keys
+            = walk.firstOf(section, rows - ids.size() + passedOver.size());
         if (!keys)
             return std::nullopt;
-        for (const TaskRecord& key : *keys)
-            ids.add(key.id);
+        for (auto key = keys->begin(); key != keys->end() && ids.size() < rows; ++key) {
+            if (!passedOver.contains(key->id))
+                ids.add(key->id);
+        }
         if (ids.size() >= rows)
             break;
     }
@@ -212,6 +217,27 @@ std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, c
         ids.add(key.id);
     out.tasks = tasksOf(h, ids);
     // Sorted whole: Today by date's order compares the due dates too.
+    out.order.sort(out.tasks);
+    return out;
+}
+
+std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
+    const QStringList& assignees, std::int64_t upTo)
+{
+    if (!hasHead(shape.list) || shape.list == SmartList::Completed)
+        return std::nullopt;
+    Rows out{{}, orderOf(shape, mine, today)};
+    if (mine.lists.empty() || assignees.isEmpty())
+        return out;
+    const sql::Named held = sql::named(QStringLiteral("assignees"), IDArray(assignees).value());
+    const std::optional<sql::Value> marks
+        = h.scalar(StoreStatements::agentMarksUpTo(), {held, sql::named(QStringLiteral("rows"), upTo + 1)});
+    if (marks && marks->integer() && *marks->integer() > upTo)
+        return std::nullopt;
+    sql::Arguments arguments
+        = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
+    arguments.add(held);
+    out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfAgentMarks(shape.list), arguments);
     out.order.sort(out.tasks);
     return out;
 }

@@ -12,6 +12,7 @@
 #include "core/store/SmartListOrder.h"
 #include "platform/sql/Handle.h"
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -69,13 +70,21 @@ TaskRecord keyOf(const sql::Row& row);
 // walked in the list's order (AssigneeWalk). None for those two lists, or
 // where the walk would take more than AssigneeWalk::readsUpTo reads
 // (thousands of assignees before a screenful, or a long section spread over
-// thousands of lists).
+// thousands of lists). The to-dos of `passedOver` are neither counted nor
+// read: fewer rows than asked tell that the sections hold no more.
 std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
-    const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows);
+    const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows,
+    const QSet<QString>& passedOver = {});
 // Every to-do of the list (but Agents and Completed) assigned to one of
 // `assignees`, in its order, read off the assignees' index; none where they
 // are more than `upTo`, or past AssigneeWalk::readsUpTo reads.
 std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
+    const QStringList& assignees, std::int64_t upTo);
+// The to-dos of the list (but Agents and Completed) held by one of
+// `assignees` that they claimed or made a comment, link or subtask on, in
+// its order: every other to-do an agent holds open is queued. None where
+// their claims and makes, on done to-dos too, number more than `upTo`.
+std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const QStringList& assignees, std::int64_t upTo);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
 // list: list by list down the sidebar, each list's in the day list's order.

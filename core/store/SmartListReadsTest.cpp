@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -399,6 +400,36 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
         EXPECT_TRUE(shown.contains(QLatin1String(s.index))) << shown.toStdString();
         EXPECT_EQ(shown.contains(QLatin1String("TEMP B-TREE")), s.sorts) << shown.toStdString();
     }
+}
+
+// The agents' claims and makes are found from their side, each table
+// through its maker's index, and their to-dos sought by key: however many
+// to-dos the agents hold, and whoever else made things, nothing is read
+// past them.
+TEST_F(SmartListHeadPlans, AgentsMarksAreReadOffTheMakersIndexes)
+{
+    const sql::Named assignees = sql::named(QStringLiteral("assignees"), QStringLiteral("[\"ag-1\"]"));
+    const sql::Named lists = sql::named(QStringLiteral("lists"), QStringLiteral("[]"));
+    const QStringList indexes{QStringLiteral("comments_on_author_id_task_id"),
+        QStringLiteral("links_on_created_by_id_task_id"), QStringLiteral("subtasks_on_created_by_id_task_id"),
+        QStringLiteral("tasks_open_claimed_on_assignee_id")};
+    const std::pair<const char*, QString> plans[] = {
+        {"counted", plan(StoreStatements::agentMarksUpTo(), {assignees, sql::named(QStringLiteral("rows"), 1)})
+                        .join(QLatin1Char('\n'))},
+        {"their to-dos of Today",
+            plan(StoreStatements::smartListOfAgentMarks(SmartList::Today),
+                {assignees, lists, sql::named(QStringLiteral("today"), kToday)})
+                .join(QLatin1Char('\n'))},
+    };
+    for (const auto& [what, shown] : plans) {
+        SCOPED_TRACE(what);
+        for (const QString& index : indexes)
+            EXPECT_TRUE(shown.contains(QStringLiteral("COVERING INDEX ") + index)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("SCAN (comments|links|subtasks|tasks)\\b"))))
+            << shown.toStdString();
+    }
+    EXPECT_TRUE(plans[1].second.contains(QLatin1String("USING INDEX sqlite_autoindex_tasks")))
+        << plans[1].second.toStdString();
 }
 
 TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)

@@ -592,6 +592,21 @@ void v44DueDateOrderIndex(Handle& h)
     });
 }
 
+// An agent's status on a to-do is other than queued only once it claimed the
+// to-do or made something on it: these find those to-dos from the agent's
+// side, however many more it holds queued (the columns of a partial
+// index's own condition are in it, as it does not answer for them).
+void v45AgentMarksIndexes(Handle& h)
+{
+    run(h, {
+        QStringLiteral("CREATE INDEX comments_on_author_id_task_id ON comments (author_id, task_id)"),
+        QStringLiteral("CREATE INDEX links_on_created_by_id_task_id ON links (created_by_id, task_id)"),
+        QStringLiteral("CREATE INDEX subtasks_on_created_by_id_task_id ON subtasks (created_by_id, task_id)"),
+        QStringLiteral("CREATE INDEX tasks_open_claimed_on_assignee_id ON tasks (assignee_id, id, agent_claimed, "
+                       "completed) WHERE completed = 0 AND agent_claimed = 1"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -641,6 +656,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v42 first file name index"), v42FirstFileNameIndex);
     m.add(QStringLiteral("v43 assignee order index"), v43AssigneeOrderIndex);
     m.add(QStringLiteral("v44 due date order index"), v44DueDateOrderIndex);
+    m.add(QStringLiteral("v45 agent marks indexes"), v45AgentMarksIndexes);
     return m;
 }
 

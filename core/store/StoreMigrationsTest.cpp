@@ -63,6 +63,7 @@ const QStringList allSteps{
     "v42 first file name index",
     "v43 assignee order index",
     "v44 due date order index",
+    "v45 agent marks indexes",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -147,6 +148,7 @@ const std::map<QString, QString> expectedTables{
 
 const QStringList expectedIndexes{
     "blocks_on_blocked_user_id ON blocks (blocked_user_id)",
+    "comments_on_author_id_task_id ON comments (author_id, task_id)",
     "comments_on_list_id ON comments (list_id)",
     "comments_on_task_id ON comments (task_id)",
     "files_on_list_id ON files (list_id)",
@@ -156,6 +158,7 @@ const QStringList expectedIndexes{
     "item_links_on_list_id ON item_links (list_id)",
     "item_links_on_other_task_id ON item_links (other_task_id)",
     "item_links_on_task_id ON item_links (task_id)",
+    "links_on_created_by_id_task_id ON links (created_by_id, task_id)",
     "links_on_list_id ON links (list_id)",
     "links_on_task_id ON links (task_id)",
     "list_memberships_on_list_id ON list_memberships (list_id)",
@@ -170,12 +173,14 @@ const QStringList expectedIndexes{
     "read_markers_on_task_id ON read_markers (task_id)",
     "reminders_on_task_id ON reminders (task_id)",
     "settings_on_user_id_key ON settings (user_id, key)",
+    "subtasks_on_created_by_id_task_id ON subtasks (created_by_id, task_id)",
     "subtasks_on_list_id ON subtasks (list_id)",
     "subtasks_on_task_id ON subtasks (task_id)",
     "tasks_done_in_completion_order ON tasks (completed_at, id, list_id)",
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
     "tasks_on_list_id_position ON tasks (list_id, position, id)",
+    "tasks_open_claimed_on_assignee_id ON tasks (assignee_id, id, agent_claimed, completed)",
     "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id, completed)",
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
     "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "

@@ -628,6 +628,53 @@ const SmartListStatements& smartList(SmartList list)
 
 // The word's documents lead: each is a seek of the title's to-do, its
 // columns then told against the list's condition.
+namespace {
+
+const QString ofAssignees = QStringLiteral("IN (SELECT value FROM json_each(:assignees))");
+
+// The assignees' marks: each as what `what` selects of its row.
+QString agentMarks(const QString& what, const QString& compound)
+{
+    const QString made = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ") + ofAssignees;
+    return QStringList{made.arg(what, QStringLiteral("comments"), QStringLiteral("author_id")),
+        made.arg(what, QStringLiteral("links"), QStringLiteral("created_by_id")),
+        made.arg(what, QStringLiteral("subtasks"), QStringLiteral("created_by_id")),
+        QStringLiteral("SELECT %1 FROM tasks INDEXED BY tasks_open_claimed_on_assignee_id WHERE completed = 0 AND "
+                       "agent_claimed = 1 AND assignee_id ")
+                .arg(what == u"task_id" ? QStringLiteral("id") : what)
+            + ofAssignees}
+        .join(compound);
+}
+
+} // namespace
+
+const QString& agentMarksUpTo()
+{
+    static const QString text = QStringLiteral("SELECT count(*) FROM (%1 LIMIT :rows)")
+                                    .arg(agentMarks(QStringLiteral("1"), QStringLiteral(" UNION ALL ")));
+    return text;
+}
+
+// The marks' to-dos, each once, seek each its row by its key: no walk of
+// the assignees' own rows, however many they hold.
+const QString& smartListOfAgentMarks(SmartList list)
+{
+    static const std::array<QString, 7> texts = [] {
+        std::array<QString, 7> out;
+        for (SmartList l : Store::allSmartLists()) {
+            if (l == SmartList::Agents)
+                continue;
+            out[static_cast<std::size_t>(l)]
+                = QStringLiteral("SELECT tasks.* FROM (%1) AS marked CROSS JOIN tasks ON tasks.id = marked.task_id "
+                                 "WHERE tasks.assignee_id %2 AND %3 AND %4")
+                      .arg(agentMarks(QStringLiteral("task_id"), QStringLiteral(" UNION ")), ofAssignees,
+                          conditionOf(l).sql, inMyListsPerRow);
+        }
+        return out;
+    }();
+    return texts.at(static_cast<std::size_t>(list));
+}
+
 const QString& smartListOfTagTerm(SmartList list)
 {
     static const std::array<QString, 7> texts = [] {

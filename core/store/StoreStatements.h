@@ -202,6 +202,14 @@ const SmartListStatements& everyonesAgents();
 // own), counted no further than :rows: the same bindings as its rows, and
 // :rows.
 const QString& agentsUpTo(bool everyone);
+// How many to-dos the JSON array :assignees hold open claimed, and how many
+// comments, links and subtasks they made (on any to-do, done ones too),
+// counted no further than :rows.
+const QString& agentMarksUpTo();
+// A smart list's to-dos (but Agents') held by one of :assignees and claimed,
+// or holding something one of them made: each once, in no order. The same
+// bindings as its rows, and :assignees.
+const QString& smartListOfAgentMarks(SmartList list);
 // A smart list's to-dos (but Agents') whose titles hold the word :term, in
 // no order: the same bindings as its rows, and :term.
 const QString& smartListOfTagTerm(SmartList list);

@@ -23,10 +23,10 @@ namespace {
 
 // All in sections and the agents' list, on an account of more than a
 // screenful: lists whose first screenful is no head of an order. Newly
-// shown, the pane draws its first screenful, or no row (Agents of many
-// to-dos by agent status) until the whole is read apart; after a change it
-// keeps what it shows until then; it ends with exactly the whole, sections
-// and all.
+// shown, the pane draws its first screenful, or no row (Agents by agent
+// status where its agent made too many things to read them) until the
+// whole is read apart; after a change it keeps what it shows until then;
+// it ends with exactly the whole, sections and all.
 class TaskListGroupedSmartList : public TaskListFixture {
 protected:
     QString home = list(QStringLiteral("Home"));
@@ -189,37 +189,27 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
     EXPECT_EQ(rows().value(0), QStringLiteral("# #home"));
     EXPECT_EQ(shownToDos().size(), agents.size());
 
-    // Where its agents hold more to-dos than are read at once, by agent
-    // status it shows nothing until its whole arrives, and no words of an
-    // empty list.
+    // Where its agents hold more to-dos than are read at once, in every
+    // grouping its agents' to-dos are walked in All's order: its first
+    // screenful shows at once all the same, the whole's first rows. By agent
+    // status, a few the agent has claimed come first.
     show(Selection::smart(SmartList::All));
     settleReads();
     fill(1'800);
-    changed();
-    settleReads();
-    model->setGroupings({{QStringLiteral("smart:agents"), Grouping::status}});
-    drainEvents();
-    {
-        HeldApartRead held(model->store());
-        show(Selection::smart(SmartList::Agents));
-        EXPECT_EQ(rows(), QStringList());
-    }
-    settleReads();
-    EXPECT_GT(shownToDos().size(), 1'024);
-
-    // By agent, person, list, due date or tag, or ungrouped, its agents'
-    // to-dos are walked in All's order: its first screenful shows at once
-    // all the same, the whole's first rows.
     const std::vector<TaskRecord> open = model->store().smartList(SmartList::All, today);
     model->store().write([&](sql::Handle& h) {
         for (std::size_t i = 0; i < open.size(); i += 37) {
             TaskRecord t = open[i];
             t.dueDate = QStringLiteral("2024-01-02");
+            if (t.assigneeID == agent) {
+                t.agentClaimed = true;
+                t.assignedAt = clock.now().addSecs(-60).toString(Qt::ISODateWithMs);
+            }
             RowCoding::update(h, t);
         }
     });
     changed();
-    const std::pair<Grouping, const char*> walked[] = {{Grouping::agent, "# Helper"},
+    const std::pair<Grouping, const char*> walked[] = {{Grouping::status, "# Working"}, {Grouping::agent, "# Helper"},
         {Grouping::person, "# Helper"}, {Grouping::list, "# Home"}, {Grouping::date, "# Overdue"},
         {Grouping::tag, "# #home"}, {Grouping::ungrouped, nullptr}};
     for (const auto& [grouping, firstSection] : walked) {
@@ -242,6 +232,39 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
         }
         EXPECT_EQ(rows().mid(0, first.size()), first);
     }
+
+    // But where the agent made more on its done to-dos than are read, by
+    // agent status it shows nothing until its whole arrives, and no words
+    // of an empty list.
+    model->store().write([&](sql::Handle& h) {
+        TaskRecord done
+            = *std::find_if(open.begin(), open.end(), [&](const TaskRecord& t) { return t.assigneeID == agent; });
+        done.completed = true;
+        RowCoding::update(h, done);
+        for (int i = 0; i <= present::marksUpTo; ++i) {
+            CommentRecord c;
+            c.id = QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0'));
+            c.revision = 1;
+            c.taskID = done.id;
+            c.listID = done.listID;
+            c.authorID = agent;
+            c.text = QStringLiteral("Done");
+            RowCoding::insert(h, c);
+        }
+    });
+    changed();
+    show(Selection::smart(SmartList::All));
+    settleReads();
+    model->setGroupings({{QStringLiteral("smart:agents"), Grouping::status}});
+    drainEvents();
+    {
+        HeldApartRead held(model->store());
+        show(Selection::smart(SmartList::Agents));
+        EXPECT_EQ(rows(), QStringList());
+    }
+    settleReads();
+    EXPECT_GT(shownToDos().size(), 1'024);
+    EXPECT_EQ(rows().value(0), QStringLiteral("# Working"));
 }
 
 // Drawn from the whole made apart, an agent's section names the agent's
