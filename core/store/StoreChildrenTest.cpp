@@ -53,8 +53,8 @@ TEST_F(StoreChildren, SubtasksInOrderWithProgress)
 
 // Asked for fewer to-dos than a table holds rows, the table is sought by
 // id; asked for more, it is read whole. Both give the same answers: counts,
-// a maker's own rows, unread comments, an id given twice, ids without
-// children.
+// a maker's own rows, unread comments (of a to-do never read too), an id
+// given twice, ids without children.
 TEST_F(StoreChildren, ChildrenOfManyToDosAgreeSoughtOrReadWhole)
 {
     signIn();
@@ -69,6 +69,10 @@ TEST_F(StoreChildren, ChildrenOfManyToDosAgreeSoughtOrReadWhole)
         comment.authorID = QString::fromLatin1(id) == QStringLiteral("c7") ? kMe : QStringLiteral("u-other");
         put(comment);
     }
+    // Another's comment on a to-do the user never read: unread.
+    CommentRecord unmarked = makeComment(QStringLiteral("c4"), QStringLiteral("t02"), QStringLiteral("l-inbox"));
+    unmarked.authorID = QStringLiteral("u-other");
+    put(unmarked);
     ReadMarkerRecord mark;
     mark.id = QStringLiteral("r1");
     mark.userID = kMe;
@@ -80,7 +84,7 @@ TEST_F(StoreChildren, ChildrenOfManyToDosAgreeSoughtOrReadWhole)
         std::vector<Store::ChildRow> made;
     };
     const Expected first{2, 1, 3, 1, {{QStringLiteral("s1"), agent}}};
-    const Expected second{1, 0, 0, 0, {}};
+    const Expected second{1, 0, 1, 1, {}};
     const Expected none{0, 0, 0, 0, {}};
     const std::vector<QStringList> asked{{"t01"}, {"t01", "t02", "t01", "t99", "t03", "t04", "t05", "t06"}};
     for (const QStringList& ids : asked) {

@@ -27,6 +27,10 @@ bool isAfter(QByteArrayView id, QByteArrayView mark)
 {
     if (!isAscii(id) || !isAscii(mark))
         return Text::comparePlain(QString::fromUtf8(id), QString::fromUtf8(mark)) > 0;
+    // No mark (or no id) may be a view of no bytes at all, which memcmp
+    // must not be handed.
+    if (id.isEmpty() || mark.isEmpty())
+        return id.size() > mark.size();
     const int order = std::memcmp(id.data(), mark.data(), static_cast<std::size_t>(std::min(id.size(), mark.size())));
     return order > 0 || (order == 0 && id.size() > mark.size());
 }
