@@ -32,9 +32,11 @@
 // by tag, by person or by agent status selected, against the plain list reading the same
 // screenful raw: the open to-dos, or those of the first section, in the
 // list's order. By agent status also with a busy agent holding 1,011 open
-// to-dos, each status read from what was made on its to-do. And the first frame of that list shown whole and then put
-// in sections by person, against the same plain read; and, in sections by
-// person or by agent status, until its whole is applied and painted, with
+// to-dos, each status read from what was made on its to-do, and with an
+// agent holding 20,000, of which those 1,011 are the busy ones. And the
+// first frame of that list shown whole and then put in sections by
+// person, against the same plain read; and, in sections by person or by
+// agent status, until its whole is applied and painted, with
 // the longest slice of the window thread's work, against the plain list
 // reading every row raw; the same for the list shown whole and put by agent
 // status, and for a to-do on screen renamed in it.
@@ -170,7 +172,8 @@ constexpr int longTodos = 100000;
 // sections by date, by tag or by person (a to-do in four unassigned, the
 // others shared by two people), or by agent status (those people's, and 20
 // waiting for an agent; or, with a busy agent, every 99th of the agent's,
-// 1,011 of them open, with what it and the people made on them); or with
+// 1,011 of them open, with what it and the people made on them, and so
+// with every fifth the agent's too, waiting); or with
 // every hundredth a file, or every twentieth (5,000, too many to read each
 // one's type at once), every other a PDF, or none of the first 1,500; or
 // with every other title outside ASCII, as a list kept in two languages has
@@ -197,6 +200,7 @@ enum class Shape {
     byPerson,
     byStatus,
     byBusyStatus,
+    byManyAgentsStatus,
     withFiles,
     manyFiles,
     lateFiles,
@@ -253,7 +257,8 @@ bool withPages(Shape shape)
 
 bool byAgentStatus(Shape shape)
 {
-    return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::filteredByStatus;
+    return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus
+        || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -383,12 +388,15 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if ((shape == Shape::byStatus || shape == Shape::filteredByStatus) && i % 5000 == 7) {
                 task.assigneeID = agent;
             }
+            if (shape == Shape::byManyAgentsStatus && i % 5 == 2) {
+                task.assigneeID = agent;
+            }
             const bool everyTwentieth = shape == Shape::manyFiles || shape == Shape::lateFiles;
             if ((shape == Shape::withFiles && i % 100 == 50) || (everyTwentieth && i % 20 == 10)
                 || (shape == Shape::filesSections && i % 2 == 1)) {
                 task.setKind(TaskRecord::Kind::file);
             }
-            const bool busy = shape == Shape::byBusyStatus && i % 99 == 7;
+            const bool busy = (shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus) && i % 99 == 7;
             if (busy) {
                 assignToBusyAgent(task, i / 99);
             }
@@ -462,6 +470,7 @@ std::optional<Grouping> groupingOf(Shape shape)
         return Grouping::person;
     case Shape::byStatus:
     case Shape::byBusyStatus:
+    case Shape::byManyAgentsStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
@@ -1632,6 +1641,10 @@ void PaneSelectByBusyStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byBusyStatus);
 }
+void PaneSelectByManyAgentsStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byManyAgentsStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1769,6 +1782,10 @@ void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, lo
 void PlainSelectByBusyStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byBusyStatus);
+}
+void PlainSelectByManyAgentsStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byManyAgentsStatus);
 }
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
@@ -1960,6 +1977,8 @@ BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByBusyStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatusWhole)->Unit(benchmark::kMillisecond);
@@ -2100,6 +2119,8 @@ int main(int argc, char** argv)
             {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 by a busy agent's status selected: first frame", "PaneSelectByBusyStatus",
                 "PlainSelectByBusyStatus"},
+            {"100,000 by the status of an agent holding 20,000 selected: first frame", "PaneSelectByManyAgentsStatus",
+                "PlainSelectByManyAgentsStatus"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},

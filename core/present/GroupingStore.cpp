@@ -108,17 +108,20 @@ std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, cons
     return out;
 }
 
-// The list's open to-dos its agents hold, in its order, when no more than
-// statusesUpTo.
-std::optional<std::vector<TaskRecord>> agentsOpen(sql::Handle& h, const QString& listID)
-{
+// Those the list's open to-dos are assigned to, the agents first.
+struct ListAssignees {
     QStringList agents;
+    QStringList others;
+};
+
+ListAssignees listAssignees(sql::Handle& h, const QString& listID)
+{
+    ListAssignees out;
     for (const QString& assignee : AssigneeSectionHeads::openAssignees(listID, h)) {
         const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
-        if (user && user->isAgent())
-            agents.push_back(assignee);
+        (user && user->isAgent() ? out.agents : out.others).push_back(assignee);
     }
-    return AssigneeSectionHeads::openOfAssignees(listID, agents, statusesUpTo, h);
+    return out;
 }
 
 Named namedIn(sql::Handle& h, const std::vector<TaskRecord>& tasks)
@@ -164,24 +167,102 @@ std::optional<std::vector<TaskRecord>> headPassingOver(const QString& listID, co
     return KeptHeads::head(listID, sort, rows, rest, h, screen);
 }
 
+// `tasks` that `filter` keeps (every one when empty) in the list's order;
+// none where a frame would not hold the sort's read.
+std::optional<std::vector<TaskRecord>> keptInOrder(sql::Handle& h, std::vector<TaskRecord> tasks,
+    const std::optional<ListSort>& sort, const HeadKeep& filter)
+{
+    if (filter)
+        std::erase_if(tasks, [&](const TaskRecord& task) { return !filter(task); });
+    const std::optional<ApartSort> apart = ApartSort::of(sort, h);
+    if (!apart)
+        return tasks;
+    const auto size = static_cast<std::int64_t>(tasks.size());
+    return apart->first(std::move(tasks), size);
+}
+
+// Appends `more` up to `rows` to-dos in all; whether that fills them.
+bool fill(std::vector<TaskRecord>& tasks, std::vector<TaskRecord>&& more, std::int64_t rows)
+{
+    for (TaskRecord& task : more) {
+        if (static_cast<std::int64_t>(tasks.size()) >= rows)
+            break;
+        tasks.push_back(std::move(task));
+    }
+    return static_cast<std::int64_t>(tasks.size()) >= rows;
+}
+
+// The placed to-dos of the working and of the quiet section, in their
+// order, and the ids of both.
+struct Worked {
+    std::vector<TaskRecord> working;
+    std::vector<TaskRecord> quiet;
+    QSet<QString> ids;
+};
+
+Worked workedOf(std::vector<TaskRecord>& tasks, const TimedPlaces& placed)
+{
+    Worked out;
+    for (const PlacedSection& section : placed.sections) {
+        if (section.id != u"status:working" && section.id != u"status:quiet")
+            continue;
+        std::vector<TaskRecord>& into = section.id == u"status:working" ? out.working : out.quiet;
+        for (const std::size_t at : section.places) {
+            out.ids.insert(tasks[at].id);
+            into.push_back(std::move(tasks[at]));
+        }
+    }
+    return out;
+}
+
+// The list's first `rows` by agent status where its agents hold too many
+// to read each one's acts, as markedStatusHead reads a smart list's.
+std::optional<std::vector<TaskRecord>> markedListStatusHead(sql::Handle& h, const QString& listID,
+    const std::optional<ListSort>& sort, const ListAssignees& assignees, std::int64_t rows, const QDateTime& now,
+    const HeadKeep& filter, const std::optional<RowScreen>& screen)
+{
+    std::optional<std::vector<TaskRecord>> marked
+        = AssigneeSectionHeads::markedOfAssignees(listID, assignees.agents, marksUpTo, h);
+    if (marked)
+        marked = keptInOrder(h, std::move(*marked), sort, filter);
+    if (!marked)
+        return std::nullopt;
+    Worked worked = workedOf(*marked, *sectionPlacesAt(h, *marked, Grouping::status, QString(), now));
+    std::vector<TaskRecord> out;
+    if (fill(out, std::move(worked.working), rows))
+        return out;
+    const HeadKeep queued
+        = [&](const TaskRecord& task) { return !worked.ids.contains(task.id) && (!filter || filter(task)); };
+    std::optional<std::vector<TaskRecord>> held = AssigneeSectionHeads::head(
+        listID, sort, {{assignees.agents, false}}, rows - static_cast<std::int64_t>(out.size()), h, queued, screen);
+    if (!held)
+        return std::nullopt;
+    if (fill(out, std::move(*held), rows) || fill(out, std::move(worked.quiet), rows))
+        return out;
+    std::optional<std::vector<TaskRecord>> rest = AssigneeSectionHeads::head(
+        listID, sort, {{assignees.others, true}}, rows - static_cast<std::int64_t>(out.size()), h, filter, screen);
+    if (!rest)
+        return std::nullopt;
+    fill(out, std::move(*rest), rows);
+    return out;
+}
+
 // The sections of a status first, the agents' to-dos read whole, kept and
 // sorted; the last, of no agent's status, holds every other open to-do in
-// the list's order, walked.
+// the list's order, walked. More agents' to-dos are read as
+// markedListStatusHead reads them.
 std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
     const std::optional<RowScreen>& screen)
 {
-    std::optional<std::vector<TaskRecord>> agents = agentsOpen(h, listID);
+    const ListAssignees assignees = listAssignees(h, listID);
+    std::optional<std::vector<TaskRecord>> agents
+        = AssigneeSectionHeads::openOfAssignees(listID, assignees.agents, statusesUpTo, h);
+    if (!agents)
+        return markedListStatusHead(h, listID, sort, assignees, rows, now, filter, screen);
+    agents = keptInOrder(h, std::move(*agents), sort, filter);
     if (!agents)
         return std::nullopt;
-    if (filter)
-        std::erase_if(*agents, [&](const TaskRecord& task) { return !filter(task); });
-    if (const std::optional<ApartSort> apart = ApartSort::of(sort, h)) {
-        const auto size = static_cast<std::int64_t>(agents->size());
-        agents = apart->first(std::move(*agents), size);
-        if (!agents)
-            return std::nullopt;
-    }
     const std::optional<TimedPlaces> placed = sectionPlacesAt(h, *agents, Grouping::status, QString(), now);
     std::vector<TaskRecord> head;
     QStringList passedOver;
@@ -292,17 +373,6 @@ QStringList openAgents(sql::Handle& h, const Keep& keeps)
     return agents;
 }
 
-// Appends `more` up to `rows` to-dos in all; whether that fills them.
-bool fill(std::vector<TaskRecord>& tasks, std::vector<TaskRecord>&& more, std::int64_t rows)
-{
-    for (TaskRecord& task : more) {
-        if (static_cast<std::int64_t>(tasks.size()) >= rows)
-            break;
-        tasks.push_back(std::move(task));
-    }
-    return static_cast<std::int64_t>(tasks.size()) >= rows;
-}
-
 // The first `rows` by agent status where the agents hold too many to read
 // each one's acts: those they claimed or made something on are read and
 // placed, and every other is queued, walked in the list's order past them.
@@ -317,27 +387,15 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
         = SmartListReads::markedOfAssignees(h, mine, shape, today, agents, marksUpTo);
     if (!marked)
         return std::nullopt;
-    const std::optional<TimedPlaces> placed = sectionPlacesAt(h, marked->tasks, Grouping::status, today, now);
-    std::vector<TaskRecord> working;
-    std::vector<TaskRecord> quiet;
-    QSet<QString> notQueued;
-    for (const PlacedSection& section : placed->sections) {
-        if (section.id != u"status:working" && section.id != u"status:quiet")
-            continue;
-        std::vector<TaskRecord>& into = section.id == u"status:working" ? working : quiet;
-        for (const std::size_t at : section.places) {
-            notQueued.insert(marked->tasks[at].id);
-            into.push_back(std::move(marked->tasks[at]));
-        }
-    }
+    Worked worked = workedOf(marked->tasks, *sectionPlacesAt(h, marked->tasks, Grouping::status, today, now));
     SmartListReads::Rows out{{}, marked->order};
-    if (fill(out.tasks, std::move(working), rows))
+    if (fill(out.tasks, std::move(worked.working), rows))
         return out;
     std::optional<SmartListReads::Rows> queued = SmartListReads::assigneesHead(
-        h, mine, shape, today, {{agents, false}}, rows - static_cast<std::int64_t>(out.tasks.size()), notQueued);
+        h, mine, shape, today, {{agents, false}}, rows - static_cast<std::int64_t>(out.tasks.size()), worked.ids);
     if (!queued)
         return std::nullopt;
-    if (fill(out.tasks, std::move(queued->tasks), rows) || fill(out.tasks, std::move(quiet), rows) || !others)
+    if (fill(out.tasks, std::move(queued->tasks), rows) || fill(out.tasks, std::move(worked.quiet), rows) || !others)
         return out;
     std::optional<SmartListReads::Rows> rest = SmartListReads::assigneesHead(
         h, mine, shape, today, {{*others, true}}, rows - static_cast<std::int64_t>(out.tasks.size()));

@@ -327,8 +327,11 @@ struct StatusCase {
     int count;
     std::function<Work(int)> work;
     std::int64_t rows;
-    // Whether the agents' open to-dos are few enough for a head.
+    // Whether the agents' open to-dos are few enough for a head, or the
+    // things they made.
     bool head;
+    // Whether the agent made more comments than are read, on done to-dos.
+    bool madeMany = false;
 };
 
 TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
@@ -347,8 +350,15 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
         {"no agent at all", 50, [](int i) { return i % 3 ? Work::person : Work::nobody; }, 20, true},
         {"fifty of the agents' waiting among thousands", 2600,
             [](int i) { return i % 50 == 0 ? Work::queued : Work::nobody; }, 30, true},
-        {"more of the agents' to-dos than a head reads", 2600,
-            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, false},
+        {"more of the agents' to-dos than are read whole, a few at work", 2600,
+            [](int i) {
+                return i % 2 ? Work::nobody : i % 22 == 0 ? Work::working : i % 22 == 2 ? Work::quiet : Work::queued;
+            },
+            30, true},
+        {"more of them, nearly all quiet: the queued end, then the quiet, then those of no agent", 2600,
+            [](int i) { return i % 2 ? Work::person : i % 40 == 0 ? Work::queued : Work::quiet; }, 1400, true},
+        {"more of them, and more made by the agent than are read", 2600,
+            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, false, true},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,6 +374,12 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                 t.agentClaimed = work == Work::working || work == Work::quiet;
                 t.assignedAt = now.addSecs(work == Work::quiet ? -2 * 86400 : -60).toString(Qt::ISODate);
                 RowCoding::update(h, t);
+            }
+            for (int k = 0; c.madeMany && k <= present::marksUpTo; ++k) {
+                CommentRecord made = makeComment(QStringLiteral("c%1").arg(k, 5, 10, QLatin1Char('0')),
+                    QStringLiteral("done"), kOther);
+                made.authorID = QString::fromLatin1(kAgent);
+                RowCoding::insert(h, made);
             }
         });
         const auto inSections = [&](const std::vector<TaskRecord>& tasks) {

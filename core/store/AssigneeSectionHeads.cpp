@@ -14,6 +14,7 @@
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SectionHeads.h"
+#include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
 
 #include <QSet>
@@ -196,6 +197,28 @@ std::optional<std::vector<TaskRecord>> openOfAssignees(
     if (heldUpTo(listID, members, upTo, h) > upTo)
         return std::nullopt;
     return sortedFirst(listID, members, upTo, h);
+}
+
+std::optional<std::vector<TaskRecord>> markedOfAssignees(
+    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+{
+    if (assignees.isEmpty())
+        return std::vector<TaskRecord>();
+    if (!marksWithin(assignees, upTo, h))
+        return std::nullopt;
+    std::vector<TaskRecord> out = RowCoding::queryAll<TaskRecord>(h, StoreStatements::listOfAgentMarks(),
+        {sql::named(QStringLiteral("assignees"), IDArray(assignees).value()),
+            sql::named(QStringLiteral("list"), listID)});
+    std::sort(out.begin(), out.end(), inStoreOrder);
+    return out;
+}
+
+bool marksWithin(const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+{
+    const std::optional<sql::Value> marks = h.scalar(StoreStatements::agentMarksUpTo(),
+        {sql::named(QStringLiteral("assignees"), IDArray(assignees).value()),
+            sql::named(QStringLiteral("rows"), upTo + 1)});
+    return !marks || !marks->integer() || *marks->integer() <= upTo;
 }
 
 std::vector<TaskRecord> openHeadPassingOver(

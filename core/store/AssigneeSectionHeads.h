@@ -43,6 +43,15 @@ QStringList everyOpenAssignee(sql::Handle& h);
 std::optional<std::vector<TaskRecord>> openOfAssignees(
     const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 
+// The list's open to-dos held by one of `assignees` that they claimed or
+// made a comment, link or subtask on, in its own order: every other to-do
+// an agent holds open is queued. None where their claims and makes, on
+// done to-dos and in other lists too, number more than `upTo`.
+std::optional<std::vector<TaskRecord>> markedOfAssignees(
+    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
+// Whether those claims and makes number no more than `upTo`, counted no
+// further.
+bool marksWithin(const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.
 std::vector<TaskRecord> openHeadPassingOver(

@@ -229,14 +229,11 @@ std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape sh
     Rows out{{}, orderOf(shape, mine, today)};
     if (mine.lists.empty() || assignees.isEmpty())
         return out;
-    const sql::Named held = sql::named(QStringLiteral("assignees"), IDArray(assignees).value());
-    const std::optional<sql::Value> marks
-        = h.scalar(StoreStatements::agentMarksUpTo(), {held, sql::named(QStringLiteral("rows"), upTo + 1)});
-    if (marks && marks->integer() && *marks->integer() > upTo)
+    if (!AssigneeSectionHeads::marksWithin(assignees, upTo, h))
         return std::nullopt;
     sql::Arguments arguments
         = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
-    arguments.add(held);
+    arguments.add(sql::named(QStringLiteral("assignees"), IDArray(assignees).value()));
     out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfAgentMarks(shape.list), arguments);
     out.order.sort(out.tasks);
     return out;

@@ -420,6 +420,10 @@ TEST_F(SmartListHeadPlans, AgentsMarksAreReadOffTheMakersIndexes)
             plan(StoreStatements::smartListOfAgentMarks(SmartList::Today),
                 {assignees, lists, sql::named(QStringLiteral("today"), kToday)})
                 .join(QLatin1Char('\n'))},
+        {"their to-dos of a list",
+            plan(StoreStatements::listOfAgentMarks(),
+                {assignees, sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
+                .join(QLatin1Char('\n'))},
     };
     for (const auto& [what, shown] : plans) {
         SCOPED_TRACE(what);
@@ -428,8 +432,12 @@ TEST_F(SmartListHeadPlans, AgentsMarksAreReadOffTheMakersIndexes)
         EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("SCAN (comments|links|subtasks|tasks)\\b"))))
             << shown.toStdString();
     }
-    EXPECT_TRUE(plans[1].second.contains(QLatin1String("USING INDEX sqlite_autoindex_tasks")))
-        << plans[1].second.toStdString();
+    // A list's to-dos are sought by list and key, which passes over other
+    // lists' and done ones before their rows are read.
+    const std::pair<std::size_t, const char*> seeks[]
+        = {{1, "USING INDEX sqlite_autoindex_tasks"}, {2, "tasks_open_on_list_id_id (list_id=? AND id=?"}};
+    for (const auto& [read, seek] : seeks)
+        EXPECT_TRUE(plans[read].second.contains(QLatin1String(seek))) << plans[read].second.toStdString();
 }
 
 TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)

@@ -675,6 +675,15 @@ const QString& smartListOfAgentMarks(SmartList list)
     return texts.at(static_cast<std::size_t>(list));
 }
 
+const QString& listOfAgentMarks()
+{
+    static const QString text
+        = QStringLiteral("SELECT tasks.* FROM (%1) AS marked CROSS JOIN tasks ON tasks.id = marked.task_id "
+                         "WHERE tasks.assignee_id %2 AND tasks.list_id = :list AND tasks.completed = 0")
+              .arg(agentMarks(QStringLiteral("task_id"), QStringLiteral(" UNION ")), ofAssignees);
+    return text;
+}
+
 const QString& smartListOfTagTerm(SmartList list)
 {
     static const std::array<QString, 7> texts = [] {

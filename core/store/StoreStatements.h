@@ -210,6 +210,8 @@ const QString& agentMarksUpTo();
 // or holding something one of them made: each once, in no order. The same
 // bindings as its rows, and :assignees.
 const QString& smartListOfAgentMarks(SmartList list);
+// The same of one list's (:list) open to-dos.
+const QString& listOfAgentMarks();
 // A smart list's to-dos (but Agents') whose titles hold the word :term, in
 // no order: the same bindings as its rows, and :term.
 const QString& smartListOfTagTerm(SmartList list);

@@ -966,6 +966,13 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
         t.agentClaimed = at != 0;
         t.assignedAt = model->clock().now().addDays(at == held - 1 ? -2 : 0).toString(Qt::ISODate);
     };
+    // The agent holds two in three, more than are read whole: of them a
+    // few claimed, half of those two days ago, the rest waiting.
+    const auto holdThousands = [&](TaskRecord& t, int i) {
+        t.assigneeID = i % 3 ? assigned("u-agent") : i % 2 ? assigned("u-ann") : std::nullopt;
+        t.agentClaimed = i % 61 == 1;
+        t.assignedAt = model->clock().now().addDays(i % 122 == 1 ? -2 : 0).toString(Qt::ISODate);
+    };
     // A few to an unknown user, to a person, to an agent, the rest unassigned.
     const auto fewAssigned = [&](TaskRecord& t, int i) {
         t.assigneeID = i % 97 == 5 ? assigned("u-ghost")
@@ -1019,6 +1026,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
             [&](TaskRecord& t, int i) { holdMany(t, i, 70, 2); }},
         {"the agent's more than a screenful, waiting, at work or quiet", Grouping::status,
             [&](TaskRecord& t, int i) { holdMany(t, i, 40, 3); }},
+        {"the agent's thousands, a few at work, then waiting", Grouping::status, holdThousands},
         {"by tag, a rare tag first, its to-dos in the next too, many in two tags, one outside ASCII, the rest untagged",
             Grouping::tag,
             [&](TaskRecord& t, int i) {
@@ -1071,6 +1079,7 @@ TEST_F(TaskListLongList, InSectionsTheFirstRowsAreTheFirstTheWholeShows)
             [&](TaskRecord& t, int i) { holdMany(t, i, 70, 2); }},
         {"newest first, the agent's more than a screenful, waiting, at work or quiet", Grouping::status,
             [&](TaskRecord& t, int i) { holdMany(t, i, 40, 3); }, "recent"},
+        {"by title, the agent's thousands, a few at work, then waiting", Grouping::status, holdThousands, "alpha"},
     };
     const std::vector<TaskRecord> made = model->store().sortedTasks(big);
     for (const Case& c : cases) {
