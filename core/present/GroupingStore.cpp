@@ -108,20 +108,16 @@ std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, cons
     return out;
 }
 
-// Those the list's open to-dos are assigned to, the agents first.
-struct ListAssignees {
-    QStringList agents;
-    QStringList others;
-};
-
-ListAssignees listAssignees(sql::Handle& h, const QString& listID)
+// The agents the list's open to-dos are assigned to.
+QStringList listAgents(sql::Handle& h, const QString& listID)
 {
-    ListAssignees out;
+    QStringList agents;
     for (const QString& assignee : AssigneeSectionHeads::openAssignees(listID, h)) {
         const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
-        (user && user->isAgent() ? out.agents : out.others).push_back(assignee);
+        if (user && user->isAgent())
+            agents.push_back(assignee);
     }
-    return out;
+    return agents;
 }
 
 Named namedIn(sql::Handle& h, const std::vector<TaskRecord>& tasks)
@@ -215,14 +211,14 @@ Worked workedOf(std::vector<TaskRecord>& tasks, const TimedPlaces& placed)
     return out;
 }
 
-// The list's first `rows` by agent status where its agents hold too many
-// to read each one's acts, as markedStatusHead reads a smart list's.
+// The list's first `rows` by agent status, as markedStatusHead reads a
+// smart list's.
 std::optional<std::vector<TaskRecord>> markedListStatusHead(sql::Handle& h, const QString& listID,
-    const std::optional<ListSort>& sort, const ListAssignees& assignees, std::int64_t rows, const QDateTime& now,
+    const std::optional<ListSort>& sort, const QStringList& agents, std::int64_t rows, const QDateTime& now,
     const HeadKeep& filter, const std::optional<RowScreen>& screen)
 {
     std::optional<std::vector<TaskRecord>> marked
-        = AssigneeSectionHeads::markedOfAssignees(listID, assignees.agents, marksUpTo, h);
+        = AssigneeSectionHeads::markedOfAssignees(listID, agents, marksUpTo, h);
     if (marked)
         marked = keptInOrder(h, std::move(*marked), sort, filter);
     if (!marked)
@@ -234,32 +230,39 @@ std::optional<std::vector<TaskRecord>> markedListStatusHead(sql::Handle& h, cons
     const HeadKeep queued
         = [&](const TaskRecord& task) { return !worked.ids.contains(task.id) && (!filter || filter(task)); };
     std::optional<std::vector<TaskRecord>> held = AssigneeSectionHeads::head(
-        listID, sort, {{assignees.agents, false}}, rows - static_cast<std::int64_t>(out.size()), h, queued, screen);
+        listID, sort, {{agents, false}}, rows - static_cast<std::int64_t>(out.size()), h, queued, screen);
     if (!held)
         return std::nullopt;
+    // Short of the rows, the queued are every one the filter keeps.
+    QStringList agentsOwn(worked.ids.begin(), worked.ids.end());
+    for (const TaskRecord& task : *held)
+        agentsOwn.push_back(task.id);
     if (fill(out, std::move(*held), rows) || fill(out, std::move(worked.quiet), rows))
         return out;
-    std::optional<std::vector<TaskRecord>> rest = AssigneeSectionHeads::head(
-        listID, sort, {{assignees.others, true}}, rows - static_cast<std::int64_t>(out.size()), h, filter, screen);
+    std::optional<std::vector<TaskRecord>> rest
+        = headPassingOver(listID, sort, agentsOwn, rows - static_cast<std::int64_t>(out.size()), filter, screen, h);
     if (!rest)
         return std::nullopt;
     fill(out, std::move(*rest), rows);
     return out;
 }
 
-// The sections of a status first, the agents' to-dos read whole, kept and
-// sorted; the last, of no agent's status, holds every other open to-do in
-// the list's order, walked. More agents' to-dos are read as
-// markedListStatusHead reads them.
+// Read as markedListStatusHead reads it; where that has none, the sections
+// of a status first, the agents' to-dos read whole (where they are few),
+// kept and sorted; the last, of no agent's status, holds every other open
+// to-do in the list's order, walked.
 std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
     const std::optional<RowScreen>& screen)
 {
-    const ListAssignees assignees = listAssignees(h, listID);
+    const QStringList listsAgents = listAgents(h, listID);
+    if (std::optional<std::vector<TaskRecord>> marked
+        = markedListStatusHead(h, listID, sort, listsAgents, rows, now, filter, screen))
+        return marked;
     std::optional<std::vector<TaskRecord>> agents
-        = AssigneeSectionHeads::openOfAssignees(listID, assignees.agents, statusesUpTo, h);
+        = AssigneeSectionHeads::openOfAssignees(listID, listsAgents, statusesUpTo, h);
     if (!agents)
-        return markedListStatusHead(h, listID, sort, assignees, rows, now, filter, screen);
+        return std::nullopt;
     agents = keptInOrder(h, std::move(*agents), sort, filter);
     if (!agents)
         return std::nullopt;
@@ -373,15 +376,15 @@ QStringList openAgents(sql::Handle& h, const Keep& keeps)
     return agents;
 }
 
-// The first `rows` by agent status where the agents hold too many to read
-// each one's acts: those they claimed or made something on are read and
-// placed, and every other is queued, walked in the list's order past them.
-// The sections come working, queued, quiet, then (`others`, where the list
-// shows them) those of no agent, walked as one section of every other
-// assignee and none.
+// The first `rows` by agent status, without reading each agent's to-do's
+// acts: those they claimed or made something on are read and placed, and
+// every other is queued, walked in the list's order past them.
+// The sections come working, queued, quiet, then (`noAgents`, where the
+// list shows them) those of no agent, read off the list's head past the
+// agents' ones.
 std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const SmartListReads::Mine& mine,
-    const SmartListReads::Shape& shape, const QStringList& agents, const std::optional<QStringList>& others,
-    const QString& today, std::int64_t rows, const QDateTime& now)
+    const SmartListReads::Shape& shape, const QStringList& agents, bool noAgents, const QString& today,
+    std::int64_t rows, const QDateTime& now)
 {
     std::optional<SmartListReads::Rows> marked
         = SmartListReads::markedOfAssignees(h, mine, shape, today, agents, marksUpTo);
@@ -395,41 +398,39 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
         h, mine, shape, today, {{agents, false}}, rows - static_cast<std::int64_t>(out.tasks.size()), worked.ids);
     if (!queued)
         return std::nullopt;
-    if (fill(out.tasks, std::move(queued->tasks), rows) || fill(out.tasks, std::move(worked.quiet), rows) || !others)
+    // Short of the rows, the queued are every one.
+    QSet<QString> agentsOwn = worked.ids;
+    for (const TaskRecord& task : queued->tasks)
+        agentsOwn.insert(task.id);
+    if (fill(out.tasks, std::move(queued->tasks), rows) || fill(out.tasks, std::move(worked.quiet), rows)
+        || !noAgents)
         return out;
-    std::optional<SmartListReads::Rows> rest = SmartListReads::assigneesHead(
-        h, mine, shape, today, {{*others, true}}, rows - static_cast<std::int64_t>(out.tasks.size()));
-    if (!rest)
-        return std::nullopt;
-    fill(out.tasks, std::move(rest->tasks), rows);
+    // Those passed over are fewer than the rows asked for and the marks.
+    const std::int64_t left = rows - static_cast<std::int64_t>(out.tasks.size());
+    SmartListReads::Rows rest = SmartListReads::head(h, mine, shape, today, left + agentsOwn.size());
+    std::erase_if(rest.tasks, [&](const TaskRecord& task) { return agentsOwn.contains(task.id); });
+    fill(out.tasks, std::move(rest.tasks), rows);
     return out;
 }
 
-// Those holding open to-dos but `agents`.
-QStringList othersThan(sql::Handle& h, const QStringList& agents)
-{
-    QStringList out;
-    for (const QString& assignee : AssigneeSectionHeads::everyOpenAssignee(h)) {
-        if (!agents.contains(assignee))
-            out.push_back(assignee);
-    }
-    return out;
-}
-
-// A smart list's sections of a status first, its agents' to-dos read whole
-// and sorted; the last, of no agent's status, holds every other to-do in
-// the list's order, read off its head past the agents' ones. More agents'
-// to-dos are read as markedStatusHead reads them.
+// A smart list's first `rows` by agent status as markedStatusHead reads
+// them; where that has none, the sections of a status first, its agents'
+// to-dos read whole (where they are few) and sorted; the last, of no
+// agent's status, holds every other to-do in the list's order, read off
+// its head past the agents' ones.
 std::optional<SmartListReads::Rows> smartListStatusHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, const QString& today, std::int64_t rows, const QDateTime& now)
 {
     if (!now.isValid() || !SmartListReads::hasHead(shape.list))
         return std::nullopt;
     const QStringList agents = openAgents(h, [](const UserRecord&) { return true; });
+    if (std::optional<SmartListReads::Rows> marked
+        = markedStatusHead(h, mine, shape, agents, true, today, rows, now))
+        return marked;
     std::optional<SmartListReads::Rows> held
         = SmartListReads::ofAssignees(h, mine, shape, today, agents, statusesUpTo);
     if (!held)
-        return markedStatusHead(h, mine, shape, agents, othersThan(h, agents), today, rows, now);
+        return std::nullopt;
     std::vector<TaskRecord>& agentsOwn = held->tasks;
     const std::optional<TimedPlaces> placed = sectionPlacesAt(h, agentsOwn, Grouping::status, today, now);
     SmartListReads::Rows out{{}, held->order};
@@ -480,13 +481,10 @@ std::vector<TaskRecord> ofFirstRows(
 // The Agents list's first `rows` where its agents hold too many to read
 // whole: All's, in sections of its agents alone by person or by agent, or
 // in one section of them all ungrouped or by list, whose sections come in
-// All's order of lists; by due date, tag or agent status, All's of its
-// agents alone.
+// All's order of lists; by due date or tag, All's of its agents alone.
 std::optional<SmartListReads::Rows> agentsWalkedHead(sql::Handle& h, const SmartListReads::Mine& mine,
-    const QStringList& agents, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
+    const QStringList& agents, Grouping by, const QString& today, std::int64_t rows)
 {
-    if (by == Grouping::status)
-        return markedStatusHead(h, mine, SmartListReads::Shape{SmartList::All}, agents, std::nullopt, today, rows, now);
     if (by == Grouping::date)
         return SmartListReads::datesHead(h, mine, SmartListReads::Shape{SmartList::All}, today, rows, agents);
     if (by == Grouping::tag)
@@ -505,10 +503,11 @@ std::optional<SmartListReads::Rows> agentsWalkedHead(sql::Handle& h, const Smart
     return SmartListReads::assigneesHead(h, mine, SmartListReads::Shape{SmartList::All}, today, sections, rows);
 }
 
-// The Agents list's first `rows`: its to-dos read whole, where they are no
-// more than statusesUpTo (those of All its agents hold), and grouped as its
+// The Agents list's first `rows`: by agent status as markedStatusHead reads
+// All's of its agents; else its to-dos read whole, where they are no more
+// than statusesUpTo (those of All its agents hold), and grouped as its
 // whole is; by tag, the to-dos of those rows each once, in its order. More
-// are walked in All's order.
+// are walked in All's order, but by agent status.
 std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows, const QDateTime& now)
 {
@@ -516,10 +515,15 @@ std::optional<SmartListReads::Rows> agentsHead(sql::Handle& h, const SmartListRe
         return std::nullopt;
     const QStringList agents = openAgents(
         h, [&](const UserRecord& agent) { return shape.everyonesAgents || agent.ownerID == mine.me; });
+    if (by == Grouping::status) {
+        if (std::optional<SmartListReads::Rows> marked = markedStatusHead(
+                h, mine, SmartListReads::Shape{SmartList::All}, agents, false, today, rows, now))
+            return marked;
+    }
     std::optional<SmartListReads::Rows> held
         = SmartListReads::ofAssignees(h, mine, SmartListReads::Shape{SmartList::All}, today, agents, statusesUpTo);
     if (!held)
-        return agentsWalkedHead(h, mine, agents, by, today, rows, now);
+        return by == Grouping::status ? std::nullopt : agentsWalkedHead(h, mine, agents, by, today, rows);
     SmartListReads::Rows out{{}, held->order};
     const std::optional<TimedPlaces> placed = sectionPlacesAt(h, held->tasks, by, today, now);
     if (!placed) {

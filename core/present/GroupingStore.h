@@ -86,15 +86,15 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 
 // A smart list's first `rows` to-dos in sections by person or by agent
 // (SmartListReads::assigneesHead), by due date (SmartListReads::datesHead)
-// or by agent status at `now` (its agents' to-dos read whole, where they
-// are no more than statusesUpTo; more, those they claimed or made
-// something on, up to marksUpTo, the rest walked as queued), by tag
-// (SmartListTagHeads::head: the to-dos of those rows, each once), or a day
-// list's by list (SmartListReads::listsHead), and the Agents list's in any
-// grouping (its to-dos read whole, where they are no more than
-// statusesUpTo; more walked in All's order in sections of its agents, by
-// agent status as above); none in another grouping, or where it has no
-// such head.
+// or by agent status at `now` (those its agents claimed or made something
+// on, up to marksUpTo, the rest walked as queued; where they made more,
+// its agents' to-dos read whole, where they are no more than
+// statusesUpTo), by tag (SmartListTagHeads::head: the to-dos of those
+// rows, each once), or a day list's by list (SmartListReads::listsHead),
+// and the Agents list's in any grouping (by agent status as above; else its
+// to-dos read whole, where they are no more than statusesUpTo, more walked
+// in All's order in sections of its agents); none in another grouping, or
+// where it has no such head.
 std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows,
     const QDateTime& now = QDateTime());
@@ -104,16 +104,17 @@ std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const 
 std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const HeadKeep& filter = {});
 
-// The agents' open to-dos of a list whose statuses a head reads, their
-// acts read together: about 7 ms of the window's thread at a thousand.
-inline constexpr std::int64_t statusesUpTo = 1024;
-// Where the agents hold more, the claims and makes of theirs (done to-dos'
-// too) a head by agent status reads, and those to-dos' acts.
+// The agents' claims and makes (done to-dos' too) whose to-dos a head by
+// agent status reads, and their acts.
 inline constexpr std::int64_t marksUpTo = 2000;
+// Where they are more, the agents' open to-dos of a list whose statuses a
+// head reads, their acts read together: about 7 ms of the window's thread
+// at a thousand.
+inline constexpr std::int64_t statusesUpTo = 1024;
 // The same in sections by agent status at `now`, those `filter` keeps (every
-// one when empty), in any sort; none when the list's agents hold more than
-// statusesUpTo of its open to-dos, or where a frame would not hold the
-// sort's read.
+// one when empty), in any sort; none when the list's agents made more than
+// marksUpTo things and hold more than statusesUpTo of its open to-dos, or
+// where a frame would not hold the sort's read.
 std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter = {},
     const std::optional<RowScreen>& screen = std::nullopt);

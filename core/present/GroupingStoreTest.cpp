@@ -359,6 +359,9 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return i % 2 ? Work::person : i % 40 == 0 ? Work::queued : Work::quiet; }, 1400, true},
         {"more of them, and more made by the agent than are read", 2600,
             [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, false, true},
+        {"fifty of them, at work and waiting, and more made by the agent than are read: read whole", 2600,
+            [](int i) { return i % 50 == 0 ? Work::working : i % 50 == 1 ? Work::queued : Work::nobody; }, 30, true,
+            true},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,6 +378,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                 t.assignedAt = now.addSecs(work == Work::quiet ? -2 * 86400 : -60).toString(Qt::ISODate);
                 RowCoding::update(h, t);
             }
+            h.execute(QStringLiteral("DELETE FROM comments"));
             for (int k = 0; c.madeMany && k <= present::marksUpTo; ++k) {
                 CommentRecord made = makeComment(QStringLiteral("c%1").arg(k, 5, 10, QLatin1Char('0')),
                     QStringLiteral("done"), kOther);
