@@ -3,6 +3,7 @@
 #include "core/store/Store.h"
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -655,23 +656,32 @@ const QString& agentMarksUpTo()
     return text;
 }
 
+namespace {
+
+// A statement of each smart list's rows but the Agents list's, whose
+// condition is of the users table.
+std::array<QString, 7> butAgents(const std::function<QString(const Condition&)>& statement)
+{
+    std::array<QString, 7> out;
+    for (SmartList l : Store::allSmartLists()) {
+        if (l != SmartList::Agents)
+            out[static_cast<std::size_t>(l)] = statement(conditionOf(l));
+    }
+    return out;
+}
+
+} // namespace
+
 // The marks' to-dos, each once, seek each its row by its key: no walk of
 // the assignees' own rows, however many they hold.
 const QString& smartListOfAgentMarks(SmartList list)
 {
-    static const std::array<QString, 7> texts = [] {
-        std::array<QString, 7> out;
-        for (SmartList l : Store::allSmartLists()) {
-            if (l == SmartList::Agents)
-                continue;
-            out[static_cast<std::size_t>(l)]
-                = QStringLiteral("SELECT tasks.* FROM (%1) AS marked CROSS JOIN tasks ON tasks.id = marked.task_id "
-                                 "WHERE tasks.assignee_id %2 AND %3 AND %4")
-                      .arg(agentMarks(QStringLiteral("task_id"), QStringLiteral(" UNION ")), ofAssignees,
-                          conditionOf(l).sql, inMyListsPerRow);
-        }
-        return out;
-    }();
+    static const std::array<QString, 7> texts = butAgents([](const Condition& condition) {
+        return QStringLiteral("SELECT tasks.* FROM (%1) AS marked CROSS JOIN tasks ON tasks.id = marked.task_id "
+                              "WHERE tasks.assignee_id %2 AND %3 AND %4")
+            .arg(agentMarks(QStringLiteral("task_id"), QStringLiteral(" UNION ")), ofAssignees, condition.sql,
+                inMyListsPerRow);
+    });
     return texts.at(static_cast<std::size_t>(list));
 }
 
@@ -686,19 +696,12 @@ const QString& listOfAgentMarks()
 
 const QString& smartListOfTagTerm(SmartList list)
 {
-    static const std::array<QString, 7> texts = [] {
-        std::array<QString, 7> out;
-        for (SmartList l : Store::allSmartLists()) {
-            if (l == SmartList::Agents)
-                continue;
-            out[static_cast<std::size_t>(l)]
-                = QStringLiteral("SELECT tasks.* FROM title_tag_docs CROSS JOIN title_tags ON title_tags.rowid = "
-                                 "title_tag_docs.doc CROSS JOIN tasks ON tasks.id = title_tags.task_id "
-                                 "WHERE title_tag_docs.term = :term AND %1 AND %2")
-                      .arg(conditionOf(l).sql, inMyListsPerRow);
-        }
-        return out;
-    }();
+    static const std::array<QString, 7> texts = butAgents([](const Condition& condition) {
+        return QStringLiteral("SELECT tasks.* FROM title_tag_docs CROSS JOIN title_tags ON title_tags.rowid = "
+                              "title_tag_docs.doc CROSS JOIN tasks ON tasks.id = title_tags.task_id "
+                              "WHERE title_tag_docs.term = :term AND %1 AND %2")
+            .arg(condition.sql, inMyListsPerRow);
+    });
     return texts.at(static_cast<std::size_t>(list));
 }
 
