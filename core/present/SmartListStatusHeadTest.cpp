@@ -140,9 +140,11 @@ protected:
         });
     }
 
-    std::vector<TaskRecord> whole(SmartList list)
+    std::vector<TaskRecord> whole(const SmartListReads::Shape& shape)
     {
-        return list == SmartList::Agents ? store.agentsList(Store::AgentScope::mine) : store.smartList(list, kToday);
+        if (shape.list != SmartList::Agents)
+            return store.smartList(shape.list, kToday);
+        return store.agentsList(shape.everyonesAgents ? Store::AgentScope::everyone : Store::AgentScope::mine);
     }
 
     // The first `rows` ids of the to-dos in sections by agent status, each
@@ -193,15 +195,18 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
                 h.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         });
         fill(c);
-        for (const SmartList list : {SmartList::All, SmartList::Today, SmartList::Agents, SmartList::Starred}) {
-            SCOPED_TRACE(Store::rawValue(list).toStdString());
-            const std::vector<TaskRecord> tasks = whole(list);
+        // The Agents list of the user's agent, and of every member's.
+        const SmartListReads::Shape shapes[] = {{SmartList::All}, {SmartList::Today}, {SmartList::Agents},
+            {SmartList::Agents, false, true}, {SmartList::Starred}};
+        for (const SmartListReads::Shape& shape : shapes) {
+            SCOPED_TRACE(Store::rawValue(shape.list).toStdString() + (shape.everyonesAgents ? ", everyone's" : ""));
+            const std::vector<TaskRecord> tasks = whole(shape);
             std::int64_t helpers = 0;
             for (const TaskRecord& t : tasks)
                 helpers += t.assigneeID == kHelper;
             const std::optional<SmartListReads::Rows> head = store.read([&](sql::Handle& h) {
                 return present::smartListSectionsHead(
-                    h, SmartListReads::mineOf(h), {list}, Grouping::status, kToday, c.rows, kNow);
+                    h, SmartListReads::mineOf(h), shape, Grouping::status, kToday, c.rows, kNow);
             });
             // Starred holds few enough of the helper's to read them whole.
             ASSERT_EQ(head.has_value(), c.head || helpers <= present::statusesUpTo);
