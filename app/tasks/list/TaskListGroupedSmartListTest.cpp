@@ -452,3 +452,30 @@ TEST_F(TaskListGroupedSmartList, ReviewPicturesByTag)
     ASSERT_EQ(rows().front(), QStringLiteral("# #home"));
     saveBoth(gallery, QStringLiteral("all-by-tag-first-screenful"));
 }
+
+// The Agents list by agent status, its agent holding more than are read
+// whole, a few of them claimed: its first screenful, drawn before the
+// whole arrives, working first, then waiting.
+TEST_F(TaskListGroupedSmartList, ReviewPicturesByAgentStatus)
+{
+    const Gallery gallery(QStringLiteral("task-list-grouped"));
+    fill(2'400);
+    const std::vector<TaskRecord> open = model->store().agentsList(Store::AgentScope::mine);
+    ASSERT_GT(open.size(), static_cast<std::size_t>(present::statusesUpTo));
+    model->store().write([&](sql::Handle& h) {
+        for (std::size_t i = 0; i < open.size(); i += 200) {
+            TaskRecord t = open[i];
+            t.agentClaimed = true;
+            t.assignedAt = clock.now().addSecs(-60).toString(Qt::ISODateWithMs);
+            RowCoding::update(h, t);
+        }
+    });
+    window.resize(560, 640);
+    model->setGroupings({{QStringLiteral("smart:agents"), Grouping::status}});
+    drainEvents();
+    HeldApartRead held(model->store());
+    show(Selection::smart(SmartList::Agents));
+    ASSERT_EQ(rows().front(), QStringLiteral("# Working"));
+    EXPECT_TRUE(rows().contains(QStringLiteral("# Queued")));
+    saveBoth(gallery, QStringLiteral("agents-by-status-first-screenful"));
+}
