@@ -633,16 +633,18 @@ namespace {
 
 const QString ofAssignees = QStringLiteral("IN (SELECT value FROM json_each(:assignees))");
 
-// The assignees' marks: each as what `what` selects of its row.
-QString agentMarks(const QString& what, const QString& compound)
+// The assignees' marks, a row each, joined by `compound`: the marked
+// to-do's id as task_id where `ids`, else 1.
+QString agentMarks(bool ids, const QString& compound)
 {
+    const QString child = ids ? QStringLiteral("task_id") : QStringLiteral("1");
     const QString made = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ") + ofAssignees;
-    return QStringList{made.arg(what, QStringLiteral("comments"), QStringLiteral("author_id")),
-        made.arg(what, QStringLiteral("links"), QStringLiteral("created_by_id")),
-        made.arg(what, QStringLiteral("subtasks"), QStringLiteral("created_by_id")),
+    return QStringList{made.arg(child, QStringLiteral("comments"), QStringLiteral("author_id")),
+        made.arg(child, QStringLiteral("links"), QStringLiteral("created_by_id")),
+        made.arg(child, QStringLiteral("subtasks"), QStringLiteral("created_by_id")),
         QStringLiteral("SELECT %1 FROM tasks INDEXED BY tasks_open_claimed_on_assignee_id WHERE completed = 0 AND "
                        "agent_claimed = 1 AND assignee_id ")
-                .arg(what == u"task_id" ? QStringLiteral("id") : what)
+                .arg(ids ? QStringLiteral("id") : QStringLiteral("1"))
             + ofAssignees}
         .join(compound);
 }
@@ -652,7 +654,7 @@ QString agentMarks(const QString& what, const QString& compound)
 const QString& agentMarksUpTo()
 {
     static const QString text = QStringLiteral("SELECT count(*) FROM (%1 LIMIT :rows)")
-                                    .arg(agentMarks(QStringLiteral("1"), QStringLiteral(" UNION ALL ")));
+                                    .arg(agentMarks(false, QStringLiteral(" UNION ALL ")));
     return text;
 }
 
@@ -672,14 +674,14 @@ std::array<QString, 7> butAgents(const std::function<QString(const Condition&)>&
 
 } // namespace
 
-// The marks' to-dos, each once, seek each its row by its key: no walk of
-// the assignees' own rows, however many they hold.
+// The marks' to-dos, each once, each row sought by its key: no walk of the
+// assignees' own rows, however many they hold.
 const QString& smartListOfAgentMarks(SmartList list)
 {
     static const std::array<QString, 7> texts = butAgents([](const Condition& condition) {
         return QStringLiteral("SELECT tasks.* FROM (%1) AS marked CROSS JOIN tasks ON tasks.id = marked.task_id "
                               "WHERE tasks.assignee_id %2 AND %3 AND %4")
-            .arg(agentMarks(QStringLiteral("task_id"), QStringLiteral(" UNION ")), ofAssignees, condition.sql,
+            .arg(agentMarks(true, QStringLiteral(" UNION ")), ofAssignees, condition.sql,
                 inMyListsPerRow);
     });
     return texts.at(static_cast<std::size_t>(list));
@@ -690,7 +692,7 @@ const QString& listOfAgentMarks()
     static const QString text
         = QStringLiteral("SELECT tasks.* FROM (%1) AS marked CROSS JOIN tasks ON tasks.id = marked.task_id "
                          "WHERE tasks.assignee_id %2 AND tasks.list_id = :list AND tasks.completed = 0")
-              .arg(agentMarks(QStringLiteral("task_id"), QStringLiteral(" UNION ")), ofAssignees);
+              .arg(agentMarks(true, QStringLiteral(" UNION ")), ofAssignees);
     return text;
 }
 
