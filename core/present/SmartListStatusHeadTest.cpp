@@ -25,7 +25,7 @@ namespace tf::testing::smart_list_status_head {
 namespace {
 
 const QString kHelper = QStringLiteral("ag-helper");
-// Bob's agent: not the user's, so not in the user's Agents list.
+// Bob's agent: in every member's Agents list, not in the user's own.
 const QString kScout = QStringLiteral("ag-scout");
 const QDateTime kNow = QDateTime::fromString(kToday + QStringLiteral("T12:00:00Z"), Qt::ISODate);
 
