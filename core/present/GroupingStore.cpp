@@ -108,16 +108,23 @@ std::vector<AssigneeSectionHeads::Section> assigneeSections(sql::Handle& h, cons
     return out;
 }
 
-// The agents the list's open to-dos are assigned to.
-QStringList listAgents(sql::Handle& h, const QString& listID)
+// The agents among `assignees` that `keeps` keeps.
+template <class Keep>
+QStringList agentsAmong(sql::Handle& h, const QStringList& assignees, const Keep& keeps)
 {
     QStringList agents;
-    for (const QString& assignee : AssigneeSectionHeads::openAssignees(listID, h)) {
+    for (const QString& assignee : assignees) {
         const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
-        if (user && user->isAgent())
+        if (user && user->isAgent() && keeps(*user))
             agents.push_back(assignee);
     }
     return agents;
+}
+
+// The agents the list's open to-dos are assigned to.
+QStringList listAgents(sql::Handle& h, const QString& listID)
+{
+    return agentsAmong(h, AssigneeSectionHeads::openAssignees(listID, h), [](const UserRecord&) { return true; });
 }
 
 Named namedIn(sql::Handle& h, const std::vector<TaskRecord>& tasks)
@@ -367,13 +374,7 @@ namespace {
 template <class Keep>
 QStringList openAgents(sql::Handle& h, const Keep& keeps)
 {
-    QStringList agents;
-    for (const QString& assignee : AssigneeSectionHeads::everyOpenAssignee(h)) {
-        const std::optional<UserRecord> user = Store::fetch<UserRecord>(assignee, h);
-        if (user && user->isAgent() && keeps(*user))
-            agents.push_back(assignee);
-    }
-    return agents;
+    return agentsAmong(h, AssigneeSectionHeads::everyOpenAssignee(h), keeps);
 }
 
 // The first `rows` by agent status, without reading each agent's to-do's
