@@ -26,10 +26,16 @@ constexpr int tickMs = 250;
 // A hidden text is shown as this, whatever its length; an empty one stays empty.
 const QString mask = QStringLiteral("\u2022\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
 
+// A queued button title, and the sheets up when it was queued.
+struct Answer {
+    QString title;
+    QList<QPointer<QWidget>> standing;
+};
+
 struct State {
     std::vector<Seen> seen;
     QStringList noticed;
-    QStringList answers;
+    QList<Answer> answers;
     std::optional<QString> pendingText;
     QString shotPath;
     QPointer<QTimer> timer;
@@ -134,19 +140,46 @@ void noticeSheet(QWidget* window)
     state().noticed.append(QStringLiteral("a sheet on \u201c") + title + QStringLiteral("\u201d"));
 }
 
-void press(QWidget* dialog, const QString& answer)
+QAbstractButton* buttonTitled(QWidget* dialog, const QString& title)
 {
     for (QAbstractButton* button : buttons(dialog)) {
-        if (ScriptLookups::sameText(buttonTitle(button), answer)) {
-            button->click();
-            return;
+        if (ScriptLookups::sameText(buttonTitle(button), title)) {
+            return button;
         }
+    }
+    return nullptr;
+}
+
+void press(QWidget* dialog, const QString& answer)
+{
+    if (QAbstractButton* button = buttonTitled(dialog, answer)) {
+        button->click();
+        return;
     }
     // A sheet opened outside a modal loop stays for the next answer.
     auto* modal = qobject_cast<QDialog*>(dialog);
     if (modal && !isSheet(dialog)) {
         modal->done(abortAnswer);
     }
+}
+
+QList<QPointer<QWidget>> sheetsUp()
+{
+    QList<QPointer<QWidget>> out;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && isSheet(window)) {
+            out.append(window);
+        }
+    }
+    return out;
+}
+
+// A sheet that was up before the answer and has no such button, such as the
+// sharing window under a confirmation still to come, leaves the answer to a
+// dialog the next steps raise.
+bool isHeldFor(QWidget* dialog, const Answer& answer)
+{
+    return isSheet(dialog) && answer.standing.contains(dialog) && !buttonTitled(dialog, answer.title);
 }
 
 } // namespace
@@ -184,7 +217,10 @@ QCoro::Task<bool> handle(QString action, QString argument, MainWindowController&
 void queue(const QStringList& answers, const QString& shotPath)
 {
     State& s = state();
-    s.answers.append(answers);
+    const QList<QPointer<QWidget>> standing = sheetsUp();
+    for (const QString& title : answers) {
+        s.answers.append(Answer{title, standing});
+    }
     s.shotPath = shotPath;
     if (s.timer) {
         return;
@@ -203,7 +239,7 @@ void tick()
         return;
     }
     QWidget* dialog = frontDialog();
-    if (!dialog) {
+    if (!dialog || isHeldFor(dialog, s.answers.first())) {
         return;
     }
     const QList<QWidget*> fields = textFields(dialog);
@@ -222,7 +258,7 @@ void tick()
         s.pendingText.reset();
     }
     kit::Pictures::renderPNG(dialog, picturePath(s.shotPath, int(s.seen.size()) + 1));
-    const QString answer = s.answers.takeFirst();
+    const QString answer = s.answers.takeFirst().title;
     s.seen.push_back(Seen{labels.value(0), labels.mid(1).join(QLatin1Char('\n')), answer, fieldValue});
     press(dialog, answer);
 }

@@ -229,10 +229,9 @@ TEST_F(SnapshotDialogsTest, ASheetWithoutTheButtonStaysForTheNextAnswer)
     prompt.buttons = {QStringLiteral("Remove"), QStringLiteral("Cancel")};
     prompt.window = &owner;
     int answered = -2;
+    dialogs::queue({QStringLiteral("Nope"), QStringLiteral("Cancel")}, QString());
     prompter.askSheet(prompt, [&answered](kit::PromptAnswer a) { answered = a.button; });
     EXPECT_EQ(dialogs::openDialogs(), QStringList({"QMessageBox: Remove Dana?"}));
-
-    dialogs::queue({QStringLiteral("Nope"), QStringLiteral("Cancel")}, QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return answered != -2; }, 5000));
     EXPECT_EQ(answered, 1);
     ASSERT_EQ(dialogs::seen().size(), 2u);
@@ -268,6 +267,29 @@ TEST_F(SnapshotDialogsTest, ASheetOverASheetIsAnsweredFirst)
     ASSERT_EQ(dialogs::seen().size(), 1u);
     EXPECT_EQ(dialogs::seen()[0].title, QStringLiteral("Stop sharing?"));
     EXPECT_TRUE(sharing.isVisible()) << "the sheet under it stays";
+}
+
+TEST_F(SnapshotDialogsTest, ASheetUpBeforeTheAnswerWithoutItsButtonLeavesItToTheNextDialog)
+{
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("Groceries"));
+    owner.show();
+    QDialog sharing(&owner);
+    sharing.setWindowModality(Qt::WindowModal);
+    sharing.setWindowTitle(QStringLiteral("Share"));
+    sharing.setLayout(new QVBoxLayout);
+    sharing.layout()->addWidget(new QLabel(QStringLiteral("Share"), &sharing));
+    sharing.show();
+
+    dialogs::queue({QStringLiteral("Cancel")}, QString());
+    // Ticks go by while the step that raises the dialog is still to come.
+    QTest::qWait(600);
+    ASSERT_TRUE(dialogs::seen().empty()) << "taken by " << dialogs::seen()[0].title.toStdString();
+    const Ended report = run(confirm(QStringLiteral("Report Bob?"), {"Report", "Cancel"}));
+    EXPECT_EQ(report.clicked, QStringLiteral("Cancel"));
+    ASSERT_EQ(dialogs::seen().size(), 1u);
+    EXPECT_EQ(dialogs::seen()[0].title, QStringLiteral("Report Bob?"));
+    EXPECT_TRUE(sharing.isVisible());
 }
 
 TEST_F(SnapshotDialogsTest, OnlyTheExactActionNamesAreTaken)
