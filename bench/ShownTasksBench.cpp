@@ -17,7 +17,9 @@
 // All by tag) are read apart, their first screenful read at once: Agents
 // by agent status, as All by agent status on that account, those the agent
 // has worked on first, then its queued ones in All's order, beside All's
-// own first rows read raw, and beside the whole read there as before. In
+// own first rows read raw, and beside the whole read there as before; and
+// so for Agents where the agent also commented on each of the 6,000 to-dos
+// it finished, more marks than are read but nearly all on done ones. In
 // sections by person (Today, All) the first frame is the first screenful of
 // their sections, here all of them assigned to nobody: the same rows as the
 // head read raw; Today by list's is the inbox's first rows due by then,
@@ -136,11 +138,15 @@ struct Large {
     std::unique_ptr<bench::RawStoreReader> raw;
 
     // `agentEvery`: every so many to-dos the user's own agent's; none at 0.
-    explicit Large(int agentEvery = 0)
+    // `longLived`: the agent also commented on each of its done to-dos.
+    explicit Large(int agentEvery = 0, bool longLived = false)
     {
         testing::LargeAccount::fill(*store);
         if (agentEvery > 0) {
             giveToAgent(agentEvery);
+        }
+        if (longLived) {
+            commentOnDone();
         }
         raw = std::make_unique<bench::RawStoreReader>(dir.filePath(QStringLiteral("store.sqlite")));
     }
@@ -170,17 +176,33 @@ struct Large {
                                                                            "assignee_id = 'ag-1' AND "
                                                                            "CAST(substr(id, 3) AS INTEGER) % ? = 0"),
                 {every * 25});
-            for (const sql::Row& task : commented) {
-                CommentRecord c;
-                c.id = UUIDv7::generate(minuteAgo.addSecs(30));
-                c.revision = 1;
-                c.taskID = task.text(0);
-                c.listID = task.text(1);
-                c.authorID = QStringLiteral("ag-1");
-                c.text = QStringLiteral("On it");
-                RowCoding::insert(h, c);
-            }
+            for (const sql::Row& task : commented)
+                agentComments(h, task, minuteAgo.addSecs(30), QStringLiteral("On it"));
         });
+    }
+
+    void commentOnDone()
+    {
+        const QDateTime lastWeek = clock.now().addDays(-7);
+        store->write([&](sql::Handle& h) {
+            const std::vector<sql::Row> done = h.query(
+                QStringLiteral("SELECT id, list_id FROM tasks WHERE assignee_id = 'ag-1' AND completed = 1"));
+            for (const sql::Row& task : done)
+                agentComments(h, task, lastWeek, QStringLiteral("Done"));
+        });
+    }
+
+    // On `task`, its id and list.
+    static void agentComments(sql::Handle& h, const sql::Row& task, const QDateTime& at, const QString& text)
+    {
+        CommentRecord c;
+        c.id = UUIDv7::generate(at);
+        c.revision = 1;
+        c.taskID = task.text(0);
+        c.listID = task.text(1);
+        c.authorID = QStringLiteral("ag-1");
+        c.text = text;
+        RowCoding::insert(h, c);
     }
 };
 
@@ -193,6 +215,14 @@ Large& largeAccount()
 Large& agentsAccount()
 {
     static Large shared(5);
+    return shared;
+}
+
+// agentsAccount's, whose agent also commented on each of the 6,000 to-dos it
+// finished: more marks than a head reads, nearly all on done to-dos.
+Large& longLivedAgentAccount()
+{
+    static Large shared(5, true);
     return shared;
 }
 
@@ -612,6 +642,8 @@ BENCHMARK_CAPTURE(FirstFrame, agentsFew, SmartList::Agents, Grouping::status, fe
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByStatusManyAgents, SmartList::All, Grouping::status, agentsAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, agentsLongLived, SmartList::Agents, Grouping::status, longLivedAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -626,6 +658,7 @@ int main(int argc, char** argv)
     account(); // build the accounts before any timing
     largeAccount();
     agentsAccount();
+    longLivedAgentAccount();
     fewAgentsAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
@@ -650,6 +683,8 @@ int main(int argc, char** argv)
             {"Agents by agent status, first frame (beside All's own first rows)", "FirstFrame/agents", "RawHead/all"},
             {"All by agent status, 20,000 of the agent's, first frame", "FirstFrame/allByStatusManyAgents",
                 "RawHead/all"},
+            {"Agents by agent status, a comment on each of its 6,000 done ones, first frame",
+                "FirstFrame/agentsLongLived", "RawHead/all"},
             {"Agents by agent, first frame (beside All's own first rows)", "FirstFrame/agentsByAgent", "RawHead/all"},
             {"Agents by date, first frame (beside All's own first rows)", "FirstFrame/agentsByDate", "RawHead/all"},
             {"Agents by tag, first frame (beside All's own first rows)", "FirstFrame/agentsByTag", "RawHead/all"},

@@ -716,7 +716,7 @@ TEST_F(SmartListReaderListsTest, AWholeInSectionsThatReorderItIsMadeApartSection
 // agents' to-dos in the sections of their statuses at the moment asked, one
 // working, then every other to-do in the list's order (Agents has no
 // other); so it does where the agents hold more of them than are read
-// whole, but not where they made more than are read on done to-dos.
+// whole, but not where they made more than are counted on done to-dos.
 TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWholeArrives)
 {
     const QDateTime now = QDateTime::fromString(kToday + QStringLiteral("T12:00:00Z"), Qt::ISODate);
@@ -767,9 +767,9 @@ TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWhol
     });
     told();
     firstScreenfulsShow({SmartList::All, SmartList::Agents});
-    // More made by the agent, on a done to-do, than are read.
+    // More made by the agent, on a done to-do, than are counted.
     store->write([&](sql::Handle& h) {
-        for (int i = 0; i <= present::marksUpTo; ++i) {
+        for (int i = 0; i <= present::marksUpTo.marks; ++i) {
             CommentRecord c = makeComment(QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0')),
                 QStringLiteral("z00000"), QStringLiteral("l-1"));
             c.authorID = agentID;

@@ -330,9 +330,12 @@ struct StatusCase {
     // Whether the agents' open to-dos are few enough for a head, or the
     // things they made.
     bool head;
-    // Whether the agent made more comments than are read, on done to-dos.
-    bool madeMany = false;
+    // The comments the agent made on a done to-do.
+    int made = 0;
 };
+
+// More marks than a head counts.
+constexpr int madeTooMany = static_cast<int>(present::marksUpTo.marks) + 1;
 
 TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
 {
@@ -357,11 +360,15 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             30, true},
         {"more of them, nearly all quiet: the queued end, then the quiet, then those of no agent", 2600,
             [](int i) { return i % 2 ? Work::person : i % 40 == 0 ? Work::queued : Work::quiet; }, 1400, true},
-        {"more of them, and more made by the agent than are read", 2600,
-            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, false, true},
-        {"fifty of them, at work and waiting, and more made by the agent than are read: read whole", 2600,
+        {"more of them, and thousands made by the agent on a done to-do", 2600,
+            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, 3000},
+        {"more of them, and more made by the agent than are counted", 2600,
+            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, false, madeTooMany},
+        {"more of them at work than are read", 2600, [](int i) { return i % 13 ? Work::working : Work::nobody; }, 30,
+            false},
+        {"fifty of them, at work and waiting, and more made by the agent than are counted: read whole", 2600,
             [](int i) { return i % 50 == 0 ? Work::working : i % 50 == 1 ? Work::queued : Work::nobody; }, 30, true,
-            true},
+            madeTooMany},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,7 +386,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                 RowCoding::update(h, t);
             }
             h.execute(QStringLiteral("DELETE FROM comments"));
-            for (int k = 0; c.madeMany && k <= present::marksUpTo; ++k) {
+            for (int k = 0; k < c.made; ++k) {
                 CommentRecord made = makeComment(QStringLiteral("c%1").arg(k, 5, 10, QLatin1Char('0')),
                     QStringLiteral("done"), kOther);
                 made.authorID = QString::fromLatin1(kAgent);

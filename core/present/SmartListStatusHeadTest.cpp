@@ -186,7 +186,13 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
                                  : Work::subtaskLongAgo;
             },
             1500, true},
-        {"more made than is read, on a done to-do", 4000, mixed, 100, false, 2001},
+        // A long-lived agent's marks are mostly on done to-dos: told apart
+        // without reading them.
+        {"thousands made on a done to-do", 4000, mixed, 100, true, 3000},
+        {"more made than are counted, on a done to-do", 4000, mixed, 100, false,
+            static_cast<int>(present::marksUpTo.marks) + 1},
+        {"more of its open to-dos worked on than are read", 3200,
+            [](int i) { return i % 4 ? Work::commented : Work::nobody; }, 100, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

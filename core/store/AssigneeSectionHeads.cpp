@@ -200,25 +200,39 @@ std::optional<std::vector<TaskRecord>> openOfAssignees(
 }
 
 std::optional<std::vector<TaskRecord>> markedOfAssignees(
-    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+    const QString& listID, const QStringList& assignees, MarkBounds bounds, sql::Handle& h)
 {
     if (assignees.isEmpty())
         return std::vector<TaskRecord>();
-    if (!marksWithin(assignees, upTo, h))
+    const std::optional<std::vector<std::int64_t>> rows = markedRows(listID, assignees, bounds, h);
+    if (!rows)
         return std::nullopt;
-    std::vector<TaskRecord> out = RowCoding::queryAll<TaskRecord>(h, StoreStatements::listOfAgentMarks(),
-        {sql::named(QStringLiteral("assignees"), IDArray(assignees).value()),
-            sql::named(QStringLiteral("list"), listID)});
+    std::vector<TaskRecord> out
+        = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(), {IDArray::ofRowIDs(*rows)});
     std::sort(out.begin(), out.end(), inStoreOrder);
     return out;
 }
 
-bool marksWithin(const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+std::optional<std::vector<std::int64_t>> markedRows(
+    const std::optional<QString>& listID, const QStringList& assignees, MarkBounds bounds, sql::Handle& h)
 {
+    const QString ids = IDArray(assignees).value();
+    // Counting the marks off their indexes alone bounds the lookups that
+    // tell their open to-dos.
     const std::optional<sql::Value> marks = h.scalar(StoreStatements::agentMarksUpTo(),
-        {sql::named(QStringLiteral("assignees"), IDArray(assignees).value()),
-            sql::named(QStringLiteral("rows"), upTo + 1)});
-    return !marks || !marks->integer() || *marks->integer() <= upTo;
+        {sql::named(QStringLiteral("assignees"), ids), sql::named(QStringLiteral("rows"), bounds.marks + 1)});
+    if (marks && marks->integer() && *marks->integer() > bounds.marks)
+        return std::nullopt;
+    sql::Arguments arguments{
+        sql::named(QStringLiteral("assignees"), ids), sql::named(QStringLiteral("rows"), bounds.marked + 1)};
+    if (listID)
+        arguments.add(sql::named(QStringLiteral("list"), *listID));
+    std::vector<std::int64_t> out;
+    for (const sql::Row& row : h.query(StoreStatements::openAgentMarkRows(listID.has_value()), arguments))
+        out.push_back(row.integer(0));
+    if (static_cast<std::int64_t>(out.size()) > bounds.marked)
+        return std::nullopt;
+    return out;
 }
 
 std::vector<TaskRecord> openHeadPassingOver(

@@ -2,6 +2,8 @@
 
 #include "core/model/values/JSONValue.h"
 
+#include <QByteArray>
+
 namespace tf {
 
 namespace {
@@ -48,6 +50,17 @@ QString IDArray::value() const
     std::copy(text_.cbegin(), text_.cend(), reinterpret_cast<char16_t*>(out.data()));
     out[out.size() - 1] = u']';
     return out;
+}
+
+QString IDArray::ofRowIDs(const std::vector<std::int64_t>& rowids)
+{
+    QByteArray out = "[";
+    for (const std::int64_t rowid : rowids) {
+        if (out.size() > 1)
+            out += ',';
+        out += QByteArray::number(static_cast<qlonglong>(rowid));
+    }
+    return QString::fromLatin1(out + ']');
 }
 
 } // namespace tf

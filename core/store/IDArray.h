@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tf {
 
@@ -22,6 +24,9 @@ public:
     QString value() const;
     // The ids as added.
     const QStringList& ids() const { return ids_; }
+
+    // Rowids as one JSON array.
+    static QString ofRowIDs(const std::vector<std::int64_t>& rowids);
 
 private:
     std::u16string text_;

@@ -8,32 +8,17 @@
 
 #include "core/store/ScreenedWalk.h"
 
+#include "core/store/IDArray.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
 #include "platform/sql/LiveRow.h"
 
-#include <QByteArray>
 
 #include <algorithm>
 #include <utility>
 
 namespace tf {
-
-namespace {
-
-QByteArray jsonArray(const std::vector<std::int64_t>& rowids)
-{
-    QByteArray out = "[";
-    for (const std::int64_t rowid : rowids) {
-        if (out.size() > 1)
-            out += ',';
-        out += QByteArray::number(static_cast<qlonglong>(rowid));
-    }
-    return out + ']';
-}
-
-} // namespace
 
 std::optional<std::vector<TaskRecord>> ScreenedWalk::walk(
     sql::Handle& h, std::size_t wanted, std::vector<TaskRecord> kept) const
@@ -101,7 +86,7 @@ std::int64_t ScreenedWalk::keepFrom(const std::vector<std::int64_t>& screened, s
             {static_cast<std::ptrdiff_t>(std::max(wanted - kept.size(), firstMore)), screened.end() - next,
                 static_cast<std::ptrdiff_t>(upTo - decoded)});
         std::vector<TaskRecord> rows = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(),
-            {QString::fromLatin1(jsonArray({next, next + batch}))}, static_cast<std::size_t>(batch));
+            {IDArray::ofRowIDs({next, next + batch})}, static_cast<std::size_t>(batch));
         next += batch;
         decoded += batch;
         for (TaskRecord& task : rows) {

@@ -222,19 +222,21 @@ std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, c
 }
 
 std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
-    const QStringList& assignees, std::int64_t upTo)
+    const QStringList& assignees, AssigneeSectionHeads::MarkBounds bounds)
 {
     if (!hasHead(shape.list) || shape.list == SmartList::Completed)
         return std::nullopt;
     Rows out{{}, orderOf(shape, mine, today)};
     if (mine.lists.empty() || assignees.isEmpty())
         return out;
-    if (!AssigneeSectionHeads::marksWithin(assignees, upTo, h))
+    const std::optional<std::vector<std::int64_t>> rows
+        = AssigneeSectionHeads::markedRows(std::nullopt, assignees, bounds, h);
+    if (!rows)
         return std::nullopt;
     sql::Arguments arguments
         = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
-    arguments.add(sql::named(QStringLiteral("assignees"), IDArray(assignees).value()));
-    out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfAgentMarks(shape.list), arguments);
+    arguments.add(sql::named(QStringLiteral("rowids"), IDArray::ofRowIDs(*rows)));
+    out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfRows(shape.list), arguments);
     out.order.sort(out.tasks);
     return out;
 }

@@ -83,9 +83,9 @@ std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, c
 // The to-dos of the list (but Agents and Completed) held by one of
 // `assignees` that they claimed or made a comment, link or subtask on, in
 // its order: every other to-do an agent holds open is queued. None where
-// their claims and makes, on done to-dos too, number more than `upTo`.
+// their marks pass `bounds` (AssigneeSectionHeads::marksWithin).
 std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
-    const QStringList& assignees, std::int64_t upTo);
+    const QStringList& assignees, AssigneeSectionHeads::MarkBounds bounds);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
 // list: list by list down the sidebar, each list's in the day list's order.
 // A list of up to 2,000 of them is read off the dated rows' index and

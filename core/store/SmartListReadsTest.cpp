@@ -403,41 +403,51 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
 }
 
 // The agents' claims and makes are found from their side, each table
-// through its maker's index, and their to-dos sought by key: however many
-// to-dos the agents hold, and whoever else made things, nothing is read
-// past them.
+// through its maker's index, and those on open to-dos the agents hold told
+// off the index of open assigned to-dos by key: however many to-dos the
+// agents hold, done or open, and whoever else made things, no row is read
+// but those the reads return.
 TEST_F(SmartListHeadPlans, AgentsMarksAreReadOffTheMakersIndexes)
 {
     const sql::Named assignees = sql::named(QStringLiteral("assignees"), QStringLiteral("[\"ag-1\"]"));
     const sql::Named lists = sql::named(QStringLiteral("lists"), QStringLiteral("[]"));
+    const sql::Named rows = sql::named(QStringLiteral("rows"), 1);
     const QStringList indexes{QStringLiteral("comments_on_author_id_task_id"),
         QStringLiteral("links_on_created_by_id_task_id"), QStringLiteral("subtasks_on_created_by_id_task_id"),
         QStringLiteral("tasks_open_claimed_on_assignee_id")};
-    const std::pair<const char*, QString> plans[] = {
-        {"counted", plan(StoreStatements::agentMarksUpTo(), {assignees, sql::named(QStringLiteral("rows"), 1)})
-                        .join(QLatin1Char('\n'))},
-        {"their to-dos of Today",
-            plan(StoreStatements::smartListOfAgentMarks(SmartList::Today),
-                {assignees, lists, sql::named(QStringLiteral("today"), kToday)})
-                .join(QLatin1Char('\n'))},
-        {"their to-dos of a list",
-            plan(StoreStatements::listOfAgentMarks(),
-                {assignees, sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
-                .join(QLatin1Char('\n'))},
+    const QString openByKey = QStringLiteral("COVERING INDEX tasks_open_assigned_on_id (id=? AND assignee_id=?");
+    const QString rowByKey = QStringLiteral("INTEGER PRIMARY KEY (rowid=?)");
+    struct Plan {
+        const char* what;
+        QString shown;
+        QStringList seeks;
     };
-    for (const auto& [what, shown] : plans) {
-        SCOPED_TRACE(what);
+    const Plan plans[] = {
+        {"counted", plan(StoreStatements::agentMarksUpTo(), {assignees, rows}).join(QLatin1Char('\n')), {}},
+        {"their open to-dos",
+            plan(StoreStatements::openAgentMarkRows(false), {assignees, rows}).join(QLatin1Char('\n')), {openByKey}},
+        {"their open to-dos of a list",
+            plan(StoreStatements::openAgentMarkRows(true),
+                {assignees, rows, sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
+                .join(QLatin1Char('\n')),
+            {openByKey + QStringLiteral(" AND list_id=?")}},
+    };
+    for (const Plan& p : plans) {
+        SCOPED_TRACE(p.what);
         for (const QString& index : indexes)
-            EXPECT_TRUE(shown.contains(QStringLiteral("COVERING INDEX ") + index)) << shown.toStdString();
-        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("SCAN (comments|links|subtasks|tasks)\\b"))))
-            << shown.toStdString();
+            EXPECT_TRUE(p.shown.contains(QStringLiteral("COVERING INDEX ") + index)) << p.shown.toStdString();
+        for (const QString& seek : p.seeks)
+            EXPECT_TRUE(p.shown.contains(seek)) << p.shown.toStdString();
+        EXPECT_FALSE(p.shown.contains(QRegularExpression(QStringLiteral("SCAN (comments|links|subtasks|tasks)\\b"))))
+            << p.shown.toStdString();
     }
-    // A list's to-dos are sought by list and key, which passes over other
-    // lists' and done ones before their rows are read.
-    const std::pair<std::size_t, const char*> seeks[]
-        = {{1, "USING INDEX sqlite_autoindex_tasks"}, {2, "tasks_open_on_list_id_id (list_id=? AND id=?"}};
-    for (const auto& [read, seek] : seeks)
-        EXPECT_TRUE(plans[read].second.contains(QLatin1String(seek))) << plans[read].second.toStdString();
+    // Then only those rows are read, each by its rowid.
+    const sql::Named none = sql::named(QStringLiteral("rowids"), QStringLiteral("[]"));
+    const QString read = plan(StoreStatements::smartListOfRows(SmartList::Today),
+        {none, lists, sql::named(QStringLiteral("today"), kToday)})
+                             .join(QLatin1Char('\n'));
+    EXPECT_TRUE(read.contains(QStringLiteral("SEARCH tasks USING ") + rowByKey)) << read.toStdString();
+    EXPECT_FALSE(read.contains(QLatin1String("SCAN tasks"))) << read.toStdString();
 }
 
 TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)

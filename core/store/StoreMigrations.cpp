@@ -607,6 +607,15 @@ void v45AgentMarksIndexes(Handle& h)
     });
 }
 
+// Tells which of the agents' marks are on open to-dos they hold without
+// reading the to-dos' rows: a long-lived agent's marks are mostly on done
+// ones.
+void v46OpenAssignedTasksIndex(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX tasks_open_assigned_on_id ON tasks (id, assignee_id, list_id, completed) "
+                             "WHERE completed = 0 AND assignee_id IS NOT NULL"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -657,6 +666,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v43 assignee order index"), v43AssigneeOrderIndex);
     m.add(QStringLiteral("v44 due date order index"), v44DueDateOrderIndex);
     m.add(QStringLiteral("v45 agent marks indexes"), v45AgentMarksIndexes);
+    m.add(QStringLiteral("v46 open assigned tasks index"), v46OpenAssignedTasksIndex);
     return m;
 }
 

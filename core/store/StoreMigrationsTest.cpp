@@ -64,6 +64,7 @@ const QStringList allSteps{
     "v43 assignee order index",
     "v44 due date order index",
     "v45 agent marks indexes",
+    "v46 open assigned tasks index",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -180,6 +181,7 @@ const QStringList expectedIndexes{
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
     "tasks_on_list_id_position ON tasks (list_id, position, id)",
+    "tasks_open_assigned_on_id ON tasks (id, assignee_id, list_id, completed)",
     "tasks_open_claimed_on_assignee_id ON tasks (assignee_id, id, agent_claimed, completed)",
     "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id, completed)",
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "

@@ -627,8 +627,6 @@ const SmartListStatements& smartList(SmartList list)
     return statements.at(static_cast<std::size_t>(list));
 }
 
-// The word's documents lead: each is a seek of the title's to-do, its
-// columns then told against the list's condition.
 namespace {
 
 const QString ofAssignees = QStringLiteral("IN (SELECT value FROM json_each(:assignees))");
@@ -658,6 +656,25 @@ const QString& agentMarksUpTo()
     return text;
 }
 
+// Told off the index of open assigned to-dos by key: a done to-do's marks,
+// however many, read no row.
+const QString& openAgentMarkRows(bool ofList)
+{
+    static const std::array<QString, 2> texts = [] {
+        std::array<QString, 2> out;
+        for (const bool list : {false, true}) {
+            out[list ? 1 : 0]
+                = QStringLiteral("SELECT held.rowid FROM (%1) AS marked CROSS JOIN tasks AS held INDEXED BY "
+                                 "tasks_open_assigned_on_id ON held.id = marked.task_id WHERE held.completed = 0 "
+                                 "AND held.assignee_id IS NOT NULL AND held.assignee_id %2%3 LIMIT :rows")
+                      .arg(agentMarks(true, QStringLiteral(" UNION ")), ofAssignees,
+                          list ? QStringLiteral(" AND held.list_id = :list") : QString());
+        }
+        return out;
+    }();
+    return texts.at(ofList ? 1 : 0);
+}
+
 namespace {
 
 // A statement of each smart list's rows but the Agents list's, whose
@@ -674,28 +691,18 @@ std::array<QString, 7> butAgents(const std::function<QString(const Condition&)>&
 
 } // namespace
 
-// The marks' to-dos, each once, each row sought by its key: no walk of the
-// assignees' own rows, however many they hold.
-const QString& smartListOfAgentMarks(SmartList list)
+const QString& smartListOfRows(SmartList list)
 {
     static const std::array<QString, 7> texts = butAgents([](const Condition& condition) {
-        return QStringLiteral("SELECT tasks.* FROM (%1) AS marked CROSS JOIN tasks ON tasks.id = marked.task_id "
-                              "WHERE tasks.assignee_id %2 AND %3 AND %4")
-            .arg(agentMarks(true, QStringLiteral(" UNION ")), ofAssignees, condition.sql,
-                inMyListsPerRow);
+        return QStringLiteral("SELECT tasks.* FROM json_each(:rowids) AS kept CROSS JOIN tasks ON tasks.rowid = "
+                              "kept.value WHERE %1 AND %2")
+            .arg(condition.sql, inMyListsPerRow);
     });
     return texts.at(static_cast<std::size_t>(list));
 }
 
-const QString& listOfAgentMarks()
-{
-    static const QString text
-        = QStringLiteral("SELECT tasks.* FROM (%1) AS marked CROSS JOIN tasks ON tasks.id = marked.task_id "
-                         "WHERE tasks.assignee_id %2 AND tasks.list_id = :list AND tasks.completed = 0")
-              .arg(agentMarks(true, QStringLiteral(" UNION ")), ofAssignees);
-    return text;
-}
-
+// The word's documents lead: each is a seek of the title's to-do, its
+// columns then told against the list's condition.
 const QString& smartListOfTagTerm(SmartList list)
 {
     static const std::array<QString, 7> texts = butAgents([](const Condition& condition) {

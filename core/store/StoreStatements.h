@@ -206,12 +206,13 @@ const QString& agentsUpTo(bool everyone);
 // comments, links and subtasks they made (on any to-do, done ones too),
 // counted no further than :rows.
 const QString& agentMarksUpTo();
-// A smart list's to-dos (but Agents') held by one of :assignees and claimed,
-// or holding something one of them made: each once, in no order. The same
-// bindings as its rows, and :assignees.
-const QString& smartListOfAgentMarks(SmartList list);
-// The same of one list's (:list) open to-dos.
-const QString& listOfAgentMarks();
+// The rowids of those to-dos, each once, that are open and held by one of
+// :assignees, in no order, no more than :rows: in any list, or `ofList`
+// in :list.
+const QString& openAgentMarkRows(bool ofList);
+// A smart list's to-dos (but Agents') among the JSON array of rowids
+// :rowids, in no order: the same bindings as its rows, and :rowids.
+const QString& smartListOfRows(SmartList list);
 // A smart list's to-dos (but Agents') whose titles hold the word :term, in
 // no order: the same bindings as its rows, and :term.
 const QString& smartListOfTagTerm(SmartList list);

@@ -241,17 +241,27 @@ TEST_F(SnapshotDialogsTest, ASheetWithoutTheButtonStaysForTheNextAnswer)
     EXPECT_EQ(dialogs::openDialogs(), QStringList());
 }
 
+// A window with a sheet of its own without a Cancel, such as the sharing
+// window.
+struct SheetOnAWindow {
+    QWidget owner;
+    QDialog sharing{&owner};
+
+    SheetOnAWindow()
+    {
+        owner.setWindowTitle(QStringLiteral("Groceries"));
+        owner.show();
+        sharing.setWindowModality(Qt::WindowModal);
+        sharing.setWindowTitle(QStringLiteral("Share"));
+        (new QVBoxLayout(&sharing))->addWidget(new QLabel(QStringLiteral("Share"), &sharing));
+        sharing.show();
+    }
+};
+
 TEST_F(SnapshotDialogsTest, ASheetOverASheetIsAnsweredFirst)
 {
-    QWidget owner;
-    owner.setWindowTitle(QStringLiteral("Groceries"));
-    owner.show();
-    // A sheet of the window without a Cancel of its own, such as the
-    // sharing window, and its confirmation over it.
-    QDialog sharing(&owner);
-    sharing.setWindowModality(Qt::WindowModal);
-    sharing.setWindowTitle(QStringLiteral("Share"));
-    sharing.show();
+    SheetOnAWindow shown;
+    QDialog& sharing = shown.sharing;
     kit::DialogPrompter prompter;
     kit::Prompt prompt;
     prompt.kind = kit::Prompt::Kind::confirm;
@@ -271,15 +281,7 @@ TEST_F(SnapshotDialogsTest, ASheetOverASheetIsAnsweredFirst)
 
 TEST_F(SnapshotDialogsTest, ASheetUpBeforeTheAnswerWithoutItsButtonLeavesItToTheNextDialog)
 {
-    QWidget owner;
-    owner.setWindowTitle(QStringLiteral("Groceries"));
-    owner.show();
-    QDialog sharing(&owner);
-    sharing.setWindowModality(Qt::WindowModal);
-    sharing.setWindowTitle(QStringLiteral("Share"));
-    sharing.setLayout(new QVBoxLayout);
-    sharing.layout()->addWidget(new QLabel(QStringLiteral("Share"), &sharing));
-    sharing.show();
+    SheetOnAWindow shown;
 
     dialogs::queue({QStringLiteral("Cancel")}, QString());
     // Ticks go by while the step that raises the dialog is still to come.
@@ -289,7 +291,7 @@ TEST_F(SnapshotDialogsTest, ASheetUpBeforeTheAnswerWithoutItsButtonLeavesItToThe
     EXPECT_EQ(report.clicked, QStringLiteral("Cancel"));
     ASSERT_EQ(dialogs::seen().size(), 1u);
     EXPECT_EQ(dialogs::seen()[0].title, QStringLiteral("Report Bob?"));
-    EXPECT_TRUE(sharing.isVisible());
+    EXPECT_TRUE(shown.sharing.isVisible());
 }
 
 TEST_F(SnapshotDialogsTest, OnlyTheExactActionNamesAreTaken)

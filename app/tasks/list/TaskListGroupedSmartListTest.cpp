@@ -24,7 +24,7 @@ namespace {
 // All in sections and the agents' list, on an account of more than a
 // screenful: lists whose first screenful is no head of an order. Newly
 // shown, the pane draws its first screenful, or no row (Agents by agent
-// status where its agent made too many things to read them) until the
+// status where its agent made too many things to count them) until the
 // whole is read apart; after a change it keeps what it shows until then;
 // it ends with exactly the whole, sections and all.
 class TaskListGroupedSmartList : public TaskListFixture {
@@ -233,7 +233,7 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
         EXPECT_EQ(rows().mid(0, first.size()), first);
     }
 
-    // But where the agent made more on its done to-dos than are read, by
+    // But where the agent made more on its done to-dos than are counted, by
     // agent status it shows nothing until its whole arrives, and no words
     // of an empty list.
     model->store().write([&](sql::Handle& h) {
@@ -241,7 +241,7 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
             = *std::find_if(open.begin(), open.end(), [&](const TaskRecord& t) { return t.assigneeID == agent; });
         done.completed = true;
         RowCoding::update(h, done);
-        for (int i = 0; i <= present::marksUpTo; ++i) {
+        for (int i = 0; i <= present::marksUpTo.marks; ++i) {
             CommentRecord c;
             c.id = QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0'));
             c.revision = 1;
