@@ -33,7 +33,8 @@
 // screenful raw: the open to-dos, or those of the first section, in the
 // list's order. By agent status also with a busy agent holding 1,011 open
 // to-dos, each status read from what was made on its to-do, and with an
-// agent holding 20,000, of which those 1,011 are the busy ones. And the
+// agent holding 20,000, of which those 1,011 are the busy ones, and which
+// also commented on each of the 6,667 it finished, or did not. And the
 // first frame of that list shown whole and then put in sections by
 // person, against the same plain read; and, in sections by person or by
 // agent status, until its whole is applied and painted, with
@@ -201,6 +202,8 @@ enum class Shape {
     byStatus,
     byBusyStatus,
     byManyAgentsStatus,
+    // That agent also commented on each of its done to-dos.
+    byLongLivedAgentStatus,
     withFiles,
     manyFiles,
     lateFiles,
@@ -258,7 +261,7 @@ bool withPages(Shape shape)
 bool byAgentStatus(Shape shape)
 {
     return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus
-        || shape == Shape::filteredByStatus;
+        || shape == Shape::byLongLivedAgentStatus || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -388,7 +391,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if ((shape == Shape::byStatus || shape == Shape::filteredByStatus) && i % 5000 == 7) {
                 task.assigneeID = agent;
             }
-            if (shape == Shape::byManyAgentsStatus && i % 5 == 2) {
+            const bool manyAgents = shape == Shape::byManyAgentsStatus || shape == Shape::byLongLivedAgentStatus;
+            if (manyAgents && i % 5 == 2) {
                 task.assigneeID = agent;
             }
             const bool everyTwentieth = shape == Shape::manyFiles || shape == Shape::lateFiles;
@@ -396,13 +400,19 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 || (shape == Shape::filesSections && i % 2 == 1)) {
                 task.setKind(TaskRecord::Kind::file);
             }
-            const bool busy = (shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus) && i % 99 == 7;
+            const bool busy = (shape == Shape::byBusyStatus || manyAgents) && i % 99 == 7;
             if (busy) {
                 assignToBusyAgent(task, i / 99);
             }
             RowCoding::insert(h, task);
             if (busy) {
                 makeActs(h, task, i / 99);
+            }
+            if (shape == Shape::byLongLivedAgentStatus && task.completed && task.assigneeID == agent) {
+                CommentRecord done = tf::testing::makeComment(
+                    UUIDv7::generate(QDateTime::currentDateTimeUtc().addDays(-7)), task.id, task.listID);
+                done.authorID = agent;
+                RowCoding::insert(h, done);
             }
             if (task.kind() == TaskRecord::Kind::file) {
                 RowCoding::insert(h, tf::testing::makeFile(QStringLiteral("f-") + task.id, task.id, list,
@@ -471,6 +481,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byStatus:
     case Shape::byBusyStatus:
     case Shape::byManyAgentsStatus:
+    case Shape::byLongLivedAgentStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
@@ -1645,6 +1656,10 @@ void PaneSelectByManyAgentsStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byManyAgentsStatus);
 }
+void PaneSelectByLongLivedAgentStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byLongLivedAgentStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1786,6 +1801,10 @@ void PlainSelectByBusyStatus(benchmark::State& state)
 void PlainSelectByManyAgentsStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byManyAgentsStatus);
+}
+void PlainSelectByLongLivedAgentStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byLongLivedAgentStatus);
 }
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
@@ -1979,6 +1998,8 @@ BENCHMARK(PaneSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatusWhole)->Unit(benchmark::kMillisecond);
@@ -2121,6 +2142,8 @@ int main(int argc, char** argv)
                 "PlainSelectByBusyStatus"},
             {"100,000 by the status of an agent holding 20,000 selected: first frame", "PaneSelectByManyAgentsStatus",
                 "PlainSelectByManyAgentsStatus"},
+            {"100,000 by the status of that agent, a comment on each of its done ones: first frame",
+                "PaneSelectByLongLivedAgentStatus", "PlainSelectByLongLivedAgentStatus"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},
