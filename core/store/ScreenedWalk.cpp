@@ -14,7 +14,6 @@
 #include "platform/sql/Handle.h"
 #include "platform/sql/LiveRow.h"
 
-
 #include <algorithm>
 #include <utility>
 

@@ -83,7 +83,7 @@ std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, c
 // The to-dos of the list (but Agents and Completed) held by one of
 // `assignees` that they claimed or made a comment, link or subtask on, in
 // its order: every other to-do an agent holds open is queued. None where
-// their marks pass `bounds` (AssigneeSectionHeads::marksWithin).
+// their marks pass `bounds` (AssigneeSectionHeads::markedRows).
 std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const QStringList& assignees, AssigneeSectionHeads::MarkBounds bounds);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
