@@ -1,10 +1,12 @@
 // The head of a long list in sections by tag at its worst: many tags of a
-// few titles each, all in another list, so that the head looks each up
-// before it finds the list's own, or a tag of thousands of titles elsewhere;
-// and more words than the head reads, the list's tag before or after them.
-// And All, the smart list of both lists, in sections by tag, the same way.
-// Beside it, raw SQLite reading the list's first 101 open rows from the same
-// file. Each should stay well within a frame (16 ms).
+// few titles each, or a tag of thousands of titles, all in another list,
+// which the list's head passes over; or the same among the list's own
+// titles, spread through it, so that the head reads each tag's titles or
+// walks the list for them; and more words than the head reads, the list's
+// tag before or after them. And All, the smart list of both lists, in
+// sections by tag, the same way. Beside it, raw SQLite reading the list's
+// first 101 open rows from the same file. Each should stay well within a
+// frame (16 ms).
 
 #include "bench/RatioReporter.h"
 
@@ -47,19 +49,22 @@ ListRecord list(const QString& id, const QString& position)
 }
 
 // A store of 100,000 to-dos tagged "#zz" in one list, and `tags` tags of
-// `spread` titles each in another, all sorting before it; where `listFirst`,
-// the list's tag is "#aa", sorting before them. Its order by hand names its
-// to-dos newest first.
+// `spread` titles each, all sorting before it: in another list, or where
+// `own`, taking the place of "#zz" in the list's titles, spread evenly
+// through it. Where `listFirst`, the list's tag is "#aa", sorting before
+// them. Its order by hand names its to-dos newest first.
 struct Account {
     QTemporaryDir dir;
     std::unique_ptr<Store> store;
     sqlite3* raw = nullptr;
     sqlite3_stmt* head = nullptr;
 
-    Account(int tags, int spread, bool listFirst)
+    Account(int tags, int spread, bool listFirst, bool own)
     {
         const QString path = dir.filePath(QStringLiteral("tags.sqlite"));
         store = std::make_unique<Store>(path);
+        const auto tagged = [](int n) { return QStringLiteral("#t%1").arg(n, 4, 10, QLatin1Char('0')); };
+        const int every = own ? listTodos / (tags * spread) : 0;
         store->write([&](sql::Handle& h) {
             RowCoding::insert(h, list(bigList, QStringLiteral("a0")));
             RowCoding::insert(h, list(QStringLiteral("l-other"), QStringLiteral("a1")));
@@ -68,19 +73,18 @@ struct Account {
                 RowCoding::insert(
                     h, tf::testing::makeMembership(QStringLiteral("m-") + l, QStringLiteral("u-bench"), l));
             }
-            int n = 0;
-            for (int t = 0; t < tags; ++t) {
-                for (int k = 0; k < spread; ++k, ++n) {
-                    RowCoding::insert(h, todo(QStringLiteral("o-%1").arg(n, 7, 10, QLatin1Char('0')),
-                        QStringLiteral("l-other"), QStringLiteral("other #t%1").arg(t, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("k%1").arg(n, 7, 10, QLatin1Char('0'))));
-                }
+            for (int n = 0; !own && n < tags * spread; ++n) {
+                RowCoding::insert(h, todo(QStringLiteral("o-%1").arg(n, 7, 10, QLatin1Char('0')),
+                    QStringLiteral("l-other"), QStringLiteral("other ") + tagged(n / spread),
+                    QStringLiteral("k%1").arg(n, 7, 10, QLatin1Char('0'))));
             }
             ListPreferenceRecord byHand
                 = tf::testing::makePreference(QStringLiteral("p-1"), QStringLiteral("u-bench"), bigList, 1);
             for (int i = 0; i < listTodos; ++i) {
+                const bool ownTag = own && i % every == 0 && i / every < tags * spread;
+                const QString tag = ownTag ? tagged(i / every / spread) : listFirst ? "#aa" : "#zz";
                 RowCoding::insert(h, todo(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')), bigList,
-                    QStringLiteral("task %1 %2").arg(i).arg(listFirst ? "#aa" : "#zz"), QStringLiteral("k%1").arg(i, 7, 10, QLatin1Char('0'))));
+                    QStringLiteral("task %1 %2").arg(i).arg(tag), QStringLiteral("k%1").arg(i, 7, 10, QLatin1Char('0'))));
                 byHand.manualOrder.prepend(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')));
             }
             RowCoding::insert(h, byHand);
@@ -103,20 +107,27 @@ Account& account(const benchmark::State& state)
     const auto tags = static_cast<int>(state.range(0));
     const auto spread = static_cast<int>(state.range(1));
     const bool listFirst = state.range(2) != 0;
-    static std::map<std::tuple<int, int, bool>, std::unique_ptr<Account>> made;
-    std::unique_ptr<Account>& a = made[{tags, spread, listFirst}];
+    const bool own = state.range(3) != 0;
+    static std::map<std::tuple<int, int, bool, bool>, std::unique_ptr<Account>> made;
+    std::unique_ptr<Account>& a = made[{tags, spread, listFirst, own}];
     if (!a)
-        a = std::make_unique<Account>(tags, spread, listFirst);
+        a = std::make_unique<Account>(tags, spread, listFirst, own);
     return *a;
+}
+
+// The head's rows, none where it gives none.
+void countRows(benchmark::State& state, const std::optional<TagSectionHeads::Head>& head)
+{
+    state.counters["rows"] = head ? static_cast<double>(head->rows.size()) : 0;
 }
 
 void TagHead(benchmark::State& state)
 {
     Account& a = account(state);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            a.store->read([](sql::Handle& h) { return TagSectionHeads::head(bigList, std::nullopt, headRows, h); }));
-    }
+    std::optional<TagSectionHeads::Head> head;
+    for (auto _ : state)
+        head = a.store->read([](sql::Handle& h) { return TagSectionHeads::head(bigList, std::nullopt, headRows, h); });
+    countRows(state, head);
 }
 
 // The same newest first: the sections sorted apart, a long one walked from
@@ -125,10 +136,10 @@ void TagHeadNewest(benchmark::State& state)
 {
     Account& a = account(state);
     const ListSort newest{QStringLiteral("p-1"), 1, QStringLiteral("recent")};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, newest, headRows, h); }));
-    }
+    std::optional<TagSectionHeads::Head> head;
+    for (auto _ : state)
+        head = a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, newest, headRows, h); });
+    countRows(state, head);
 }
 
 // By hand: a long section walked through the order's names.
@@ -136,10 +147,10 @@ void TagHeadByHand(benchmark::State& state)
 {
     Account& a = account(state);
     const ListSort byHand{QStringLiteral("p-1"), 1, QStringLiteral("manual")};
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, byHand, headRows, h); }));
-    }
+    std::optional<TagSectionHeads::Head> head;
+    for (auto _ : state)
+        head = a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, byHand, headRows, h); });
+    countRows(state, head);
 }
 
 // All in sections by tag: the big list first in the sidebar, the other's
@@ -175,11 +186,12 @@ void RawHead(benchmark::State& state)
 // Tags of one title each, as many as the head reads; of fifty; one tag of
 // nearly as many titles as are read through its words, and one of more;
 // ten times the words the head reads, the list's tag after them all or
-// first.
+// first: in the other list, and the same among the list's own titles.
 #define TAG_CASES                                                                                                       \
-    ->Args({1990, 1, 0})->Args({500, 1, 0})->Args({100, 50, 0})->Args({1, 2400, 0})->Args({1, 4999, 0})                  \
-        ->Args({20000, 1, 0})                                                                                          \
-        ->Args({20000, 1, 1})                                                                                          \
+    ->Args({1990, 1, 0, 0})->Args({500, 1, 0, 0})->Args({100, 50, 0, 0})->Args({1, 1990, 0, 0})                      \
+        ->Args({1, 4999, 0, 0})->Args({20000, 1, 0, 0})->Args({20000, 1, 1, 0})                                        \
+        ->Args({1990, 1, 0, 1})->Args({100, 50, 0, 1})->Args({1, 1990, 0, 1})->Args({1, 4999, 0, 1})                  \
+        ->Args({20000, 1, 0, 1})->Args({20000, 1, 1, 1})                                                               \
         ->Unit(benchmark::kMillisecond)
 BENCHMARK(TagHead) TAG_CASES;
 BENCHMARK(TagHeadNewest) TAG_CASES;
@@ -195,22 +207,28 @@ int main(int argc, char** argv)
     tf::freeSmallBlocksAtOnce();
     QCoreApplication app(argc, argv);
     tf::bench::RatioReporter reporter("the head by tag / raw SQLite reading the list's first 101 rows",
-        {{"1,990 tags of 1", "TagHead/1990/1/0", "RawHead/1990/1/0"},
-            {"500 tags of 1", "TagHead/500/1/0", "RawHead/500/1/0"},
-            {"100 tags of 50", "TagHead/100/50/0", "RawHead/100/50/0"},
-            {"1 tag of 4,999", "TagHead/1/4999/0", "RawHead/1/4999/0"},
-            {"20,000 tags before it", "TagHead/20000/1/0", "RawHead/20000/1/0"},
-            {"20,000 tags after it", "TagHead/20000/1/1", "RawHead/20000/1/1"},
-            {"newest first, 1,990 tags of 1", "TagHeadNewest/1990/1/0", "RawHead/1990/1/0"},
-            {"newest first, 1 tag of 4,999", "TagHeadNewest/1/4999/0", "RawHead/1/4999/0"},
-            {"newest first, 20,000 tags after it", "TagHeadNewest/20000/1/1", "RawHead/20000/1/1"},
-            {"by hand, 1,990 tags of 1", "TagHeadByHand/1990/1/0", "RawHead/1990/1/0"},
-            {"by hand, 20,000 tags after it", "TagHeadByHand/20000/1/1", "RawHead/20000/1/1"},
-            {"All, 1,990 tags of 1", "SmartTagHead/1990/1/0", "RawHead/1990/1/0"},
-            {"All, 100 tags of 50", "SmartTagHead/100/50/0", "RawHead/100/50/0"},
-            {"All, 1 tag of 2,400, read through its words", "SmartTagHead/1/2400/0", "RawHead/1/2400/0"},
-            {"All, 1 tag of 4,999", "SmartTagHead/1/4999/0", "RawHead/1/4999/0"},
-            {"All, 20,000 tags before it", "SmartTagHead/20000/1/0", "RawHead/20000/1/0"},
-            {"All, 20,000 tags after it", "SmartTagHead/20000/1/1", "RawHead/20000/1/1"}});
+        {{"elsewhere, 1,990 tags of 1", "TagHead/1990/1/0/0", "RawHead/1990/1/0/0"},
+            {"elsewhere, 1 tag of 4,999", "TagHead/1/4999/0/0", "RawHead/1/4999/0/0"},
+            {"elsewhere, 20,000 tags before it", "TagHead/20000/1/0/0", "RawHead/20000/1/0/0"},
+            {"own, 1,990 tags of 1", "TagHead/1990/1/0/1", "RawHead/1990/1/0/1"},
+            {"own, 100 tags of 50", "TagHead/100/50/0/1", "RawHead/100/50/0/1"},
+            {"own, 1 tag of 1,990, read through its words", "TagHead/1/1990/0/1", "RawHead/1/1990/0/1"},
+            {"own, 1 tag of 4,999, walked", "TagHead/1/4999/0/1", "RawHead/1/4999/0/1"},
+            {"own, 20,000 tags before it", "TagHead/20000/1/0/1", "RawHead/20000/1/0/1"},
+            {"own, 20,000 tags after it", "TagHead/20000/1/1/1", "RawHead/20000/1/1/1"},
+            {"newest first, own, 1,990 tags of 1", "TagHeadNewest/1990/1/0/1", "RawHead/1990/1/0/1"},
+            {"newest first, own, 1 tag of 4,999", "TagHeadNewest/1/4999/0/1", "RawHead/1/4999/0/1"},
+            {"newest first, own, 20,000 tags after it", "TagHeadNewest/20000/1/1/1", "RawHead/20000/1/1/1"},
+            {"by hand, own, 1,990 tags of 1", "TagHeadByHand/1990/1/0/1", "RawHead/1990/1/0/1"},
+            {"by hand, own, 1 tag of 4,999", "TagHeadByHand/1/4999/0/1", "RawHead/1/4999/0/1"},
+            {"by hand, own, 20,000 tags after it", "TagHeadByHand/20000/1/1/1", "RawHead/20000/1/1/1"},
+            {"All, 1,990 tags of 1", "SmartTagHead/1990/1/0/0", "RawHead/1990/1/0/0"},
+            {"All, 100 tags of 50", "SmartTagHead/100/50/0/0", "RawHead/100/50/0/0"},
+            {"All, 1 tag of 1,990, read through its words", "SmartTagHead/1/1990/0/0", "RawHead/1/1990/0/0"},
+            {"All, 1 tag of 4,999", "SmartTagHead/1/4999/0/0", "RawHead/1/4999/0/0"},
+            {"All, 20,000 tags before it", "SmartTagHead/20000/1/0/0", "RawHead/20000/1/0/0"},
+            {"All, 20,000 tags after it", "SmartTagHead/20000/1/1/0", "RawHead/20000/1/1/0"},
+            {"All, own, 1 tag of 4,999", "SmartTagHead/1/4999/0/1", "RawHead/1/4999/0/1"},
+            {"All, own, 20,000 tags before it", "SmartTagHead/20000/1/0/1", "RawHead/20000/1/0/1"}});
     return tf::bench::runWithRatios(argc, argv, reporter);
 }

@@ -435,9 +435,6 @@ struct TagCase {
     std::function<QString(int)> other;
     std::int64_t rows;
     bool head;
-    // Through a filter that keeps two of three, where it differs: the
-    // sections it takes may need more documents than are read.
-    std::optional<bool> headThrough = std::nullopt;
 };
 
 QString elsewhere(int)
@@ -475,30 +472,53 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
         {"a tag of many titles elsewhere, walked", 3000,
             [](int i) { return std::pair{QStringLiteral("%1 #home").arg(i), i % 4 == 0}; },
             [](int) { return QStringLiteral("#home too"); }, 30, true},
-        {"many tags of one title each in another list: their lookups outlast a frame", 300,
+        {"many tags of one title each in another list, passed over", 300,
             [](int i) { return std::pair{QStringLiteral("#zz %1").arg(i), false}; },
-            [](int i) { return QStringLiteral("#e%1 elsewhere").arg(i, 3, 10, QLatin1Char('0')); }, 30, false},
+            [](int i) { return QStringLiteral("#e%1 elsewhere").arg(i, 3, 10, QLatin1Char('0')); }, 30, true},
+        {"a tag of thousands of titles in another list and none here, passed over", 2600,
+            [](int i) { return std::pair{QStringLiteral("#zz %1").arg(i), false}; },
+            [](int) { return QStringLiteral("#home elsewhere"); }, 30, true},
+        {"a tag of thousands of titles elsewhere and done, a few open here, read whole", 2600,
+            [](int i) {
+                return i % 100 == 0 ? std::pair{QStringLiteral("#home open %1").arg(i), false}
+                    : i % 2         ? std::pair{QStringLiteral("#home done %1").arg(i), true}
+                                    : std::pair{QStringLiteral("plain %1").arg(i), false};
+            },
+            [](int) { return QStringLiteral("#home elsewhere"); }, 30, true},
         {"more words than are read: the first of them settle the first sections", 2100,
-            [](int i) { return std::pair{QStringLiteral("#t%1").arg(i), false}; }, elsewhere, 30, true, false},
+            [](int i) { return std::pair{QStringLiteral("#t%1").arg(i), false}; }, elsewhere, 30, true},
         {"a word after those read goes on from its tag's start outside ASCII, so its tag sorts first", 2100,
             [](int i) {
                 return std::pair{i == 1500 ? QStringLiteral("#t\u2026 first") : QStringLiteral("#t%1").arg(i), false};
             },
-            elsewhere, 30, true, false},
+            elsewhere, 30, true},
         {"a tag after those read starts with the Kelvin sign, whose lowercase sorts among ASCII's", 2100,
             [](int i) {
                 return std::pair{i == 1500 ? QStringLiteral("#\u212Ax first") : QStringLiteral("#m%1").arg(i), false};
             },
-            elsewhere, 30, true, false},
+            elsewhere, 30, true},
         {"the last word read is of a tag whose other words come after it, so that tag is not settled", 2100,
             [](int i) {
-                return std::pair{i < 6 ? QStringLiteral("#b\u2026%1").arg(5 - i) : QStringLiteral("#zz %1").arg(i), false};
+                return std::pair{i < 6 ? QStringLiteral("#b\u2026%1").arg(5 - i)
+                        : i < 2003     ? QStringLiteral("##%1 no tag").arg(i, 4, 10, QLatin1Char('0'))
+                                       : QStringLiteral("#zz %1").arg(i),
+                    false};
             },
-            [](int i) { return i < 1997 ? QStringLiteral("##%1 no tag").arg(i, 4, 10, QLatin1Char('0')) : QStringLiteral("plain"); },
-            3, false},
+            elsewhere, 3, false},
         {"the words read settle fewer rows than a screenful", 2100,
-            [](int i) { return std::pair{i < 10 ? QStringLiteral("#b%1").arg(i) : QStringLiteral("#zz %1").arg(i), false}; },
-            [](int i) { return QStringLiteral("#c\u2026%1 elsewhere").arg(i); }, 30, false},
+            [](int i) {
+                return std::pair{i < 10 ? QStringLiteral("#b%1").arg(i) : QStringLiteral("#c\u2026%1").arg(i), false};
+            },
+            elsewhere, 30, false},
+        {"more words in another list than are read, none of them read", 2100,
+            [](int i) { return std::pair{QStringLiteral("#b%1").arg(i % 40), false}; },
+            [](int i) { return QStringLiteral("#a\u2026%1 elsewhere").arg(i); }, 30, true},
+        {"more words of done to-dos than are read, none of them read", 2100,
+            [](int i) {
+                return i < 2050 ? std::pair{QStringLiteral("#a%1 done").arg(i, 4, 10, QLatin1Char('0')), true}
+                                : std::pair{QStringLiteral("#b %1").arg(i), false};
+            },
+            elsewhere, 30, true},
     };
     const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
         ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
@@ -511,7 +531,7 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
                 SCOPED_TRACE(std::string(through) + ", " + (sort ? sort->sort.toStdString() : "own"));
                 const std::optional<TagSectionHeads::Head> head
                     = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, c.rows, filter); });
-                ASSERT_EQ(head.has_value(), filter ? c.headThrough.value_or(c.head) : c.head);
+                ASSERT_EQ(head.has_value(), c.head);
                 if (!head)
                     continue;
                 const QStringList whole = wholeUpTo(c.rows, Grouping::tag, sort, filter);

@@ -4,6 +4,7 @@
 #include "core/store/Hashtags.h"
 #include "core/store/IDArray.h"
 #include "core/store/KindHeads.h"
+#include "core/store/OpenListWords.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
@@ -40,7 +41,7 @@ std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QStr
 {
     if (tag.isEmpty())
         return std::nullopt;
-    const std::optional<QStringList> terms = TagTerms::of(tag, upTo, h);
+    const std::optional<QStringList> terms = TagTerms::of(tag, upTo, h, OpenListWords::prefix(listID));
     if (!terms)
         return std::nullopt;
     std::vector<TaskRecord> open = openHolding(listID, tag, *terms, h);

@@ -36,9 +36,9 @@ inline constexpr std::int64_t upTo = 1000;
 std::optional<std::vector<TaskRecord>> ofKind(const QString& listID, TaskRecord::Kind kind, sql::Handle& h);
 
 // The list's open to-dos whose titles hold `tag` (lowercased), found
-// through the words of the titles' tags; none where they are more than
-// upTo, or where the words to look through, or the titles holding them in
-// every list, are more than a frame can read.
+// through the words of its open titles' tags (OpenListWords); none where
+// they are more than upTo, or where the words to look through are more
+// than a frame can read.
 std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QString& tag, sql::Handle& h);
 
 // The list's open to-dos whose titles hold `tag`, found through `terms`,

@@ -95,39 +95,52 @@ TEST_F(FewKeptTest, AKindsItemsAreTheListsOpenOnesOfItPagesOnceStoredAsNotes)
     EXPECT_FALSE(ofKind(TaskRecord::Kind::todo).has_value()) << "to-dos have no index of their own";
 }
 
-// Past what a frame reads there is none: more items of the kind, more
-// titles of the tag in any list (done ones too), or more words to look
-// through that a tag's first characters start.
+// Past what a frame reads there is none: more items of the kind, more of
+// the list's open titles of the tag, or more of its words to look through
+// that a tag's first characters start. Titles of other lists, and done
+// ones, are not looked through.
 TEST_F(FewKeptTest, PastTheBoundsThereIsNone)
 {
+    const auto many = [&](const QString& prefix, const QString& list, const QString& title, bool done) {
+        store.write([&](sql::Handle& h) {
+            for (int i = 0; i < FewKept::upTo; ++i) {
+                TaskRecord t = makeTask(QStringLiteral("%1%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0')), list);
+                t.title = title;
+                t.completed = done;
+                RowCoding::insert(h, t);
+            }
+        });
+    };
     store.write([&](sql::Handle& h) {
         for (int i = 0; i < FewKept::upTo; ++i) {
             TaskRecord page = makeTask(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')), kList);
             page.kindValue = i % 2 ? QStringLiteral("page") : QStringLiteral("note");
             RowCoding::insert(h, page);
-            TaskRecord elsewhere = makeTask(QStringLiteral("e%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
-            elsewhere.title = QStringLiteral("far #trip");
-            elsewhere.completed = i % 2 == 0;
-            RowCoding::insert(h, elsewhere);
             if (i < 99) {
-                TaskRecord word = makeTask(QStringLiteral("w%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
+                TaskRecord word = makeTask(QStringLiteral("w%1").arg(i, 5, 10, QLatin1Char('0')), kList);
                 word.title = QStringLiteral("#walk%1").arg(i);
                 RowCoding::insert(h, word);
             }
         }
     });
+    many(QStringLiteral("e"), kOther, QStringLiteral("far #trip"), false);
+    many(QStringLiteral("d"), kList, QStringLiteral("done #trip"), true);
+    add(kOther, QStringLiteral("#walk-on"));
     add(kList, QStringLiteral("near #walk"));
     add(kList, QStringLiteral("near #trip"));
     EXPECT_EQ(ofKind(TaskRecord::Kind::page).value_or(std::vector<TaskRecord>()).size(),
         static_cast<std::size_t>(FewKept::upTo));
     EXPECT_EQ(withTag(QStringLiteral("walk")).value_or(std::vector<TaskRecord>()).size(), 1u)
         << "100 words, the most looked through";
-    EXPECT_FALSE(withTag(QStringLiteral("trip")).has_value());
+    EXPECT_EQ(withTag(QStringLiteral("trip")).value_or(std::vector<TaskRecord>()).size(), 1u)
+        << "thousands elsewhere and done";
 
     add(kList, QStringLiteral("one page more"), QStringLiteral("page"));
-    add(kOther, QStringLiteral("#walk-on"));
+    add(kList, QStringLiteral("#walk-on"));
+    many(QStringLiteral("o"), kList, QStringLiteral("open #trip"), false);
     EXPECT_FALSE(ofKind(TaskRecord::Kind::page).has_value());
     EXPECT_FALSE(withTag(QStringLiteral("walk")).has_value());
+    EXPECT_FALSE(withTag(QStringLiteral("trip")).has_value());
     EXPECT_TRUE(withTag(QStringLiteral("near")).has_value());
 }
 

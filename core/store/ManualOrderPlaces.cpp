@@ -71,25 +71,15 @@ ManualOrderPlaces::ManualOrderPlaces(QString preferenceID, sql::Handle& h) : nam
 
 std::optional<std::vector<TaskRecord>> ManualOrderPlaces::first(std::vector<TaskRecord> open, std::size_t rows)
 {
-    std::vector<std::ptrdiff_t> places(open.size(), unplaced);
-    {
-        const Asked asked(open);
-        std::size_t placed = 0;
-        // Once `rows` of them are placed, any other is placed after them, if
-        // at all.
-        for (std::size_t at = 0; placed < std::min(rows, open.size()); ++at) {
-            if (at == namesReadUpTo)
-                return std::nullopt;
-            const Name* name = nameAt(at);
-            if (!name)
-                break;
-            const std::size_t i = asked.find(name->text, name->hash);
-            if (i < open.size() && places[i] == unplaced) {
-                places[i] = static_cast<std::ptrdiff_t>(at);
-                ++placed;
-            }
-        }
+    if (!tableTried_ && !read_.empty() && walked_ >= walksBeforeTable * read_.size()) {
+        tableTried_ = true;
+        fillTable();
     }
+    std::optional<std::vector<std::ptrdiff_t>> found
+        = table_.empty() ? walkedPlaces(open, rows) : std::optional(tabledPlaces(open));
+    if (!found)
+        return std::nullopt;
+    const std::vector<std::ptrdiff_t>& places = *found;
     std::vector<std::pair<std::ptrdiff_t, std::size_t>> order;
     order.reserve(open.size());
     for (std::size_t i = 0; i < open.size(); ++i)
@@ -104,6 +94,65 @@ std::optional<std::vector<TaskRecord>> ManualOrderPlaces::first(std::vector<Task
     for (std::size_t k = 0; k < order.size() && first.size() < rows; ++k)
         first.push_back(std::move(open[order[k].second]));
     return first;
+}
+
+std::optional<std::vector<std::ptrdiff_t>> ManualOrderPlaces::walkedPlaces(
+    const std::vector<TaskRecord>& open, std::size_t rows)
+{
+    std::vector<std::ptrdiff_t> places(open.size(), unplaced);
+    const Asked asked(open);
+    std::size_t placed = 0;
+    // Once `rows` of them are placed, any other is placed after them, if at
+    // all.
+    for (std::size_t at = 0; placed < std::min(rows, open.size()); ++at, ++walked_) {
+        if (at == namesReadUpTo)
+            return std::nullopt;
+        const Name* name = nameAt(at);
+        if (!name)
+            break;
+        const std::size_t i = asked.find(name->text, name->hash);
+        if (i < open.size() && places[i] == unplaced) {
+            places[i] = static_cast<std::ptrdiff_t>(at);
+            ++placed;
+        }
+    }
+    return places;
+}
+
+std::vector<std::ptrdiff_t> ManualOrderPlaces::tabledPlaces(const std::vector<TaskRecord>& open) const
+{
+    const std::size_t mask = table_.size() - 1;
+    std::vector<std::ptrdiff_t> places(open.size(), unplaced);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const std::size_t hash = hashOf(open[i].id);
+        for (std::size_t slot = hash & mask; table_[slot] != unplaced; slot = (slot + 1) & mask) {
+            const Name& name = read_[static_cast<std::size_t>(table_[slot])];
+            if (name.hash == hash && name.text == open[i].id) {
+                places[i] = table_[slot];
+                break;
+            }
+        }
+    }
+    return places;
+}
+
+void ManualOrderPlaces::fillTable()
+{
+    if (nameAt(namesReadUpTo))
+        return;
+    table_.assign(std::bit_ceil(2 * read_.size() + 2), static_cast<std::int32_t>(unplaced));
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t at = 0; at < read_.size(); ++at) {
+        std::size_t slot = read_[at].hash & mask;
+        while (table_[slot] != unplaced) {
+            const Name& kept = read_[static_cast<std::size_t>(table_[slot])];
+            if (kept.hash == read_[at].hash && kept.text == read_[at].text)
+                break;
+            slot = (slot + 1) & mask;
+        }
+        if (table_[slot] == unplaced)
+            table_[slot] = static_cast<std::int32_t>(at);
+    }
 }
 
 const ManualOrderPlaces::Name* ManualOrderPlaces::nameAt(std::size_t at)

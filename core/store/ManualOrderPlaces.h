@@ -7,6 +7,7 @@
 #include <QStringView>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,12 @@ public:
     // Past this many names read without the rows placed, the reads would
     // outlast a frame (some 25 ns a name, read and hashed).
     static constexpr std::size_t namesReadUpTo = 150000;
+    // Once the names walked, all questions together, are this many times
+    // those read, the order's first mentions are put in a table, each
+    // question then a lookup of its to-dos: many short sections by hand
+    // would otherwise each walk most of a long order again. Filling it costs
+    // about as much as a dozen walks of the names read.
+    static constexpr std::size_t walksBeforeTable = 12;
 
     // The first `rows` of `open` (to-dos of one list, each once) in the
     // order by hand: those it names by their first mention, then the newest
@@ -43,10 +50,21 @@ private:
     // The next name of the order from `at` on, read off the row when not
     // yet read; none past the last.
     const Name* nameAt(std::size_t at);
+    // The places of `open` where the order first names them: off the walk
+    // of the order until `rows` are placed, or off the table.
+    std::optional<std::vector<std::ptrdiff_t>> walkedPlaces(const std::vector<TaskRecord>& open, std::size_t rows);
+    std::vector<std::ptrdiff_t> tabledPlaces(const std::vector<TaskRecord>& open) const;
+    // Reads the whole order and fills the table; none where it names more
+    // than namesReadUpTo, the walks then going on.
+    void fillTable();
 
     ManualOrderNames names_;
     std::vector<Name> read_;
     bool whole_ = false;
+    std::size_t walked_ = 0;
+    bool tableTried_ = false;
+    // The first mention of each name, by open addressing on its hash.
+    std::vector<std::int32_t> table_;
 };
 
 } // namespace tf

@@ -54,7 +54,9 @@ protected:
 TEST_F(ManualOrderPlacesTest, QuestionsInTurnGetTheWholesSortsFirstRows)
 {
     // Two of the to-dos asked first come after thousands of names, so the
-    // later questions are answered partly off the names read before.
+    // later questions are answered partly off the names read before; asked
+    // round after round, the later rounds are answered off the table of the
+    // names' first mentions.
     QStringList order = {QStringLiteral("t-5"), QStringLiteral("x-elsewhere"), QStringLiteral("t-2"),
         QStringLiteral("t-5"), QStringLiteral("t-9")};
     order += filler(6000);
@@ -69,16 +71,21 @@ TEST_F(ManualOrderPlacesTest, QuestionsInTurnGetTheWholesSortsFirstRows)
         {{QStringLiteral("t-4"), QStringLiteral("t-2"), QStringLiteral("t-5"), QStringLiteral("t-6")}, 3},
         {{QStringLiteral("t-8"), QStringLiteral("t-9"), QStringLiteral("t-0")}, 5},
         {{QStringLiteral("t-3"), QStringLiteral("t-0")}, 2},
+        // Named again after the other: the first mention counts.
+        {{QStringLiteral("t-9"), QStringLiteral("t-2")}, 2},
     };
+    const std::size_t rounds = 2 * ManualOrderPlaces::walksBeforeTable;
     store.read([&](sql::Handle& h) {
         ManualOrderPlaces places(QStringLiteral("p-1"), h);
-        for (const Question& q : questions) {
-            SCOPED_TRACE(q.open.join(u' ').toStdString());
-            std::vector<TaskRecord> whole = RecordOrder::manualSorted(tasksOf(q.open), order);
-            whole.resize(std::min(whole.size(), q.rows));
-            const std::optional<std::vector<TaskRecord>> first = places.first(tasksOf(q.open), q.rows);
-            ASSERT_TRUE(first);
-            EXPECT_EQ(idsOf(*first), idsOf(whole));
+        for (std::size_t round = 0; round < rounds; ++round) {
+            for (const Question& q : questions) {
+                SCOPED_TRACE(std::to_string(round) + ": " + q.open.join(u' ').toStdString());
+                std::vector<TaskRecord> whole = RecordOrder::manualSorted(tasksOf(q.open), order);
+                whole.resize(std::min(whole.size(), q.rows));
+                const std::optional<std::vector<TaskRecord>> first = places.first(tasksOf(q.open), q.rows);
+                ASSERT_TRUE(first);
+                EXPECT_EQ(idsOf(*first), idsOf(whole));
+            }
         }
     });
 }

@@ -36,7 +36,7 @@ bool readCheaply(const RowScreen& screen)
 std::optional<QSet<QString>> ids(const RowScreen& screen, const QString& listID, sql::Handle& h)
 {
     if (screen.tag())
-        return TagHolders::ids(*screen.tag(), h);
+        return TagHolders::ids(*screen.tag(), listID, h);
     if (screen.kinds())
         return openItems(listID, *screen.kinds(), h);
     return std::nullopt;

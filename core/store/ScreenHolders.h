@@ -28,8 +28,8 @@ inline constexpr std::int64_t kindItemsUpTo = 10000;
 // cost about three.
 bool readCheaply(const RowScreen& screen);
 
-// Among them every to-do of `listID` that meets `screen`: a tag's holders
-// in every list (TagHolders), a kind's open items of the list. None for
+// Among them every to-do of `listID` that meets `screen`: a tag's open
+// holders of the list (TagHolders), a kind's open items of the list. None for
 // another screen, or where they are more than a frame can read.
 std::optional<QSet<QString>> ids(const RowScreen& screen, const QString& listID, sql::Handle& h);
 

@@ -665,50 +665,48 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
     expectHeads(QStringLiteral("w000099"));
 }
 
-// Tags walked one after another share one bound: ten tags of many titles,
-// done ones, each held by a single open to-do at the end of the list, cost
-// no more than one walk of the list's first 15,000 rows, and leave no head;
-// so do thousands of lists walked.
+// Tags walked one after another share one bound. In Starred, sixteen tags
+// of 600 done titles and 200 open ones of the inbox each, starred only at
+// the inbox's end: the first three are read through their titles, the next
+// through the inbox's open ones until 2,000 of those are read, and the rest
+// walked, no more rows in all than one walk of 15,000 looks at; so a head
+// of five has rows and one of a hundred none. Empty lists above the inbox
+// are each looked up, a few hundred, or walked, a few rows of that bound.
 TEST_F(SmartListHeadPlans, ByTagTheWalksOfManyTagsShareOneBound)
 {
     store.write([&](sql::Handle& h) {
-        for (int i = 0; i < 4'000; ++i) {
+        const auto add = [&](const QString& id, const QString& title, bool completed, bool starred) {
             TaskRecord t = makeTask({"", "l-inbox", ""});
-            t.id = QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0'));
-            t.position = t.id;
-            t.title = QStringLiteral("Plain");
+            t.id = id;
+            t.position = id;
+            t.title = title;
+            t.completed = completed;
+            t.starred = starred;
             RowCoding::insert(h, t);
-        }
-        for (int tag = 0; tag < 10; ++tag) {
-            for (int i = 0; i < 600; ++i) {
-                TaskRecord t = makeTask({"", "l-inbox", ""});
-                t.id = QStringLiteral("d%1-%2").arg(tag).arg(i, 4, 10, QLatin1Char('0'));
-                t.title = QStringLiteral("Done #t%1").arg(tag);
-                t.completed = true;
-                RowCoding::insert(h, t);
-            }
-            TaskRecord last = makeTask({"", "l-inbox", ""});
-            last.id = QStringLiteral("q%1").arg(tag);
-            last.position = last.id;
-            last.title = QStringLiteral("Last #t%1").arg(tag);
-            RowCoding::insert(h, last);
+        };
+        for (int i = 0; i < 4'000; ++i)
+            add(QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("Plain"), false, true);
+        for (int tag = 0; tag < 16; ++tag) {
+            const QString name = QStringLiteral("#t%1").arg(tag, 2, 10, QLatin1Char('0'));
+            for (int i = 0; i < 600; ++i)
+                add(QStringLiteral("d%1-%2").arg(tag).arg(i, 4, 10, QLatin1Char('0')), "Done " + name, true, false);
+            for (int i = 0; i < 200; ++i)
+                add(QStringLiteral("p5%1-%2").arg(tag, 2, 10, QLatin1Char('0')).arg(i, 3, 10, QLatin1Char('0')),
+                    "Open " + name, false, false);
+            add(QStringLiteral("q%1").arg(tag, 2, 10, QLatin1Char('0')), "Last " + name, false, true);
         }
     });
     const auto head = [&](std::int64_t rows) {
         return store.read(
-            [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), {SmartList::All}, kToday, rows); });
+            [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), {SmartList::Starred}, kToday, rows); });
     };
-    // The first four tags are read through their titles, the fifth walked.
     const std::optional<SmartListReads::Rows> five = head(5);
     ASSERT_TRUE(five);
-    EXPECT_EQ(idsOf(five->tasks), firstByTag(store.smartList(SmartList::All, kToday), 5));
+    EXPECT_EQ(idsOf(five->tasks), firstByTag(store.smartList(SmartList::Starred, kToday), 5));
     EXPECT_FALSE(head(100));
-    // Each list walked costs a few rows of the bound: 2,000 empty lists above
-    // still leave room for the fifth tag's walk of the inbox's 4,000 rows,
-    // 3,000 none.
-    addEmptyLists(0, 2'000);
+    addEmptyLists(0, 400);
     EXPECT_TRUE(head(5));
-    addEmptyLists(2'000, 3'000);
+    addEmptyLists(400, 2'000);
     EXPECT_FALSE(head(5));
 }
 

@@ -3,7 +3,9 @@
 // through a word is kept only where its title holds the tag, and a tag
 // whose words' titles are many in every list (done ones too) is walked
 // instead. Here the titles found are the smart list's, in any of the user's
-// lists; a tag's walk passes over rows through its screen, and that of those
+// lists; a tag's walk passes over rows through its screen, list by list,
+// each list that holds few of the tag's open titles (none, most often) read
+// through them off the index instead (TagHolders); the walk of those
 // without a tag, which no screen tells, reads the list's own head further
 // and further.
 
@@ -11,8 +13,8 @@
 
 #include "core/store/DayKey.h"
 #include "core/store/Hashtags.h"
-#include "core/store/IDArray.h"
 #include "core/store/HeadKeep.h"
+#include "core/store/IDArray.h"
 #include "core/store/RowCoding.h"
 #include "core/store/RowScreen.h"
 #include "core/store/ScreenedWalk.h"
@@ -20,6 +22,7 @@
 #include "core/store/SmartListArguments.h"
 #include "core/store/StoreStatements.h"
 #include "core/store/TagCandidates.h"
+#include "core/store/TagHolders.h"
 #include "platform/sql/Handle.h"
 
 #include <QSet>
@@ -37,6 +40,10 @@ using SmartListReads::Shape;
 // A list's walk, even of no rows, costs about as much as passing this many:
 // thousands of lists above the tag's titles are bounded too.
 constexpr std::int64_t lookedAtPerList = 4;
+// Each list whose open titles' words are looked up costs a few lookups of
+// the index: past this many lists, they are walked instead, each a few rows
+// of the walks' bound.
+constexpr std::int64_t listsLookedUpTo = 500;
 // A walk's first read: enough for a tag of one title in eight.
 constexpr std::int64_t firstWalkPerRow = 8;
 constexpr std::int64_t firstWalkAtLeast = 256;
@@ -71,6 +78,10 @@ struct Bounds {
     std::int64_t docs = TagCandidates::docsUpTo;
     ScreenedWalk::Budget screened;
     std::int64_t read = walkedUpTo;
+    // The lists whose open titles' words are looked up, and the titles
+    // read through them.
+    std::int64_t lists = listsLookedUpTo;
+    std::int64_t held = TagHolders::upTo;
 };
 
 struct Tag : TagCandidates::Tag {
@@ -127,14 +138,49 @@ std::optional<std::vector<TaskRecord>> walked(
     }
 }
 
+bool walkedListByList(SmartList list)
+{
+    return list == SmartList::Assigned || list == SmartList::Starred || list == SmartList::All;
+}
+
+// The tag's open to-dos of `list` that meet `inList`, appended to `kept`
+// up to `wanted`, read through the words of the list's open titles
+// (TagHolders); false, `kept` as it was, where they are more than are left
+// to read (a walk then finds them), or the lists to look up are spent.
+bool readInList(const Asked& asked, const TagCandidates::Tag& tag, const QString& list, const RowScreen& inList,
+    const HeadKeep& keep, std::size_t wanted, std::vector<TaskRecord>& kept, Bounds& bounds)
+{
+    if (bounds.lists-- <= 0)
+        return false;
+    const std::optional<QSet<QString>> ids = TagHolders::ids(tag.tag, list, asked.h, bounds.held);
+    if (!ids)
+        return false;
+    if (ids->isEmpty())
+        return true;
+    bounds.held -= ids->size();
+    std::vector<sql::Value> arguments{IDArray(QStringList(ids->begin(), ids->end())).value(), list};
+    arguments.insert(arguments.end(), inList.values().begin(), inList.values().end());
+    std::vector<TaskRecord> found = RowCoding::queryAll<TaskRecord>(
+        asked.h, StoreStatements::screenedOpenOfListByID(inList), sql::Arguments(std::move(arguments)));
+    std::erase_if(found, [&](const TaskRecord& task) { return !keep(task) || !asked.takes(task); });
+    asked.order.sort(found);
+    for (TaskRecord& task : found) {
+        if (kept.size() == wanted)
+            break;
+        kept.push_back(std::move(task));
+    }
+    return true;
+}
+
 // A tag's first `rows` to-dos of the list, walked through its screen so
 // that the rows passed over are not decoded: a day list in its order, the
-// others list by list down the sidebar, taking from one budget of rows.
+// others list by list down the sidebar, taking from one budget of rows, a
+// list that holds few of the tag's open titles read through them instead.
 // Any other list (Today with its overdue first, Completed) is read whole.
 std::optional<std::vector<TaskRecord>> walkedThrough(
-    const Asked& asked, std::int64_t rows, const QString& tag, const HeadKeep& keep, Bounds& bounds)
+    const Asked& asked, std::int64_t rows, const TagCandidates::Tag& tag, const HeadKeep& keep, Bounds& bounds)
 {
-    const RowScreen screen = asked.ofAssignees(RowScreen::ofTag(tag));
+    const RowScreen screen = asked.ofAssignees(RowScreen::ofTag(tag.tag));
     const auto wanted = static_cast<std::size_t>(rows);
     ScreenedWalk::Budget& budget = bounds.screened;
     switch (asked.shape.list) {
@@ -158,12 +204,14 @@ std::optional<std::vector<TaskRecord>> walkedThrough(
         const QString statement = StoreStatements::screenedOpenOfListFrom(inList);
         std::vector<TaskRecord> kept;
         for (const QString& list : SmartListReads::listsInOrder(asked.mine.lists)) {
-            budget.lookedAt -= lookedAtPerList;
-            std::optional<std::vector<TaskRecord>> more
-                = ScreenedWalk(statement, list, inList, keep).walkWithin(asked.h, wanted, std::move(kept), budget);
-            if (!more)
-                return std::nullopt;
-            kept = std::move(*more);
+            if (!readInList(asked, tag, list, inList, keep, wanted, kept, bounds)) {
+                budget.lookedAt -= lookedAtPerList;
+                std::optional<std::vector<TaskRecord>> more
+                    = ScreenedWalk(statement, list, inList, keep).walkWithin(asked.h, wanted, std::move(kept), budget);
+                if (!more)
+                    return std::nullopt;
+                kept = std::move(*more);
+            }
             if (kept.size() == wanted)
                 break;
         }
@@ -189,14 +237,18 @@ SectionHeads::Section tagReads(const Asked& asked, Tag& tag, std::int64_t rows, 
 {
     return {
         [&, rows](std::int64_t upTo) {
+            // A tag of more titles than a short section holds is found list
+            // by list where the lists are walked so: the titles of other
+            // lists, and done ones, cost nothing there.
+            const bool many = tag.docs > SectionHeads::sortedUpTo && walkedListByList(asked.shape.list);
             const std::int64_t cost = TagCandidates::readingCost(tag);
-            if (cost <= bounds.docs) {
+            if (!many && cost <= bounds.docs) {
                 bounds.docs -= cost;
                 tag.held = holding(asked, tag);
             } else {
                 const HeadKeep holds
                     = [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); };
-                tag.held = walkedThrough(asked, rows, tag.tag, holds, bounds);
+                tag.held = walkedThrough(asked, rows, tag, holds, bounds);
             }
             return tag.held ? static_cast<std::int64_t>(tag.held->size()) : upTo + 1;
         },

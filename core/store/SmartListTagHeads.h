@@ -27,9 +27,11 @@ inline constexpr std::int64_t walkedUpTo = 2500;
 // list's order: each to-do once, in the list's order, so that grouped again
 // they make those very rows first, then the rest of the sections of the
 // to-dos of two tags. A tag's section is read through its words' titles
-// where they are few in every list, else walked in the list's order through
-// the tag's screen (ScreenedWalk: 15,000 rows looked at, every tag's walk
-// together); those without a tag are walked reading each row, up to
+// where they are few in every list, else list by list, each list through
+// the words of its own open titles (TagHolders) while they are few, or
+// walked in the list's order through the tag's screen (ScreenedWalk:
+// 15,000 rows looked at, every tag's walk together); a day list is walked
+// in its order. Those without a tag are walked reading each row, up to
 // walkedUpTo (the list's first 1,700 for a screenful). None for Agents,
 // where the tags settled (TagCandidates) head too few sections, or where
 // the walks find too few of the sections' first rows within their bounds.

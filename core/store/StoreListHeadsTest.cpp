@@ -422,6 +422,8 @@ TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
 // Names of no open to-do of the list head the order: past 5,000 looked up
 // there is no head, nor through a tag's or a kind's screen, where only the
 // to-dos that may meet it are looked up past those, beyond 30,000 passed.
+// A tag's are the list's open holders, however many other lists' titles or
+// done ones hold it.
 TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHasNoHead)
 {
     enum class Through { none, tag, kind };
@@ -430,9 +432,11 @@ TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHas
         int missing;
         Through through;
         bool headed;
+        int heldElsewhere = 0;
     } const cases[] = {
         {"6,000 looked up", 6000, Through::none, false},
         {"6,000 passed through a tag's screen", 6000, Through::tag, true},
+        {"6,000 passed through a tag's screen, the tag's titles thousands elsewhere", 6000, Through::tag, true, 2500},
         {"6,000 passed through a kind's screen", 6000, Through::kind, true},
         {"31,000 passed through a tag's screen", 31000, Through::tag, false},
         {"31,000 passed through a kind's screen", 31000, Through::kind, false},
@@ -448,6 +452,12 @@ TEST(StoreListHeadsByHand, AManualOrderThatNamesNoOpenToDoForThousandsOfNamesHas
             Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
             for (const TaskRecord& t : tasks)
                 RowCoding::insert(h, t);
+            for (int i = 0; i < c.heldElsewhere; ++i) {
+                TaskRecord far = task(QStringLiteral("far-%1").arg(i), QStringLiteral("Far #trip"), QStringLiteral("a0"));
+                far.listID = i % 2 ? QStringLiteral("l-other") : kList;
+                far.completed = i % 2 == 0;
+                RowCoding::insert(h, far);
+            }
             RowCoding::insert(h, preference);
         });
         const std::optional<ListSort> sort = store.listSort(kList);

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace tf {
 
 namespace {
@@ -511,16 +513,23 @@ QString tagText(const QString& title)
     return text;
 }
 
-void v40TitleTags(Handle& h)
+// The titles' tags index, its entries' bodies made by `body` of a row of
+// tasks ("new" in the triggers, "tasks" in the fill); and the triggers that
+// keep one entry per titled row, the entry written again when `kept` (a
+// list of the columns that change it) changes.
+void titleTags(Handle& h, const std::function<QString(const QString& row)>& body, const QStringList& kept)
 {
     const QString add = QStringLiteral("INSERT INTO title_tags (task_id, body) SELECT new.id, %1 "
                                        "WHERE instr(new.title, '#') > 0; "
                                        "INSERT INTO title_tag_entries (task_id, entry) SELECT new.id, last_insert_rowid() "
                                        "WHERE instr(new.title, '#') > 0;")
-                            .arg(tagText(QStringLiteral("new.title")));
+                            .arg(body(QStringLiteral("new")));
     const QString remove = QStringLiteral("DELETE FROM title_tags WHERE rowid = "
                                           "(SELECT entry FROM title_tag_entries WHERE task_id = old.id); "
                                           "DELETE FROM title_tag_entries WHERE task_id = old.id;");
+    QStringList changed;
+    for (const QString& column : kept)
+        changed.append(QStringLiteral("old.%1 IS NOT new.%1").arg(column));
     run(h, {
         QStringLiteral("CREATE VIRTUAL TABLE title_tags USING fts5(task_id UNINDEXED, body, "
                        "tokenize = \"ascii tokenchars '#_-'\", detail = none)"),
@@ -529,7 +538,7 @@ void v40TitleTags(Handle& h)
         QStringLiteral("CREATE VIRTUAL TABLE title_tag_terms USING fts5vocab(title_tags, 'row')"),
         QStringLiteral("CREATE VIRTUAL TABLE title_tag_docs USING fts5vocab(title_tags, 'instance')"),
         QStringLiteral("INSERT INTO title_tags (task_id, body) SELECT id, %1 FROM tasks WHERE instr(title, '#') > 0")
-            .arg(tagText(QStringLiteral("title"))),
+            .arg(body(QStringLiteral("tasks"))),
         QStringLiteral("INSERT INTO title_tag_entries (task_id, entry) SELECT task_id, rowid FROM title_tags"),
         // It merges in the writes' steps, as the search index does.
         QStringLiteral("INSERT INTO title_tags (title_tags, rank) VALUES ('automerge', 0)"),
@@ -537,10 +546,17 @@ void v40TitleTags(Handle& h)
     });
     // As a script, so that no statement of the triggers stays prepared.
     h.executeScript(QStringLiteral("CREATE TRIGGER title_tags_insert AFTER INSERT ON tasks BEGIN %1 END;\n"
-                                   "CREATE TRIGGER title_tags_update AFTER UPDATE OF title, id ON tasks "
-                                   "WHEN old.title IS NOT new.title OR old.id IS NOT new.id BEGIN %2 %1 END;\n"
+                                   "CREATE TRIGGER title_tags_update AFTER UPDATE OF %3 ON tasks "
+                                   "WHEN %4 BEGIN %2 %1 END;\n"
                                    "CREATE TRIGGER title_tags_delete AFTER DELETE ON tasks BEGIN %2 END;\n")
-                        .arg(add, remove));
+                        .arg(add, remove, kept.join(QStringLiteral(", ")), changed.join(QStringLiteral(" OR "))));
+}
+
+void v40TitleTags(Handle& h)
+{
+    titleTags(
+        h, [](const QString& row) { return tagText(row + QStringLiteral(".title")); },
+        {QStringLiteral("title"), QStringLiteral("id")});
 }
 
 // Newest first, a list walks its open to-dos off an index of their ids,
@@ -616,6 +632,41 @@ void v46OpenAssignedTasksIndex(Handle& h)
                              "WHERE completed = 0 AND assignee_id IS NOT NULL"));
 }
 
+// A list's sections by tag are read off the words of its own open titles'
+// tags: an open title's entry also holds each of its words that start a tag
+// (a "#" after the start or white space) after its list's words' start
+// (OpenListWords). So a tag held by thousands of titles of other lists, or
+// done ones, costs a list nothing. The entry is written again when the
+// to-do moves, is done or is reopened.
+void v47TitleTagsOfOpenLists(Handle& h)
+{
+    run(h, {
+        QStringLiteral("DROP TRIGGER title_tags_insert"),
+        QStringLiteral("DROP TRIGGER title_tags_update"),
+        QStringLiteral("DROP TRIGGER title_tags_delete"),
+        QStringLiteral("DROP TABLE title_tag_docs"),
+        QStringLiteral("DROP TABLE title_tag_terms"),
+        QStringLiteral("DROP TABLE title_tag_entries"),
+        QStringLiteral("DROP TABLE title_tags"),
+    });
+    titleTags(
+        h,
+        [](const QString& row) {
+            // The list's words start at each "#" that starts a tag: after
+            // the start or white space, ASCII's too. The title's text is
+            // named once, as SQLite's parser holds only so many calls within
+            // calls.
+            QString spaced = QStringLiteral("' ' || text");
+            for (int c = 9; c <= 13; ++c)
+                spaced = QStringLiteral("replace(%1, char(%2), ' ')").arg(spaced).arg(c);
+            return QStringLiteral("(SELECT text || CASE WHEN completed = 0 "
+                                  "THEN replace(%1, ' #', ' _o' || lower(hex(list_id)) || '#') ELSE '' END "
+                                  "FROM (SELECT %2 AS text, %3.completed AS completed, %3.list_id AS list_id))")
+                .arg(spaced, tagText(row + QStringLiteral(".title")), row);
+        },
+        {QStringLiteral("title"), QStringLiteral("id"), QStringLiteral("list_id"), QStringLiteral("completed")});
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -667,6 +718,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v44 due date order index"), v44DueDateOrderIndex);
     m.add(QStringLiteral("v45 agent marks indexes"), v45AgentMarksIndexes);
     m.add(QStringLiteral("v46 open assigned tasks index"), v46OpenAssignedTasksIndex);
+    m.add(QStringLiteral("v47 title tags of open lists"), v47TitleTagsOfOpenLists);
     return m;
 }
 

@@ -65,6 +65,7 @@ const QStringList allSteps{
     "v44 due date order index",
     "v45 agent marks indexes",
     "v46 open assigned tasks index",
+    "v47 title tags of open lists",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -260,18 +261,29 @@ std::int64_t count(Store& store, const QString& sql)
     return store.read([&](Handle& h) { return *h.scalar(sql)->integer(); });
 }
 
-// The tag index's words with a "#", as "task word", by task; each entry
-// kept for a to-do names a document of that to-do, and no document is
-// left without one.
+// The tag index's words with a "#", as "task word", and the words of the
+// open titles' lists, as "task list:word", in that order; each entry kept
+// for a to-do names a document of that to-do, and no document is left
+// without one.
 QStringList tagEntries(Store& store)
 {
     return store.read([](Handle& h) {
         QStringList out;
-        for (const auto& row : h.query(QStringLiteral(
-                 "SELECT title_tags.task_id, title_tag_docs.term FROM title_tag_docs "
-                 "JOIN title_tags ON title_tags.rowid = title_tag_docs.doc "
-                 "WHERE title_tag_docs.term >= '#' AND title_tag_docs.term < '$' ORDER BY 1, 2")))
-            out.append(row.text("task_id") + QLatin1Char(' ') + row.text("term"));
+        for (const auto& [from, to] : {std::pair{"#", "$"}, std::pair{"_o", "_p"}}) {
+            for (const auto& row : h.query(QStringLiteral("SELECT title_tags.task_id, title_tag_docs.term FROM title_tag_docs "
+                                                          "JOIN title_tags ON title_tags.rowid = title_tag_docs.doc "
+                                                          "WHERE title_tag_docs.term >= ? AND title_tag_docs.term < ?"),
+                     {QString::fromLatin1(from), QString::fromLatin1(to)})) {
+                QString term = row.text("term");
+                if (term.startsWith(QLatin1String("_o"))) {
+                    const qsizetype hash = term.indexOf(QLatin1Char('#'));
+                    term = QString::fromUtf8(QByteArray::fromHex(term.mid(2, hash - 2).toLatin1()))
+                        + QLatin1Char(':') + term.mid(hash);
+                }
+                out.append(row.text("task_id") + QLatin1Char(' ') + term);
+            }
+        }
+        out.sort();
         const auto number = [&](const char* sql) { return *h.scalar(QString::fromLatin1(sql))->integer(); };
         const std::int64_t documents = number("SELECT count(*) FROM title_tags");
         EXPECT_EQ(number("SELECT count(*) FROM title_tag_entries"), documents);
@@ -617,22 +629,37 @@ TEST_F(StoreMigrationsTest, TheTagIndexFollowsEveryTitle)
              for (const TaskRecord& t : {task("t1", "Buy #Milk"), task("t2", "plain"), task("t3", "#a #b#c, x")})
                  Store::saveRow(t, h);
          },
-         {"t1 #milk", "t3 #a", "t3 #b#c"}},
+         {"t1 #milk", "t1 l1:#milk", "t3 #a", "t3 #b#c", "t3 l1:#a", "t3 l1:#b#c"}},
         {"renamed, white space outside ASCII before a tag",
          [&](Handle& h) { Store::updateRow(task("t1", "#Bread\xC2\xA0#jam\xE2\x80\x83#tea"), h); },
-         {"t1 #bread", "t1 #jam", "t1 #tea", "t3 #a", "t3 #b#c"}},
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t1 l1:#bread", "t1 l1:#jam", "t1 l1:#tea", "t3 #a", "t3 #b#c",
+             "t3 l1:#a", "t3 l1:#b#c"}},
         {"a title given its first #", [&](Handle& h) { Store::updateRow(task("t2", "now #tagged"), h); },
-         {"t1 #bread", "t1 #jam", "t1 #tea", "t2 #tagged", "t3 #a", "t3 #b#c"}},
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t1 l1:#bread", "t1 l1:#jam", "t1 l1:#tea", "t2 #tagged",
+             "t2 l1:#tagged", "t3 #a", "t3 #b#c", "t3 l1:#a", "t3 l1:#b#c"}},
         {"a title losing its tags", [&](Handle& h) { Store::updateRow(task("t3", "no tags"), h); },
-         {"t1 #bread", "t1 #jam", "t1 #tea", "t2 #tagged"}},
-        {"completed, its title alone",
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t1 l1:#bread", "t1 l1:#jam", "t1 l1:#tea", "t2 #tagged",
+             "t2 l1:#tagged"}},
+        {"completed: its list's words go",
          [&](Handle& h) {
              TaskRecord done = task("t2", "now #tagged");
              done.completed = true;
              Store::updateRow(done, h);
          },
-         {"t1 #bread", "t1 #jam", "t1 #tea", "t2 #tagged"}},
-        {"deleted", [&](Handle& h) { Store::deleteRow(EntityType::task, QStringLiteral("t1"), h); }, {"t2 #tagged"}},
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t1 l1:#bread", "t1 l1:#jam", "t1 l1:#tea", "t2 #tagged"}},
+        {"reopened in another list",
+         [&](Handle& h) {
+             TaskRecord moved = task("t2", "now #tagged");
+             moved.listID = QStringLiteral("l2");
+             Store::updateRow(moved, h);
+         },
+         {"t1 #bread", "t1 #jam", "t1 #tea", "t1 l1:#bread", "t1 l1:#jam", "t1 l1:#tea", "t2 #tagged",
+             "t2 l2:#tagged"}},
+        {"a tag after a tab; a # within a word or after a stop starts no list's word",
+         [&](Handle& h) { Store::updateRow(task("t1", "x\t#tab issue#12 a.#b"), h); },
+         {"t1 #b", "t1 #tab", "t1 l1:#tab", "t2 #tagged", "t2 l2:#tagged"}},
+        {"deleted", [&](Handle& h) { Store::deleteRow(EntityType::task, QStringLiteral("t1"), h); },
+         {"t2 #tagged", "t2 l2:#tagged"}},
         {"saved as the server sent it",
          [&](Handle& h) {
              TaskRecord sent = task("t2", "#Synced \xC3\x89tude");
@@ -641,7 +668,7 @@ TEST_F(StoreMigrationsTest, TheTagIndexFollowsEveryTitle)
              object[QStringLiteral("type")] = QStringLiteral("task");
              Store::saveServerObject<TaskRecord>(JSONValue(std::move(object)), sent.id, false, h);
          },
-         {"t2 #synced"}},
+         {"t2 #synced", "t2 l1:#synced"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -652,21 +679,35 @@ TEST_F(StoreMigrationsTest, TheTagIndexFollowsEveryTitle)
 
 TEST_F(StoreMigrationsTest, TheTagIndexHoldsTheTitlesAlreadyThere)
 {
-    makeOlderDatabase(QStringLiteral("v39 open title order with due dates"), [](Handle& h) {
-        int n = 0;
-        for (const char* title : {"Plan #Home", "plain", "x\xE1\xA0\x8E#mongol\xE3\x80\x80#wide", "#\xC3\x89tude"})
-            h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
-                                     "VALUES (?, 0, 'l1', ?, 'a0', 0, 0)"),
-                      {QStringLiteral("t%1").arg(n++), QString::fromUtf8(title)});
-    });
-    Store store(path());
-    EXPECT_EQ(tagEntries(store),
-              (QStringList{"t0 #home", "t2 #mongol", "t2 #wide", QString::fromUtf8("t3 #\xC3\x89tude")}));
-    EXPECT_EQ(count(store, "SELECT count(*) FROM title_tags_config WHERE k = 'automerge' AND v = 0"), 1);
-    EXPECT_EQ(count(store, "SELECT count(*) FROM title_tags_config WHERE k = 'crisismerge' AND v = 64"), 1);
-    store.write([](Handle& h) { h.execute(QStringLiteral("UPDATE tasks SET title = 'Plan #away' WHERE id = 't0'")); });
-    EXPECT_EQ(tagEntries(store),
-              (QStringList{"t0 #away", "t2 #mongol", "t2 #wide", QString::fromUtf8("t3 #\xC3\x89tude")}));
+    // Before the tags' index, and before its lists' words.
+    for (const char* before : {"v39 open title order with due dates", "v46 open assigned tasks index"}) {
+        SCOPED_TRACE(before);
+        for (const char* end : {"", "-wal", "-shm"})
+            QFile::remove(path() + QLatin1String(end));
+        makeOlderDatabase(QString::fromLatin1(before), [](Handle& h) {
+            int n = 0;
+            for (const char* title :
+                {"Plan #Home", "plain", "x\xE1\xA0\x8E#mongol\xE3\x80\x80#wide", "#\xC3\x89tude", "done #gone"}) {
+                h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                         "VALUES (?, 0, ?, ?, 'a0', 0, ?)"),
+                    {QStringLiteral("t%1").arg(n), n == 3 ? QStringLiteral("l2") : QStringLiteral("l1"),
+                        QString::fromUtf8(title), n == 4 ? 1 : 0});
+                ++n;
+            }
+        });
+        Store store(path());
+        const QString etude = QString::fromUtf8("#\xC3\x89tude");
+        EXPECT_EQ(tagEntries(store),
+            (QStringList{"t0 #home", "t0 l1:#home", "t2 #mongol", "t2 #wide", "t2 l1:#mongol", "t2 l1:#wide",
+                "t3 " + etude, "t3 l2:" + etude, "t4 #gone"}));
+        EXPECT_EQ(count(store, "SELECT count(*) FROM title_tags_config WHERE k = 'automerge' AND v = 0"), 1);
+        EXPECT_EQ(count(store, "SELECT count(*) FROM title_tags_config WHERE k = 'crisismerge' AND v = 64"), 1);
+        store.write(
+            [](Handle& h) { h.execute(QStringLiteral("UPDATE tasks SET title = 'Plan #away' WHERE id = 't0'")); });
+        EXPECT_EQ(tagEntries(store),
+            (QStringList{"t0 #away", "t0 l1:#away", "t2 #mongol", "t2 #wide", "t2 l1:#mongol", "t2 l1:#wide",
+                "t3 " + etude, "t3 l2:" + etude, "t4 #gone"}));
+    }
 }
 
 TEST_F(StoreMigrationsTest, AFailingStepIsUndoneAndStopsTheOpen)

@@ -138,8 +138,9 @@ const QString& openCounts();
 const QString& tagTermsBetween();
 // A list's open to-dos whose titles hold a word: ? = the word, ? = the list.
 const QString& openOfTagTerm();
-// The ids of the to-dos of any list, done ones too, whose titles hold one
-// of some words: ? = the words as a match expression of phrases.
+// The ids of the to-dos whose titles hold one of some words (a list's open
+// ones, where they are its words): ? = the words as a match expression of
+// phrases.
 const QString& idsHoldingTagTerms();
 // The titles of any list holding a word, counted up to ?: ? = the word.
 const QString& tagTermDocsUpTo();

@@ -24,13 +24,6 @@ namespace tf::TagCandidates {
 
 namespace {
 
-const QString& hashTerms()
-{
-    static const QString text = QStringLiteral(
-        "SELECT term, doc FROM title_tag_terms WHERE term >= '#' AND term < '$' ORDER BY term LIMIT ?");
-    return text;
-}
-
 // Where the words are more than termsUpTo, those read past the first ones
 // before any section is settled: few in any account.
 constexpr std::int64_t outOfOrderUpTo = 200;
@@ -41,6 +34,10 @@ constexpr qsizetype floorUpTo = 32;
 // The words read and their tags, those settled in the sections' order.
 class Candidates {
 public:
+    // The words' start: empty for every title's, else a list's open ones'.
+    explicit Candidates(QString prefix) : prefix(std::move(prefix)) {}
+
+    const QString prefix;
     std::vector<Tag> tags;
     // Every word with a "#" is read, so every tag is known.
     bool whole = true;
@@ -52,7 +49,7 @@ public:
             if (read_.contains(term))
                 continue;
             read_.insert(term);
-            const QString tag = Hashtags::in(term).value(0);
+            const QString tag = Hashtags::in(term.mid(prefix.size())).value(0);
             if (tag.isEmpty())
                 continue;
             auto at = byTag_.constFind(tag);
@@ -101,7 +98,7 @@ std::optional<QString> readOutOfOrder(Candidates& read, const QString& last, sql
         ++run;
     std::int64_t left = outOfOrderUpTo;
     const auto readRange = [&](const QString& from, const QString& to) {
-        const std::optional<std::vector<sql::Row>> terms = between(from, to, left, h);
+        const std::optional<std::vector<sql::Row>> terms = between(read.prefix + from, read.prefix + to, left, h);
         if (!terms)
             return false;
         left -= static_cast<std::int64_t>(terms->size());
@@ -129,15 +126,16 @@ std::optional<QString> readOutOfOrder(Candidates& read, const QString& last, sql
 
 } // namespace
 
-std::optional<Known> read(sql::Handle& h)
+std::optional<Known> read(sql::Handle& h, const QString& prefix)
 {
-    Candidates read;
-    const std::vector<sql::Row> terms = h.query(hashTerms(), {termsUpTo});
+    Candidates read(prefix);
+    const std::vector<sql::Row> terms = h.query(
+        StoreStatements::tagTermsBetween(), {prefix + QStringLiteral("#"), prefix + QStringLiteral("$"), termsUpTo});
     read.add(terms);
     std::optional<QString> floor;
     if (static_cast<std::int64_t>(terms.size()) == termsUpTo) {
         read.whole = false;
-        floor = readOutOfOrder(read, terms.back().text(QStringLiteral("term")), h);
+        floor = readOutOfOrder(read, terms.back().text(QStringLiteral("term")).mid(prefix.size()), h);
         if (!floor)
             return std::nullopt;
     }

@@ -17,8 +17,9 @@ class Handle;
 
 // The tags that may head sections by tag, read off the words of the titles
 // that hold a "#" (the index of schema step "v40 title tags") without
-// reading a title: every tag of every title, in any list, and some that are
-// none, which the titles read through the words weed out.
+// reading a title: every tag of every title, in any list, or of a list's
+// open titles alone (OpenListWords), and some that are none, which the
+// titles read through the words weed out.
 namespace TagCandidates {
 
 // Past this many words with a "#" among all the titles the candidates alone
@@ -30,15 +31,16 @@ struct Tag {
     QString tag;
     // The words whose first tag it is: a title holding the tag holds one.
     QStringList terms;
-    // The titles of any list, done ones too, that hold one of the words.
+    // The titles that hold one of the words: of any list, done ones too, or
+    // a list's open ones, where they are its words.
     std::int64_t docs = 0;
 };
 
 // The titles a head may read through the words, all its sections together,
 // past which a frame would not hold them and a walk after them: a section of
 // more is walked. Each word's lookup costs about as much as ten titles
-// read, so that many tags of a few titles each (in other lists) are bounded
-// too: bench/TagHeadBench times the worst of both.
+// read, so that many tags of a few titles each are bounded too:
+// bench/TagHeadBench times the worst of both.
 inline constexpr std::int64_t docsUpTo = 2'500;
 // What reading a tag's titles through its words costs of docsUpTo.
 std::int64_t readingCost(const Tag& tag);
@@ -53,8 +55,9 @@ struct Known {
 
 // The candidates settled: every tag where the words are no more than
 // termsUpTo, else those the first of them settle; none where those settle
-// nothing.
-std::optional<Known> read(sql::Handle& h);
+// nothing. Off the words of every title, or where `prefix` is a list's
+// (OpenListWords), of that list's open titles alone.
+std::optional<Known> read(sql::Handle& h, const QString& prefix = {});
 
 // Drops the rows of to-dos met before, keeping the first of each: a to-do of
 // two tags makes a row in both sections.

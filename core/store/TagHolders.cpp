@@ -1,6 +1,7 @@
 #include "core/store/TagHolders.h"
 
 #include "core/store/FtsQuery.h"
+#include "core/store/OpenListWords.h"
 #include "core/store/StoreStatements.h"
 #include "core/store/TagTerms.h"
 #include "platform/sql/Handle.h"
@@ -9,11 +10,11 @@
 
 namespace tf::TagHolders {
 
-std::optional<QSet<QString>> ids(const QString& tag, sql::Handle& h)
+std::optional<QSet<QString>> ids(const QString& tag, const QString& listID, sql::Handle& h, std::int64_t most)
 {
     if (tag.isEmpty())
         return std::nullopt;
-    const std::optional<QStringList> terms = TagTerms::of(tag, upTo, h);
+    const std::optional<QStringList> terms = TagTerms::of(tag, most, h, OpenListWords::prefix(listID));
     if (!terms)
         return std::nullopt;
     QSet<QString> ids;

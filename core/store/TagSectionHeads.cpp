@@ -1,9 +1,10 @@
 // The tags come out of the titles, so the first section's tag is the least
-// among all the list's open titles, which the words of the titles' tags
-// give (TagCandidates): each to-do found through a word is kept only where
-// its title really holds the tag. A section's to-dos are found through its
-// words' documents, a popular tag's walked in the list's order instead
-// (newest first or by title, in that order), through the tag's screen.
+// among all the list's open titles, which the words of those titles' tags
+// give (TagCandidates, OpenListWords): each to-do found through a word is
+// kept only where its title really holds the tag. A section's to-dos are
+// found through its words' documents, those of a tag of many of the list's
+// titles walked in the list's order instead (newest first or by title, in
+// that order), through the tag's screen.
 
 #include "core/store/TagSectionHeads.h"
 
@@ -11,6 +12,7 @@
 #include "core/store/FewKept.h"
 #include "core/store/Hashtags.h"
 #include "core/store/KeptHeads.h"
+#include "core/store/OpenListWords.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowScreen.h"
 #include "core/store/SectionHeads.h"
@@ -53,8 +55,10 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
 {
     return {
         [&](std::int64_t upTo) {
+            // The words' titles are the list's open ones, each holding the
+            // tag: more than upTo make a long section, walked unread.
             const std::int64_t cost = TagCandidates::readingCost(tag);
-            if (cost > docsLeft)
+            if (tag.docs > upTo || cost > docsLeft)
                 return upTo + 1;
             docsLeft -= cost;
             tag.open = openWithTag(listID, tag, filter, h);
@@ -67,8 +71,8 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             return std::vector<TaskRecord>(tag.open.begin(), first);
         },
         [&](std::int64_t rows) {
-            // Fewer titles anywhere than the rows asked: no walk finds them,
-            // and a walk that finds none looks at its whole bound.
+            // Fewer of the list's open titles than the rows asked: no walk
+            // finds them, and a walk that finds none looks at its whole bound.
             if (tag.docs < rows)
                 return std::vector<TaskRecord>();
             const HeadKeep holds = [&](const TaskRecord& task) {
@@ -117,7 +121,7 @@ std::optional<std::vector<TaskRecord>> eachOnce(std::vector<TaskRecord> rows, co
 std::optional<Head> head(
     const QString& listID, const std::optional<ListSort>& sort, std::int64_t rows, sql::Handle& h, const HeadKeep& filter)
 {
-    std::optional<TagCandidates::Known> known = TagCandidates::read(h);
+    std::optional<TagCandidates::Known> known = TagCandidates::read(h, OpenListWords::prefix(listID));
     if (!known)
         return std::nullopt;
     const std::optional<ApartSort> apart = ApartSort::of(sort, h);

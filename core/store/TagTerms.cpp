@@ -29,18 +29,18 @@ Range startingWith(const QString& prefix)
 
 } // namespace
 
-std::optional<QStringList> of(const QString& tag, std::int64_t titlesUpTo, sql::Handle& h)
+std::optional<QStringList> of(const QString& tag, std::int64_t titlesUpTo, sql::Handle& h, const QString& prefix)
 {
     // The words' index counts a range's titles word by word, all of them:
     // a popular tag's own word is told at once.
-    const QString own = QStringLiteral("#") + tag;
+    const QString own = prefix + QStringLiteral("#") + tag;
     if (h.queryOne(StoreStatements::tagTermDocsUpTo(), {own, titlesUpTo + 1})->integer(0) > titlesUpTo)
         return std::nullopt;
     QStringList terms;
     std::int64_t read = 0;
     std::int64_t cost = 0;
-    for (const QString& prefix : TagPrefixes::of(tag)) {
-        const Range range = startingWith(prefix);
+    for (const QString& start : TagPrefixes::of(tag)) {
+        const Range range = startingWith(prefix + start);
         const std::vector<sql::Row> rows
             = h.query(StoreStatements::tagTermsBetween(), {range.from, range.to, termsUpTo - read + 1});
         read += static_cast<std::int64_t>(rows.size());
@@ -49,7 +49,7 @@ std::optional<QStringList> of(const QString& tag, std::int64_t titlesUpTo, sql::
         for (const sql::Row& row : rows) {
             cost += row.integer(QStringLiteral("doc"));
             const QString term = row.text(QStringLiteral("term"));
-            if (Hashtags::in(term).value(0) == tag) {
+            if (Hashtags::in(term.mid(prefix.size())).value(0) == tag) {
                 cost += titlesPerLookup;
                 terms.push_back(term);
             }

@@ -22,7 +22,10 @@ namespace TagTerms {
 // The words whose first tag is `tag` (lowercased), each once; none where
 // more than 100 words are looked through, or where reading them and their
 // titles in every list would cost more than reading `titlesUpTo` titles.
-std::optional<QStringList> of(const QString& tag, std::int64_t titlesUpTo, sql::Handle& h);
+// Where `prefix` is a list's (OpenListWords), the words and titles are
+// those of the list's open titles alone.
+std::optional<QStringList> of(
+    const QString& tag, std::int64_t titlesUpTo, sql::Handle& h, const QString& prefix = {});
 
 } // namespace TagTerms
 } // namespace tf
