@@ -5,8 +5,8 @@
 // walks the list for them; and more words than the head reads, the list's
 // tag before or after them. And All, the smart list of both lists, in
 // sections by tag, the same way. Beside it, raw SQLite reading the list's
-// first 101 open rows from the same file. Each should stay well within a
-// frame (16 ms).
+// first 101 open rows from the same file. Each should stay within a frame
+// (16 ms); "rows" counts the head's rows, none where it gives none.
 
 #include "bench/RatioReporter.h"
 
