@@ -132,9 +132,9 @@ const QString& manualOrderRow();
 const QString& setting();
 // Open to-dos per list, as list_id and n.
 const QString& openCounts();
-// The words with a "#" of the titles' tags index in a range of their bytes,
-// each with the titles holding it in any list: ? = from, ? = up to (not
-// included), ? = the rows wanted.
+// The words of the titles' tags index in a range of their bytes, each with
+// the titles holding it (a list's open ones, for its words): ? = from, ? =
+// up to (not included), ? = the rows wanted.
 const QString& tagTermsBetween();
 // A list's open to-dos whose titles hold a word: ? = the word, ? = the list.
 const QString& openOfTagTerm();
@@ -142,7 +142,7 @@ const QString& openOfTagTerm();
 // ones, where they are its words): ? = the words as a match expression of
 // phrases.
 const QString& idsHoldingTagTerms();
-// The titles of any list holding a word, counted up to ?: ? = the word.
+// The titles holding a word, counted up to ?: ? = the word.
 const QString& tagTermDocsUpTo();
 // Kind, to-do and snippet of each search hit in rank order: ? = the FTS5
 // expression, ? = the rows wanted.
