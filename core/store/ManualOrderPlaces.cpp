@@ -119,20 +119,24 @@ std::optional<std::vector<std::ptrdiff_t>> ManualOrderPlaces::walkedPlaces(
     return places;
 }
 
-std::vector<std::ptrdiff_t> ManualOrderPlaces::tabledPlaces(const std::vector<TaskRecord>& open) const
+std::size_t ManualOrderPlaces::slotOf(QStringView text, std::size_t hash) const
 {
     const std::size_t mask = table_.size() - 1;
-    std::vector<std::ptrdiff_t> places(open.size(), unplaced);
-    for (std::size_t i = 0; i < open.size(); ++i) {
-        const std::size_t hash = hashOf(open[i].id);
-        for (std::size_t slot = hash & mask; table_[slot] != unplaced; slot = (slot + 1) & mask) {
-            const Name& name = read_[static_cast<std::size_t>(table_[slot])];
-            if (name.hash == hash && name.text == open[i].id) {
-                places[i] = table_[slot];
-                break;
-            }
-        }
+    std::size_t slot = hash & mask;
+    while (table_[slot] != unplaced) {
+        const Name& kept = read_[static_cast<std::size_t>(table_[slot])];
+        if (kept.hash == hash && kept.text == text)
+            break;
+        slot = (slot + 1) & mask;
     }
+    return slot;
+}
+
+std::vector<std::ptrdiff_t> ManualOrderPlaces::tabledPlaces(const std::vector<TaskRecord>& open) const
+{
+    std::vector<std::ptrdiff_t> places(open.size(), unplaced);
+    for (std::size_t i = 0; i < open.size(); ++i)
+        places[i] = table_[slotOf(open[i].id, hashOf(open[i].id))];
     return places;
 }
 
@@ -141,17 +145,10 @@ void ManualOrderPlaces::fillTable()
     if (nameAt(namesReadUpTo))
         return;
     table_.assign(std::bit_ceil(2 * read_.size() + 2), static_cast<std::int32_t>(unplaced));
-    const std::size_t mask = table_.size() - 1;
     for (std::size_t at = 0; at < read_.size(); ++at) {
-        std::size_t slot = read_[at].hash & mask;
-        while (table_[slot] != unplaced) {
-            const Name& kept = read_[static_cast<std::size_t>(table_[slot])];
-            if (kept.hash == read_[at].hash && kept.text == read_[at].text)
-                break;
-            slot = (slot + 1) & mask;
-        }
-        if (table_[slot] == unplaced)
-            table_[slot] = static_cast<std::int32_t>(at);
+        std::int32_t& slot = table_[slotOf(read_[at].text, read_[at].hash)];
+        if (slot == unplaced)
+            slot = static_cast<std::int32_t>(at);
     }
 }
 

@@ -54,6 +54,9 @@ private:
     // of the order until `rows` are placed, or off the table.
     std::optional<std::vector<std::ptrdiff_t>> walkedPlaces(const std::vector<TaskRecord>& open, std::size_t rows);
     std::vector<std::ptrdiff_t> tabledPlaces(const std::vector<TaskRecord>& open) const;
+    // The table's slot holding the name's first mention, or the empty one
+    // where it would go.
+    std::size_t slotOf(QStringView text, std::size_t hash) const;
     // Reads the whole order and fills the table; none where it names more
     // than namesReadUpTo, the walks then going on.
     void fillTable();
