@@ -138,15 +138,16 @@ struct Large {
     std::unique_ptr<bench::RawStoreReader> raw;
 
     // `agentEvery`: every so many to-dos the user's own agent's; none at 0.
-    // `longLived`: the agent also commented on each of its done to-dos.
-    explicit Large(int agentEvery = 0, bool longLived = false)
+    // `doneComments`: the agent also commented so many times on each of its
+    // done to-dos.
+    explicit Large(int agentEvery = 0, int doneComments = 0)
     {
         testing::LargeAccount::fill(*store);
         if (agentEvery > 0) {
             giveToAgent(agentEvery);
         }
-        if (longLived) {
-            commentOnDone();
+        if (doneComments > 0) {
+            commentOnDone(doneComments);
         }
         raw = std::make_unique<bench::RawStoreReader>(dir.filePath(QStringLiteral("store.sqlite")));
     }
@@ -181,14 +182,16 @@ struct Large {
         });
     }
 
-    void commentOnDone()
+    void commentOnDone(int times)
     {
         const QDateTime lastWeek = clock.now().addDays(-7);
         store->write([&](sql::Handle& h) {
             const std::vector<sql::Row> done = h.query(
                 QStringLiteral("SELECT id, list_id FROM tasks WHERE assignee_id = 'ag-1' AND completed = 1"));
-            for (const sql::Row& task : done)
-                agentComments(h, task, lastWeek, QStringLiteral("Done"));
+            for (const sql::Row& task : done) {
+                for (int k = 0; k < times; ++k)
+                    agentComments(h, task, lastWeek.addSecs(k), QStringLiteral("Done"));
+            }
         });
     }
 
@@ -219,10 +222,17 @@ Large& agentsAccount()
 }
 
 // agentsAccount's, whose agent also commented on each of the 6,000 to-dos it
-// finished: more marks than a head reads, nearly all on done to-dos.
+// finished: its acts nearly all on done to-dos.
 Large& longLivedAgentAccount()
 {
-    static Large shared(5, true);
+    static Large shared(5, 1);
+    return shared;
+}
+
+// The same, three comments on each: 18,000 acts on done to-dos.
+Large& veryLongLivedAgentAccount()
+{
+    static Large shared(5, 3);
     return shared;
 }
 
@@ -644,6 +654,8 @@ BENCHMARK_CAPTURE(FirstFrame, allByStatusManyAgents, SmartList::All, Grouping::s
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, agentsLongLived, SmartList::Agents, Grouping::status, longLivedAgentAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByStatusVeryLongLived, SmartList::All, Grouping::status, veryLongLivedAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -659,6 +671,7 @@ int main(int argc, char** argv)
     largeAccount();
     agentsAccount();
     longLivedAgentAccount();
+    veryLongLivedAgentAccount();
     fewAgentsAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
@@ -685,6 +698,8 @@ int main(int argc, char** argv)
                 "RawHead/all"},
             {"Agents by agent status, a comment on each of its 6,000 done ones, first frame",
                 "FirstFrame/agentsLongLived", "RawHead/all"},
+            {"All by agent status, three comments on each of its 6,000 done ones, first frame",
+                "FirstFrame/allByStatusVeryLongLived", "RawHead/all"},
             {"Agents by agent, first frame (beside All's own first rows)", "FirstFrame/agentsByAgent", "RawHead/all"},
             {"Agents by date, first frame (beside All's own first rows)", "FirstFrame/agentsByDate", "RawHead/all"},
             {"Agents by tag, first frame (beside All's own first rows)", "FirstFrame/agentsByTag", "RawHead/all"},

@@ -204,6 +204,8 @@ enum class Shape {
     byManyAgentsStatus,
     // That agent also commented on each of its done to-dos.
     byLongLivedAgentStatus,
+    // Three times on each.
+    byVeryLongLivedAgentStatus,
     withFiles,
     manyFiles,
     lateFiles,
@@ -261,7 +263,8 @@ bool withPages(Shape shape)
 bool byAgentStatus(Shape shape)
 {
     return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus
-        || shape == Shape::byLongLivedAgentStatus || shape == Shape::filteredByStatus;
+        || shape == Shape::byLongLivedAgentStatus || shape == Shape::byVeryLongLivedAgentStatus
+        || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -391,7 +394,10 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if ((shape == Shape::byStatus || shape == Shape::filteredByStatus) && i % 5000 == 7) {
                 task.assigneeID = agent;
             }
-            const bool manyAgents = shape == Shape::byManyAgentsStatus || shape == Shape::byLongLivedAgentStatus;
+            const int doneComments = shape == Shape::byLongLivedAgentStatus ? 1
+                : shape == Shape::byVeryLongLivedAgentStatus                ? 3
+                                                                            : 0;
+            const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0;
             if (manyAgents && i % 5 == 2) {
                 task.assigneeID = agent;
             }
@@ -408,9 +414,9 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if (busy) {
                 makeActs(h, task, i / 99);
             }
-            if (shape == Shape::byLongLivedAgentStatus && task.completed && task.assigneeID == agent) {
+            for (int k = 0; task.completed && task.assigneeID == agent && k < doneComments; ++k) {
                 CommentRecord done = tf::testing::makeComment(
-                    UUIDv7::generate(QDateTime::currentDateTimeUtc().addDays(-7)), task.id, task.listID);
+                    UUIDv7::generate(QDateTime::currentDateTimeUtc().addDays(-7).addSecs(k)), task.id, task.listID);
                 done.authorID = agent;
                 RowCoding::insert(h, done);
             }
@@ -482,6 +488,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byBusyStatus:
     case Shape::byManyAgentsStatus:
     case Shape::byLongLivedAgentStatus:
+    case Shape::byVeryLongLivedAgentStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
@@ -1660,6 +1667,10 @@ void PaneSelectByLongLivedAgentStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byLongLivedAgentStatus);
 }
+void PaneSelectByVeryLongLivedAgentStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byVeryLongLivedAgentStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1805,6 +1816,10 @@ void PlainSelectByManyAgentsStatus(benchmark::State& state)
 void PlainSelectByLongLivedAgentStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byLongLivedAgentStatus);
+}
+void PlainSelectByVeryLongLivedAgentStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byVeryLongLivedAgentStatus);
 }
 void PlainSelectByPersonWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PlainSelectByStatusWhole(benchmark::State& state) { plainSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
@@ -2000,6 +2015,8 @@ BENCHMARK(PaneSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByVeryLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByVeryLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneRegroupByStatusWhole)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatusWhole)->Unit(benchmark::kMillisecond);
@@ -2144,6 +2161,8 @@ int main(int argc, char** argv)
                 "PlainSelectByManyAgentsStatus"},
             {"100,000 by the status of that agent, a comment on each of its done ones: first frame",
                 "PaneSelectByLongLivedAgentStatus", "PlainSelectByLongLivedAgentStatus"},
+            {"100,000 by the status of that agent, three comments on each of its done ones: first frame",
+                "PaneSelectByVeryLongLivedAgentStatus", "PlainSelectByVeryLongLivedAgentStatus"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},

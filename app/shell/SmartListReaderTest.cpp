@@ -767,13 +767,14 @@ TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWhol
     });
     told();
     firstScreenfulsShow({SmartList::All, SmartList::Agents});
-    // More made by the agent, on a done to-do, than are counted.
+    // The agent at work on more of its open to-dos than a head reads.
     store->write([&](sql::Handle& h) {
-        for (int i = 0; i <= present::marksUpTo.marks; ++i) {
-            CommentRecord c = makeComment(QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0')),
-                QStringLiteral("z00000"), QStringLiteral("l-1"));
-            c.authorID = agentID;
-            RowCoding::insert(h, c);
+        for (int i = 0; i <= present::markedUpTo; ++i) {
+            TaskRecord t = makeTask(QStringLiteral("w%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("l-1"));
+            t.assigneeID = agentID;
+            t.agentClaimed = true;
+            t.assignedAt = now.addSecs(-60).toString(Qt::ISODateWithMs);
+            RowCoding::insert(h, t);
         }
     });
     told();

@@ -219,13 +219,16 @@ Worked workedOf(std::vector<TaskRecord>& tasks, const TimedPlaces& placed)
 }
 
 // The list's first `rows` by agent status, as markedStatusHead reads a
-// smart list's.
-std::optional<std::vector<TaskRecord>> markedListStatusHead(sql::Handle& h, const QString& listID,
-    const std::optional<ListSort>& sort, const QStringList& agents, std::int64_t rows, const QDateTime& now,
-    const HeadKeep& filter, const std::optional<RowScreen>& screen)
+// smart list's: the sections of a status first, the agents' to-dos they
+// worked on read whole; the queued walked; the last, of no agent's status,
+// every other open to-do in the list's order, walked.
+std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString& listID,
+    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
+    const std::optional<RowScreen>& screen)
 {
+    const QStringList agents = listAgents(h, listID);
     std::optional<std::vector<TaskRecord>> marked
-        = AssigneeSectionHeads::markedOfAssignees(listID, agents, marksUpTo, h);
+        = AssigneeSectionHeads::markedOfAssignees(listID, agents, markedUpTo, h);
     if (marked)
         marked = keptInOrder(h, std::move(*marked), sort, filter);
     if (!marked)
@@ -252,49 +255,6 @@ std::optional<std::vector<TaskRecord>> markedListStatusHead(sql::Handle& h, cons
         return std::nullopt;
     fill(out, std::move(*rest), rows);
     return out;
-}
-
-// Read as markedListStatusHead reads it; where that has none, the sections
-// of a status first, the agents' to-dos read whole (where they are few),
-// kept and sorted; the last, of no agent's status, holds every other open
-// to-do in the list's order, walked.
-std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString& listID,
-    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
-    const std::optional<RowScreen>& screen)
-{
-    const QStringList listsAgents = listAgents(h, listID);
-    if (std::optional<std::vector<TaskRecord>> marked
-        = markedListStatusHead(h, listID, sort, listsAgents, rows, now, filter, screen))
-        return marked;
-    std::optional<std::vector<TaskRecord>> agents
-        = AssigneeSectionHeads::openOfAssignees(listID, listsAgents, statusesUpTo, h);
-    if (!agents)
-        return std::nullopt;
-    agents = keptInOrder(h, std::move(*agents), sort, filter);
-    if (!agents)
-        return std::nullopt;
-    const std::optional<TimedPlaces> placed = sectionPlacesAt(h, *agents, Grouping::status, QString(), now);
-    std::vector<TaskRecord> head;
-    QStringList passedOver;
-    for (const PlacedSection& section : placed->sections) {
-        if (section.id == u"status")
-            continue;
-        for (const std::size_t at : section.places) {
-            passedOver.push_back((*agents)[at].id);
-            head.push_back(std::move((*agents)[at]));
-        }
-    }
-    const auto left = rows - static_cast<std::int64_t>(head.size());
-    if (left <= 0) {
-        head.resize(static_cast<std::size_t>(rows));
-        return head;
-    }
-    std::optional<std::vector<TaskRecord>> rest = headPassingOver(listID, sort, passedOver, left, filter, screen, h);
-    if (!rest)
-        return std::nullopt;
-    for (TaskRecord& task : *rest)
-        head.push_back(std::move(task));
-    return head;
 }
 
 } // namespace
@@ -388,7 +348,7 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
     std::int64_t rows, const QDateTime& now)
 {
     std::optional<SmartListReads::Rows> marked
-        = SmartListReads::markedOfAssignees(h, mine, shape, today, agents, marksUpTo);
+        = SmartListReads::markedOfAssignees(h, mine, shape, today, agents, markedUpTo);
     if (!marked)
         return std::nullopt;
     Worked worked = workedOf(marked->tasks, *sectionPlacesAt(h, marked->tasks, Grouping::status, today, now));

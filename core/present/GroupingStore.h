@@ -87,8 +87,9 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 // A smart list's first `rows` to-dos in sections by person or by agent
 // (SmartListReads::assigneesHead), by due date (SmartListReads::datesHead)
 // or by agent status at `now` (those its agents claimed or made something
-// on, within marksUpTo, the rest walked as queued; past it, its agents'
-// to-dos read whole, where they are no more than statusesUpTo), by tag
+// on, within markedUpTo in every list, the rest walked as queued; past it,
+// its agents' to-dos read whole, where they are no more than
+// statusesUpTo), by tag
 // (SmartListTagHeads::head: the to-dos of those rows, each once), or a day
 // list's by list (SmartListReads::listsHead), and the Agents list's in any
 // grouping (by agent status as above; else its to-dos read whole, where
@@ -104,18 +105,18 @@ std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const 
 std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const HeadKeep& filter = {});
 
-// How far a head by agent status counts the agents' claims and makes (done
-// to-dos' too, each told off an index), and the open to-dos among theirs
-// that it reads with their acts.
-inline constexpr AssigneeSectionHeads::MarkBounds marksUpTo{10'000, 2'000};
-// Where they are more, the agents' open to-dos of a list whose statuses a
-// head reads, their acts read together: about 7 ms of the window's thread
-// at a thousand.
+// How many of the open to-dos the agents hold and claimed or made something
+// on a head by agent status reads with their acts: of a list, or of every
+// list for a smart list.
+inline constexpr std::int64_t markedUpTo = 2'000;
+// Where they are more, the agents' open to-dos of a smart list whose
+// statuses a head reads, their acts read together: about 7 ms of the
+// window's thread at a thousand.
 inline constexpr std::int64_t statusesUpTo = 1024;
 // The same in sections by agent status at `now`, those `filter` keeps (every
-// one when empty), in any sort; none when the list's agents' marks pass
-// marksUpTo and they hold more than statusesUpTo of its open to-dos, or
-// where a frame would not hold the sort's read.
+// one when empty), in any sort; none when the list's agents claimed or made
+// something on more than markedUpTo of its open to-dos, or where a frame
+// would not hold the sort's read.
 std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter = {},
     const std::optional<RowScreen>& screen = std::nullopt);

@@ -327,15 +327,15 @@ struct StatusCase {
     int count;
     std::function<Work(int)> work;
     std::int64_t rows;
-    // Whether the agents' open to-dos are few enough for a head, or the
-    // things they made.
+    // Whether the agents worked on few enough of their open to-dos for a
+    // head.
     bool head;
     // The comments the agent made on a done to-do.
     int made = 0;
 };
 
-// More marks than a head counts.
-constexpr int madeTooMany = static_cast<int>(present::marksUpTo.marks) + 1;
+// Far more made on done to-dos than a head reads of the open ones.
+constexpr int madeOnDone = 12'000;
 
 TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
 {
@@ -362,13 +362,13 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return i % 2 ? Work::person : i % 40 == 0 ? Work::queued : Work::quiet; }, 1400, true},
         {"more of them, and thousands made by the agent on a done to-do", 2600,
             [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, 3000},
-        {"more of them, and more made by the agent than are counted", 2600,
-            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, false, madeTooMany},
+        {"more of them, and tens of thousands made by the agent on a done to-do", 2600,
+            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, madeOnDone},
         {"more of them at work than are read", 2600, [](int i) { return i % 13 ? Work::working : Work::nobody; }, 30,
             false},
-        {"fifty of them, at work and waiting, and more made by the agent than are counted: read whole", 2600,
+        {"fifty of them, at work and waiting, and tens of thousands made by the agent on a done to-do", 2600,
             [](int i) { return i % 50 == 0 ? Work::working : i % 50 == 1 ? Work::queued : Work::nobody; }, 30, true,
-            madeTooMany},
+            madeOnDone},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -189,8 +189,7 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
         // A long-lived agent's marks are mostly on done to-dos: told apart
         // without reading them.
         {"thousands made on a done to-do", 4000, mixed, 100, true, 3000},
-        {"more made than are counted, on a done to-do", 4000, mixed, 100, false,
-            static_cast<int>(present::marksUpTo.marks) + 1},
+        {"tens of thousands made on a done to-do", 4000, mixed, 100, true, 12'000},
         {"more of its open to-dos worked on than are read", 3200,
             [](int i) { return i % 4 ? Work::commented : Work::nobody; }, 100, false},
     };

@@ -190,21 +190,12 @@ QStringList everyOpenAssignee(sql::Handle& h)
     return assigneesWhere([](const QString&) { return true; }, h);
 }
 
-std::optional<std::vector<TaskRecord>> openOfAssignees(
-    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
-{
-    const std::vector<std::optional<QString>> members = membersOf({assignees, false});
-    if (heldUpTo(listID, members, upTo, h) > upTo)
-        return std::nullopt;
-    return sortedFirst(listID, members, upTo, h);
-}
-
 std::optional<std::vector<TaskRecord>> markedOfAssignees(
-    const QString& listID, const QStringList& assignees, MarkBounds bounds, sql::Handle& h)
+    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
 {
     if (assignees.isEmpty())
         return std::vector<TaskRecord>();
-    const std::optional<std::vector<std::int64_t>> rows = markedRows(listID, assignees, bounds, h);
+    const std::optional<std::vector<std::int64_t>> rows = markedRows(listID, assignees, upTo, h);
     if (!rows)
         return std::nullopt;
     std::vector<TaskRecord> out
@@ -214,23 +205,16 @@ std::optional<std::vector<TaskRecord>> markedOfAssignees(
 }
 
 std::optional<std::vector<std::int64_t>> markedRows(
-    const std::optional<QString>& listID, const QStringList& assignees, MarkBounds bounds, sql::Handle& h)
+    const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
 {
-    const QString ids = IDArray(assignees).value();
-    // Counting the marks off their indexes alone bounds the lookups that
-    // tell their open to-dos.
-    const std::optional<sql::Value> marks = h.scalar(StoreStatements::agentMarksUpTo(),
-        {sql::named(QStringLiteral("assignees"), ids), sql::named(QStringLiteral("rows"), bounds.marks + 1)});
-    if (marks && marks->integer() && *marks->integer() > bounds.marks)
-        return std::nullopt;
     sql::Arguments arguments{
-        sql::named(QStringLiteral("assignees"), ids), sql::named(QStringLiteral("rows"), bounds.marked + 1)};
+        sql::named(QStringLiteral("assignees"), IDArray(assignees).value()), sql::named(QStringLiteral("rows"), upTo + 1)};
     if (listID)
         arguments.add(sql::named(QStringLiteral("list"), *listID));
     std::vector<std::int64_t> out;
-    for (const sql::Row& row : h.query(StoreStatements::openAgentMarkRows(listID.has_value()), arguments))
+    for (const sql::Row& row : h.query(StoreStatements::workedRows(listID.has_value()), arguments))
         out.push_back(row.integer(0));
-    if (static_cast<std::int64_t>(out.size()) > bounds.marked)
+    if (static_cast<std::int64_t>(out.size()) > upTo)
         return std::nullopt;
     return out;
 }

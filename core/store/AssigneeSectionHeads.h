@@ -38,28 +38,16 @@ QStringList openAssignees(const QString& listID, sql::Handle& h);
 // The same for every list.
 QStringList everyOpenAssignee(sql::Handle& h);
 
-// The list's open to-dos assigned to any of `assignees`, in the list's own
-// order; none when they are more than `upTo`.
-std::optional<std::vector<TaskRecord>> openOfAssignees(
-    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
-
-// How far the agents' marks are counted before a head reads their to-dos:
-// their claims and makes, on done to-dos and in other lists too, and the
-// open to-dos among those they hold that a head reads.
-struct MarkBounds {
-    std::int64_t marks = 0;
-    std::int64_t marked = 0;
-};
-
-// The list's open to-dos held by one of `assignees` that they claimed or
-// made a comment, link or subtask on, in its own order: every other to-do
-// an agent holds open is queued. None where their marks pass `bounds`.
+// The list's open to-dos held by one of `assignees` that their assignee
+// claimed or made a comment, link or subtask on, in its own order: every
+// other to-do an agent holds open is queued. None where they are more than
+// `upTo`.
 std::optional<std::vector<TaskRecord>> markedOfAssignees(
-    const QString& listID, const QStringList& assignees, MarkBounds bounds, sql::Handle& h);
+    const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 // The rowids of those open to-dos, in `listID` or in any list, in no order;
-// none where the assignees' marks pass `bounds`, counted no further.
+// none where they are more than `upTo`.
 std::optional<std::vector<std::int64_t>> markedRows(
-    const std::optional<QString>& listID, const QStringList& assignees, MarkBounds bounds, sql::Handle& h);
+    const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.
 std::vector<TaskRecord> openHeadPassingOver(

@@ -222,7 +222,7 @@ std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, c
 }
 
 std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
-    const QStringList& assignees, AssigneeSectionHeads::MarkBounds bounds)
+    const QStringList& assignees, std::int64_t upTo)
 {
     if (!hasHead(shape.list) || shape.list == SmartList::Completed)
         return std::nullopt;
@@ -230,7 +230,7 @@ std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape sh
     if (mine.lists.empty() || assignees.isEmpty())
         return out;
     const std::optional<std::vector<std::int64_t>> rows
-        = AssigneeSectionHeads::markedRows(std::nullopt, assignees, bounds, h);
+        = AssigneeSectionHeads::markedRows(std::nullopt, assignees, upTo, h);
     if (!rows)
         return std::nullopt;
     sql::Arguments arguments

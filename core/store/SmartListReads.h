@@ -81,11 +81,12 @@ std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape,
 std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const QStringList& assignees, std::int64_t upTo);
 // The to-dos of the list (but Agents and Completed) held by one of
-// `assignees` that they claimed or made a comment, link or subtask on, in
-// its order: every other to-do an agent holds open is queued. None where
-// their marks pass `bounds` (AssigneeSectionHeads::markedRows).
+// `assignees` that their assignee claimed or made a comment, link or
+// subtask on, in its order: every other to-do an agent holds open is
+// queued. None where those are more than `upTo` in every list
+// (AssigneeSectionHeads::markedRows).
 std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
-    const QStringList& assignees, AssigneeSectionHeads::MarkBounds bounds);
+    const QStringList& assignees, std::int64_t upTo);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
 // list: list by list down the sidebar, each list's in the day list's order.
 // A list of up to 2,000 of them is read off the dated rows' index and

@@ -402,43 +402,38 @@ TEST_F(SmartListHeadPlans, EachHeadWalksAnIndexInItsOrder)
     }
 }
 
-// The agents' claims and makes are found from their side, each table
-// through its maker's index, and those on open to-dos the agents hold told
-// off the index of open assigned to-dos by key: however many to-dos the
-// agents hold, done or open, and whoever else made things, no row is read
-// but those the reads return.
-TEST_F(SmartListHeadPlans, AgentsMarksAreReadOffTheMakersIndexes)
+// The to-dos the agents worked on are found off the table of those by
+// assignee, and of a list by its list too, each one's rowid told by its
+// key: however many to-dos the agents hold, done or open, and whatever
+// they made on done ones, no row is read but those the reads return.
+TEST_F(SmartListHeadPlans, AgentsWorkedToDosAreReadOffTheirOwnTable)
 {
     const sql::Named assignees = sql::named(QStringLiteral("assignees"), QStringLiteral("[\"ag-1\"]"));
     const sql::Named lists = sql::named(QStringLiteral("lists"), QStringLiteral("[]"));
     const sql::Named rows = sql::named(QStringLiteral("rows"), 1);
-    const QStringList indexes{QStringLiteral("comments_on_author_id_task_id"),
-        QStringLiteral("links_on_created_by_id_task_id"), QStringLiteral("subtasks_on_created_by_id_task_id"),
-        QStringLiteral("tasks_open_claimed_on_assignee_id")};
-    const QString openByKey = QStringLiteral("COVERING INDEX tasks_open_assigned_on_id (id=? AND assignee_id=?");
+    const QString byAssignee
+        = QStringLiteral("SEARCH worked_tasks USING COVERING INDEX worked_tasks_on_assignee_id_list_id (assignee_id=?");
     const QString rowByKey = QStringLiteral("INTEGER PRIMARY KEY (rowid=?)");
     struct Plan {
         const char* what;
         QString shown;
-        QStringList seeks;
+        QString seek;
     };
     const Plan plans[] = {
-        {"counted", plan(StoreStatements::agentMarksUpTo(), {assignees, rows}).join(QLatin1Char('\n')), {}},
-        {"their open to-dos",
-            plan(StoreStatements::openAgentMarkRows(false), {assignees, rows}).join(QLatin1Char('\n')), {openByKey}},
+        {"their open to-dos", plan(StoreStatements::workedRows(false), {assignees, rows}).join(QLatin1Char('\n')),
+            byAssignee + QStringLiteral(")")},
         {"their open to-dos of a list",
-            plan(StoreStatements::openAgentMarkRows(true),
+            plan(StoreStatements::workedRows(true),
                 {assignees, rows, sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
                 .join(QLatin1Char('\n')),
-            {openByKey + QStringLiteral(" AND list_id=?")}},
+            byAssignee + QStringLiteral(" AND list_id=?)")},
     };
     for (const Plan& p : plans) {
         SCOPED_TRACE(p.what);
-        for (const QString& index : indexes)
-            EXPECT_TRUE(p.shown.contains(QStringLiteral("COVERING INDEX ") + index)) << p.shown.toStdString();
-        for (const QString& seek : p.seeks)
-            EXPECT_TRUE(p.shown.contains(seek)) << p.shown.toStdString();
-        EXPECT_FALSE(p.shown.contains(QRegularExpression(QStringLiteral("SCAN (comments|links|subtasks|tasks)\\b"))))
+        EXPECT_TRUE(p.shown.contains(p.seek)) << p.shown.toStdString();
+        EXPECT_TRUE(p.shown.contains(QStringLiteral("SEARCH tasks USING COVERING INDEX sqlite_autoindex_tasks_1 (id=?)")))
+            << p.shown.toStdString();
+        EXPECT_FALSE(p.shown.contains(QRegularExpression(QStringLiteral("SCAN (worked_tasks|tasks)\\b"))))
             << p.shown.toStdString();
     }
     // Then only those rows are read, each by its rowid.

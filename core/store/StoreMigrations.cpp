@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace tf {
 
@@ -667,6 +668,72 @@ void v47TitleTagsOfOpenLists(Handle& h)
         {QStringLiteral("title"), QStringLiteral("id"), QStringLiteral("list_id"), QStringLiteral("completed")});
 }
 
+// Whether the to-do `row` names is open and its assignee claimed it or made
+// a comment, link or subtask on it.
+QString workedOn(const QString& row)
+{
+    QStringList made;
+    for (const auto& [table, maker] : {std::pair{QStringLiteral("comments"), QStringLiteral("author_id")},
+             std::pair{QStringLiteral("links"), QStringLiteral("created_by_id")},
+             std::pair{QStringLiteral("subtasks"), QStringLiteral("created_by_id")}})
+        made.append(QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = %3.assignee_id AND task_id = %3.id)")
+                        .arg(table, maker, row));
+    return QStringLiteral("%1.completed = 0 AND %1.assignee_id IS NOT NULL AND (%1.agent_claimed = 1 OR %2)")
+        .arg(row, made.join(QStringLiteral(" OR ")));
+}
+
+// The to-do of `task`'s entry as it now stands, for a trigger of a table of
+// its children.
+QString workedAgain(const QString& task)
+{
+    return QStringLiteral("DELETE FROM worked_tasks WHERE task_id = %1; "
+                          "INSERT INTO worked_tasks (task_id, assignee_id, list_id) SELECT r.id, r.assignee_id, "
+                          "r.list_id FROM tasks AS r WHERE r.id = %1 AND %2;")
+        .arg(task, workedOn(QStringLiteral("r")));
+}
+
+// The open to-dos their assignees worked on, by assignee and list: an agent's
+// status sections read those alone, every other to-do it holds open being
+// queued. So a long-lived agent's thousands of comments on done to-dos cost
+// its head nothing. Triggers of the to-dos and of their comments, links and
+// subtasks keep the table as they stand; the old indexes of the agents'
+// marks read them all.
+void v48WorkedTasks(Handle& h)
+{
+    run(h, {
+        QStringLiteral("DROP INDEX tasks_open_claimed_on_assignee_id"),
+        QStringLiteral("DROP INDEX tasks_open_assigned_on_id"),
+        QStringLiteral("CREATE TABLE worked_tasks (task_id TEXT PRIMARY KEY NOT NULL, assignee_id TEXT NOT NULL, "
+                       "list_id TEXT NOT NULL) WITHOUT ROWID"),
+        QStringLiteral("CREATE INDEX worked_tasks_on_assignee_id_list_id ON worked_tasks (assignee_id, list_id)"),
+        QStringLiteral("INSERT INTO worked_tasks (task_id, assignee_id, list_id) SELECT id, assignee_id, list_id "
+                       "FROM tasks WHERE %1")
+            .arg(workedOn(QStringLiteral("tasks"))),
+    });
+    const QString add = QStringLiteral("INSERT INTO worked_tasks (task_id, assignee_id, list_id) "
+                                       "SELECT new.id, new.assignee_id, new.list_id WHERE %1;")
+                            .arg(workedOn(QStringLiteral("new")));
+    const QString remove = QStringLiteral("DELETE FROM worked_tasks WHERE task_id = old.id;");
+    QString script = QStringLiteral(
+        "CREATE TRIGGER worked_tasks_insert AFTER INSERT ON tasks WHEN new.assignee_id IS NOT NULL BEGIN %1 END;\n"
+        "CREATE TRIGGER worked_tasks_update AFTER UPDATE OF id, assignee_id, list_id, completed, agent_claimed "
+        "ON tasks WHEN old.assignee_id IS NOT NULL OR new.assignee_id IS NOT NULL BEGIN %2 %1 END;\n"
+        "CREATE TRIGGER worked_tasks_delete AFTER DELETE ON tasks WHEN old.assignee_id IS NOT NULL BEGIN %2 END;\n")
+                         .arg(add, remove);
+    for (const auto& [table, maker] : {std::pair{QStringLiteral("comments"), QStringLiteral("author_id")},
+             std::pair{QStringLiteral("links"), QStringLiteral("created_by_id")},
+             std::pair{QStringLiteral("subtasks"), QStringLiteral("created_by_id")}}) {
+        script += QStringLiteral(
+            "CREATE TRIGGER worked_tasks_%1_insert AFTER INSERT ON %1 WHEN new.%2 IS NOT NULL BEGIN %3 END;\n"
+            "CREATE TRIGGER worked_tasks_%1_update AFTER UPDATE OF task_id, %2 ON %1 BEGIN %4 %3 END;\n"
+            "CREATE TRIGGER worked_tasks_%1_delete AFTER DELETE ON %1 WHEN old.%2 IS NOT NULL BEGIN %4 END;\n")
+                      .arg(table, maker, workedAgain(QStringLiteral("new.task_id")),
+                          workedAgain(QStringLiteral("old.task_id")));
+    }
+    // As a script, so that no statement of the triggers stays prepared.
+    h.executeScript(script);
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -719,6 +786,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v45 agent marks indexes"), v45AgentMarksIndexes);
     m.add(QStringLiteral("v46 open assigned tasks index"), v46OpenAssignedTasksIndex);
     m.add(QStringLiteral("v47 title tags of open lists"), v47TitleTagsOfOpenLists);
+    m.add(QStringLiteral("v48 worked tasks"), v48WorkedTasks);
     return m;
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <tuple>
 
 namespace tf {
 namespace {
@@ -66,6 +67,7 @@ const QStringList allSteps{
     "v45 agent marks indexes",
     "v46 open assigned tasks index",
     "v47 title tags of open lists",
+    "v48 worked tasks",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -125,6 +127,7 @@ const std::map<QString, QString> expectedTables{
     {"title_tag_entries", "task_id TEXT NN PK, entry INTEGER NN"},
     {"title_tag_terms", "term , doc , cnt "},
     {"title_tag_docs", "term , doc , col , offset "},
+    {"worked_tasks", "task_id TEXT NN PK, assignee_id TEXT NN, list_id TEXT NN"},
     {"subtasks",
      "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, title TEXT NN, completed BOOLEAN NN, "
      "position TEXT NN, created_by_id TEXT, created_at TEXT, updated_at TEXT"},
@@ -182,8 +185,6 @@ const QStringList expectedIndexes{
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
     "tasks_on_list_id_position ON tasks (list_id, position, id)",
-    "tasks_open_assigned_on_id ON tasks (id, assignee_id, list_id, completed)",
-    "tasks_open_claimed_on_assignee_id ON tasks (assignee_id, id, agent_claimed, completed)",
     "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id, completed)",
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
     "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "
@@ -196,6 +197,7 @@ const QStringList expectedIndexes{
     "tasks_open_outside_ascii_on_list_id_title ON tasks (list_id, title, id, due_date, completed)",
     "tasks_open_starred_on_list_id ON tasks (list_id, completed, starred)",
     "users_on_owner_id ON users (owner_id)",
+    "worked_tasks_on_assignee_id_list_id ON worked_tasks (assignee_id, list_id)",
 };
 
 QString describeColumns(Handle& h, const QString& table)
@@ -352,6 +354,10 @@ TEST_F(StoreMigrationsTest, AFreshStoreRecordsEveryStepInOrderAndHasTheWholeSche
             expectedTriggers.append(QStringLiteral("search_%1_%2").arg(QLatin1String(table), QLatin1String(when)));
     for (const char* when : {"delete", "insert", "update"})
         expectedTriggers.append(QStringLiteral("title_tags_%1").arg(QLatin1String(when)));
+    for (const char* table : {"", "comments_", "links_", "subtasks_"})
+        for (const char* when : {"delete", "insert", "update"})
+            expectedTriggers.append(QStringLiteral("worked_tasks_%1%2").arg(QLatin1String(table), QLatin1String(when)));
+    expectedTriggers.sort();
     EXPECT_EQ(triggers(store), expectedTriggers);
 }
 
@@ -708,6 +714,166 @@ TEST_F(StoreMigrationsTest, TheTagIndexHoldsTheTitlesAlreadyThere)
             (QStringList{"t0 #away", "t0 l1:#away", "t2 #mongol", "t2 #wide", "t2 l1:#mongol", "t2 l1:#wide",
                 "t3 " + etude, "t3 l2:" + etude, "t4 #gone"}));
     }
+}
+
+// The open to-dos their assignees worked on, as "task assignee list".
+QStringList workedEntries(Store& store)
+{
+    return store.read([](Handle& h) {
+        QStringList out;
+        for (const auto& row : h.query(QStringLiteral(
+                 "SELECT task_id || ' ' || assignee_id || ' ' || list_id FROM worked_tasks ORDER BY task_id")))
+            out.append(row.text(0));
+        return out;
+    });
+}
+
+// The worked to-dos follow every change of the to-dos and of what was made
+// on them, whatever wrote it.
+TEST_F(StoreMigrationsTest, TheWorkedToDosFollowEveryChange)
+{
+    Store store(path());
+    const auto task = [](const char* id, const char* assignee) {
+        TaskRecord t;
+        t.id = QString::fromLatin1(id);
+        t.revision = 1;
+        t.listID = QStringLiteral("l1");
+        t.title = QStringLiteral("Task");
+        t.position = QStringLiteral("a0");
+        if (*assignee)
+            t.assigneeID = QString::fromLatin1(assignee);
+        return t;
+    };
+    const auto comment = [](const char* id, const char* taskID, const char* author) {
+        CommentRecord c;
+        c.id = QString::fromLatin1(id);
+        c.revision = 1;
+        c.taskID = QString::fromLatin1(taskID);
+        c.listID = QStringLiteral("l1");
+        c.authorID = QString::fromLatin1(author);
+        c.text = QStringLiteral("On it");
+        return c;
+    };
+    TaskRecord t1 = task("t1", "ag");
+    TaskRecord t2 = task("t2", "ag");
+    struct Step {
+        const char* what;
+        std::function<void(Handle&)> apply;
+        QStringList entries;
+    };
+    const Step steps[] = {
+        {"saved, none worked on yet",
+         [&](Handle& h) {
+             for (const TaskRecord& t : {t1, t2, task("t3", ""), task("t4", "bob")})
+                 Store::saveRow(t, h);
+         },
+         {}},
+        {"another's comment and a link without a maker count for nothing",
+         [&](Handle& h) {
+             Store::saveRow(comment("c1", "t1", "bob"), h);
+             Store::saveRow(LinkRecord(QStringLiteral("k1"), 1, QStringLiteral("t1"), QStringLiteral("l1"),
+                                QStringLiteral("https://example.com"), {}, {}, {}, {}, {}, QStringLiteral("a0"), {}),
+                 h);
+         },
+         {}},
+        {"a comment of its assignee", [&](Handle& h) { Store::saveRow(comment("c2", "t2", "ag"), h); },
+         {"t2 ag l1"}},
+        {"claimed",
+         [&](Handle& h) {
+             t1.agentClaimed = true;
+             Store::updateRow(t1, h);
+         },
+         {"t1 ag l1", "t2 ag l1"}},
+        {"a person's subtask on their own to-do",
+         [&](Handle& h) {
+             Store::saveRow(SubtaskRecord(QStringLiteral("s1"), 1, QStringLiteral("t4"), QStringLiteral("l1"),
+                                QStringLiteral("Step"), false, QStringLiteral("a0"), QStringLiteral("bob")),
+                 h);
+         },
+         {"t1 ag l1", "t2 ag l1", "t4 bob l1"}},
+        {"moved to another list",
+         [&](Handle& h) {
+             t2.listID = QStringLiteral("l2");
+             Store::updateRow(t2, h);
+         },
+         {"t1 ag l1", "t2 ag l2", "t4 bob l1"}},
+        {"completed",
+         [&](Handle& h) {
+             t2.completed = true;
+             Store::updateRow(t2, h);
+         },
+         {"t1 ag l1", "t4 bob l1"}},
+        {"reopened",
+         [&](Handle& h) {
+             t2.completed = false;
+             Store::updateRow(t2, h);
+         },
+         {"t1 ag l1", "t2 ag l2", "t4 bob l1"}},
+        {"given to another: the new assignee's own acts count",
+         [&](Handle& h) {
+             for (TaskRecord* t : {&t1, &t2}) {
+                 t->assigneeID = QStringLiteral("bob");
+                 t->agentClaimed = false;
+                 Store::updateRow(*t, h);
+             }
+         },
+         {"t1 bob l1", "t4 bob l1"}},
+        {"its one act deleted", [&](Handle& h) { Store::deleteRow(EntityType::comment, QStringLiteral("c1"), h); },
+         {"t4 bob l1"}},
+        {"a comment given another author",
+         [&](Handle& h) { h.execute(QStringLiteral("UPDATE comments SET author_id = 'bob' WHERE id = 'c2'")); },
+         {"t2 bob l2", "t4 bob l1"}},
+        {"a comment moved to another to-do",
+         [&](Handle& h) { h.execute(QStringLiteral("UPDATE comments SET task_id = 't1' WHERE id = 'c2'")); },
+         {"t1 bob l1", "t4 bob l1"}},
+        {"deleted", [&](Handle& h) { Store::deleteRow(EntityType::task, QStringLiteral("t4"), h); }, {"t1 bob l1"}},
+        {"saved as the server sent it",
+         [&](Handle& h) {
+             TaskRecord sent = task("t3", "ag");
+             sent.revision = 7;
+             sent.agentClaimed = true;
+             JSONValue::Object object = *sent.toJSON().objectValue();
+             object[QStringLiteral("type")] = QStringLiteral("task");
+             Store::saveServerObject<TaskRecord>(JSONValue(std::move(object)), sent.id, false, h);
+         },
+         {"t1 bob l1", "t3 ag l1"}},
+        {"a comment before its to-do",
+         [&](Handle& h) {
+             Store::saveRow(comment("c3", "t5", "ag"), h);
+             Store::saveRow(task("t5", "ag"), h);
+         },
+         {"t1 bob l1", "t3 ag l1", "t5 ag l1"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        store.write(step.apply);
+        EXPECT_EQ(workedEntries(store), step.entries);
+    }
+}
+
+TEST_F(StoreMigrationsTest, TheWorkedToDosAreThoseAlreadyThere)
+{
+    makeOlderDatabase(QStringLiteral("v47 title tags of open lists"), [](Handle& h) {
+        // t0 claimed, t1 commented on by its agent, t2 by another, t3 done,
+        // t4 linked by its agent, t5 unassigned.
+        const char* assignees[] = {"ag", "ag", "ag", "ag", "ag", nullptr};
+        for (int n = 0; n < 6; ++n) {
+            h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed, "
+                                     "assignee_id, agent_claimed) VALUES (?, 0, ?, 'Task', 'a0', 0, ?, ?, ?)"),
+                {QStringLiteral("t%1").arg(n), n == 4 ? QStringLiteral("l2") : QStringLiteral("l1"), n == 3 ? 1 : 0,
+                    assignees[n] ? sql::Value(QString::fromLatin1(assignees[n])) : sql::Value(), n == 0 ? 1 : 0});
+        }
+        for (const auto& [id, taskID, author] : {std::tuple{"c1", "t1", "ag"}, {"c2", "t2", "bob"}, {"c3", "t3", "ag"},
+                 {"c4", "t5", "ag"}}) {
+            h.execute(QStringLiteral("INSERT INTO comments (id, revision, task_id, list_id, author_id, text) "
+                                     "VALUES (?, 0, ?, 'l1', ?, 'x')"),
+                {QString::fromLatin1(id), QString::fromLatin1(taskID), QString::fromLatin1(author)});
+        }
+        h.execute(QStringLiteral("INSERT INTO links (id, revision, task_id, list_id, url, position, created_by_id) "
+                                 "VALUES ('k1', 0, 't4', 'l2', 'https://example.com', 'a0', 'ag')"));
+    });
+    Store store(path());
+    EXPECT_EQ(workedEntries(store), (QStringList{"t0 ag l1", "t1 ag l1", "t4 ag l2"}));
 }
 
 TEST_F(StoreMigrationsTest, AFailingStepIsUndoneAndStopsTheOpen)

@@ -627,48 +627,18 @@ const SmartListStatements& smartList(SmartList list)
     return statements.at(static_cast<std::size_t>(list));
 }
 
-namespace {
-
-const QString ofAssignees = QStringLiteral("IN (SELECT value FROM json_each(:assignees))");
-
-// The assignees' marks, a row each, joined by `compound`: the marked
-// to-do's id as task_id where `ids`, else 1.
-QString agentMarks(bool ids, const QString& compound)
-{
-    const QString child = ids ? QStringLiteral("task_id") : QStringLiteral("1");
-    const QString made = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ") + ofAssignees;
-    return QStringList{made.arg(child, QStringLiteral("comments"), QStringLiteral("author_id")),
-        made.arg(child, QStringLiteral("links"), QStringLiteral("created_by_id")),
-        made.arg(child, QStringLiteral("subtasks"), QStringLiteral("created_by_id")),
-        QStringLiteral("SELECT %1 FROM tasks INDEXED BY tasks_open_claimed_on_assignee_id WHERE completed = 0 AND "
-                       "agent_claimed = 1 AND assignee_id ")
-                .arg(ids ? QStringLiteral("id") : QStringLiteral("1"))
-            + ofAssignees}
-        .join(compound);
-}
-
-} // namespace
-
-const QString& agentMarksUpTo()
-{
-    static const QString text = QStringLiteral("SELECT count(*) FROM (%1 LIMIT :rows)")
-                                    .arg(agentMarks(false, QStringLiteral(" UNION ALL ")));
-    return text;
-}
-
-// Told off the index of open assigned to-dos by key: a done to-do's marks,
-// however many, read no row.
-const QString& openAgentMarkRows(bool ofList)
+// Off the table of worked to-dos by assignee and list: an agent's comments,
+// links and subtasks on done to-dos, however many, read nothing.
+const QString& workedRows(bool ofList)
 {
     static const std::array<QString, 2> texts = [] {
         std::array<QString, 2> out;
         for (const bool list : {false, true}) {
             out[list ? 1 : 0]
-                = QStringLiteral("SELECT held.rowid FROM (%1) AS marked CROSS JOIN tasks AS held INDEXED BY "
-                                 "tasks_open_assigned_on_id ON held.id = marked.task_id WHERE held.completed = 0 "
-                                 "AND held.assignee_id IS NOT NULL AND held.assignee_id %2%3 LIMIT :rows")
-                      .arg(agentMarks(true, QStringLiteral(" UNION ")), ofAssignees,
-                          list ? QStringLiteral(" AND held.list_id = :list") : QString());
+                = QStringLiteral("SELECT tasks.rowid FROM worked_tasks CROSS JOIN tasks ON tasks.id = "
+                                 "worked_tasks.task_id WHERE worked_tasks.assignee_id IN (SELECT value FROM "
+                                 "json_each(:assignees))%1 LIMIT :rows")
+                      .arg(list ? QStringLiteral(" AND worked_tasks.list_id = :list") : QString());
         }
         return out;
     }();

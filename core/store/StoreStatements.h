@@ -203,14 +203,10 @@ const SmartListStatements& everyonesAgents();
 // own), counted no further than :rows: the same bindings as its rows, and
 // :rows.
 const QString& agentsUpTo(bool everyone);
-// How many to-dos the JSON array :assignees hold open claimed, and how many
-// comments, links and subtasks they made (on any to-do, done ones too),
-// counted no further than :rows.
-const QString& agentMarksUpTo();
-// The rowids of those to-dos, each once, that are open and held by one of
-// :assignees, in no order, no more than :rows: in any list, or `ofList`
-// in :list.
-const QString& openAgentMarkRows(bool ofList);
+// The rowids of the open to-dos held by one of the JSON array :assignees
+// that their assignee claimed or made a comment, link or subtask on, in no
+// order, no more than :rows: in any list, or `ofList` in :list.
+const QString& workedRows(bool ofList);
 // A smart list's to-dos (but Agents') among the JSON array of rowids
 // :rowids, in no order: the same bindings as its rows, and :rowids.
 const QString& smartListOfRows(SmartList list);

@@ -233,23 +233,18 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
         EXPECT_EQ(rows().mid(0, first.size()), first);
     }
 
-    // But where the agent made more on its done to-dos than are counted, by
-    // agent status it shows nothing until its whole arrives, and no words
-    // of an empty list.
+    // But where the agent is at work on more of its open to-dos than are
+    // read at once, by agent status it shows nothing until its whole
+    // arrives, and no words of an empty list.
+    fill(2'400);
+    const std::vector<TaskRecord> more = model->store().smartList(SmartList::All, today);
     model->store().write([&](sql::Handle& h) {
-        TaskRecord done
-            = *std::find_if(open.begin(), open.end(), [&](const TaskRecord& t) { return t.assigneeID == agent; });
-        done.completed = true;
-        RowCoding::update(h, done);
-        for (int i = 0; i <= present::marksUpTo.marks; ++i) {
-            CommentRecord c;
-            c.id = QStringLiteral("c%1").arg(i, 5, 10, QLatin1Char('0'));
-            c.revision = 1;
-            c.taskID = done.id;
-            c.listID = done.listID;
-            c.authorID = agent;
-            c.text = QStringLiteral("Done");
-            RowCoding::insert(h, c);
+        for (TaskRecord t : more) {
+            if (t.assigneeID != agent)
+                continue;
+            t.agentClaimed = true;
+            t.assignedAt = clock.now().addSecs(-60).toString(Qt::ISODateWithMs);
+            RowCoding::update(h, t);
         }
     });
     changed();
@@ -263,7 +258,7 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
         EXPECT_EQ(rows(), QStringList());
     }
     settleReads();
-    EXPECT_GT(shownToDos().size(), 1'024);
+    EXPECT_GT(shownToDos().size(), static_cast<std::size_t>(present::markedUpTo));
     EXPECT_EQ(rows().value(0), QStringLiteral("# Working"));
 }
 
