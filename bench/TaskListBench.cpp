@@ -202,7 +202,7 @@ enum class Shape {
     byStatus,
     byBusyStatus,
     byManyAgentsStatus,
-    // That agent also commented on each of its done to-dos.
+    // That agent also finished a third of its to-dos, commenting on each.
     byLongLivedAgentStatus,
     // Three times on each.
     byVeryLongLivedAgentStatus,
@@ -400,6 +400,11 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0;
             if (manyAgents && i % 5 == 2) {
                 task.assigneeID = agent;
+                // A long-lived agent finished a third of them.
+                if (doneComments > 0 && i % 3 == 0) {
+                    task.completed = true;
+                    task.completedAt = QDateTime::currentDateTimeUtc().addDays(-7).toString(Qt::ISODateWithMs);
+                }
             }
             const bool everyTwentieth = shape == Shape::manyFiles || shape == Shape::lateFiles;
             if ((shape == Shape::withFiles && i % 100 == 50) || (everyTwentieth && i % 20 == 10)

@@ -216,6 +216,8 @@ std::optional<std::vector<std::int64_t>> markedRows(
         out.push_back(row.integer(0));
     if (static_cast<std::int64_t>(out.size()) > upTo)
         return std::nullopt;
+    // In the table's order, its pages are read each once, in turn.
+    std::sort(out.begin(), out.end());
     return out;
 }
 

@@ -723,12 +723,18 @@ void v48WorkedTasks(Handle& h)
     for (const auto& [table, maker] : {std::pair{QStringLiteral("comments"), QStringLiteral("author_id")},
              std::pair{QStringLiteral("links"), QStringLiteral("created_by_id")},
              std::pair{QStringLiteral("subtasks"), QStringLiteral("created_by_id")}}) {
+        // A new act makes its to-do worked on where its maker holds it open:
+        // nothing else need be read.
+        const QString made = QStringLiteral("INSERT OR IGNORE INTO worked_tasks (task_id, assignee_id, list_id) "
+                                            "SELECT id, assignee_id, list_id FROM tasks WHERE id = new.task_id AND "
+                                            "assignee_id = new.%1 AND completed = 0;")
+                                 .arg(maker);
         script += QStringLiteral(
             "CREATE TRIGGER worked_tasks_%1_insert AFTER INSERT ON %1 WHEN new.%2 IS NOT NULL BEGIN %3 END;\n"
-            "CREATE TRIGGER worked_tasks_%1_update AFTER UPDATE OF task_id, %2 ON %1 BEGIN %4 %3 END;\n"
+            "CREATE TRIGGER worked_tasks_%1_update AFTER UPDATE OF task_id, %2 ON %1 BEGIN %4 %5 END;\n"
             "CREATE TRIGGER worked_tasks_%1_delete AFTER DELETE ON %1 WHEN old.%2 IS NOT NULL BEGIN %4 END;\n")
-                      .arg(table, maker, workedAgain(QStringLiteral("new.task_id")),
-                          workedAgain(QStringLiteral("old.task_id")));
+                      .arg(table, maker, made, workedAgain(QStringLiteral("old.task_id")),
+                          workedAgain(QStringLiteral("new.task_id")));
     }
     // As a script, so that no statement of the triggers stays prepared.
     h.executeScript(script);
