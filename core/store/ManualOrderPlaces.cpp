@@ -45,12 +45,14 @@ public:
         }
     }
 
-    // The to-do the name names, if asked about; else open.size().
-    std::size_t find(QStringView name, std::size_t hash) const
+    // The to-do a name of this hash names, if asked about; else
+    // open.size(). `name()` gives the name, read only on a hash asked about.
+    template <class Name>
+    std::size_t find(std::size_t hash, const Name& name) const
     {
         for (std::size_t slot = hash & mask_; slots_[slot] != empty; slot = (slot + 1) & mask_) {
             const auto i = static_cast<std::size_t>(slots_[slot]);
-            if (hashes_[i] == hash && open_[i].id == name)
+            if (hashes_[i] == hash && open_[i].id == name())
                 return i;
         }
         return open_.size();
@@ -71,12 +73,12 @@ ManualOrderPlaces::ManualOrderPlaces(QString preferenceID, sql::Handle& h) : nam
 
 std::optional<std::vector<TaskRecord>> ManualOrderPlaces::first(std::vector<TaskRecord> open, std::size_t rows)
 {
-    if (!tableTried_ && !read_.empty() && walked_ >= walksBeforeTable * read_.size()) {
-        tableTried_ = true;
-        fillTable();
+    if (!sortTried_ && !hashes_.empty() && walked_ >= walksBeforeSort * hashes_.size()) {
+        sortTried_ = true;
+        sortNames();
     }
     std::optional<std::vector<std::ptrdiff_t>> found
-        = table_.empty() ? walkedPlaces(open, rows) : std::optional(tabledPlaces(open));
+        = sorted_.empty() ? walkedPlaces(open, rows) : std::optional(sortedPlaces(open));
     if (!found)
         return std::nullopt;
     const std::vector<std::ptrdiff_t>& places = *found;
@@ -107,10 +109,9 @@ std::optional<std::vector<std::ptrdiff_t>> ManualOrderPlaces::walkedPlaces(
     for (std::size_t at = 0; placed < std::min(rows, open.size()); ++at, ++walked_) {
         if (at == namesReadUpTo)
             return std::nullopt;
-        const Name* name = nameAt(at);
-        if (!name)
+        if (at == hashes_.size() && !readTo(at))
             break;
-        const std::size_t i = asked.find(name->text, name->hash);
+        const std::size_t i = asked.find(hashes_[at], [&] { return texts_[at]; });
         if (i < open.size() && places[i] == unplaced) {
             places[i] = static_cast<std::ptrdiff_t>(at);
             ++placed;
@@ -119,50 +120,63 @@ std::optional<std::vector<std::ptrdiff_t>> ManualOrderPlaces::walkedPlaces(
     return places;
 }
 
-std::size_t ManualOrderPlaces::slotOf(QStringView text, std::size_t hash) const
+std::ptrdiff_t ManualOrderPlaces::firstMention(QStringView text, std::size_t hash) const
 {
-    const std::size_t mask = table_.size() - 1;
-    std::size_t slot = hash & mask;
-    while (table_[slot] != unplaced) {
-        const Name& kept = read_[static_cast<std::size_t>(table_[slot])];
-        if (kept.hash == hash && kept.text == text)
-            break;
-        slot = (slot + 1) & mask;
+    const auto part = static_cast<std::uint32_t>(hash);
+    auto at = std::lower_bound(
+        sorted_.begin(), sorted_.end(), part, [](const Keyed& k, std::uint32_t h) { return k.hash < h; });
+    for (; at != sorted_.end() && at->hash == part; ++at) {
+        const auto place = static_cast<std::size_t>(at->at);
+        if (hashes_[place] == hash && texts_[place] == text)
+            return at->at;
     }
-    return slot;
+    return unplaced;
 }
 
-std::vector<std::ptrdiff_t> ManualOrderPlaces::tabledPlaces(const std::vector<TaskRecord>& open) const
+std::vector<std::ptrdiff_t> ManualOrderPlaces::sortedPlaces(const std::vector<TaskRecord>& open) const
 {
     std::vector<std::ptrdiff_t> places(open.size(), unplaced);
     for (std::size_t i = 0; i < open.size(); ++i)
-        places[i] = table_[slotOf(open[i].id, hashOf(open[i].id))];
+        places[i] = firstMention(open[i].id, hashOf(open[i].id));
     return places;
 }
 
-void ManualOrderPlaces::fillTable()
+// Sorted by radix, sixteen bits at a time: each pass keeps the order of the
+// last, so places of one part stay in the order's, at a few nanoseconds a
+// name where a hash table's fill missed the cache at each.
+void ManualOrderPlaces::sortNames()
 {
-    if (nameAt(namesReadUpTo))
+    if (readTo(namesReadUpTo))
         return;
-    table_.assign(std::bit_ceil(2 * read_.size() + 2), static_cast<std::int32_t>(unplaced));
-    for (std::size_t at = 0; at < read_.size(); ++at) {
-        std::int32_t& slot = table_[slotOf(read_[at].text, read_[at].hash)];
-        if (slot == unplaced)
-            slot = static_cast<std::int32_t>(at);
+    std::vector<Keyed> keyed(hashes_.size());
+    for (std::size_t at = 0; at < hashes_.size(); ++at)
+        keyed[at] = {static_cast<std::uint32_t>(hashes_[at]), static_cast<std::int32_t>(at)};
+    std::vector<Keyed> passed(keyed.size());
+    for (const int shift : {0, 16}) {
+        std::vector<std::size_t> starts(65537, 0);
+        for (const Keyed& k : keyed)
+            ++starts[((k.hash >> shift) & 0xFFFF) + 1];
+        for (std::size_t d = 1; d < starts.size(); ++d)
+            starts[d] += starts[d - 1];
+        for (const Keyed& k : keyed)
+            passed[starts[(k.hash >> shift) & 0xFFFF]++] = k;
+        keyed.swap(passed);
     }
+    sorted_ = std::move(keyed);
 }
 
-const ManualOrderPlaces::Name* ManualOrderPlaces::nameAt(std::size_t at)
+bool ManualOrderPlaces::readTo(std::size_t at)
 {
-    while (at >= read_.size() && !whole_) {
+    while (at >= hashes_.size() && !whole_) {
         const std::optional<QStringView> name = names_.next();
         if (!name) {
             whole_ = true;
             break;
         }
-        read_.push_back({*name, hashOf(*name)});
+        texts_.push_back(*name);
+        hashes_.push_back(hashOf(*name));
     }
-    return at < read_.size() ? &read_[at] : nullptr;
+    return at < hashes_.size();
 }
 
 } // namespace tf

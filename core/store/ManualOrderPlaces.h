@@ -30,11 +30,11 @@ public:
     // outlast a frame (some 25 ns a name, read and hashed).
     static constexpr std::size_t namesReadUpTo = 150000;
     // Once the names walked, all questions together, are this many times
-    // those read, the order's first mentions are put in a table, each
+    // those read, the order's names are sorted by their hashes, each
     // question then a lookup of its to-dos: many short sections by hand
-    // would otherwise each walk most of a long order again. Filling it costs
-    // about as much as a dozen walks of the names read.
-    static constexpr std::size_t walksBeforeTable = 12;
+    // would otherwise each walk most of a long order again. Sorting them
+    // costs about as much as that many walks of the names read.
+    static constexpr std::size_t walksBeforeSort = 6;
 
     // The first `rows` of `open` (to-dos of one list, each once) in the
     // order by hand: those it names by their first mention, then the newest
@@ -42,32 +42,34 @@ public:
     std::optional<std::vector<TaskRecord>> first(std::vector<TaskRecord> open, std::size_t rows);
 
 private:
-    struct Name {
-        QStringView text;
-        std::size_t hash;
-    };
-
-    // The next name of the order from `at` on, read off the row when not
-    // yet read; none past the last.
-    const Name* nameAt(std::size_t at);
+    // Whether the order holds a name at `at`, read off the row when not yet
+    // read.
+    bool readTo(std::size_t at);
     // The places of `open` where the order first names them: off the walk
-    // of the order until `rows` are placed, or off the table.
+    // of the order until `rows` are placed, or off the sorted names.
     std::optional<std::vector<std::ptrdiff_t>> walkedPlaces(const std::vector<TaskRecord>& open, std::size_t rows);
-    std::vector<std::ptrdiff_t> tabledPlaces(const std::vector<TaskRecord>& open) const;
-    // The table's slot holding the name's first mention, or the empty one
-    // where it would go.
-    std::size_t slotOf(QStringView text, std::size_t hash) const;
-    // Reads the whole order and fills the table; none where it names more
+    std::vector<std::ptrdiff_t> sortedPlaces(const std::vector<TaskRecord>& open) const;
+    // Where the order first names `text`; -1 where it does not.
+    std::ptrdiff_t firstMention(QStringView text, std::size_t hash) const;
+    // Reads the whole order and sorts its names; none where it names more
     // than namesReadUpTo, the walks then going on.
-    void fillTable();
+    void sortNames();
 
     ManualOrderNames names_;
-    std::vector<Name> read_;
+    // The names read and their hashes, apart: a walk reads the hashes
+    // alone, a name only where its hash is one asked about.
+    std::vector<QStringView> texts_;
+    std::vector<std::size_t> hashes_;
     bool whole_ = false;
     std::size_t walked_ = 0;
-    bool tableTried_ = false;
-    // The first mention of each name, by open addressing on its hash.
-    std::vector<std::int32_t> table_;
+    bool sortTried_ = false;
+    // Each name's place by a part of its hash, places of one part in the
+    // order's own: the first of a name is its first mention.
+    struct Keyed {
+        std::uint32_t hash;
+        std::int32_t at;
+    };
+    std::vector<Keyed> sorted_;
 };
 
 } // namespace tf

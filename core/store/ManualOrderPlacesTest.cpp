@@ -55,8 +55,8 @@ TEST_F(ManualOrderPlacesTest, QuestionsInTurnGetTheWholesSortsFirstRows)
 {
     // Two of the to-dos asked first come after thousands of names, so the
     // later questions are answered partly off the names read before; asked
-    // round after round, the later rounds are answered off the table of the
-    // names' first mentions.
+    // round after round, the later rounds are answered off the names sorted
+    // by their hashes.
     QStringList order = {QStringLiteral("t-5"), QStringLiteral("x-elsewhere"), QStringLiteral("t-2"),
         QStringLiteral("t-5"), QStringLiteral("t-9")};
     order += filler(6000);
@@ -74,7 +74,7 @@ TEST_F(ManualOrderPlacesTest, QuestionsInTurnGetTheWholesSortsFirstRows)
         // Named again after the other: the first mention counts.
         {{QStringLiteral("t-9"), QStringLiteral("t-2")}, 2},
     };
-    const std::size_t rounds = 2 * ManualOrderPlaces::walksBeforeTable;
+    const std::size_t rounds = 2 * ManualOrderPlaces::walksBeforeSort;
     store.read([&](sql::Handle& h) {
         ManualOrderPlaces places(QStringLiteral("p-1"), h);
         for (std::size_t round = 0; round < rounds; ++round) {
