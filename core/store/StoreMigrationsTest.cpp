@@ -609,27 +609,42 @@ TEST_F(StoreMigrationsTest, TheSearchIndexMergingInStepsKeepsEveryEntry)
     EXPECT_EQ(count(store, "SELECT count(*) FROM search WHERE search MATCH 'chore'"), tasks + 1);
 }
 
+// A to-do of list l1.
+TaskRecord taskOfList(const char* id, const QString& title)
+{
+    TaskRecord t;
+    t.id = QString::fromLatin1(id);
+    t.revision = 1;
+    t.listID = QStringLiteral("l1");
+    t.title = title;
+    t.position = QStringLiteral("a0");
+    return t;
+}
+
+// Saved as the server sent it, a later revision.
+void saveAsSent(TaskRecord sent, Handle& h)
+{
+    sent.revision = 7;
+    JSONValue::Object object = *sent.toJSON().objectValue();
+    object[QStringLiteral("type")] = QStringLiteral("task");
+    Store::saveServerObject<TaskRecord>(JSONValue(std::move(object)), sent.id, false, h);
+}
+
+// A step of the writes an index follows, and the entries it then holds.
+struct IndexStep {
+    const char* what;
+    std::function<void(Handle&)> apply;
+    QStringList entries;
+};
+
 // The tag index holds each title's words with a "#" as the title now
 // stands, whatever wrote it: a rename, a delete, a save of what the server
 // sent.
 TEST_F(StoreMigrationsTest, TheTagIndexFollowsEveryTitle)
 {
     Store store(path());
-    const auto task = [](const char* id, const char* title) {
-        TaskRecord t;
-        t.id = QString::fromLatin1(id);
-        t.revision = 1;
-        t.listID = QStringLiteral("l1");
-        t.title = QString::fromUtf8(title);
-        t.position = QStringLiteral("a0");
-        return t;
-    };
-    struct Step {
-        const char* what;
-        std::function<void(Handle&)> apply;
-        QStringList entries;
-    };
-    const Step steps[] = {
+    const auto task = [](const char* id, const char* title) { return taskOfList(id, QString::fromUtf8(title)); };
+    const IndexStep steps[] = {
         {"saved",
          [&](Handle& h) {
              for (const TaskRecord& t : {task("t1", "Buy #Milk"), task("t2", "plain"), task("t3", "#a #b#c, x")})
@@ -667,16 +682,10 @@ TEST_F(StoreMigrationsTest, TheTagIndexFollowsEveryTitle)
         {"deleted", [&](Handle& h) { Store::deleteRow(EntityType::task, QStringLiteral("t1"), h); },
          {"t2 #tagged", "t2 l2:#tagged"}},
         {"saved as the server sent it",
-         [&](Handle& h) {
-             TaskRecord sent = task("t2", "#Synced \xC3\x89tude");
-             sent.revision = 7;
-             JSONValue::Object object = *sent.toJSON().objectValue();
-             object[QStringLiteral("type")] = QStringLiteral("task");
-             Store::saveServerObject<TaskRecord>(JSONValue(std::move(object)), sent.id, false, h);
-         },
+         [&](Handle& h) { saveAsSent(task("t2", "#Synced \xC3\x89tude"), h); },
          {"t2 #synced", "t2 l1:#synced"}},
     };
-    for (const Step& step : steps) {
+    for (const IndexStep& step : steps) {
         SCOPED_TRACE(step.what);
         store.write(step.apply);
         EXPECT_EQ(tagEntries(store), step.entries);
@@ -734,12 +743,7 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosFollowEveryChange)
 {
     Store store(path());
     const auto task = [](const char* id, const char* assignee) {
-        TaskRecord t;
-        t.id = QString::fromLatin1(id);
-        t.revision = 1;
-        t.listID = QStringLiteral("l1");
-        t.title = QStringLiteral("Task");
-        t.position = QStringLiteral("a0");
+        TaskRecord t = taskOfList(id, QStringLiteral("Task"));
         if (*assignee)
             t.assigneeID = QString::fromLatin1(assignee);
         return t;
@@ -756,12 +760,7 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosFollowEveryChange)
     };
     TaskRecord t1 = task("t1", "ag");
     TaskRecord t2 = task("t2", "ag");
-    struct Step {
-        const char* what;
-        std::function<void(Handle&)> apply;
-        QStringList entries;
-    };
-    const Step steps[] = {
+    const IndexStep steps[] = {
         {"saved, none worked on yet",
          [&](Handle& h) {
              for (const TaskRecord& t : {t1, t2, task("t3", ""), task("t4", "bob")})
@@ -830,11 +829,8 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosFollowEveryChange)
         {"saved as the server sent it",
          [&](Handle& h) {
              TaskRecord sent = task("t3", "ag");
-             sent.revision = 7;
              sent.agentClaimed = true;
-             JSONValue::Object object = *sent.toJSON().objectValue();
-             object[QStringLiteral("type")] = QStringLiteral("task");
-             Store::saveServerObject<TaskRecord>(JSONValue(std::move(object)), sent.id, false, h);
+             saveAsSent(sent, h);
          },
          {"t1 bob l1", "t3 ag l1"}},
         {"a comment before its to-do",
@@ -844,7 +840,7 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosFollowEveryChange)
          },
          {"t1 bob l1", "t3 ag l1", "t5 ag l1"}},
     };
-    for (const Step& step : steps) {
+    for (const IndexStep& step : steps) {
         SCOPED_TRACE(step.what);
         store.write(step.apply);
         EXPECT_EQ(workedEntries(store), step.entries);
