@@ -366,7 +366,8 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
     if (fill(out.tasks, std::move(queued->tasks), rows) || fill(out.tasks, std::move(worked.quiet), rows)
         || !noAgents)
         return out;
-    // Those passed over are fewer than the rows asked for and the marks.
+    // Those passed over are fewer than the rows asked for and those worked
+    // on.
     const std::int64_t left = rows - static_cast<std::int64_t>(out.tasks.size());
     SmartListReads::Rows rest = SmartListReads::head(h, mine, shape, today, left + agentsOwn.size());
     std::erase_if(rest.tasks, [&](const TaskRecord& task) { return agentsOwn.contains(task.id); });

@@ -88,14 +88,12 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 // (SmartListReads::assigneesHead), by due date (SmartListReads::datesHead)
 // or by agent status at `now` (those its agents claimed or made something
 // on, within markedUpTo in every list, the rest walked as queued; past it,
-// its agents' to-dos read whole, where they are no more than
-// statusesUpTo), by tag
-// (SmartListTagHeads::head: the to-dos of those rows, each once), or a day
-// list's by list (SmartListReads::listsHead), and the Agents list's in any
-// grouping (by agent status as above; else its to-dos read whole, where
-// they are no more than statusesUpTo, more walked in All's order in
-// sections of its agents); none in another grouping, or where it has no
-// such head.
+// its agents' to-dos read whole, where they are no more than statusesUpTo),
+// by tag (SmartListTagHeads::head: the to-dos of those rows, each once), or
+// a day list's by list (SmartListReads::listsHead), and the Agents list's in
+// any grouping (by agent status as above; else its to-dos read whole, where
+// they are no more than statusesUpTo, more walked in All's order in sections
+// of its agents); none in another grouping, or where it has no such head.
 std::optional<SmartListReads::Rows> smartListSectionsHead(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, Grouping by, const QString& today, std::int64_t rows,
     const QDateTime& now = QDateTime());

@@ -44,8 +44,8 @@ QStringList everyOpenAssignee(sql::Handle& h);
 // `upTo`.
 std::optional<std::vector<TaskRecord>> markedOfAssignees(
     const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
-// The rowids of those open to-dos, in `listID` or in any list, in no order;
-// none where they are more than `upTo`.
+// The rowids of those open to-dos, in `listID` or in any list, in the
+// table's order; none where they are more than `upTo`.
 std::optional<std::vector<std::int64_t>> markedRows(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 // The list's first `rows` open to-dos in its own order but those of
