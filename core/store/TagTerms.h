@@ -23,9 +23,8 @@ namespace TagTerms {
 // more than 100 words are looked through, or where reading them and their
 // titles in every list would cost more than reading `titlesUpTo` titles.
 // Where `prefix` is a list's (OpenListWords), the words and titles are
-// those of the list's open titles alone.
-std::optional<QStringList> of(
-    const QString& tag, std::int64_t titlesUpTo, sql::Handle& h, const QString& prefix = {});
+// those of the list's open titles alone; where it is empty, of every title.
+std::optional<QStringList> of(const QString& tag, std::int64_t titlesUpTo, sql::Handle& h, const QString& prefix);
 
 } // namespace TagTerms
 } // namespace tf
