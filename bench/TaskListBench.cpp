@@ -213,6 +213,9 @@ enum class Shape {
     // Numbered in another order than the list's own, as titles come.
     unordered,
     oneScript,
+    // Kept in one script, every title starting with one of four words,
+    // either case: 25,000 to a first letter.
+    fewFirstWords,
     capitals,
     fewPagesSections,
     rareTag,
@@ -330,6 +333,15 @@ QString oneScriptTitleOf(int i)
         .arg(i);
 }
 
+// A title of a list kept in one script that starts with one of a few
+// words, as lists of calls and errands do, in either case.
+QString fewFirstWordsTitleOf(int i)
+{
+    static const char16_t* const words[] = {u"Позвонить", u"позвонить", u"Купить", u"купить", u"Написать",
+        u"написать", u"Сделать", u"сделать"};
+    return QStringLiteral("%1 номер %2 обычной длины").arg(QString::fromUtf16(words[i % 8])).arg(i);
+}
+
 // A title of a list kept in German: every other one in ASCII, the others
 // capitalised nouns with an umlaut or sharp s after their first letter.
 QString capitalsTitleOf(int i)
@@ -345,6 +357,8 @@ QString titleOf(int i, Shape shape)
 {
     if (shape == Shape::oneScript)
         return oneScriptTitleOf(i);
+    if (shape == Shape::fewFirstWords)
+        return fewFirstWordsTitleOf(i);
     if (shape == Shape::capitals)
         return capitalsTitleOf(i);
     const bool thin = shape == Shape::thinTag || shape == Shape::thinTagSections;
@@ -505,6 +519,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::foreign:
     case Shape::unordered:
     case Shape::oneScript:
+    case Shape::fewFirstWords:
     case Shape::capitals:
     case Shape::rareTag:
     case Shape::thinTag:
@@ -1684,6 +1699,10 @@ void PaneSelectTitleOneScript(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::title, Shape::oneScript);
 }
+void PaneSelectTitleFewFirstWords(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::title, Shape::fewFirstWords);
+}
 void PaneSelectTitleCapitals(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::title, Shape::capitals);
@@ -1841,6 +1860,10 @@ void PlainSelectTitleForeign(benchmark::State& state) { plainSelect(state, false
 void PlainSelectTitleOneScript(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::title, Shape::oneScript);
+}
+void PlainSelectTitleFewFirstWords(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::fewFirstWords);
 }
 void PlainSelectTitleCapitals(benchmark::State& state)
 {
@@ -2035,6 +2058,8 @@ BENCHMARK(PaneSelectTitleForeign)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleForeign)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitleOneScript)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleOneScript)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectTitleFewFirstWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectTitleFewFirstWords)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitleCapitals)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectTitleCapitals)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectTitleSections)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,39 @@
 #include "core/store/RowCoding.h"
 
+#include "core/model/records/TaskRecord.h"
+#include "core/model/rules/RecordOrder.h"
+
 #include <sqlite3.h>
+
+#include <algorithm>
+
+namespace tf::RowCoding {
+
+namespace {
+
+// As the schema's indexes tell ASCII: a NUL ends SQLite's count of the
+// characters, so a text holding one counts as outside it.
+bool inAscii(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() != 0 && c.unicode() < 0x80; });
+}
+
+} // namespace
+
+QStringList DerivedColumns<TaskRecord>::names()
+{
+    return {QStringLiteral("title_key")};
+}
+
+void DerivedColumns<TaskRecord>::append(const TaskRecord& task, std::vector<sql::Value>& out)
+{
+    if (inAscii(task.title) && inAscii(task.id))
+        out.emplace_back();
+    else
+        out.emplace_back(RecordOrder::titleKey(task.title));
+}
+
+} // namespace tf::RowCoding
 
 namespace tf::RowCoding::detail {
 

@@ -4,7 +4,8 @@
 // is its column; text, integers and booleans map to TEXT, INTEGER and 0/1,
 // bytes to a BLOB, lists (of texts or of nested objects) to their compact
 // JSON text with sorted keys; an absent optional field is NULL. Columns of the
-// table that the record has no field for are ignored.
+// table that the record has no field for are ignored when read; those the
+// store derives from the fields are written with them (DerivedColumns).
 
 #include "core/model/records/EntityType.h"
 #include "core/model/values/JSONValue.h"
@@ -21,6 +22,10 @@
 #include <optional>
 #include <type_traits>
 #include <vector>
+
+namespace tf {
+struct TaskRecord;
+}
 
 namespace tf::RowCoding {
 
@@ -188,7 +193,25 @@ std::vector<R> decodeAll(const std::vector<sql::Row>& rows)
     return out;
 }
 
-// The record's column values, in field order.
+// Columns a table holds beyond its record's fields, which the store derives
+// from them on every write: none, unless a specialization names them.
+template <class R>
+struct DerivedColumns {
+    static QStringList names() { return {}; }
+    static void append(const R&, std::vector<sql::Value>&) {}
+};
+
+// A to-do's "title_key": its title lower-cased and composed where the title
+// or the id lies outside ASCII, else none. SQLite alone cannot order those,
+// and a function of the program's own in an index would keep every other
+// program that opens the file from writing it.
+template <>
+struct DerivedColumns<TaskRecord> {
+    static QStringList names();
+    static void append(const TaskRecord& task, std::vector<sql::Value>& out);
+};
+
+// The record's column values, in field order, then its derived columns'.
 template <class R>
 std::vector<sql::Value> values(const R& record)
 {
@@ -201,16 +224,18 @@ std::vector<sql::Value> values(const R& record)
         else
             out.push_back(detail::write(value));
     });
+    DerivedColumns<R>::append(record, out);
     return out;
 }
 
-// The columns of the record's fields, in field order.
+// The columns of the record's fields, in field order, then its derived ones.
 template <class R>
 const QStringList& columns()
 {
     static const QStringList cached = [] {
         QStringList out;
         RecordCoding::forEachField<R>([&](const auto&, const QString& key) { out.append(key); });
+        out.append(DerivedColumns<R>::names());
         return out;
     }();
     return cached;
@@ -305,8 +330,8 @@ QString upsertManyIfNewerStatement(int rows)
 // whose stored value differs, on the row with the record's id; false when no
 // row has that id. A column that keeps its value is left out of the
 // statement, so the triggers and indexes on it do not run: a completion
-// never rewrites the title's search entry. Columns the record has no field
-// for keep their values.
+// never rewrites the title's search entry. Columns neither of its fields nor
+// derived from them keep their values.
 template <class R>
 bool update(sql::Handle& h, const R& record)
 {

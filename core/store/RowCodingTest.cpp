@@ -3,6 +3,7 @@
 #include "core/model/records/BlockRecord.h"
 #include "core/model/records/RecordTypes.h"
 #include "core/store/Store.h"
+#include "testing/store/RecordMakers.h"
 
 #include <sqlite3.h>
 
@@ -129,7 +130,10 @@ TYPED_TEST(RowCodingTest, EachColumnHasTheShapeOfItsField)
     QStringList rest;
     for (const auto& [column, shape] : shapes)
         rest.append(column);
-    EXPECT_EQ(rest, withoutField.contains(table) ? withoutField.at(table) : QStringList()) << table.toStdString();
+    QStringList expected = withoutField.contains(table) ? withoutField.at(table) : QStringList();
+    expected += RowCoding::DerivedColumns<R>::names();
+    expected.sort();
+    EXPECT_EQ(rest, expected) << table.toStdString();
 }
 
 TEST(RowCodingColumnTest, ListsKeepTheirJSONTextInTheRow)
@@ -280,6 +284,49 @@ TEST(RowCodingColumnTest, RecordsReadInPlaceEqualThoseReadAsRows)
         const std::string title = written[i].title.left(40).toStdString();
         EXPECT_TRUE(inPlace[i] == written[i]) << "read in place, row " << i << ": " << title;
         EXPECT_TRUE(asRows[i] == written[i]) << "read as rows, row " << i << ": " << title;
+    }
+}
+
+// A to-do's title key follows its title and id through every write: none in
+// ASCII, its title lower-cased and composed outside it, or with a NUL in it.
+TEST(RowCodingColumnTest, AToDosTitleKeyFollowsItsTitleThroughEveryWrite)
+{
+    enum class Write { insert, update, saveIfNewer };
+    struct Step {
+        const char* what;
+        Write write;
+        const char* id;
+        QString title;
+        std::optional<QString> key;
+    };
+    const Step steps[] = {
+        {"inserted in ASCII", Write::insert, "t1", QStringLiteral("Plain"), std::nullopt},
+        {"retitled outside it", Write::update, "t1", QStringLiteral("E\u0301MILE"), QStringLiteral("\u00e9mile")},
+        {"retitled in ASCII again", Write::update, "t1", QStringLiteral("Plain again"), std::nullopt},
+        {"retitled with a NUL", Write::update, "t1", QStringLiteral("a") + QChar(0) + QStringLiteral("B"),
+            QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
+        {"an id outside ASCII, its title in it", Write::insert, "t\u00e9", QStringLiteral("ABC"), QStringLiteral("abc")},
+        {"saved as the server sent it", Write::saveIfNewer, "t2", QStringLiteral("\u03a3\u039f\u03a6"),
+            QStringLiteral("\u03c3\u03bf\u03c6")},
+        {"saved again in ASCII", Write::saveIfNewer, "t2", QStringLiteral("Sofia"), std::nullopt},
+    };
+    Store store(std::nullopt);
+    std::int64_t revision = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        TaskRecord task = testing::makeTask(QString::fromUtf8(step.id), QStringLiteral("l1"), revision++);
+        task.title = step.title;
+        store.write([&](Handle& h) {
+            switch (step.write) {
+            case Write::insert: RowCoding::insert(h, task); break;
+            case Write::update: RowCoding::update(h, task); break;
+            case Write::saveIfNewer: Store::saveIfNewer(task, h); break;
+            }
+        });
+        const std::optional<QString> key = store.read([&](Handle& h) {
+            return h.queryOne(QStringLiteral("SELECT title_key FROM tasks WHERE id = ?"), {task.id})->optionalText(0);
+        });
+        EXPECT_EQ(key, step.key);
     }
 }
 

@@ -325,29 +325,21 @@ INSTANTIATE_TEST_SUITE_P(Sorts, StoreListHeads,
         Case{"own order, through a tag's screen, many let through", thinlyTagged(600, 4), "", {}, 101, "trip", true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
 
-// Past the bound of titles outside ASCII that may come first there is no
-// head; those that cannot are never read: after a screenful in ASCII, those
-// whose places start past its last, and short of it, those that start past
-// the first screenful's.
-TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstThereIsNone)
+// Thousands of titles outside ASCII that start with one letter, their
+// later letters in either case, come in the whole's order: alone, after a
+// screenful in ASCII that they come before, and as capitals that lower-case
+// past it. Each is read by its key, not told apart by its first letter.
+TEST(StoreListHeadsByTitle, ThousandsOutsideAsciiOfOneFirstLetterHaveTheWholesFirstRows)
 {
     struct Case {
         const char* what;
         bool asciiScreenful;
         const char* title;
-        std::int64_t count;
-        bool head;
     };
-    const std::int64_t bound = TitleHead::outsideAsciiUpTo;
     const Case cases[] = {
-        {"none in ASCII, one first character, at the bound", false, "\xC3\x89lan %1", bound, true},
-        {"none in ASCII, one first character, past it", false, "\xC3\x89lan %1", bound + 1, false},
-        {"none in ASCII, many first characters, past it", false, "%2\xE3\x81\x97 %1", bound + 1, true},
-        {"none in ASCII, many marked first characters, past it", false, "%2\xE3\x82\x99 %1", bound + 1, true},
-        {"past it, each starting before the screenful's last", true, "a\xC3\xA9 %1", bound + 1, false},
-        {"past it, capitals before the screenful's last that lower-case past it", true, "Z\xC3\xA9 %1", bound + 1,
-            true},
-        {"past it, each starting after the screenful's last", true, "\xC3\x89lan %1", bound + 1, true},
+        {"none in ASCII", false, "\xC3\x89%2an %1"},
+        {"each before the screenful's last", true, "a\xC3\xA9%2 %1"},
+        {"capitals before the screenful's last that lower-case past it", true, "Z\xC3\xA9%2 %1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,11 +350,15 @@ TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstTher
                 for (const TaskRecord& t : many(300))
                     RowCoding::insert(h, t);
             }
-            // %2: a kana of 80 in turn, some of which a following voicing
-            // mark composes.
-            for (std::int64_t i = 0; i < c.count; ++i) {
-                const QString title = QString::fromUtf8(c.title).arg(i).arg(QChar(char16_t(0x3041 + i % 80)));
-                RowCoding::insert(h, task(QStringLiteral("e%1").arg(i), title, "a0"));
+            // %2 in turn "l", "L", "LL", "l\u0301", and "\u013a" which that
+            // composes to: capitals after the first letter sort by their
+            // small ones.
+            const char* seconds[] = {"l", "L", "LL", "l\xCC\x81", "\xC4\xBA"};
+            for (int i = 0; i < 13000; ++i) {
+                const QString title = QString::fromUtf8(c.title)
+                                          .arg(12999 - i, 5, 10, QLatin1Char('0'))
+                                          .arg(QString::fromUtf8(seconds[i % 5]));
+                RowCoding::insert(h, task(QStringLiteral("e%1").arg(i), title, "a0", i % 9 == 0));
             }
             ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
             preference.sort = QStringLiteral("alpha");
@@ -370,14 +366,23 @@ TEST(StoreListHeadsByTitle, PastTheBoundOfTitlesOutsideAsciiThatMayComeFirstTher
         });
         const std::optional<ListSort> sort = store.listSort(kList);
         ASSERT_TRUE(sort);
-        EXPECT_EQ(store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, 101, h); }).has_value(), c.head);
+        const std::optional<std::vector<TaskRecord>> head
+            = store.read([&](sql::Handle& h) { return Store::openHead(kList, sort, 101, h); });
+        ASSERT_TRUE(head.has_value());
+        QStringList whole;
+        for (const TaskRecord& t : RecordOrder::sortedTasks(
+                 store.read([](sql::Handle& h) { return Store::tasks(kList, h); }), store.preference(kList))) {
+            if (!t.completed)
+                whole.append(t.id);
+        }
+        EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), whole.mid(0, 101).join(u' ').toStdString());
     }
 }
 
-// The walk by title takes its index in its order, within a section by due
-// date too, and the titles outside ASCII and a short section's are read off
-// their indexes alone: a scan of the list or a sort would see every to-do
-// of it, and reading the table's rows would cost what the index spares.
+// The walks by title take their indexes in their order, within a section by
+// due date and up to a place too, and a short section's titles are read off
+// its index alone: a scan of the list or a sort would see every to-do of
+// it, and reading the table's rows would cost what the index spares.
 TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
 {
     Store store{std::nullopt};
@@ -392,14 +397,12 @@ TEST(StoreListHeadsByTitle, TheReadsTakeTheirIndexesInTheirOrder)
         {StoreStatements::openAsciiByTitleOfListFrom(), {kList, 10, 0}, "INDEX tasks_open_on_list_id_title "},
         {StoreStatements::openAsciiByTitleOfListFrom(section), {day, day, kList, 10, 0},
             "INDEX tasks_open_on_list_id_title "},
-        {StoreStatements::openOutsideAsciiTitlesOfListAfter(), {kList, "", "", 10},
-            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND (title,id)>(?,?))"},
-        {StoreStatements::openOutsideAsciiTitlesOfListAfter(section), {day, day, kList, "", "", 10},
-            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND (title,id)>(?,?))"},
-        {StoreStatements::openOutsideAsciiTitlesOfListAfterBelow(section), {day, day, kList, "A", "", "[", 10},
-            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND (title,id)>(?,?) AND title<?)"},
-        {StoreStatements::openOutsideAsciiTitlesInRangeOfList(section), {day, day, kList, "", "u", 10},
-            "COVERING INDEX tasks_open_outside_ascii_on_list_id_title (list_id=? AND title>? AND title<?)"},
+        {StoreStatements::openOutsideAsciiByTitleKeyOfListFrom(), {kList, 10, 0},
+            "INDEX tasks_open_outside_ascii_on_list_id_title_key (list_id=?)"},
+        {StoreStatements::openOutsideAsciiByTitleKeyOfListFrom(section), {day, day, kList, 10, 0},
+            "INDEX tasks_open_outside_ascii_on_list_id_title_key (list_id=?)"},
+        {StoreStatements::openOutsideAsciiByTitleKeyOfListFrom(QStringLiteral("(title_key, id) < (?, ?)")),
+            {"m", "", kList, 10, 0}, "INDEX tasks_open_outside_ascii_on_list_id_title_key (list_id=? AND "},
         {StoreStatements::openDueTitlesOfList(section, QStringLiteral("tasks_open_dated_rows")), {kList, day, day, 10},
             "COVERING INDEX tasks_open_dated_rows "},
         {StoreStatements::openDueTitlesOfList(QStringLiteral("due_date IS NULL"),

@@ -1,10 +1,15 @@
 #include "core/store/Store.h"
 
+#include "core/model/rules/RecordOrder.h"
+#include "platform/sql/LiveRow.h"
+
 #include <QStringList>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace tf {
 
@@ -748,6 +753,37 @@ void v48WorkedTasks(Handle& h)
     h.executeScript(script);
 }
 
+// By title, the open to-dos whose title or id lies outside ASCII are walked
+// off an index of their keys (lower-cased and composed, which the store
+// writes with each to-do, DerivedColumns), in the order's own; the index of
+// their raw titles read every title that starts with the same letter before
+// any of them could be placed. A program that writes a to-do without the
+// key leaves it out of the walk, never out of the list. The index of the
+// dated to-dos' rows holds every column again, the key too.
+void v49TitleKeys(Handle& h)
+{
+    const QString outside
+        = QStringLiteral("(length(CAST(title AS BLOB)) <> length(title) OR length(CAST(id AS BLOB)) <> length(id))");
+    h.execute(addColumn(QStringLiteral("tasks"), QStringLiteral("title_key"), QStringLiteral("TEXT")));
+    std::vector<std::pair<std::int64_t, QString>> keyed;
+    h.eachInPlace(QStringLiteral("SELECT rowid, title FROM tasks NOT INDEXED WHERE %1").arg(outside), {},
+        [&](const sql::LiveRow& row) { keyed.emplace_back(row.integer(0), RecordOrder::titleKey(row.text(1))); });
+    for (const auto& [rowid, key] : keyed)
+        h.execute(QStringLiteral("UPDATE tasks SET title_key = ? WHERE rowid = ?"), {key, rowid});
+    run(h, {
+        QStringLiteral("DROP INDEX tasks_open_outside_ascii_on_list_id_title"),
+        QStringLiteral("CREATE INDEX tasks_open_outside_ascii_on_list_id_title_key ON tasks (list_id, title_key, id, "
+                       "due_date, completed) WHERE completed = 0 AND %1")
+            .arg(outside),
+        QStringLiteral("DROP INDEX tasks_open_dated_rows"),
+        QStringLiteral("CREATE INDEX tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, "
+                       "position, starred, recurrence_type, recurrence_interval, completed, completed_at, "
+                       "completed_by_id, assignee_id, assigned_by_id, created_by_id, kind, url, assigned_at, "
+                       "created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed, title_key) "
+                       "WHERE completed = 0 AND due_date IS NOT NULL"),
+    });
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -801,6 +837,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v46 open assigned tasks index"), v46OpenAssignedTasksIndex);
     m.add(QStringLiteral("v47 title tags of open lists"), v47TitleTagsOfOpenLists);
     m.add(QStringLiteral("v48 worked tasks"), v48WorkedTasks);
+    m.add(QStringLiteral("v49 title keys"), v49TitleKeys);
     return m;
 }
 

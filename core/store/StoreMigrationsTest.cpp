@@ -68,6 +68,7 @@ const QStringList allSteps{
     "v46 open assigned tasks index",
     "v47 title tags of open lists",
     "v48 worked tasks",
+    "v49 title keys",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -90,7 +91,7 @@ const std::map<QString, QString> expectedTables{
      "due_date TEXT, recurrence_type TEXT, recurrence_interval INTEGER, completed BOOLEAN NN, completed_at TEXT, "
      "completed_by_id TEXT, assignee_id TEXT, assigned_by_id TEXT, created_by_id TEXT, kind TEXT, url TEXT, "
      "assigned_at TEXT, created_at TEXT, updated_at TEXT, created_via TEXT, completed_via TEXT, "
-     "assigned_via TEXT, agent_claimed BOOLEAN"},
+     "assigned_via TEXT, agent_claimed BOOLEAN, title_key TEXT"},
     {"bases", "entity_type TEXT NN PK, entity_id TEXT NN PK, json TEXT NN"},
     {"pending",
      "entity_type TEXT NN PK, entity_id TEXT NN PK, kind TEXT NN, generation INTEGER NN, seq INTEGER NN"},
@@ -188,13 +189,14 @@ const QStringList expectedIndexes{
     "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id, completed)",
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
     "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "
-    "kind, url, assigned_at, created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed)",
+    "kind, url, assigned_at, created_at, updated_at, created_via, completed_via, assigned_via, agent_claimed, "
+    "title_key)",
     "tasks_open_items_on_list_id_kind ON tasks (list_id, kind, position, id, completed)",
     "tasks_open_on_assignee_id ON tasks (assignee_id, list_id, position, id, due_date, starred, completed)",
     "tasks_open_on_list_id_due_date ON tasks (list_id, due_date, position, id, starred, assignee_id, completed)",
     "tasks_open_on_list_id_id ON tasks (list_id, id, completed)",
     "tasks_open_on_list_id_title ON tasks (list_id, title, id, due_date)",
-    "tasks_open_outside_ascii_on_list_id_title ON tasks (list_id, title, id, due_date, completed)",
+    "tasks_open_outside_ascii_on_list_id_title_key ON tasks (list_id, title_key, id, due_date, completed)",
     "tasks_open_starred_on_list_id ON tasks (list_id, completed, starred)",
     "users_on_owner_id ON users (owner_id)",
     "worked_tasks_on_assignee_id_list_id ON worked_tasks (assignee_id, list_id)",
@@ -870,6 +872,26 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosAreThoseAlreadyThere)
     });
     Store store(path());
     EXPECT_EQ(workedEntries(store), (QStringList{"t0 ag l1", "t1 ag l1", "t4 ag l2"}));
+}
+
+TEST_F(StoreMigrationsTest, TheTitleKeysAreThoseOfTheToDosAlreadyThere)
+{
+    makeOlderDatabase(QStringLiteral("v48 worked tasks"), [](Handle& h) {
+        for (const auto& [id, title, done] : {std::tuple{"a1", "Plain", 0}, {"a2", "\xC3\x89lan", 0},
+                 {"\xC3\xA9" "3", "ABC", 0}, {"a4", "O\xCC\x88L", 1}}) {
+            h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed) "
+                                     "VALUES (?, 0, 'l1', ?, 'a0', 0, ?)"),
+                {QString::fromUtf8(id), QString::fromUtf8(title), done});
+        }
+    });
+    Store store(path());
+    const QStringList keys = store.read([](Handle& h) {
+        QStringList out;
+        for (const sql::Row& row : h.query(QStringLiteral("SELECT id, title_key FROM tasks ORDER BY rowid")))
+            out.append(row.text(0) + u' ' + row.optionalText(1).value_or(QStringLiteral("-")));
+        return out;
+    });
+    EXPECT_EQ(keys, (QStringList{"a1 -", "a2 \u00e9lan", "\u00e93 abc", "a4 \u00f6l"}));
 }
 
 TEST_F(StoreMigrationsTest, AFailingStepIsUndoneAndStopsTheOpen)

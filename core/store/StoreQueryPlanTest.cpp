@@ -32,9 +32,10 @@ protected:
     // Statement text → the lines of its query plan. The plans are asked of a
     // plain connection to a file of the same schema, where a statement may be
     // explained with its parameters left unbound.
-    std::map<QString, QStringList> preparedPlans(const QString& like = QStringLiteral("SELECT%"))
+    // The texts of the statements left prepared, whose text is `like`.
+    QStringList preparedTexts(const QString& like = QStringLiteral("SELECT%"))
     {
-        const QStringList statements = store.read([&](sql::Handle& h) {
+        return store.read([&](sql::Handle& h) {
             QStringList texts;
             for (const sql::Row& row : h.query(QStringLiteral("SELECT sql FROM sqlite_stmt WHERE sql LIKE ? AND sql "
                                                               "NOT LIKE '%sqlite_stmt%'"),
@@ -42,6 +43,11 @@ protected:
                 texts.append(row.text(QStringLiteral("sql")));
             return texts;
         });
+    }
+
+    std::map<QString, QStringList> preparedPlans(const QString& like = QStringLiteral("SELECT%"))
+    {
+        const QStringList statements = preparedTexts(like);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("store.sqlite"));
         { Store schema(path); }
@@ -123,12 +129,14 @@ TEST_F(StoreQueryPlan, ReadsAfterACommitPassOverNoTableByAccident)
 // smart list and every count goes through an index.
 TEST_F(StoreQueryPlan, SmartListsReadTheirOwnIndexes)
 {
+    // Those the store's opening left, its schema's steps' among them, aside.
+    const QStringList opening = preparedTexts();
     for (SmartList list : Store::allSmartLists())
         store.smartList(list, kToday);
     store.visibleSmartLists(kToday);
     int scans = 0, searches = 0;
     for (const auto& [statement, lines] : preparedPlans()) {
-        if (!statement.contains(QLatin1String("FROM tasks")))
+        if (!statement.contains(QLatin1String("FROM tasks")) || opening.contains(statement))
             continue;
         for (const QString& line : lines) {
             if (line.startsWith(QLatin1String("SCAN tasks")))

@@ -268,28 +268,20 @@ QString screenedOpenAsciiByTitleOfListFrom(const RowScreen& screen, const QStrin
         .arg(screen.condition(), conditionFirst(condition));
 }
 
-QString openOutsideAsciiTitlesInRangeOfList(const QString& condition)
+QString openOutsideAsciiByTitleKeyOfListFrom(const QString& condition)
 {
-    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
-                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " AND title >= ? AND title < ? "
-                          "LIMIT ?")
+    return QStringLiteral("SELECT * FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title_key "
+                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " ORDER BY title_key, id "
+                          "LIMIT ? OFFSET ?")
         .arg(conditionFirst(condition));
 }
 
-QString openOutsideAsciiTitlesOfListAfter(const QString& condition)
+QString screenedOpenOutsideAsciiByTitleKeyOfListFrom(const RowScreen& screen, const QString& condition)
 {
-    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
-                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " AND (title, id) > (?, ?) "
-                          "ORDER BY title, id LIMIT ?")
-        .arg(conditionFirst(condition));
-}
-
-QString openOutsideAsciiTitlesOfListAfterBelow(const QString& condition)
-{
-    return QStringLiteral("SELECT id, title FROM tasks INDEXED BY tasks_open_outside_ascii_on_list_id_title "
-                          "WHERE %1list_id = ? AND completed = 0 AND " TF_OUTSIDE_ASCII " AND (title, id) > (?, ?) "
-                          "AND title < ? ORDER BY title, id LIMIT ?")
-        .arg(conditionFirst(condition));
+    return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks INDEXED BY "
+                          "tasks_open_outside_ascii_on_list_id_title_key WHERE %2list_id = ? AND completed = 0 AND "
+                          TF_OUTSIDE_ASCII " ORDER BY title_key, id LIMIT ? OFFSET ?")
+        .arg(screen.condition(), conditionFirst(condition));
 }
 
 #undef TF_OUTSIDE_ASCII

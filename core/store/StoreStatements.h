@@ -53,19 +53,13 @@ QString openAsciiByTitleOfListFrom(const QString& condition = {});
 // The same, each row as its rowid and whether it meets `screen` (its ?s
 // bound before the condition's), as screenedOpenOfListFrom reads them.
 QString screenedOpenAsciiByTitleOfListFrom(const RowScreen& screen, const QString& condition = {});
-// The ids and titles of the others, off an index that holds them with the
-// due dates, whose titles lie in a range of the index's order, code points
-// compared: the condition's ?s, ? = the list, ? = the first title in it, ? =
-// the first title past it, ? = the rows wanted.
-QString openOutsideAsciiTitlesInRangeOfList(const QString& condition = {});
-// Those of them in the index's order, code points compared, then the ids,
-// after a title and id: the condition's ?s, ? = the list, ? = the title,
-// ? = the id, ? = the rows wanted.
-QString openOutsideAsciiTitlesOfListAfter(const QString& condition = {});
-// Those of them after a title and id, below a title: the condition's ?s, ?
-// = the list, ? = the title, ? = the id, ? = the title past them, ? = the
-// rows wanted.
-QString openOutsideAsciiTitlesOfListAfterBelow(const QString& condition = {});
+// The others (title or id outside ASCII, or holding a NUL) that meet
+// `condition`, by their "title_key", then id, from a place of that order,
+// off an index that holds those with the due dates: ? = the list, ? = the
+// rows wanted, ? = the rows passed over.
+QString openOutsideAsciiByTitleKeyOfListFrom(const QString& condition = {});
+// The same, each row as its rowid and whether it meets `screen`.
+QString screenedOpenOutsideAsciiByTitleKeyOfListFrom(const RowScreen& screen, const QString& condition = {});
 // Whether the list holds an open item of a kind other than the to-do's, raw
 // as stored: ? = the list, ? = the kind ("page", "note", "link", "file").
 const QString& openItemOfKindInList();

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -29,13 +28,10 @@ public:
 
     // The first `wanted` that `keep` keeps (every one when empty), fewer where
     // there are no more: those in ASCII walked off their index in its order,
-    // those outside it read as id and title alone, walked in their code
-    // points' order until those before the ASCII walk's last are all read
-    // (their own first `wanted`, where it finds fewer), and sorted in. None
-    // where more than outsideAsciiUpTo of those are read (as where thousands
-    // of titles start with one letter), or where the walk or the keep look at
+    // then those outside it off the index of their keys, up to the first
+    // walk's last where it found `wanted`, merged. None where a walk looks at
     // more than a frame allows. `screen`, met by every to-do `keep` keeps,
-    // lets the walk in ASCII pass over more rows (ScreenedWalk).
+    // lets the walks pass over more rows (ScreenedWalk).
     std::optional<std::vector<TaskRecord>> walked(std::size_t wanted, const HeadKeep& keep, sql::Handle& h,
         const std::optional<RowScreen>& screen = std::nullopt) const;
 
@@ -44,16 +40,7 @@ public:
     std::vector<TaskRecord> sorted(
         const QString& sql, const sql::Arguments& arguments, std::size_t wanted, sql::Handle& h) const;
 
-    // Each title outside ASCII read, lower-cased and composed costs about
-    // 0.9 us in a release build (66,667 of them, none in ASCII, took 59 ms
-    // of the window's thread in TaskListBench): past these many, with the
-    // pane's own 3 ms, a frame would run out.
-    static constexpr std::int64_t outsideAsciiUpTo = 12000;
-
 private:
-    // The condition's values, the list, then `after`.
-    sql::Arguments arguments(std::vector<sql::Value> after) const;
-
     QString listID_;
     QString condition_;
     std::vector<sql::Value> values_;
