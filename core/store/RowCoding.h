@@ -202,9 +202,9 @@ struct DerivedColumns {
 };
 
 // A to-do's "title_key": its title lower-cased and composed where the title
-// or the id lies outside ASCII, else none. SQLite alone cannot order those,
-// and a function of the program's own in an index would keep every other
-// program that opens the file from writing it.
+// or the id lies outside ASCII or holds a NUL, else none. SQLite alone
+// cannot order those, and a function of the program's own in an index would
+// keep every other program that opens the file from writing it.
 template <>
 struct DerivedColumns<TaskRecord> {
     static QStringList names();

@@ -55,8 +55,8 @@ QString openAsciiByTitleOfListFrom(const QString& condition = {});
 QString screenedOpenAsciiByTitleOfListFrom(const RowScreen& screen, const QString& condition = {});
 // The others (title or id outside ASCII, or holding a NUL) that meet
 // `condition`, by their "title_key", then id, from a place of that order,
-// off an index that holds those with the due dates: ? = the list, ? = the
-// rows wanted, ? = the rows passed over.
+// off an index that holds those with the due dates: the condition's ?s,
+// ? = the list, ? = the rows wanted, ? = the rows passed over.
 QString openOutsideAsciiByTitleKeyOfListFrom(const QString& condition = {});
 // The same, each row as its rowid and whether it meets `screen`.
 QString screenedOpenOutsideAsciiByTitleKeyOfListFrom(const RowScreen& screen, const QString& condition = {});

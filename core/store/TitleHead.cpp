@@ -130,7 +130,8 @@ std::optional<std::vector<TaskRecord>> TitleHead::walked(
         values.emplace_back(RecordOrder::titleKey(last.title));
         values.emplace_back(last.id);
     }
-    std::optional<std::vector<TaskRecord>> others = walkOff(outside, condition, values, listID_, wanted, keep, h, screen);
+    std::optional<std::vector<TaskRecord>> others
+        = walkOff(outside, condition, values, listID_, wanted, keep, h, screen);
     if (!others)
         return std::nullopt;
     return merged(std::move(*inAscii), std::move(*others), wanted);
