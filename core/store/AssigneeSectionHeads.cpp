@@ -207,8 +207,8 @@ std::optional<std::vector<TaskRecord>> markedOfAssignees(
 std::optional<std::vector<std::int64_t>> markedRows(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
 {
-    sql::Arguments arguments{
-        sql::named(QStringLiteral("assignees"), IDArray(assignees).value()), sql::named(QStringLiteral("rows"), upTo + 1)};
+    sql::Arguments arguments{sql::named(QStringLiteral("assignees"), IDArray(assignees).value()),
+        sql::named(QStringLiteral("rows"), upTo + 1)};
     if (listID)
         arguments.add(sql::named(QStringLiteral("list"), *listID));
     std::vector<std::int64_t> out;

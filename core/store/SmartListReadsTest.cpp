@@ -431,8 +431,8 @@ TEST_F(SmartListHeadPlans, AgentsWorkedToDosAreReadOffTheirOwnTable)
     for (const Plan& p : plans) {
         SCOPED_TRACE(p.what);
         EXPECT_TRUE(p.shown.contains(p.seek)) << p.shown.toStdString();
-        EXPECT_TRUE(p.shown.contains(QStringLiteral("SEARCH tasks USING COVERING INDEX sqlite_autoindex_tasks_1 (id=?)")))
-            << p.shown.toStdString();
+        const QString byKey = QStringLiteral("SEARCH tasks USING COVERING INDEX sqlite_autoindex_tasks_1 (id=?)");
+        EXPECT_TRUE(p.shown.contains(byKey)) << p.shown.toStdString();
         EXPECT_FALSE(p.shown.contains(QRegularExpression(QStringLiteral("SCAN (worked_tasks|tasks)\\b"))))
             << p.shown.toStdString();
     }

@@ -41,10 +41,10 @@ bool before(const Keyed& a, const Keyed& b)
     return RecordOrder::plainText(a.id, b.id);
 }
 
-// The first `wanted` of `candidates` that `keep` keeps, in the order, read
-// whole in growing batches in that order; none past a walk's bound.
-std::optional<std::vector<TaskRecord>> firstKept(std::vector<Keyed> candidates, const QString& listID,
-    std::size_t wanted, const HeadKeep& keep, sql::Handle& h)
+// The first `wanted` of `candidates` still open in the list, in the order,
+// read whole in growing batches in that order; none past a walk's bound.
+std::optional<std::vector<TaskRecord>> firstOpen(
+    std::vector<Keyed> candidates, const QString& listID, std::size_t wanted, sql::Handle& h)
 {
     std::vector<TaskRecord> kept;
     std::size_t from = 0;
@@ -61,7 +61,7 @@ std::optional<std::vector<TaskRecord>> firstKept(std::vector<Keyed> candidates, 
         std::vector<TaskRecord> read
             = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {ids.value(), listID});
         for (TaskRecord& task : read) {
-            if (kept.size() < wanted && (!keep || keep(task)))
+            if (kept.size() < wanted)
                 kept.push_back(std::move(task));
         }
         from = to;
@@ -142,7 +142,7 @@ std::vector<TaskRecord> TitleHead::sorted(
 {
     std::vector<Keyed> all;
     h.eachInPlace(sql, arguments, [&](const sql::LiveRow& row) { all.push_back(keyed(row.text(1), row.text(0))); });
-    return firstKept(std::move(all), listID_, wanted, {}, h).value_or(std::vector<TaskRecord>());
+    return firstOpen(std::move(all), listID_, wanted, h).value_or(std::vector<TaskRecord>());
 }
 
 } // namespace tf
