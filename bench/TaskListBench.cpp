@@ -206,6 +206,8 @@ enum class Shape {
     byLongLivedAgentStatus,
     // Three times on each.
     byVeryLongLivedAgentStatus,
+    // That agent claimed three in four of its 20,000 three days ago.
+    byWorkedAgentStatus,
     withFiles,
     manyFiles,
     lateFiles,
@@ -267,7 +269,7 @@ bool byAgentStatus(Shape shape)
 {
     return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus
         || shape == Shape::byLongLivedAgentStatus || shape == Shape::byVeryLongLivedAgentStatus
-        || shape == Shape::filteredByStatus;
+        || shape == Shape::byWorkedAgentStatus || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -411,9 +413,14 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             const int doneComments = shape == Shape::byLongLivedAgentStatus ? 1
                 : shape == Shape::byVeryLongLivedAgentStatus                ? 3
                                                                             : 0;
-            const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0;
+            const bool worked = shape == Shape::byWorkedAgentStatus;
+            const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0 || worked;
             if (manyAgents && i % 5 == 2) {
                 task.assigneeID = agent;
+                if (worked) {
+                    task.assignedAt = QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODateWithMs);
+                    task.agentClaimed = i % 20 != 2;
+                }
                 // A long-lived agent finished a third of them.
                 if (doneComments > 0 && i % 3 == 0) {
                     task.completed = true;
@@ -508,6 +515,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byManyAgentsStatus:
     case Shape::byLongLivedAgentStatus:
     case Shape::byVeryLongLivedAgentStatus:
+    case Shape::byWorkedAgentStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
@@ -1691,6 +1699,10 @@ void PaneSelectByVeryLongLivedAgentStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byVeryLongLivedAgentStatus);
 }
+void PaneSelectByWorkedAgentStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byWorkedAgentStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1836,6 +1848,10 @@ void PlainSelectByBusyStatus(benchmark::State& state)
 void PlainSelectByManyAgentsStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byManyAgentsStatus);
+}
+void PlainSelectByWorkedAgentStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byWorkedAgentStatus);
 }
 void PlainSelectByLongLivedAgentStatus(benchmark::State& state)
 {
@@ -2041,6 +2057,8 @@ BENCHMARK(PaneSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByWorkedAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByWorkedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByVeryLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
@@ -2193,6 +2211,8 @@ int main(int argc, char** argv)
                 "PaneSelectByLongLivedAgentStatus", "PlainSelectByLongLivedAgentStatus"},
             {"100,000 by the status of that agent, three comments on each of its done ones: first frame",
                 "PaneSelectByVeryLongLivedAgentStatus", "PlainSelectByVeryLongLivedAgentStatus"},
+            {"100,000 by the status of that agent, 15,000 of its to-dos claimed three days ago: first frame",
+                "PaneSelectByWorkedAgentStatus", "PlainSelectByWorkedAgentStatus"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},

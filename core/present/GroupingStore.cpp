@@ -4,6 +4,7 @@
 #include "core/model/values/Text.h"
 #include "core/present/AgentStore.h"
 #include "core/present/AgentsList.h"
+#include "core/present/WorkedStatuses.h"
 #include "core/store/ApartSort.h"
 #include "core/store/AssigneeSectionHeads.h"
 #include "core/store/KeptHeads.h"
@@ -195,6 +196,20 @@ bool fill(std::vector<TaskRecord>& tasks, std::vector<TaskRecord>&& more, std::i
     return static_cast<std::int64_t>(tasks.size()) >= rows;
 }
 
+// `out`, the agents' sections short of the rows, filled with the list's
+// first other open to-dos, past `agentsOwn`.
+std::optional<std::vector<TaskRecord>> withTheRest(sql::Handle& h, const QString& listID,
+    const std::optional<ListSort>& sort, std::vector<TaskRecord> out, const QStringList& agentsOwn,
+    std::int64_t rows, const HeadKeep& filter, const std::optional<RowScreen>& screen)
+{
+    std::optional<std::vector<TaskRecord>> rest
+        = headPassingOver(listID, sort, agentsOwn, rows - static_cast<std::int64_t>(out.size()), filter, screen, h);
+    if (!rest)
+        return std::nullopt;
+    fill(out, std::move(*rest), rows);
+    return out;
+}
+
 // The placed to-dos of the working and of the quiet section, in their
 // order, and the ids of both.
 struct Worked {
@@ -218,6 +233,44 @@ Worked workedOf(std::vector<TaskRecord>& tasks, const TimedPlaces& placed)
     return out;
 }
 
+// The list's first `rows` by agent status where its agents worked on too
+// many of its open to-dos to read with their acts: those they may have been
+// at within the day read so, the working among them first; then the queued
+// and the quiet, each walked in the list's order, each walked to-do's
+// section told apart (WorkedStatuses); the last, of no agent's status,
+// walked past them.
+std::optional<std::vector<TaskRecord>> manyWorkedStatusHead(sql::Handle& h, const QString& listID,
+    const QStringList& agents, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now,
+    const HeadKeep& filter, const std::optional<RowScreen>& screen)
+{
+    std::optional<WorkedStatuses> statuses = WorkedStatuses::of(h, listID, agents, now, statusesUpTo);
+    if (!statuses)
+        return std::nullopt;
+    std::optional<std::vector<TaskRecord>> working = keptInOrder(h, statuses->takeWorking(), sort, filter);
+    if (!working)
+        return std::nullopt;
+    std::vector<TaskRecord> out;
+    if (fill(out, std::move(*working), rows))
+        return out;
+    for (const QString& status : {QStringLiteral("queued"), QStringLiteral("quiet")}) {
+        const HeadKeep inSection = [&](const TaskRecord& task) {
+            return (!filter || filter(task)) && statuses->sectionOf(task, h) == status;
+        };
+        std::optional<std::vector<TaskRecord>> held = AssigneeSectionHeads::head(
+            listID, sort, {{agents, false}}, rows - static_cast<std::int64_t>(out.size()), h, inSection, screen);
+        if (!held)
+            return std::nullopt;
+        if (fill(out, std::move(*held), rows))
+            return out;
+    }
+    // Short of the rows, every one of the agents' that the filter keeps is
+    // among them.
+    QStringList agentsOwn;
+    for (const TaskRecord& task : out)
+        agentsOwn.push_back(task.id);
+    return withTheRest(h, listID, sort, std::move(out), agentsOwn, rows, filter, screen);
+}
+
 // The list's first `rows` by agent status, as markedStatusHead reads a
 // smart list's: the sections of a status first, the agents' to-dos they
 // worked on read whole; the queued walked; the last, of no agent's status,
@@ -229,8 +282,9 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
     const QStringList agents = listAgents(h, listID);
     std::optional<std::vector<TaskRecord>> marked
         = AssigneeSectionHeads::markedOfAssignees(listID, agents, markedUpTo, h);
-    if (marked)
-        marked = keptInOrder(h, std::move(*marked), sort, filter);
+    if (!marked)
+        return manyWorkedStatusHead(h, listID, agents, sort, rows, now, filter, screen);
+    marked = keptInOrder(h, std::move(*marked), sort, filter);
     if (!marked)
         return std::nullopt;
     Worked worked = workedOf(*marked, *sectionPlacesAt(h, *marked, Grouping::status, QString(), now));
@@ -249,12 +303,7 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
         agentsOwn.push_back(task.id);
     if (fill(out, std::move(*held), rows) || fill(out, std::move(worked.quiet), rows))
         return out;
-    std::optional<std::vector<TaskRecord>> rest
-        = headPassingOver(listID, sort, agentsOwn, rows - static_cast<std::int64_t>(out.size()), filter, screen, h);
-    if (!rest)
-        return std::nullopt;
-    fill(out, std::move(*rest), rows);
-    return out;
+    return withTheRest(h, listID, sort, std::move(out), agentsOwn, rows, filter, screen);
 }
 
 } // namespace

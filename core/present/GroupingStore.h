@@ -105,7 +105,8 @@ std::optional<TagSectionHeads::Head> tagSectionsHead(sql::Handle& h, const QStri
 
 // How many of the open to-dos the agents hold and claimed or made something
 // on a head by agent status reads with their acts: of a list, or of every
-// list for a smart list.
+// list for a smart list. Past it, a list's head reads so only those they
+// may have been at within the day, up to statusesUpTo (WorkedStatuses).
 inline constexpr std::int64_t markedUpTo = 2'000;
 // Where they are more, the agents' open to-dos of a smart list whose
 // statuses a head reads, their acts read together: about 7 ms of the
@@ -113,8 +114,9 @@ inline constexpr std::int64_t markedUpTo = 2'000;
 inline constexpr std::int64_t statusesUpTo = 1024;
 // The same in sections by agent status at `now`, those `filter` keeps (every
 // one when empty), in any sort; none when the list's agents claimed or made
-// something on more than markedUpTo of its open to-dos, or where a frame
-// would not hold the sort's read.
+// something on more than markedUpTo of its open to-dos and may have been at
+// more than statusesUpTo of them within the day, or where a walk of a
+// section or a frame would not hold the sort's read.
 std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter = {},
     const std::optional<RowScreen>& screen = std::nullopt);

@@ -6,6 +6,7 @@
 
 #include "core/model/records/RecordTypes.h"
 #include "core/model/rules/RecordOrder.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/store/KindHeads.h"
 #include "core/store/RowCoding.h"
 #include "core/store/RowScreen.h"
@@ -312,7 +313,60 @@ TEST_F(GroupingStoreTest, AssigneesHeadOnlyByPersonOrAgent)
 
 // How the i-th to-do of a list is assigned for its agent's status: to the
 // agent, waiting or claimed lately or long ago, or to a person or nobody.
-enum class Work { queued, working, quiet, person, nobody };
+// Or to the agent, not claimed, with a comment of its own made an hour
+// ago, two days ago, or before the assignment (which leaves it waiting);
+// claimed when assigned at no time; claimed long ago and commented on an
+// hour ago.
+enum class Work {
+    queued,
+    working,
+    quiet,
+    person,
+    nobody,
+    madeLately,
+    madeLongAgo,
+    madeBefore,
+    claimedUndated,
+    claimedMadeLately
+};
+
+struct WorkShape {
+    bool claimed;
+    // Seconds before now, of the assignment and of the agent's comment.
+    std::optional<int> assigned;
+    std::optional<int> made;
+};
+
+WorkShape workedAs(Work work)
+{
+    const int day = 86400;
+    switch (work) {
+    case Work::working:
+        return {true, 60, std::nullopt};
+    case Work::quiet:
+        return {true, 2 * day, std::nullopt};
+    case Work::madeLately:
+        return {false, 2 * day, 3600};
+    case Work::madeLongAgo:
+        return {false, 3 * day, 2 * day};
+    case Work::madeBefore:
+        return {false, 2 * day, 3 * day};
+    case Work::claimedUndated:
+        return {true, std::nullopt, std::nullopt};
+    case Work::claimedMadeLately:
+        return {true, 3 * day, 3600};
+    default:
+        return {false, 60, std::nullopt};
+    }
+}
+
+// An act's id of its time, spelled as a peer may: lower or upper case, or
+// without its hyphens.
+QString actID(const QDateTime& at, int spelling)
+{
+    const QString id = UUIDv7::generate(at);
+    return spelling == 0 ? id : spelling == 1 ? id.toUpper() : QString(id).remove(u'-');
+}
 
 // The heads are asked for every to-do, and through a filter that keeps two
 // of three by their number (the ids count down the list).
@@ -332,7 +386,22 @@ struct StatusCase {
     bool head;
     // The comments the agent made on a done to-do.
     int made = 0;
+    // Whether by hand too (none: not told): where they worked on thousands,
+    // the queued section ends before the screenful only once the walk of
+    // the order passed every name.
+    std::optional<bool> byHand = true;
 };
+
+// Half of them the agent's, most claimed long ago, one in ten waiting,
+// every other kind of work among them now and then.
+Work manyWorked(int i)
+{
+    if (i % 2)
+        return i % 4 == 1 ? Work::person : Work::nobody;
+    const Work kinds[] = {Work::working, Work::madeLately, Work::claimedUndated, Work::claimedMadeLately,
+        Work::madeBefore, Work::queued, Work::madeLongAgo};
+    return i % 400 < 14 ? kinds[i % 400 / 2] : i % 20 == 10 ? Work::queued : Work::quiet;
+}
 
 // Far more made on done to-dos than a head reads of the open ones.
 constexpr int madeOnDone = 12'000;
@@ -366,6 +435,19 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, madeOnDone},
         {"more of them at work than are read", 2600, [](int i) { return i % 13 ? Work::working : Work::nobody; }, 30,
             false},
+        {"thousands worked on, long quiet, a few at work of every kind, more waiting", 5000, manyWorked, 120, true},
+        {"the same, the rows among those at work", 5000, manyWorked, 30, true},
+        {"thousands worked on, a few waiting, then the quiet", 5000,
+            [](int i) { return manyWorked(i) == Work::queued && i % 400 != 10 ? Work::quiet : manyWorked(i); }, 120,
+            true, 0, false},
+        {"thousands worked on, every one quiet, fewer than the rows: then those of no agent", 4400,
+            [](int i) { return i % 2 ? Work::nobody : i % 100 == 0 ? Work::madeLongAgo : Work::quiet; }, 2300, true, 0,
+            std::nullopt},
+        {"thousands commented on two days ago: only what came within the day is read", 5000,
+            [](int i) { return i % 5 == 4 ? Work::nobody : i % 50 == 0 ? Work::madeLately : Work::madeLongAgo; }, 30,
+            true},
+        {"thousands worked on and more than are read made on within the day", 5000,
+            [](int i) { return i % 2 ? Work::nobody : i % 4 ? Work::quiet : Work::madeLately; }, 30, false},
         {"fifty of them, at work and waiting, and tens of thousands made by the agent on a done to-do", 2600,
             [](int i) { return i % 50 == 0 ? Work::working : i % 50 == 1 ? Work::queued : Work::nobody; }, 30, true,
             madeOnDone},
@@ -381,11 +463,22 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             for (TaskRecord t : Store::tasks(kList, h)) {
                 const int i = c.count - t.id.mid(1).toInt();
                 const Work work = c.work(i);
-                t.agentClaimed = work == Work::working || work == Work::quiet;
-                t.assignedAt = now.addSecs(work == Work::quiet ? -2 * 86400 : -60).toString(Qt::ISODate);
+                const WorkShape worked = workedAs(work);
+                t.agentClaimed = worked.claimed;
+                t.assignedAt = worked.assigned ? std::optional(now.addSecs(-*worked.assigned).toString(Qt::ISODate))
+                                               : std::nullopt;
                 RowCoding::update(h, t);
             }
             h.execute(QStringLiteral("DELETE FROM comments"));
+            for (const TaskRecord& t : Store::tasks(kList, h)) {
+                const int i = c.count - t.id.mid(1).toInt();
+                const WorkShape worked = workedAs(c.work(i));
+                if (!worked.made || t.assigneeID != QLatin1String(kAgent))
+                    continue;
+                CommentRecord made = makeComment(actID(now.addSecs(-*worked.made), i % 3), t.id, kList);
+                made.authorID = QString::fromLatin1(kAgent);
+                RowCoding::insert(h, made);
+            }
             for (int k = 0; k < c.made; ++k) {
                 CommentRecord made = makeComment(QStringLiteral("c%1").arg(k, 5, 10, QLatin1Char('0')),
                     QStringLiteral("done"), kOther);
@@ -410,7 +503,13 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                     = *word ? std::optional(ListSort{QStringLiteral("p-1"), 1, QString::fromLatin1(word)}) : std::nullopt;
                 const std::optional<std::vector<TaskRecord>> head
                     = store.read([&](sql::Handle& h) { return present::statusSectionsHead(h, kList, sort, c.rows, now, filter); });
-                ASSERT_EQ(head.has_value(), c.head);
+                const bool byHand = word == std::string_view("manual");
+                const std::optional<bool> told = !byHand ? std::optional(c.head)
+                    : c.byHand                           ? std::optional(*c.byHand && c.head)
+                                                         : std::nullopt;
+                if (told) {
+                    ASSERT_EQ(head.has_value(), *told);
+                }
                 if (!head)
                     continue;
                 std::vector<TaskRecord> open = store.tasks(kList);

@@ -221,6 +221,63 @@ std::optional<std::vector<std::int64_t>> markedRows(
     return out;
 }
 
+namespace {
+
+// Appends the ids of `statement`'s rows to `ids`; false where they are more
+// than `upTo`.
+bool idsUpTo(const QString& statement, const sql::Arguments& arguments, std::int64_t upTo, QSet<QString>& ids,
+    sql::Handle& h)
+{
+    std::int64_t read = 0;
+    for (const sql::Row& row : h.query(statement, arguments)) {
+        ids.insert(row.text(0));
+        ++read;
+    }
+    return read <= upTo;
+}
+
+} // namespace
+
+std::optional<std::vector<TaskRecord>> workedSince(const std::optional<QString>& listID,
+    const QStringList& assignees, const QDateTime& since, std::int64_t upTo, sql::Handle& h)
+{
+    if (assignees.isEmpty())
+        return std::vector<TaskRecord>();
+    const QString made
+        = QStringLiteral("%1").arg(std::max<qint64>(since.toMSecsSinceEpoch(), 0), 12, 16, QLatin1Char('0')).toUpper();
+    // Whole seconds, as the assignments' times are read.
+    const QString assignedSince = since.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString held = IDArray(assignees).value();
+    const sql::Arguments bounds{sql::named(QStringLiteral("assignees"), held),
+        sql::named(QStringLiteral("rows"), upTo + 1)};
+    QSet<QString> ids;
+    for (int table = 0; table < 3; ++table) {
+        sql::Arguments arguments = bounds;
+        arguments.add(sql::named(QStringLiteral("since"), made));
+        if (!idsUpTo(StoreStatements::madeSince(table), arguments, upTo, ids, h))
+            return std::nullopt;
+    }
+    sql::Arguments assigned = bounds;
+    assigned.add(sql::named(QStringLiteral("since"), assignedSince));
+    if (!idsUpTo(StoreStatements::workedAssignedSince(), assigned, upTo, ids, h)
+        || static_cast<std::int64_t>(ids.size()) > upTo)
+        return std::nullopt;
+    std::vector<TaskRecord> out = RowCoding::queryAll<TaskRecord>(
+        h, StoreStatements::tasksOfIDs(), {IDArray(QStringList(ids.begin(), ids.end())).value()});
+    const QSet<QString> holders(assignees.begin(), assignees.end());
+    std::erase_if(out, [&](const TaskRecord& task) {
+        return task.completed || !task.assigneeID || !holders.contains(*task.assigneeID)
+            || (listID && task.listID != *listID) || !isWorked(task.id, h);
+    });
+    std::sort(out.begin(), out.end(), inStoreOrder);
+    return out;
+}
+
+bool isWorked(const QString& taskID, sql::Handle& h)
+{
+    return h.queryOne(StoreStatements::isWorked(), {taskID}).has_value();
+}
+
 std::vector<TaskRecord> openHeadPassingOver(
     const QString& listID, const QStringList& passedOver, std::int64_t rows, sql::Handle& h)
 {

@@ -5,6 +5,7 @@
 #include "core/store/ListSort.h"
 #include "core/store/RowScreen.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,17 @@ std::optional<std::vector<TaskRecord>> markedOfAssignees(
 // table's order; none where they are more than `upTo`.
 std::optional<std::vector<std::int64_t>> markedRows(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
+// Of those open to-dos, in `listID` or in any list, the ones their
+// assignee may have been at since `since`: made something on or assigned at
+// or after it, or assigned at no time that can be read. A to-do whose latest
+// act or assignment is that late is among them, in its own order. None
+// where they, or the acts of `assignees` since, are more than `upTo`.
+std::optional<std::vector<TaskRecord>> workedSince(const std::optional<QString>& listID,
+    const QStringList& assignees, const QDateTime& since, std::int64_t upTo, sql::Handle& h);
+// Whether the open to-do's assignee claimed or made a comment, link or
+// subtask on it.
+bool isWorked(const QString& taskID, sql::Handle& h);
+
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.
 std::vector<TaskRecord> openHeadPassingOver(

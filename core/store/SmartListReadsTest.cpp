@@ -445,6 +445,34 @@ TEST_F(SmartListHeadPlans, AgentsWorkedToDosAreReadOffTheirOwnTable)
     EXPECT_FALSE(read.contains(QLatin1String("SCAN tasks"))) << read.toStdString();
 }
 
+// What the agents may have been at within the day is found off their acts
+// by maker and time, and off their open to-dos by time of assignment: no
+// table is scanned, however much they made before.
+TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
+{
+    const sql::Named assignees = sql::named(QStringLiteral("assignees"), QStringLiteral("[\"ag-1\"]"));
+    const sql::Named rows = sql::named(QStringLiteral("rows"), 1);
+    const char* const acts[][2]
+        = {{"comments", "author_id"}, {"links", "created_by_id"}, {"subtasks", "created_by_id"}};
+    for (int table = 0; table < 3; ++table) {
+        SCOPED_TRACE(acts[table][0]);
+        const QString shown = plan(StoreStatements::madeSince(table),
+            {assignees, rows, sql::named(QStringLiteral("since"), QStringLiteral("0190ABCDEF01"))})
+                                  .join(QLatin1Char('\n'));
+        EXPECT_TRUE(shown.contains(QStringLiteral("SEARCH %1 USING INDEX %1_on_%2_made_at (%2=? AND <expr>>?)")
+                                       .arg(QLatin1String(acts[table][0]), QLatin1String(acts[table][1]))))
+            << shown.toStdString();
+    }
+    const QString assigned = plan(StoreStatements::workedAssignedSince(),
+        {assignees, rows, sql::named(QStringLiteral("since"), QStringLiteral("2024-03-08 12:00:00"))})
+                                 .join(QLatin1Char('\n'));
+    const QString index = QStringLiteral("SEARCH tasks USING INDEX tasks_open_assigned_on_assignee_id_assigned_at ");
+    for (const char* range : {"(assignee_id=? AND <expr>>?)", "(assignee_id=? AND <expr>=?)"})
+        EXPECT_TRUE(assigned.contains(index + QLatin1String(range))) << range << "\n" << assigned.toStdString();
+    EXPECT_FALSE(assigned.contains(QRegularExpression(QStringLiteral("SCAN (worked_tasks|tasks)\\b"))))
+        << assigned.toStdString();
+}
+
 TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)
 {
     for (SmartList list : {SmartList::Today, SmartList::Starred, SmartList::All, SmartList::Completed}) {

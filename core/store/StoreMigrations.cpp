@@ -1,6 +1,7 @@
 #include "core/store/Store.h"
 
 #include "core/model/rules/RecordOrder.h"
+#include "core/store/StoreStatements.h"
 #include "platform/sql/LiveRow.h"
 
 #include <QStringList>
@@ -784,6 +785,23 @@ void v49TitleKeys(Handle& h)
     });
 }
 
+// An agent's to-dos are quiet a day after its last act or their assignment:
+// by agent status, those it may have been at since are found off its acts'
+// times and the to-dos' times of assignment in UTC, where it worked on
+// thousands too many to read each one's acts. An act's time is its id's
+// first twelve digits; upper case, they compare as the times do.
+void v50RecentWorkIndexes(Handle& h)
+{
+    QStringList statements;
+    for (const auto& [table, maker] : actTables())
+        statements.append(QStringLiteral("CREATE INDEX %1_on_%2_made_at ON %1 (%2, %3, task_id)")
+                              .arg(table, maker, StoreStatements::madeAtKey(QStringLiteral("id"))));
+    statements.append(QStringLiteral("CREATE INDEX tasks_open_assigned_on_assignee_id_assigned_at ON tasks "
+                                     "(assignee_id, datetime(assigned_at)) WHERE completed = 0 AND assignee_id IS NOT "
+                                     "NULL"));
+    run(h, statements);
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -838,6 +856,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v47 title tags of open lists"), v47TitleTagsOfOpenLists);
     m.add(QStringLiteral("v48 worked tasks"), v48WorkedTasks);
     m.add(QStringLiteral("v49 title keys"), v49TitleKeys);
+    m.add(QStringLiteral("v50 recent work indexes"), v50RecentWorkIndexes);
     return m;
 }
 

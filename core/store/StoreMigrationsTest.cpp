@@ -69,6 +69,7 @@ const QStringList allSteps{
     "v47 title tags of open lists",
     "v48 worked tasks",
     "v49 title keys",
+    "v50 recent work indexes",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -154,6 +155,7 @@ const std::map<QString, QString> expectedTables{
 
 const QStringList expectedIndexes{
     "blocks_on_blocked_user_id ON blocks (blocked_user_id)",
+    "comments_on_author_id_made_at ON comments (author_id, expression, task_id)",
     "comments_on_author_id_task_id ON comments (author_id, task_id)",
     "comments_on_list_id ON comments (list_id)",
     "comments_on_task_id ON comments (task_id)",
@@ -164,6 +166,7 @@ const QStringList expectedIndexes{
     "item_links_on_list_id ON item_links (list_id)",
     "item_links_on_other_task_id ON item_links (other_task_id)",
     "item_links_on_task_id ON item_links (task_id)",
+    "links_on_created_by_id_made_at ON links (created_by_id, expression, task_id)",
     "links_on_created_by_id_task_id ON links (created_by_id, task_id)",
     "links_on_list_id ON links (list_id)",
     "links_on_task_id ON links (task_id)",
@@ -179,6 +182,7 @@ const QStringList expectedIndexes{
     "read_markers_on_task_id ON read_markers (task_id)",
     "reminders_on_task_id ON reminders (task_id)",
     "settings_on_user_id_key ON settings (user_id, key)",
+    "subtasks_on_created_by_id_made_at ON subtasks (created_by_id, expression, task_id)",
     "subtasks_on_created_by_id_task_id ON subtasks (created_by_id, task_id)",
     "subtasks_on_list_id ON subtasks (list_id)",
     "subtasks_on_task_id ON subtasks (task_id)",
@@ -186,6 +190,7 @@ const QStringList expectedIndexes{
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
     "tasks_on_list_id_position ON tasks (list_id, position, id)",
+    "tasks_open_assigned_on_assignee_id_assigned_at ON tasks (assignee_id, expression)",
     "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id, completed)",
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
     "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "
@@ -238,7 +243,7 @@ QStringList schemaIndexes(Store& store)
         QStringList out;
         const QString sql = QStringLiteral(
             "SELECT l.name AS name, m.name AS tbl, l.\"unique\" AS uniq, "
-            "(SELECT group_concat(i.name, ', ') FROM pragma_index_info(l.name) i) AS cols "
+            "(SELECT group_concat(coalesce(i.name, 'expression'), ', ') FROM pragma_index_info(l.name) i) AS cols "
             "FROM sqlite_master m, pragma_index_list(m.name) l "
             "WHERE m.type = 'table' AND l.origin = 'c' ORDER BY l.name");
         for (const auto& row : h.query(sql)) {

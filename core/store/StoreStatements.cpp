@@ -637,6 +637,50 @@ const QString& workedRows(bool ofList)
     return texts.at(ofList ? 1 : 0);
 }
 
+QString madeAtKey(const QString& id)
+{
+    return QStringLiteral("upper(substr(replace(%1, '-', ''), 1, 12))").arg(id);
+}
+
+const QString& madeSince(int table)
+{
+    static const std::array<QString, 3> texts = [] {
+        const std::pair<const char*, const char*> makers[]
+            = {{"comments", "author_id"}, {"links", "created_by_id"}, {"subtasks", "created_by_id"}};
+        std::array<QString, 3> out;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = QStringLiteral("SELECT task_id FROM %1 WHERE %2 IN (SELECT value FROM json_each(:assignees)) "
+                                    "AND %3 >= :since LIMIT :rows")
+                         .arg(QLatin1String(makers[i].first), QLatin1String(makers[i].second),
+                             madeAtKey(QStringLiteral("id")));
+        return out;
+    }();
+    return texts.at(static_cast<std::size_t>(table));
+}
+
+const QString& workedAssignedSince()
+{
+    // Two ranges of the index, each its own.
+    static const QString text = [] {
+        QStringList ranges;
+        for (const char* range : {">= :since", "IS NULL"})
+            ranges.append(QStringLiteral(
+                "SELECT tasks.id FROM tasks INDEXED BY tasks_open_assigned_on_assignee_id_assigned_at CROSS JOIN "
+                "worked_tasks ON worked_tasks.task_id = tasks.id WHERE tasks.assignee_id IN (SELECT value FROM "
+                "json_each(:assignees)) AND tasks.completed = 0 AND tasks.assignee_id IS NOT NULL AND "
+                "datetime(tasks.assigned_at) %1")
+                              .arg(QLatin1String(range)));
+        return QStringLiteral("SELECT id FROM (%1) LIMIT :rows").arg(ranges.join(QStringLiteral(" UNION ALL ")));
+    }();
+    return text;
+}
+
+const QString& isWorked()
+{
+    static const QString text = QStringLiteral("SELECT 1 FROM worked_tasks WHERE task_id = ?");
+    return text;
+}
+
 namespace {
 
 // A statement of each smart list's rows but the Agents list's, whose

@@ -201,6 +201,20 @@ const QString& agentsUpTo(bool everyone);
 // that their assignee claimed or made a comment, link or subtask on, in no
 // order, no more than :rows: in any list, or `ofList` in :list.
 const QString& workedRows(bool ofList);
+// The time of an act whose id is `id`, as its first twelve digits but
+// hyphens, in upper case: of the index of each maker's acts by time.
+QString madeAtKey(const QString& id);
+// The to-dos an act of one of the JSON array :assignees names, made at or
+// after the time :since (madeAtKey's form), no more than :rows: of
+// comments, links and subtasks in turn (`table` 0 to 2).
+const QString& madeSince(int table);
+// The ids of the open to-dos held by one of the JSON array :assignees that
+// their assignee claimed or made a comment, link or subtask on, assigned
+// at or after :since (in UTC, as SQLite's datetime gives it) or at no time
+// it reads, no more than :rows.
+const QString& workedAssignedSince();
+// Whether their assignee worked on the open to-do: ? = its id.
+const QString& isWorked();
 // A smart list's to-dos (but Agents') among the JSON array of rowids
 // :rowids, in no order: the same bindings as its rows, and :rowids.
 const QString& smartListOfRows(SmartList list);

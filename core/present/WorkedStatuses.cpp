@@ -1,0 +1,64 @@
+#include "core/present/WorkedStatuses.h"
+
+#include "core/present/AgentStore.h"
+#include "core/present/AgentsList.h"
+#include "core/store/AssigneeSectionHeads.h"
+#include "core/store/Store.h"
+
+#include <cmath>
+
+namespace tf::present {
+
+std::optional<WorkedStatuses> WorkedStatuses::of(sql::Handle& h, const std::optional<QString>& listID,
+    const QStringList& agents, const QDateTime& now, std::int64_t upTo)
+{
+    const QDateTime since = now.addMSecs(-std::llround(AgentsList::quietAfter * 1000));
+    std::optional<std::vector<TaskRecord>> late = AssigneeSectionHeads::workedSince(listID, agents, since, upTo, h);
+    if (!late)
+        return std::nullopt;
+    WorkedStatuses out(now);
+    for (const QString& agent : agents) {
+        if (const std::optional<UserRecord> user = Store::fetch<UserRecord>(agent, h))
+            out.agents_.insert(agent, *user);
+    }
+    std::vector<const UserRecord*> assignees(late->size());
+    for (std::size_t i = 0; i < late->size(); ++i)
+        assignees[i] = &*out.agents_.constFind(*(*late)[i].assigneeID);
+    const std::vector<std::optional<AgentWork>> works = agentWorks(h, *late, assignees);
+    for (std::size_t i = 0; i < late->size(); ++i) {
+        if (!works[i])
+            continue;
+        const QString section = AgentsList::section(works[i]->state.status, works[i]->lastActivity, now);
+        out.sections_.insert((*late)[i].id, section);
+        if (section == u"working")
+            out.working_.push_back(std::move((*late)[i]));
+    }
+    return out;
+}
+
+std::vector<TaskRecord> WorkedStatuses::takeWorking()
+{
+    return std::move(working_);
+}
+
+QString WorkedStatuses::sectionOf(const TaskRecord& task, sql::Handle& h)
+{
+    auto told = sections_.constFind(task.id);
+    if (told == sections_.cend())
+        told = sections_.insert(task.id, sectionRead(task, h));
+    return *told;
+}
+
+// Not among those of the day: its work, if any, is quiet.
+QString WorkedStatuses::sectionRead(const TaskRecord& task, sql::Handle& h) const
+{
+    if (task.agentClaimed.value_or(false))
+        return QStringLiteral("quiet");
+    if (!AssigneeSectionHeads::isWorked(task.id, h))
+        return QStringLiteral("queued");
+    const std::vector<std::optional<AgentWork>> works = agentWorks(h, {task}, {&*agents_.constFind(*task.assigneeID)});
+    return works[0] && works[0]->state.status == AgentWorkStatus::working ? QStringLiteral("quiet")
+                                                                           : QStringLiteral("queued");
+}
+
+} // namespace tf::present

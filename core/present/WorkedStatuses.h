@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/model/records/TaskRecord.h"
+#include "core/model/records/UserRecord.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace tf {
+
+namespace sql {
+class Handle;
+}
+
+namespace present {
+
+// The status sections at `now` of the open to-dos a list's agents hold,
+// where they worked on too many of them to read each one's acts. Work turns
+// quiet a day after the agent's last act or the assignment: the to-dos it
+// may have been at since are read with their acts, and only those can be
+// working. Of the others, a claimed one is quiet, an unclaimed one queued
+// unless the agent made something on it since its assignment, which its
+// acts tell.
+class WorkedStatuses {
+public:
+    // None where the agents may have been at more than `upTo` of their open
+    // to-dos within the day, or made more than that anywhere.
+    static std::optional<WorkedStatuses> of(sql::Handle& h, const std::optional<QString>& listID,
+        const QStringList& agents, const QDateTime& now, std::int64_t upTo);
+
+    // The working ones, in their own order; once.
+    std::vector<TaskRecord> takeWorking();
+    // "queued", "working" or "quiet", for an open to-do of one of the agents.
+    QString sectionOf(const TaskRecord& task, sql::Handle& h);
+
+private:
+    WorkedStatuses(const QDateTime& now) : now_(now) {}
+    QString sectionRead(const TaskRecord& task, sql::Handle& h) const;
+
+    QDateTime now_;
+    QHash<QString, UserRecord> agents_;
+    std::vector<TaskRecord> working_;
+    // Every section told so far, by to-do.
+    QHash<QString, QString> sections_;
+};
+
+} // namespace present
+} // namespace tf
