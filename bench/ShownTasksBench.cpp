@@ -139,8 +139,9 @@ struct Large {
 
     // `agentEvery`: every so many to-dos the user's own agent's; none at 0.
     // `doneComments`: the agent also commented so many times on each of its
-    // done to-dos.
-    explicit Large(int agentEvery = 0, int doneComments = 0)
+    // done to-dos. `claimedLongAgo`: it claimed three in four of its open
+    // ones three days ago.
+    explicit Large(int agentEvery = 0, int doneComments = 0, bool claimedLongAgo = false)
     {
         testing::LargeAccount::fill(*store);
         if (agentEvery > 0) {
@@ -148,6 +149,9 @@ struct Large {
         }
         if (doneComments > 0) {
             commentOnDone(doneComments);
+        }
+        if (claimedLongAgo) {
+            claimThreeInFour(clock.now().addDays(-3));
         }
         raw = std::make_unique<bench::RawStoreReader>(dir.filePath(QStringLiteral("store.sqlite")));
     }
@@ -179,6 +183,15 @@ struct Large {
                 {every * 25});
             for (const sql::Row& task : commented)
                 agentComments(h, task, minuteAgo.addSecs(30), QStringLiteral("On it"));
+        });
+    }
+
+    void claimThreeInFour(const QDateTime& at)
+    {
+        store->write([&](sql::Handle& h) {
+            h.execute(QStringLiteral("UPDATE tasks SET agent_claimed = 1, assigned_at = ? WHERE assignee_id = 'ag-1' "
+                                     "AND completed = 0 AND agent_claimed IS NOT 1 AND rowid % 4 <> 1"),
+                {at.toString(Qt::ISODateWithMs)});
         });
     }
 
@@ -233,6 +246,14 @@ Large& longLivedAgentAccount()
 Large& veryLongLivedAgentAccount()
 {
     static Large shared(5, 3);
+    return shared;
+}
+
+// agentsAccount's, whose agent also claimed three in four of its open
+// to-dos three days ago: far too many worked on to read each one's acts.
+Large& workedAgentAccount()
+{
+    static Large shared(5, 0, true);
     return shared;
 }
 
@@ -656,6 +677,10 @@ BENCHMARK_CAPTURE(FirstFrame, agentsLongLived, SmartList::Agents, Grouping::stat
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByStatusVeryLongLived, SmartList::All, Grouping::status, veryLongLivedAgentAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, agentsWorked, SmartList::Agents, Grouping::status, workedAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByStatusWorked, SmartList::All, Grouping::status, workedAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -672,6 +697,7 @@ int main(int argc, char** argv)
     agentsAccount();
     longLivedAgentAccount();
     veryLongLivedAgentAccount();
+    workedAgentAccount();
     fewAgentsAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
@@ -700,6 +726,10 @@ int main(int argc, char** argv)
                 "FirstFrame/agentsLongLived", "RawHead/all"},
             {"All by agent status, three comments on each of its 6,000 done ones, first frame",
                 "FirstFrame/allByStatusVeryLongLived", "RawHead/all"},
+            {"Agents by agent status, three in four of its open ones claimed three days ago, first frame",
+                "FirstFrame/agentsWorked", "RawHead/all"},
+            {"All by agent status, three in four of the agent's open ones claimed long ago, first frame",
+                "FirstFrame/allByStatusWorked", "RawHead/all"},
             {"Agents by agent, first frame (beside All's own first rows)", "FirstFrame/agentsByAgent", "RawHead/all"},
             {"Agents by date, first frame (beside All's own first rows)", "FirstFrame/agentsByDate", "RawHead/all"},
             {"Agents by tag, first frame (beside All's own first rows)", "FirstFrame/agentsByTag", "RawHead/all"},

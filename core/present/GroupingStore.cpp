@@ -386,6 +386,57 @@ QStringList openAgents(sql::Handle& h, const Keep& keeps)
     return agentsAmong(h, AssigneeSectionHeads::everyOpenAssignee(h), keeps);
 }
 
+// `out`, the agents' sections short of the rows, filled with the list's
+// first other to-dos, past `agentsOwn`: fewer than the rows asked for.
+SmartListReads::Rows withTheRest(sql::Handle& h, const SmartListReads::Mine& mine, const SmartListReads::Shape& shape,
+    const QString& today, SmartListReads::Rows out, const QSet<QString>& agentsOwn, std::int64_t rows)
+{
+    const std::int64_t left = rows - static_cast<std::int64_t>(out.tasks.size());
+    SmartListReads::Rows rest = SmartListReads::head(h, mine, shape, today, left + agentsOwn.size());
+    std::erase_if(rest.tasks, [&](const TaskRecord& task) { return agentsOwn.contains(task.id); });
+    fill(out.tasks, std::move(rest.tasks), rows);
+    return out;
+}
+
+// The first `rows` by agent status where its agents worked on too many of
+// their open to-dos in every list to read with their acts, as a list's
+// head reads them (manyWorkedStatusHead): the working of those they may
+// have been at within the day, then the queued and the quiet walked in
+// turn, then (`noAgents`) those of no agent.
+std::optional<SmartListReads::Rows> manyWorkedSmartListHead(sql::Handle& h, const SmartListReads::Mine& mine,
+    const SmartListReads::Shape& shape, const QStringList& agents, bool noAgents, const QString& today,
+    std::int64_t rows, const QDateTime& now)
+{
+    std::optional<WorkedStatuses> statuses = WorkedStatuses::of(h, std::nullopt, agents, now, statusesUpTo);
+    if (!statuses)
+        return std::nullopt;
+    QStringList working;
+    for (const TaskRecord& task : statuses->takeWorking())
+        working.push_back(task.id);
+    SmartListReads::Rows out = SmartListReads::ofIDs(h, mine, shape, today, working);
+    if (static_cast<std::int64_t>(out.tasks.size()) >= rows) {
+        out.tasks.resize(static_cast<std::size_t>(rows));
+        return out;
+    }
+    QSet<QString> agentsOwn;
+    for (const TaskRecord& task : out.tasks)
+        agentsOwn.insert(task.id);
+    for (const QString& status : {QStringLiteral("queued"), QStringLiteral("quiet")}) {
+        std::optional<SmartListReads::Rows> held = SmartListReads::assigneesHead(h, mine, shape, today,
+            {{agents, false}}, rows - static_cast<std::int64_t>(out.tasks.size()), {},
+            [&](const QString& id) { return statuses->sectionOf(id, h) == status; });
+        if (!held)
+            return std::nullopt;
+        for (const TaskRecord& task : held->tasks)
+            agentsOwn.insert(task.id);
+        if (fill(out.tasks, std::move(held->tasks), rows))
+            return out;
+    }
+    if (!noAgents)
+        return out;
+    return withTheRest(h, mine, shape, today, std::move(out), agentsOwn, rows);
+}
+
 // The first `rows` by agent status, without reading each agent's to-do's
 // acts: those they claimed or made something on are read and placed, and
 // every other is queued, walked in the list's order past them.
@@ -399,7 +450,7 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
     std::optional<SmartListReads::Rows> marked
         = SmartListReads::markedOfAssignees(h, mine, shape, today, agents, markedUpTo);
     if (!marked)
-        return std::nullopt;
+        return manyWorkedSmartListHead(h, mine, shape, agents, noAgents, today, rows, now);
     Worked worked = workedOf(marked->tasks, *sectionPlacesAt(h, marked->tasks, Grouping::status, today, now));
     SmartListReads::Rows out{{}, marked->order};
     if (fill(out.tasks, std::move(worked.working), rows))
@@ -415,13 +466,7 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
     if (fill(out.tasks, std::move(queued->tasks), rows) || fill(out.tasks, std::move(worked.quiet), rows)
         || !noAgents)
         return out;
-    // Those passed over are fewer than the rows asked for and those worked
-    // on.
-    const std::int64_t left = rows - static_cast<std::int64_t>(out.tasks.size());
-    SmartListReads::Rows rest = SmartListReads::head(h, mine, shape, today, left + agentsOwn.size());
-    std::erase_if(rest.tasks, [&](const TaskRecord& task) { return agentsOwn.contains(task.id); });
-    fill(out.tasks, std::move(rest.tasks), rows);
-    return out;
+    return withTheRest(h, mine, shape, today, std::move(out), agentsOwn, rows);
 }
 
 // A smart list's first `rows` by agent status as markedStatusHead reads

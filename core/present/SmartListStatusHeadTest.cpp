@@ -190,8 +190,25 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
         // without reading them.
         {"thousands made on a done to-do", 4000, mixed, 100, true, 3000},
         {"tens of thousands made on a done to-do", 4000, mixed, 100, true, 12'000},
-        {"more of its open to-dos worked on than are read", 3200,
+        {"more of its open to-dos worked on than are read, each within the day", 3200,
             [](int i) { return i % 4 ? Work::commented : Work::nobody; }, 100, false},
+        // Past them, only what came within the day is read with its acts.
+        {"thousands claimed long ago, a few of each work and some waiting among them", 5000,
+            [&](int i) {
+                return i % 13 == 0 ? mixed(i)
+                    : i % 16 == 1  ? Work::queued
+                    : i % 4        ? Work::claimedLongAgo
+                                   : Work::nobody;
+            },
+            100, true},
+        {"thousands claimed long ago, a few waiting: the quiet follow, then those of no agent", 5000,
+            [&](int i) {
+                return i % 2       ? Work::nobody
+                    : i % 400 == 0 ? Work::queued
+                    : i % 26 == 0  ? mixed(i)
+                                   : Work::claimedLongAgo;
+            },
+            2400, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -49,6 +49,19 @@ QString WorkedStatuses::sectionOf(const TaskRecord& task, sql::Handle& h)
     return *told;
 }
 
+QString WorkedStatuses::sectionOf(const QString& taskID, sql::Handle& h)
+{
+    if (const auto told = sections_.constFind(taskID); told != sections_.cend())
+        return *told;
+    QString section = QStringLiteral("queued");
+    if (AssigneeSectionHeads::isWorked(taskID, h)) {
+        if (const std::optional<TaskRecord> task = Store::fetch<TaskRecord>(taskID, h))
+            section = sectionRead(*task, h);
+    }
+    sections_.insert(taskID, section);
+    return section;
+}
+
 // Not among those of the day: its work, if any, is quiet.
 QString WorkedStatuses::sectionRead(const TaskRecord& task, sql::Handle& h) const
 {

@@ -30,6 +30,7 @@ class WorkedStatuses {
 public:
     // None where the agents may have been at more than `upTo` of their open
     // to-dos within the day, or made more than that anywhere.
+    // Of one list, or of every list without one.
     static std::optional<WorkedStatuses> of(sql::Handle& h, const std::optional<QString>& listID,
         const QStringList& agents, const QDateTime& now, std::int64_t upTo);
 
@@ -37,6 +38,8 @@ public:
     std::vector<TaskRecord> takeWorking();
     // "queued", "working" or "quiet", for an open to-do of one of the agents.
     QString sectionOf(const TaskRecord& task, sql::Handle& h);
+    // The same by its id, its row read only where it was worked on.
+    QString sectionOf(const QString& taskID, sql::Handle& h);
 
 private:
     WorkedStatuses(const QDateTime& now) : now_(now) {}

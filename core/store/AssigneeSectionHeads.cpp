@@ -248,27 +248,31 @@ std::optional<std::vector<TaskRecord>> workedSince(const std::optional<QString>&
     // Whole seconds, as the assignments' times are read.
     const QString assignedSince = since.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString held = IDArray(assignees).value();
-    const sql::Arguments bounds{sql::named(QStringLiteral("assignees"), held),
-        sql::named(QStringLiteral("rows"), upTo + 1)};
-    QSet<QString> ids;
+    // The acts of the day may be mostly on done to-dos or in other lists:
+    // their ids alone are read, up to a few times more than those kept.
+    const std::int64_t actsUpTo = 4 * upTo;
+    QSet<QString> acted;
     for (int table = 0; table < 3; ++table) {
-        sql::Arguments arguments = bounds;
-        arguments.add(sql::named(QStringLiteral("since"), made));
-        if (!idsUpTo(StoreStatements::madeSince(table), arguments, upTo, ids, h))
+        const sql::Arguments arguments{sql::named(QStringLiteral("assignees"), held),
+            sql::named(QStringLiteral("rows"), actsUpTo + 1), sql::named(QStringLiteral("since"), made)};
+        if (!idsUpTo(StoreStatements::madeSince(table), arguments, actsUpTo, acted, h))
             return std::nullopt;
     }
-    sql::Arguments assigned = bounds;
-    assigned.add(sql::named(QStringLiteral("since"), assignedSince));
-    if (!idsUpTo(StoreStatements::workedAssignedSince(), assigned, upTo, ids, h)
+    sql::Arguments among{sql::named(QStringLiteral("ids"), IDArray(QStringList(acted.begin(), acted.end())).value()),
+        sql::named(QStringLiteral("assignees"), held)};
+    sql::Arguments assigned{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
+        sql::named(QStringLiteral("since"), assignedSince)};
+    if (listID) {
+        among.add(sql::named(QStringLiteral("list"), *listID));
+        assigned.add(sql::named(QStringLiteral("list"), *listID));
+    }
+    QSet<QString> ids;
+    if (!idsUpTo(StoreStatements::workedAmong(listID.has_value()), among, upTo, ids, h)
+        || !idsUpTo(StoreStatements::workedAssignedSince(listID.has_value()), assigned, upTo, ids, h)
         || static_cast<std::int64_t>(ids.size()) > upTo)
         return std::nullopt;
     std::vector<TaskRecord> out = RowCoding::queryAll<TaskRecord>(
         h, StoreStatements::tasksOfIDs(), {IDArray(QStringList(ids.begin(), ids.end())).value()});
-    const QSet<QString> holders(assignees.begin(), assignees.end());
-    std::erase_if(out, [&](const TaskRecord& task) {
-        return task.completed || !task.assigneeID || !holders.contains(*task.assigneeID)
-            || (listID && task.listID != *listID) || !isWorked(task.id, h);
-    });
     std::sort(out.begin(), out.end(), inStoreOrder);
     return out;
 }

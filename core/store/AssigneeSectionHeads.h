@@ -53,7 +53,8 @@ std::optional<std::vector<std::int64_t>> markedRows(
 // assignee may have been at since `since`: made something on or assigned at
 // or after it, or assigned at no time that can be read. A to-do whose latest
 // act or assignment is that late is among them, in its own order. None
-// where they, or the acts of `assignees` since, are more than `upTo`.
+// where they are more than `upTo`, or the acts of `assignees` since, done
+// to-dos' too, more than four times that.
 std::optional<std::vector<TaskRecord>> workedSince(const std::optional<QString>& listID,
     const QStringList& assignees, const QDateTime& since, std::int64_t upTo, sql::Handle& h);
 // Whether the open to-do's assignee claimed or made a comment, link or

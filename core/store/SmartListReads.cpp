@@ -173,7 +173,8 @@ TaskRecord keyOf(const sql::Row& row)
 }
 
 std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
-    const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows, const QSet<QString>& passedOver)
+    const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows, const QSet<QString>& passedOver,
+    const std::function<bool(const QString& id)>& keeps)
 {
     if (!hasHead(shape.list) || shape.list == SmartList::Completed)
         return std::nullopt;
@@ -181,18 +182,28 @@ std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape,
     if (mine.lists.empty() || rows <= 0)
         return out;
     AssigneeWalk walk(h, shape, mine.me, mine.lists, listsInOrder(mine.lists), today);
+    const auto kept = [&](const QString& id) { return !passedOver.contains(id) && (!keeps || keeps(id)); };
     IDArray ids;
     for (const AssigneeSectionHeads::Section& section : sections) {
         // Keys are read off the index alone, so those passed over cost
-        // little; their rows are never read.
-        const std::optional<std::vector<TaskRecord>> keys
-            = walk.firstOf(section, rows - ids.size() + passedOver.size());
-        if (!keys)
-            return std::nullopt;
-        for (auto key = keys->begin(); key != keys->end() && ids.size() < rows; ++key) {
-            if (!passedOver.contains(key->id))
-                ids.add(key->id);
+        // little; their rows are never read. Where `keeps` passes over some
+        // more, the section's walk asks for twice as many, until it holds
+        // no more.
+        std::vector<QString> found;
+        for (std::int64_t asked = rows - ids.size() + passedOver.size();; asked *= 2) {
+            const std::optional<std::vector<TaskRecord>> keys = walk.firstOf(section, asked);
+            if (!keys)
+                return std::nullopt;
+            found.clear();
+            for (auto key = keys->begin(); key != keys->end() && ids.size() + std::ssize(found) < rows; ++key) {
+                if (kept(key->id))
+                    found.push_back(key->id);
+            }
+            if (ids.size() + std::ssize(found) >= rows || std::ssize(*keys) < asked || !keeps)
+                break;
         }
+        for (const QString& id : found)
+            ids.add(id);
         if (ids.size() >= rows)
             break;
     }
@@ -237,6 +248,19 @@ std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape sh
         = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
     arguments.add(sql::named(QStringLiteral("rowids"), IDArray::ofRowIDs(*rows)));
     out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfRows(shape.list), arguments);
+    out.order.sort(out.tasks);
+    return out;
+}
+
+Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const QStringList& ids)
+{
+    Rows out{{}, orderOf(shape, mine, today)};
+    if (mine.lists.empty() || ids.isEmpty())
+        return out;
+    sql::Arguments arguments
+        = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
+    arguments.add(sql::named(QStringLiteral("ids"), IDArray(ids).value()));
+    out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfIDs(shape.list), arguments);
     out.order.sort(out.tasks);
     return out;
 }

@@ -71,10 +71,11 @@ TaskRecord keyOf(const sql::Row& row);
 // where the walk would take more than AssigneeWalk::readsUpTo reads
 // (thousands of assignees before a screenful, or a long section spread over
 // thousands of lists). The to-dos of `passedOver` are neither counted nor
-// read: fewer rows than asked tell that the sections hold no more.
+// read, nor those whose id `keeps` does not keep (every one when empty):
+// fewer rows than asked tell that the sections hold no more.
 std::optional<Rows> assigneesHead(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const std::vector<AssigneeSectionHeads::Section>& sections, std::int64_t rows,
-    const QSet<QString>& passedOver = {});
+    const QSet<QString>& passedOver = {}, const std::function<bool(const QString& id)>& keeps = {});
 // Every to-do of the list (but Agents and Completed) assigned to one of
 // `assignees`, in its order, read off the assignees' index; none where they
 // are more than `upTo`, or past AssigneeWalk::readsUpTo reads.
@@ -87,6 +88,8 @@ std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, c
 // (AssigneeSectionHeads::markedRows).
 std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const QStringList& assignees, std::int64_t upTo);
+// The list's to-dos (but Agents') among those of `ids`, in its order.
+Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const QStringList& ids);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
 // list: list by list down the sidebar, each list's in the day list's order.
 // A list of up to 2,000 of them is read off the dated rows' index and

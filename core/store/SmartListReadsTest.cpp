@@ -443,6 +443,13 @@ TEST_F(SmartListHeadPlans, AgentsWorkedToDosAreReadOffTheirOwnTable)
                              .join(QLatin1Char('\n'));
     EXPECT_TRUE(read.contains(QStringLiteral("SEARCH tasks USING ") + rowByKey)) << read.toStdString();
     EXPECT_FALSE(read.contains(QLatin1String("SCAN tasks"))) << read.toStdString();
+    // Or by their ids, where those of the day were found anywhere.
+    const QString byIDs = plan(StoreStatements::smartListOfIDs(SmartList::Today),
+        {sql::named(QStringLiteral("ids"), QStringLiteral("[]")), lists, sql::named(QStringLiteral("today"), kToday)})
+                              .join(QLatin1Char('\n'));
+    EXPECT_TRUE(byIDs.contains(QLatin1String("SEARCH tasks USING INDEX sqlite_autoindex_tasks_1 (id=?)")))
+        << byIDs.toStdString();
+    EXPECT_FALSE(byIDs.contains(QLatin1String("SCAN tasks"))) << byIDs.toStdString();
 }
 
 // What the agents may have been at within the day is found off their acts
@@ -463,12 +470,21 @@ TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
                                        .arg(QLatin1String(acts[table][0]), QLatin1String(acts[table][1]))))
             << shown.toStdString();
     }
-    const QString assigned = plan(StoreStatements::workedAssignedSince(),
-        {assignees, rows, sql::named(QStringLiteral("since"), QStringLiteral("2024-03-08 12:00:00"))})
+    const QString assigned = plan(StoreStatements::workedAssignedSince(true),
+        {assignees, rows, sql::named(QStringLiteral("since"), QStringLiteral("2024-03-08 12:00:00")),
+            sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
                                  .join(QLatin1Char('\n'));
     const QString index = QStringLiteral("SEARCH tasks USING INDEX tasks_open_assigned_on_assignee_id_assigned_at ");
     for (const char* range : {"(assignee_id=? AND <expr>>?)", "(assignee_id=? AND <expr>=?)"})
         EXPECT_TRUE(assigned.contains(index + QLatin1String(range))) << range << "\n" << assigned.toStdString();
+    // Those acted on are kept where they are worked on, each sought by its id.
+    const QString among = plan(StoreStatements::workedAmong(true),
+        {sql::named(QStringLiteral("ids"), QStringLiteral("[]")), assignees,
+            sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
+                              .join(QLatin1Char('\n'));
+    EXPECT_TRUE(among.contains(QRegularExpression(QStringLiteral("SEARCH worked_tasks .*task_id=\\?"))))
+        << among.toStdString();
+    EXPECT_FALSE(among.contains(QLatin1String("SCAN worked_tasks"))) << among.toStdString();
     EXPECT_FALSE(assigned.contains(QRegularExpression(QStringLiteral("SCAN (worked_tasks|tasks)\\b"))))
         << assigned.toStdString();
 }

@@ -658,21 +658,41 @@ const QString& madeSince(int table)
     return texts.at(static_cast<std::size_t>(table));
 }
 
-const QString& workedAssignedSince()
+const QString& workedAssignedSince(bool ofList)
 {
     // Two ranges of the index, each its own.
-    static const QString text = [] {
-        QStringList ranges;
-        for (const char* range : {">= :since", "IS NULL"})
-            ranges.append(QStringLiteral(
-                "SELECT tasks.id FROM tasks INDEXED BY tasks_open_assigned_on_assignee_id_assigned_at CROSS JOIN "
-                "worked_tasks ON worked_tasks.task_id = tasks.id WHERE tasks.assignee_id IN (SELECT value FROM "
-                "json_each(:assignees)) AND tasks.completed = 0 AND tasks.assignee_id IS NOT NULL AND "
-                "datetime(tasks.assigned_at) %1")
-                              .arg(QLatin1String(range)));
-        return QStringLiteral("SELECT id FROM (%1) LIMIT :rows").arg(ranges.join(QStringLiteral(" UNION ALL ")));
+    static const std::array<QString, 2> texts = [] {
+        std::array<QString, 2> out;
+        for (const bool list : {false, true}) {
+            QStringList ranges;
+            for (const char* range : {">= :since", "IS NULL"})
+                ranges.append(QStringLiteral(
+                    "SELECT tasks.id FROM tasks INDEXED BY tasks_open_assigned_on_assignee_id_assigned_at CROSS JOIN "
+                    "worked_tasks ON worked_tasks.task_id = tasks.id WHERE tasks.assignee_id IN (SELECT value FROM "
+                    "json_each(:assignees)) AND tasks.completed = 0 AND tasks.assignee_id IS NOT NULL AND "
+                    "datetime(tasks.assigned_at) %1%2")
+                                  .arg(QLatin1String(range),
+                                      list ? QStringLiteral(" AND worked_tasks.list_id = :list") : QString()));
+            out[list ? 1 : 0]
+                = QStringLiteral("SELECT id FROM (%1) LIMIT :rows").arg(ranges.join(QStringLiteral(" UNION ALL ")));
+        }
+        return out;
     }();
-    return text;
+    return texts.at(ofList ? 1 : 0);
+}
+
+const QString& workedAmong(bool ofList)
+{
+    static const std::array<QString, 2> texts = [] {
+        std::array<QString, 2> out;
+        for (const bool list : {false, true})
+            out[list ? 1 : 0] = QStringLiteral("SELECT task_id FROM worked_tasks WHERE task_id IN (SELECT value FROM "
+                                               "json_each(:ids)) AND assignee_id IN (SELECT value FROM "
+                                               "json_each(:assignees))%1")
+                                    .arg(list ? QStringLiteral(" AND list_id = :list") : QString());
+        return out;
+    }();
+    return texts.at(ofList ? 1 : 0);
 }
 
 const QString& isWorked()
@@ -701,6 +721,16 @@ const QString& smartListOfRows(SmartList list)
 {
     static const std::array<QString, 7> texts = butAgents([](const Condition& condition) {
         return QStringLiteral("SELECT tasks.* FROM json_each(:rowids) AS kept CROSS JOIN tasks ON tasks.rowid = "
+                              "kept.value WHERE %1 AND %2")
+            .arg(condition.sql, inMyListsPerRow);
+    });
+    return texts.at(static_cast<std::size_t>(list));
+}
+
+const QString& smartListOfIDs(SmartList list)
+{
+    static const std::array<QString, 7> texts = butAgents([](const Condition& condition) {
+        return QStringLiteral("SELECT tasks.* FROM json_each(:ids) AS kept CROSS JOIN tasks ON tasks.id = "
                               "kept.value WHERE %1 AND %2")
             .arg(condition.sql, inMyListsPerRow);
     });

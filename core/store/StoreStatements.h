@@ -211,13 +211,19 @@ const QString& madeSince(int table);
 // The ids of the open to-dos held by one of the JSON array :assignees that
 // their assignee claimed or made a comment, link or subtask on, assigned
 // at or after :since (in UTC, as SQLite's datetime gives it) or at no time
-// it reads, no more than :rows.
-const QString& workedAssignedSince();
+// it reads, no more than :rows: in any list, or `ofList` in :list.
+const QString& workedAssignedSince(bool ofList);
 // Whether their assignee worked on the open to-do: ? = its id.
 const QString& isWorked();
+// The ids among the JSON array :ids of the open to-dos held by one of the
+// JSON array :assignees that their assignee worked on: in any list, or
+// `ofList` in :list.
+const QString& workedAmong(bool ofList);
 // A smart list's to-dos (but Agents') among the JSON array of rowids
 // :rowids, in no order: the same bindings as its rows, and :rowids.
 const QString& smartListOfRows(SmartList list);
+// The same among the JSON array of ids :ids.
+const QString& smartListOfIDs(SmartList list);
 // A smart list's to-dos (but Agents') whose titles hold the word :term, in
 // no order: the same bindings as its rows, and :term.
 const QString& smartListOfTagTerm(SmartList list);
