@@ -243,10 +243,13 @@ std::optional<std::vector<TaskRecord>> manyWorkedStatusHead(sql::Handle& h, cons
     const QStringList& agents, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now,
     const HeadKeep& filter, const std::optional<RowScreen>& screen)
 {
-    std::optional<WorkedStatuses> statuses = WorkedStatuses::of(h, listID, agents, now, statusesUpTo);
-    if (!statuses)
+    const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, listID, agents, now, statusesUpTo);
+    if (!late)
         return std::nullopt;
-    std::optional<std::vector<TaskRecord>> working = keptInOrder(h, statuses->takeWorking(), sort, filter);
+    std::vector<TaskRecord> lateRows = Store::recordsByID<TaskRecord>(*late, h);
+    std::sort(lateRows.begin(), lateRows.end(), inStoreOrder);
+    WorkedStatuses statuses = WorkedStatuses::of(h, agents, now, std::move(lateRows));
+    std::optional<std::vector<TaskRecord>> working = keptInOrder(h, statuses.takeWorking(), sort, filter);
     if (!working)
         return std::nullopt;
     std::vector<TaskRecord> out;
@@ -254,7 +257,7 @@ std::optional<std::vector<TaskRecord>> manyWorkedStatusHead(sql::Handle& h, cons
         return out;
     for (const QString& status : {QStringLiteral("queued"), QStringLiteral("quiet")}) {
         const HeadKeep inSection = [&](const TaskRecord& task) {
-            return (!filter || filter(task)) && statuses->sectionOf(task, h) == status;
+            return (!filter || filter(task)) && statuses.sectionOf(task, h) == status;
         };
         std::optional<std::vector<TaskRecord>> held = AssigneeSectionHeads::head(
             listID, sort, {{agents, false}}, rows - static_cast<std::int64_t>(out.size()), h, inSection, screen);
@@ -407,13 +410,13 @@ std::optional<SmartListReads::Rows> manyWorkedSmartListHead(sql::Handle& h, cons
     const SmartListReads::Shape& shape, const QStringList& agents, bool noAgents, const QString& today,
     std::int64_t rows, const QDateTime& now)
 {
-    std::optional<WorkedStatuses> statuses = WorkedStatuses::of(h, std::nullopt, agents, now, statusesUpTo);
-    if (!statuses)
+    const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, std::nullopt, agents, now, statusesUpTo);
+    if (!late)
         return std::nullopt;
-    QStringList working;
-    for (const TaskRecord& task : statuses->takeWorking())
-        working.push_back(task.id);
-    SmartListReads::Rows out = SmartListReads::ofIDs(h, mine, shape, today, working);
+    // Only the smart list's own are read, in its order.
+    SmartListReads::Rows out = SmartListReads::ofIDs(h, mine, shape, today, *late);
+    WorkedStatuses statuses = WorkedStatuses::of(h, agents, now, std::move(out.tasks));
+    out.tasks = statuses.takeWorking();
     if (static_cast<std::int64_t>(out.tasks.size()) >= rows) {
         out.tasks.resize(static_cast<std::size_t>(rows));
         return out;
@@ -424,7 +427,7 @@ std::optional<SmartListReads::Rows> manyWorkedSmartListHead(sql::Handle& h, cons
     for (const QString& status : {QStringLiteral("queued"), QStringLiteral("quiet")}) {
         std::optional<SmartListReads::Rows> held = SmartListReads::assigneesHead(h, mine, shape, today,
             {{agents, false}}, rows - static_cast<std::int64_t>(out.tasks.size()), {},
-            [&](const QString& id) { return statuses->sectionOf(id, h) == status; });
+            [&](const QString& id) { return statuses.sectionOf(id, h) == status; });
         if (!held)
             return std::nullopt;
         for (const TaskRecord& task : held->tasks)

@@ -9,29 +9,34 @@
 
 namespace tf::present {
 
-std::optional<WorkedStatuses> WorkedStatuses::of(sql::Handle& h, const std::optional<QString>& listID,
+std::optional<QStringList> WorkedStatuses::lateOnes(sql::Handle& h, const std::optional<QString>& listID,
     const QStringList& agents, const QDateTime& now, std::int64_t upTo)
 {
     const QDateTime since = now.addMSecs(-std::llround(AgentsList::quietAfter * 1000));
-    std::optional<std::vector<TaskRecord>> late = AssigneeSectionHeads::workedSince(listID, agents, since, upTo, h);
-    if (!late)
-        return std::nullopt;
+    return AssigneeSectionHeads::workedSince(listID, agents, since, upTo, h);
+}
+
+WorkedStatuses WorkedStatuses::of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
+    std::vector<TaskRecord> late)
+{
     WorkedStatuses out(now);
     for (const QString& agent : agents) {
         if (const std::optional<UserRecord> user = Store::fetch<UserRecord>(agent, h))
             out.agents_.insert(agent, *user);
     }
-    std::vector<const UserRecord*> assignees(late->size());
-    for (std::size_t i = 0; i < late->size(); ++i)
-        assignees[i] = &*out.agents_.constFind(*(*late)[i].assigneeID);
-    const std::vector<std::optional<AgentWork>> works = agentWorks(h, *late, assignees);
-    for (std::size_t i = 0; i < late->size(); ++i) {
+    std::erase_if(late,
+        [&](const TaskRecord& task) { return !task.assigneeID || !out.agents_.contains(*task.assigneeID); });
+    std::vector<const UserRecord*> assignees(late.size());
+    for (std::size_t i = 0; i < late.size(); ++i)
+        assignees[i] = &*out.agents_.constFind(*late[i].assigneeID);
+    const std::vector<std::optional<AgentWork>> works = agentWorks(h, late, assignees);
+    for (std::size_t i = 0; i < late.size(); ++i) {
         if (!works[i])
             continue;
         const QString section = AgentsList::section(works[i]->state.status, works[i]->lastActivity, now);
-        out.sections_.insert((*late)[i].id, section);
+        out.sections_.insert(late[i].id, section);
         if (section == u"working")
-            out.working_.push_back(std::move((*late)[i]));
+            out.working_.push_back(std::move(late[i]));
     }
     return out;
 }

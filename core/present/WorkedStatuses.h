@@ -28,13 +28,18 @@ namespace present {
 // acts tell.
 class WorkedStatuses {
 public:
-    // None where the agents may have been at more than `upTo` of their open
-    // to-dos within the day, or made more than that anywhere.
-    // Of one list, or of every list without one.
-    static std::optional<WorkedStatuses> of(sql::Handle& h, const std::optional<QString>& listID,
+    // The ids of the agents' open to-dos they may have been at within the
+    // day, of one list or of every list without one: only those can be
+    // working. None where they are too many (AssigneeSectionHeads::
+    // workedSince, up to `upTo`).
+    static std::optional<QStringList> lateOnes(sql::Handle& h, const std::optional<QString>& listID,
         const QStringList& agents, const QDateTime& now, std::int64_t upTo);
+    // The statuses of `late`, the rows of those ids that the list holds, in
+    // its order, and of every other to-do of the agents.
+    static WorkedStatuses of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
+        std::vector<TaskRecord> late);
 
-    // The working ones, in their own order; once.
+    // The working among `late`, in their order; once.
     std::vector<TaskRecord> takeWorking();
     // "queued", "working" or "quiet", for an open to-do of one of the agents.
     QString sectionOf(const TaskRecord& task, sql::Handle& h);

@@ -238,11 +238,11 @@ bool idsUpTo(const QString& statement, const sql::Arguments& arguments, std::int
 
 } // namespace
 
-std::optional<std::vector<TaskRecord>> workedSince(const std::optional<QString>& listID,
-    const QStringList& assignees, const QDateTime& since, std::int64_t upTo, sql::Handle& h)
+std::optional<QStringList> workedSince(const std::optional<QString>& listID, const QStringList& assignees,
+    const QDateTime& since, std::int64_t upTo, sql::Handle& h)
 {
     if (assignees.isEmpty())
-        return std::vector<TaskRecord>();
+        return QStringList();
     const QString made
         = QStringLiteral("%1").arg(std::max<qint64>(since.toMSecsSinceEpoch(), 0), 12, 16, QLatin1Char('0')).toUpper();
     // Whole seconds, as the assignments' times are read.
@@ -268,13 +268,10 @@ std::optional<std::vector<TaskRecord>> workedSince(const std::optional<QString>&
     }
     QSet<QString> ids;
     if (!idsUpTo(StoreStatements::workedAmong(listID.has_value()), among, upTo, ids, h)
-        || !idsUpTo(StoreStatements::workedAssignedSince(listID.has_value()), assigned, upTo, ids, h)
+        || !idsUpTo(StoreStatements::claimedAssignedSince(listID.has_value()), assigned, upTo, ids, h)
         || static_cast<std::int64_t>(ids.size()) > upTo)
         return std::nullopt;
-    std::vector<TaskRecord> out = RowCoding::queryAll<TaskRecord>(
-        h, StoreStatements::tasksOfIDs(), {IDArray(QStringList(ids.begin(), ids.end())).value()});
-    std::sort(out.begin(), out.end(), inStoreOrder);
-    return out;
+    return QStringList(ids.begin(), ids.end());
 }
 
 bool isWorked(const QString& taskID, sql::Handle& h)

@@ -49,14 +49,15 @@ std::optional<std::vector<TaskRecord>> markedOfAssignees(
 // table's order; none where they are more than `upTo`.
 std::optional<std::vector<std::int64_t>> markedRows(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
-// Of those open to-dos, in `listID` or in any list, the ones their
-// assignee may have been at since `since`: made something on or assigned at
-// or after it, or assigned at no time that can be read. A to-do whose latest
-// act or assignment is that late is among them, in its own order. None
-// where they are more than `upTo`, or the acts of `assignees` since, done
-// to-dos' too, more than four times that.
-std::optional<std::vector<TaskRecord>> workedSince(const std::optional<QString>& listID,
-    const QStringList& assignees, const QDateTime& since, std::int64_t upTo, sql::Handle& h);
+// The ids of those open to-dos, in `listID` or in any list, that their
+// assignee may have been at since `since`: made something on at or after
+// it, or claimed and assigned then or at no time that can be read. Of a
+// to-do their assignee claimed or made something on since its assignment,
+// and whose latest act or assignment is that late, the id is among them.
+// None where they are more than `upTo`, or the acts of `assignees` since,
+// done to-dos' too, more than four times that.
+std::optional<QStringList> workedSince(const std::optional<QString>& listID, const QStringList& assignees,
+    const QDateTime& since, std::int64_t upTo, sql::Handle& h);
 // Whether the open to-do's assignee claimed or made a comment, link or
 // subtask on it.
 bool isWorked(const QString& taskID, sql::Handle& h);

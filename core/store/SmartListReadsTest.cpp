@@ -453,8 +453,8 @@ TEST_F(SmartListHeadPlans, AgentsWorkedToDosAreReadOffTheirOwnTable)
 }
 
 // What the agents may have been at within the day is found off their acts
-// by maker and time, and off their open to-dos by time of assignment: no
-// table is scanned, however much they made before.
+// by maker and time, and off their claimed open to-dos by time of
+// assignment: no table is scanned, however much they made before.
 TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
 {
     const sql::Named assignees = sql::named(QStringLiteral("assignees"), QStringLiteral("[\"ag-1\"]"));
@@ -470,11 +470,11 @@ TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
                                        .arg(QLatin1String(acts[table][0]), QLatin1String(acts[table][1]))))
             << shown.toStdString();
     }
-    const QString assigned = plan(StoreStatements::workedAssignedSince(true),
+    const QString assigned = plan(StoreStatements::claimedAssignedSince(true),
         {assignees, rows, sql::named(QStringLiteral("since"), QStringLiteral("2024-03-08 12:00:00")),
             sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
                                  .join(QLatin1Char('\n'));
-    const QString index = QStringLiteral("SEARCH tasks USING INDEX tasks_open_assigned_on_assignee_id_assigned_at ");
+    const QString index = QStringLiteral("SEARCH tasks USING INDEX tasks_open_claimed_on_assignee_id_assigned_at ");
     for (const char* range : {"(assignee_id=? AND <expr>>?)", "(assignee_id=? AND <expr>=?)"})
         EXPECT_TRUE(assigned.contains(index + QLatin1String(range))) << range << "\n" << assigned.toStdString();
     // Those acted on are kept where they are worked on, each sought by its id.

@@ -787,8 +787,8 @@ void v49TitleKeys(Handle& h)
 
 // An agent's to-dos are quiet a day after its last act or their assignment:
 // by agent status, those it may have been at since are found off its acts'
-// times and the to-dos' times of assignment in UTC, where it worked on
-// thousands too many to read each one's acts. An act's time is its id's
+// times and its claimed to-dos' times of assignment in UTC, where it worked
+// on thousands too many to read each one's acts. An act's time is its id's
 // first twelve digits; upper case, they compare as the times do.
 void v50RecentWorkIndexes(Handle& h)
 {
@@ -796,9 +796,8 @@ void v50RecentWorkIndexes(Handle& h)
     for (const auto& [table, maker] : actTables())
         statements.append(QStringLiteral("CREATE INDEX %1_on_%2_made_at ON %1 (%2, %3, task_id)")
                               .arg(table, maker, StoreStatements::madeAtKey(QStringLiteral("id"))));
-    statements.append(QStringLiteral("CREATE INDEX tasks_open_assigned_on_assignee_id_assigned_at ON tasks "
-                                     "(assignee_id, datetime(assigned_at)) WHERE completed = 0 AND assignee_id IS NOT "
-                                     "NULL"));
+    statements.append(QStringLiteral("CREATE INDEX tasks_open_claimed_on_assignee_id_assigned_at ON tasks "
+                                     "(assignee_id, datetime(assigned_at)) WHERE completed = 0 AND agent_claimed = 1"));
     run(h, statements);
 }
 

@@ -190,7 +190,7 @@ const QStringList expectedIndexes{
     "tasks_on_completed_list_id ON tasks (completed, list_id)",
     "tasks_on_list_id ON tasks (list_id)",
     "tasks_on_list_id_position ON tasks (list_id, position, id)",
-    "tasks_open_assigned_on_assignee_id_assigned_at ON tasks (assignee_id, expression)",
+    "tasks_open_claimed_on_assignee_id_assigned_at ON tasks (assignee_id, expression)",
     "tasks_open_dated_in_day_order ON tasks (position, id, due_date, list_id, assignee_id, completed)",
     "tasks_open_dated_rows ON tasks (list_id, due_date, id, revision, title, position, starred, recurrence_type, "
     "recurrence_interval, completed, completed_at, completed_by_id, assignee_id, assigned_by_id, created_by_id, "

@@ -658,7 +658,7 @@ const QString& madeSince(int table)
     return texts.at(static_cast<std::size_t>(table));
 }
 
-const QString& workedAssignedSince(bool ofList)
+const QString& claimedAssignedSince(bool ofList)
 {
     // Two ranges of the index, each its own.
     static const std::array<QString, 2> texts = [] {
@@ -666,13 +666,11 @@ const QString& workedAssignedSince(bool ofList)
         for (const bool list : {false, true}) {
             QStringList ranges;
             for (const char* range : {">= :since", "IS NULL"})
-                ranges.append(QStringLiteral(
-                    "SELECT tasks.id FROM tasks INDEXED BY tasks_open_assigned_on_assignee_id_assigned_at CROSS JOIN "
-                    "worked_tasks ON worked_tasks.task_id = tasks.id WHERE tasks.assignee_id IN (SELECT value FROM "
-                    "json_each(:assignees)) AND tasks.completed = 0 AND tasks.assignee_id IS NOT NULL AND "
-                    "datetime(tasks.assigned_at) %1%2")
-                                  .arg(QLatin1String(range),
-                                      list ? QStringLiteral(" AND worked_tasks.list_id = :list") : QString()));
+                ranges.append(
+                    QStringLiteral("SELECT id FROM tasks INDEXED BY tasks_open_claimed_on_assignee_id_assigned_at "
+                                   "WHERE assignee_id IN (SELECT value FROM json_each(:assignees)) AND "
+                                   "completed = 0 AND agent_claimed = 1 AND datetime(assigned_at) %1%2")
+                        .arg(QLatin1String(range), list ? QStringLiteral(" AND list_id = :list") : QString()));
             out[list ? 1 : 0]
                 = QStringLiteral("SELECT id FROM (%1) LIMIT :rows").arg(ranges.join(QStringLiteral(" UNION ALL ")));
         }

@@ -209,10 +209,10 @@ QString madeAtKey(const QString& id);
 // comments, links and subtasks in turn (`table` 0 to 2).
 const QString& madeSince(int table);
 // The ids of the open to-dos held by one of the JSON array :assignees that
-// their assignee claimed or made a comment, link or subtask on, assigned
-// at or after :since (in UTC, as SQLite's datetime gives it) or at no time
-// it reads, no more than :rows: in any list, or `ofList` in :list.
-const QString& workedAssignedSince(bool ofList);
+// their assignee claimed, assigned at or after :since (in UTC, as SQLite's
+// datetime gives it) or at no time it reads, no more than :rows: in any
+// list, or `ofList` in :list.
+const QString& claimedAssignedSince(bool ofList);
 // Whether their assignee worked on the open to-do: ? = its id.
 const QString& isWorked();
 // The ids among the JSON array :ids of the open to-dos held by one of the
