@@ -208,6 +208,8 @@ enum class Shape {
     byVeryLongLivedAgentStatus,
     // That agent claimed three in four of its 20,000 three days ago.
     byWorkedAgentStatus,
+    // The same with no busy agent: none working, the queued walked.
+    byQuietAgentStatus,
     withFiles,
     manyFiles,
     lateFiles,
@@ -269,7 +271,8 @@ bool byAgentStatus(Shape shape)
 {
     return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus
         || shape == Shape::byLongLivedAgentStatus || shape == Shape::byVeryLongLivedAgentStatus
-        || shape == Shape::byWorkedAgentStatus || shape == Shape::filteredByStatus;
+        || shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
+        || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -413,7 +416,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             const int doneComments = shape == Shape::byLongLivedAgentStatus ? 1
                 : shape == Shape::byVeryLongLivedAgentStatus                ? 3
                                                                             : 0;
-            const bool worked = shape == Shape::byWorkedAgentStatus;
+            const bool worked = shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus;
             const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0 || worked;
             if (manyAgents && i % 5 == 2) {
                 task.assigneeID = agent;
@@ -432,7 +435,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 || (shape == Shape::filesSections && i % 2 == 1)) {
                 task.setKind(TaskRecord::Kind::file);
             }
-            const bool busy = (shape == Shape::byBusyStatus || manyAgents) && i % 99 == 7;
+            const bool busy
+                = (shape == Shape::byBusyStatus || manyAgents) && shape != Shape::byQuietAgentStatus && i % 99 == 7;
             if (busy) {
                 assignToBusyAgent(task, i / 99);
             }
@@ -516,6 +520,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byLongLivedAgentStatus:
     case Shape::byVeryLongLivedAgentStatus:
     case Shape::byWorkedAgentStatus:
+    case Shape::byQuietAgentStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
@@ -1703,6 +1708,10 @@ void PaneSelectByWorkedAgentStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byWorkedAgentStatus);
 }
+void PaneSelectByQuietAgentStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byQuietAgentStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1852,6 +1861,10 @@ void PlainSelectByManyAgentsStatus(benchmark::State& state)
 void PlainSelectByWorkedAgentStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byWorkedAgentStatus);
+}
+void PlainSelectByQuietAgentStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byQuietAgentStatus);
 }
 void PlainSelectByLongLivedAgentStatus(benchmark::State& state)
 {
@@ -2059,6 +2072,8 @@ BENCHMARK(PaneSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByWorkedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByWorkedAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByQuietAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByQuietAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByVeryLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
@@ -2213,6 +2228,8 @@ int main(int argc, char** argv)
                 "PaneSelectByVeryLongLivedAgentStatus", "PlainSelectByVeryLongLivedAgentStatus"},
             {"100,000 by the status of that agent, 15,000 of its to-dos claimed three days ago: first frame",
                 "PaneSelectByWorkedAgentStatus", "PlainSelectByWorkedAgentStatus"},
+            {"100,000 by the status of that agent, none of its to-dos at work: first frame",
+                "PaneSelectByQuietAgentStatus", "PlainSelectByQuietAgentStatus"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},
