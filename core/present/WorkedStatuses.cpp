@@ -19,7 +19,7 @@ std::optional<QStringList> WorkedStatuses::lateOnes(sql::Handle& h, const std::o
 WorkedStatuses WorkedStatuses::of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
     std::vector<TaskRecord> late)
 {
-    WorkedStatuses out(now);
+    WorkedStatuses out;
     for (const QString& agent : agents) {
         if (const std::optional<UserRecord> user = Store::fetch<UserRecord>(agent, h))
             out.agents_.insert(agent, *user);
@@ -72,9 +72,10 @@ QString WorkedStatuses::sectionRead(const TaskRecord& task, sql::Handle& h) cons
 {
     if (task.agentClaimed.value_or(false))
         return QStringLiteral("quiet");
-    if (!AssigneeSectionHeads::isWorked(task.id, h))
+    const auto agent = task.assigneeID ? agents_.constFind(*task.assigneeID) : agents_.cend();
+    if (agent == agents_.cend() || !AssigneeSectionHeads::isWorked(task.id, h))
         return QStringLiteral("queued");
-    const std::vector<std::optional<AgentWork>> works = agentWorks(h, {task}, {&*agents_.constFind(*task.assigneeID)});
+    const std::vector<std::optional<AgentWork>> works = agentWorks(h, {task}, {&*agent});
     return works[0] && works[0]->state.status == AgentWorkStatus::working ? QStringLiteral("quiet")
                                                                            : QStringLiteral("queued");
 }

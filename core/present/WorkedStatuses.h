@@ -47,10 +47,9 @@ public:
     QString sectionOf(const QString& taskID, sql::Handle& h);
 
 private:
-    WorkedStatuses(const QDateTime& now) : now_(now) {}
+    WorkedStatuses() = default;
     QString sectionRead(const TaskRecord& task, sql::Handle& h) const;
 
-    QDateTime now_;
     QHash<QString, UserRecord> agents_;
     std::vector<TaskRecord> working_;
     // Every section told so far, by to-do.
