@@ -619,21 +619,26 @@ const SmartListStatements& smartList(SmartList list)
     return statements.at(static_cast<std::size_t>(list));
 }
 
+namespace {
+
+// A statement's texts over every list, then of one.
+std::array<QString, 2> inAnyListOrOne(const std::function<QString(bool ofList)>& text)
+{
+    return {text(false), text(true)};
+}
+
+} // namespace
+
 // Off the table of worked to-dos by assignee and list: an agent's comments,
 // links and subtasks on done to-dos, however many, read nothing.
 const QString& workedRows(bool ofList)
 {
-    static const std::array<QString, 2> texts = [] {
-        std::array<QString, 2> out;
-        for (const bool list : {false, true}) {
-            out[list ? 1 : 0]
-                = QStringLiteral("SELECT tasks.rowid FROM worked_tasks CROSS JOIN tasks ON tasks.id = "
-                                 "worked_tasks.task_id WHERE worked_tasks.assignee_id IN (SELECT value FROM "
-                                 "json_each(:assignees))%1 LIMIT :rows")
-                      .arg(list ? QStringLiteral(" AND worked_tasks.list_id = :list") : QString());
-        }
-        return out;
-    }();
+    static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
+        return QStringLiteral("SELECT tasks.rowid FROM worked_tasks CROSS JOIN tasks ON tasks.id = "
+                              "worked_tasks.task_id WHERE worked_tasks.assignee_id IN (SELECT value FROM "
+                              "json_each(:assignees))%1 LIMIT :rows")
+            .arg(list ? QStringLiteral(" AND worked_tasks.list_id = :list") : QString());
+    });
     return texts.at(ofList ? 1 : 0);
 }
 
@@ -660,36 +665,27 @@ const QString& madeSince(int table)
 
 const QString& claimedAssignedSince(bool ofList)
 {
-    // Two ranges of the index, each its own.
-    static const std::array<QString, 2> texts = [] {
-        std::array<QString, 2> out;
-        for (const bool list : {false, true}) {
-            QStringList ranges;
-            for (const char* range : {">= :since", "IS NULL"})
-                ranges.append(
-                    QStringLiteral("SELECT id FROM tasks INDEXED BY tasks_open_claimed_on_assignee_id_assigned_at "
-                                   "WHERE assignee_id IN (SELECT value FROM json_each(:assignees)) AND "
-                                   "completed = 0 AND agent_claimed = 1 AND datetime(assigned_at) %1%2")
-                        .arg(QLatin1String(range), list ? QStringLiteral(" AND list_id = :list") : QString()));
-            out[list ? 1 : 0]
-                = QStringLiteral("SELECT id FROM (%1) LIMIT :rows").arg(ranges.join(QStringLiteral(" UNION ALL ")));
-        }
-        return out;
-    }();
+    static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
+        // Two ranges of the index, each its own.
+        QStringList ranges;
+        for (const char* range : {">= :since", "IS NULL"})
+            ranges.append(
+                QStringLiteral("SELECT id FROM tasks INDEXED BY tasks_open_claimed_on_assignee_id_assigned_at "
+                               "WHERE assignee_id IN (SELECT value FROM json_each(:assignees)) AND "
+                               "completed = 0 AND agent_claimed = 1 AND datetime(assigned_at) %1%2")
+                    .arg(QLatin1String(range), list ? QStringLiteral(" AND list_id = :list") : QString()));
+        return QStringLiteral("SELECT id FROM (%1) LIMIT :rows").arg(ranges.join(QStringLiteral(" UNION ALL ")));
+    });
     return texts.at(ofList ? 1 : 0);
 }
 
 const QString& workedAmong(bool ofList)
 {
-    static const std::array<QString, 2> texts = [] {
-        std::array<QString, 2> out;
-        for (const bool list : {false, true})
-            out[list ? 1 : 0] = QStringLiteral("SELECT task_id FROM worked_tasks WHERE task_id IN (SELECT value FROM "
-                                               "json_each(:ids)) AND assignee_id IN (SELECT value FROM "
-                                               "json_each(:assignees))%1")
-                                    .arg(list ? QStringLiteral(" AND list_id = :list") : QString());
-        return out;
-    }();
+    static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
+        return QStringLiteral("SELECT task_id FROM worked_tasks WHERE task_id IN (SELECT value FROM json_each(:ids)) "
+                              "AND assignee_id IN (SELECT value FROM json_each(:assignees))%1")
+            .arg(list ? QStringLiteral(" AND list_id = :list") : QString());
+    });
     return texts.at(ofList ? 1 : 0);
 }
 
