@@ -63,6 +63,16 @@ QString openHeadOfAssignee(const std::optional<RowScreen>& screen)
         .arg(screen ? QStringLiteral("AND %1 ").arg(screen->condition()) : QString());
 }
 
+// An assignee's, or with null nobody's, open to-dos of the list past a place
+// of its own order (position, then id), in that order.
+const QString& openOfAssigneeFrom()
+{
+    static const QString text = QStringLiteral(
+        "SELECT * FROM tasks INDEXED BY tasks_open_on_assignee_id WHERE assignee_id IS ? AND list_id = ? AND "
+        "completed = 0 AND (position, id) > (?, ?) ORDER BY position, id LIMIT ?");
+    return text;
+}
+
 // The first ?5 of the section among the first ?2 open to-dos of the list ?1:
 // assigned to one of the JSON array ?3, or to nobody when ?4.
 const QString& openWalkOfAssignees()
@@ -120,6 +130,62 @@ std::vector<TaskRecord> walkedFirst(const QString& listID, const Section& sectio
 {
     return RowCoding::queryAll<TaskRecord>(h, openWalkOfAssignees(),
         {listID, SectionHeads::walkedUpTo, IDArray(section.assignees).value(), section.unassigned, rows});
+}
+
+// One member's to-dos read in turn, a batch at a time, past the last one
+// taken.
+struct MemberRun {
+    std::optional<QString> member;
+    std::vector<TaskRecord> batch;
+    std::size_t at = 0;
+    bool ended = false;
+    QString position;
+    QString id;
+};
+
+// A long section's first `rows` that `filter` keeps, in the list's own
+// order: its members' to-dos read off the assignees' index a batch at a time
+// and merged, no other to-do's row read. Fewer where it holds no more; none
+// past walkedUpTo rows read.
+std::optional<std::vector<TaskRecord>> keptOffAssignees(const QString& listID,
+    const std::vector<std::optional<QString>>& members, std::int64_t rows, const HeadKeep& filter, sql::Handle& h)
+{
+    constexpr std::int64_t batch = 128;
+    std::int64_t read = 0;
+    const auto next = [&](MemberRun& run) {
+        if (run.at < run.batch.size() || run.ended)
+            return;
+        run.batch = RowCoding::queryAll<TaskRecord>(
+            h, openOfAssigneeFrom(), {run.member, listID, run.position, run.id, batch});
+        run.at = 0;
+        read += static_cast<std::int64_t>(run.batch.size());
+        run.ended = static_cast<std::int64_t>(run.batch.size()) < batch;
+    };
+    std::vector<MemberRun> runs;
+    for (const std::optional<QString>& member : members) {
+        MemberRun run;
+        run.member = member;
+        runs.push_back(std::move(run));
+    }
+    std::vector<TaskRecord> out;
+    while (static_cast<std::int64_t>(out.size()) < rows) {
+        MemberRun* least = nullptr;
+        for (MemberRun& run : runs) {
+            next(run);
+            if (run.at < run.batch.size() && (!least || inStoreOrder(run.batch[run.at], least->batch[least->at])))
+                least = &run;
+        }
+        if (!least)
+            break;
+        if (read > SectionHeads::walkedUpTo)
+            return std::nullopt;
+        TaskRecord& task = least->batch[least->at++];
+        least->position = task.position;
+        least->id = task.id;
+        if (filter(task))
+            out.push_back(std::move(task));
+    }
+    return out;
 }
 
 // The condition of a to-do read.
@@ -306,7 +372,11 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
             [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
             [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h, sorting); },
             [&, section](std::int64_t wanted) { return walkedFirst(listID, section, wanted, h); },
-            SectionHeads::keptWalk(listID, std::nullopt, holds(section), h, screen),
+            // Through a screen, the list's walk passes over rows undecoded.
+            screen ? SectionHeads::keptWalk(listID, std::nullopt, holds(section), h, screen)
+                   : [&, members](std::int64_t wanted, const HeadKeep& kept) {
+                         return keptOffAssignees(listID, members, wanted, kept, h);
+                     },
         });
     }
     return SectionHeads::head(rows, reads, filter);
