@@ -318,7 +318,7 @@ std::optional<QStringList> workedSince(const std::optional<QString>& listID, con
     // their ids alone are read, up to a few times more than those kept.
     const std::int64_t actsUpTo = 4 * upTo;
     QSet<QString> acted;
-    for (int table = 0; table < 3; ++table) {
+    for (int table = 0; table < std::ssize(StoreStatements::actTables()); ++table) {
         const sql::Arguments arguments{sql::named(QStringLiteral("assignees"), held),
             sql::named(QStringLiteral("rows"), actsUpTo + 1), sql::named(QStringLiteral("since"), made)};
         if (!idsUpTo(StoreStatements::madeSince(table), arguments, actsUpTo, acted, h))

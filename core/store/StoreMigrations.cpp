@@ -675,23 +675,12 @@ void v47TitleTagsOfOpenLists(Handle& h)
         {QStringLiteral("title"), QStringLiteral("id"), QStringLiteral("list_id"), QStringLiteral("completed")});
 }
 
-// The tables of the things made on a to-do, each with its maker's column.
-const std::array<std::pair<QString, QString>, 3>& actTables()
-{
-    static const std::array<std::pair<QString, QString>, 3> tables{
-        std::pair{QStringLiteral("comments"), QStringLiteral("author_id")},
-        std::pair{QStringLiteral("links"), QStringLiteral("created_by_id")},
-        std::pair{QStringLiteral("subtasks"), QStringLiteral("created_by_id")},
-    };
-    return tables;
-}
-
 // Whether the to-do `row` names is open and its assignee claimed it or made
 // a comment, link or subtask on it.
 QString workedOn(const QString& row)
 {
     QStringList made;
-    for (const auto& [table, maker] : actTables())
+    for (const auto& [table, maker] : StoreStatements::actTables())
         made.append(QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 = %3.assignee_id AND task_id = %3.id)")
                         .arg(table, maker, row));
     return QStringLiteral("%1.completed = 0 AND %1.assignee_id IS NOT NULL AND (%1.agent_claimed = 1 OR %2)")
@@ -736,7 +725,7 @@ void v48WorkedTasks(Handle& h)
         "ON tasks WHEN old.assignee_id IS NOT NULL OR new.assignee_id IS NOT NULL BEGIN %2 %1 END;\n"
         "CREATE TRIGGER worked_tasks_delete AFTER DELETE ON tasks WHEN old.assignee_id IS NOT NULL BEGIN %2 END;\n")
                          .arg(add, remove);
-    for (const auto& [table, maker] : actTables()) {
+    for (const auto& [table, maker] : StoreStatements::actTables()) {
         // A new act makes its to-do worked on where its maker holds it open:
         // nothing else need be read.
         const QString made = QStringLiteral("INSERT OR IGNORE INTO worked_tasks (task_id, assignee_id, list_id) "
@@ -793,7 +782,7 @@ void v49TitleKeys(Handle& h)
 void v50RecentWorkIndexes(Handle& h)
 {
     QStringList statements;
-    for (const auto& [table, maker] : actTables())
+    for (const auto& [table, maker] : StoreStatements::actTables())
         statements.append(QStringLiteral("CREATE INDEX %1_on_%2_made_at ON %1 (%2, %3, task_id)")
                               .arg(table, maker, StoreStatements::madeAtKey(QStringLiteral("id"))));
     statements.append(QStringLiteral("CREATE INDEX tasks_open_claimed_on_assignee_id_assigned_at ON tasks "

@@ -642,6 +642,16 @@ const QString& workedRows(bool ofList)
     return texts.at(ofList ? 1 : 0);
 }
 
+const std::array<std::pair<QString, QString>, 3>& actTables()
+{
+    static const std::array<std::pair<QString, QString>, 3> tables{
+        std::pair{QStringLiteral("comments"), QStringLiteral("author_id")},
+        std::pair{QStringLiteral("links"), QStringLiteral("created_by_id")},
+        std::pair{QStringLiteral("subtasks"), QStringLiteral("created_by_id")},
+    };
+    return tables;
+}
+
 QString madeAtKey(const QString& id)
 {
     return QStringLiteral("upper(substr(replace(%1, '-', ''), 1, 12))").arg(id);
@@ -650,14 +660,11 @@ QString madeAtKey(const QString& id)
 const QString& madeSince(int table)
 {
     static const std::array<QString, 3> texts = [] {
-        const std::pair<const char*, const char*> makers[]
-            = {{"comments", "author_id"}, {"links", "created_by_id"}, {"subtasks", "created_by_id"}};
         std::array<QString, 3> out;
         for (std::size_t i = 0; i < out.size(); ++i)
             out[i] = QStringLiteral("SELECT task_id FROM %1 WHERE %2 IN (SELECT value FROM json_each(:assignees)) "
                                     "AND %3 >= :since LIMIT :rows")
-                         .arg(QLatin1String(makers[i].first), QLatin1String(makers[i].second),
-                             madeAtKey(QStringLiteral("id")));
+                         .arg(actTables()[i].first, actTables()[i].second, madeAtKey(QStringLiteral("id")));
         return out;
     }();
     return texts.at(static_cast<std::size_t>(table));

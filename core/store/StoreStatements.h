@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <utility>
+
 namespace tf::StoreStatements {
 
 // A meta key's value: ? = the key.
@@ -201,12 +204,15 @@ const QString& agentsUpTo(bool everyone);
 // that their assignee claimed or made a comment, link or subtask on, in no
 // order, no more than :rows: in any list, or `ofList` in :list.
 const QString& workedRows(bool ofList);
+// The tables of the things made on a to-do (comments, links, subtasks),
+// each with its maker's column.
+const std::array<std::pair<QString, QString>, 3>& actTables();
 // The time of an act whose id is `id`, as its first twelve digits but
 // hyphens, in upper case: of the index of each maker's acts by time.
 QString madeAtKey(const QString& id);
 // The to-dos an act of one of the JSON array :assignees names, made at or
-// after the time :since (madeAtKey's form), no more than :rows: of
-// comments, links and subtasks in turn (`table` 0 to 2).
+// after the time :since (madeAtKey's form), no more than :rows: of each of
+// actTables in turn (`table` 0 to 2).
 const QString& madeSince(int table);
 // The ids of the open to-dos held by one of the JSON array :assignees that
 // their assignee claimed, assigned at or after :since (in UTC, as SQLite's
