@@ -327,7 +327,8 @@ enum class Work {
     madeLongAgo,
     madeBefore,
     claimedUndated,
-    claimedMadeLately
+    claimedMadeLately,
+    claimedOddlyDated
 };
 
 struct WorkShape {
@@ -335,6 +336,9 @@ struct WorkShape {
     // Seconds before now, of the assignment and of the agent's comment.
     std::optional<int> assigned;
     std::optional<int> made;
+    // Written in a form SQLite reads but the program does not, which then
+    // has no time.
+    bool oddly = false;
 };
 
 WorkShape workedAs(Work work)
@@ -355,6 +359,8 @@ WorkShape workedAs(Work work)
         return {true, std::nullopt, std::nullopt};
     case Work::claimedMadeLately:
         return {true, 3 * day, 3600};
+    case Work::claimedOddlyDated:
+        return {true, 3 * day, std::nullopt, true};
     default:
         return {false, 60, std::nullopt};
     }
@@ -399,8 +405,8 @@ Work manyWorked(int i)
     if (i % 2)
         return i % 4 == 1 ? Work::person : Work::nobody;
     const Work kinds[] = {Work::working, Work::madeLately, Work::claimedUndated, Work::claimedMadeLately,
-        Work::madeBefore, Work::queued, Work::madeLongAgo};
-    return i % 400 < 14 ? kinds[i % 400 / 2] : i % 20 == 10 ? Work::queued : Work::quiet;
+        Work::madeBefore, Work::queued, Work::madeLongAgo, Work::claimedOddlyDated};
+    return i % 400 < 16 ? kinds[i % 400 / 2] : i % 20 == 10 ? Work::queued : Work::quiet;
 }
 
 // Far more made on done to-dos than a head reads of the open ones.
@@ -465,8 +471,10 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                 const Work work = c.work(i);
                 const WorkShape worked = workedAs(work);
                 t.agentClaimed = worked.claimed;
-                t.assignedAt = worked.assigned ? std::optional(now.addSecs(-*worked.assigned).toString(Qt::ISODate))
-                                               : std::nullopt;
+                const QDateTime assigned = now.addSecs(-worked.assigned.value_or(0)).toUTC();
+                t.assignedAt = !worked.assigned ? std::nullopt
+                    : worked.oddly              ? std::optional(assigned.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                                : std::optional(assigned.toString(Qt::ISODate));
                 RowCoding::update(h, t);
             }
             h.execute(QStringLiteral("DELETE FROM comments"));

@@ -790,6 +790,16 @@ void v50RecentWorkIndexes(Handle& h)
     run(h, statements);
 }
 
+// The times of the assignments kept only where the program reads them the
+// same, so that a claimed to-do of any other form is always found.
+void v51ReadableAssignmentTimes(Handle& h)
+{
+    run(h, {QStringLiteral("DROP INDEX tasks_open_claimed_on_assignee_id_assigned_at"),
+               QStringLiteral("CREATE INDEX tasks_open_claimed_on_assignee_id_assigned_at ON tasks (assignee_id, %1) "
+                              "WHERE completed = 0 AND agent_claimed = 1")
+                   .arg(StoreStatements::assignedInstant())});
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -845,6 +855,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v48 worked tasks"), v48WorkedTasks);
     m.add(QStringLiteral("v49 title keys"), v49TitleKeys);
     m.add(QStringLiteral("v50 recent work indexes"), v50RecentWorkIndexes);
+    m.add(QStringLiteral("v51 readable assignment times"), v51ReadableAssignmentTimes);
     return m;
 }
 

@@ -70,6 +70,7 @@ const QStringList allSteps{
     "v48 worked tasks",
     "v49 title keys",
     "v50 recent work indexes",
+    "v51 readable assignment times",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:

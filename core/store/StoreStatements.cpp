@@ -657,6 +657,19 @@ QString madeAtKey(const QString& id)
     return QStringLiteral("upper(substr(replace(%1, '-', ''), 1, 12))").arg(id);
 }
 
+QString assignedInstant()
+{
+    const QString stem = QStringLiteral("[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]T[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    // SQLite reads more forms than the program does (a space for the T, no
+    // zone, a day past the month's end): those read as no time.
+    return QStringLiteral("CASE WHEN (assigned_at GLOB '%1Z' OR assigned_at GLOB '%1.[0-9][0-9][0-9]Z') "
+                          "AND substr(assigned_at, 1, 4) > '0000' AND substr(assigned_at, 12, 2) < '24' "
+                          "AND substr(assigned_at, 15, 2) < '60' AND substr(assigned_at, 18, 2) < '60' "
+                          "AND date(substr(assigned_at, 1, 10), '+0 days') = substr(assigned_at, 1, 10) "
+                          "THEN datetime(assigned_at) END")
+        .arg(stem);
+}
+
 const QString& madeSince(int table)
 {
     static const std::array<QString, 3> texts = [] {
@@ -679,8 +692,9 @@ const QString& claimedAssignedSince(bool ofList)
             ranges.append(
                 QStringLiteral("SELECT id FROM tasks INDEXED BY tasks_open_claimed_on_assignee_id_assigned_at "
                                "WHERE assignee_id IN (SELECT value FROM json_each(:assignees)) AND "
-                               "completed = 0 AND agent_claimed = 1 AND datetime(assigned_at) %1%2")
-                    .arg(QLatin1String(range), list ? QStringLiteral(" AND list_id = :list") : QString()));
+                               "completed = 0 AND agent_claimed = 1 AND %1 %2%3")
+                    .arg(assignedInstant(), QLatin1String(range),
+                        list ? QStringLiteral(" AND list_id = :list") : QString()));
         return QStringLiteral("SELECT id FROM (%1) LIMIT :rows").arg(ranges.join(QStringLiteral(" UNION ALL ")));
     });
     return texts.at(ofList ? 1 : 0);

@@ -210,13 +210,17 @@ const std::array<std::pair<QString, QString>, 3>& actTables();
 // The time of an act whose id is `id`, as its first twelve digits but
 // hyphens, in upper case: of the index of each maker's acts by time.
 QString madeAtKey(const QString& id);
+// A to-do's assignment time as SQLite's datetime gives it in UTC, where the
+// text is of a form the program reads too (the server's, to the second or
+// the millisecond, in UTC); else NULL.
+QString assignedInstant();
 // The to-dos an act of one of the JSON array :assignees names, made at or
 // after the time :since (madeAtKey's form), no more than :rows: of each of
 // actTables in turn (`table` 0 to 2).
 const QString& madeSince(int table);
 // The ids of the open to-dos held by one of the JSON array :assignees that
-// their assignee claimed, assigned at or after :since (in UTC, as SQLite's
-// datetime gives it) or at no time it reads, no more than :rows: in any
+// their assignee claimed, assigned at or after :since (assignedInstant's
+// form) or at no time it gives, no more than :rows: in any
 // list, or `ofList` in :list.
 const QString& claimedAssignedSince(bool ofList);
 // Whether their assignee worked on the open to-do: ? = its id.
