@@ -1712,6 +1712,14 @@ void PaneSelectByQuietAgentStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byQuietAgentStatus);
 }
+void PaneSelectByQuietAgentStatusTitle(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::title, Shape::byQuietAgentStatus);
+}
+void PaneSelectByQuietAgentStatusManual(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::manual, Shape::byQuietAgentStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1865,6 +1873,14 @@ void PlainSelectByWorkedAgentStatus(benchmark::State& state)
 void PlainSelectByQuietAgentStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byQuietAgentStatus);
+}
+void PlainSelectByQuietAgentStatusTitle(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::byQuietAgentStatus);
+}
+void PlainSelectByQuietAgentStatusManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::byQuietAgentStatus);
 }
 void PlainSelectByLongLivedAgentStatus(benchmark::State& state)
 {
@@ -2073,7 +2089,11 @@ BENCHMARK(PlainSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByWorkedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByWorkedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByQuietAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByQuietAgentStatusTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByQuietAgentStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByQuietAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByQuietAgentStatusTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByQuietAgentStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByVeryLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
@@ -2230,6 +2250,10 @@ int main(int argc, char** argv)
                 "PaneSelectByWorkedAgentStatus", "PlainSelectByWorkedAgentStatus"},
             {"100,000 by the status of that agent, none of its to-dos at work: first frame",
                 "PaneSelectByQuietAgentStatus", "PlainSelectByQuietAgentStatus"},
+            {"100,000 by the status of that agent, none at work, by title: first frame",
+                "PaneSelectByQuietAgentStatusTitle", "PlainSelectByQuietAgentStatusTitle"},
+            {"100,000 by the status of that agent, none at work, by hand: first frame",
+                "PaneSelectByQuietAgentStatusManual", "PlainSelectByQuietAgentStatusManual"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},

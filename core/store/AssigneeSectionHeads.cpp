@@ -188,6 +188,13 @@ std::optional<std::vector<TaskRecord>> keptOffAssignees(const QString& listID,
     return out;
 }
 
+// The section's condition told by SQLite, and the filter's screen if any.
+RowScreen screenOf(const Section& section, const std::optional<RowScreen>& screen)
+{
+    const RowScreen held = RowScreen::ofAssignees(section.assignees, section.unassigned);
+    return screen ? screen->alsoMeeting(held) : held;
+}
+
 // The condition of a to-do read.
 HeadKeep holds(const Section& section)
 {
@@ -204,15 +211,17 @@ SectionHeads::Section sortedReads(const QString& listID, const ApartSort& apart,
 {
     const std::vector<std::optional<QString>> members = membersOf(section);
     const HeadKeep held = holds(section);
+    // The walks decode only the section's own rows.
+    const RowScreen own = screenOf(section, screen);
     return {
         [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
         [&, members, sorting](std::int64_t wanted) {
             return apart.first(sortedFirst(listID, members, SectionHeads::sortedUpTo, h, sorting), wanted);
         },
-        [&, held](std::int64_t wanted) {
-            return KeptHeads::head(listID, apart.sort(), wanted, held, h).value_or(std::vector<TaskRecord>());
+        [&, held, own](std::int64_t wanted) {
+            return KeptHeads::head(listID, apart.sort(), wanted, held, h, own).value_or(std::vector<TaskRecord>());
         },
-        SectionHeads::keptWalk(listID, apart.sort(), held, h, screen),
+        SectionHeads::keptWalk(listID, apart.sort(), held, h, own),
     };
 }
 
@@ -373,7 +382,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
             [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h, sorting); },
             [&, section](std::int64_t wanted) { return walkedFirst(listID, section, wanted, h); },
             // Through a screen, the list's walk passes over rows undecoded.
-            screen ? SectionHeads::keptWalk(listID, std::nullopt, holds(section), h, screen)
+            screen ? SectionHeads::keptWalk(listID, std::nullopt, holds(section), h, screenOf(section, screen))
                    : [&, members](std::int64_t wanted, const HeadKeep& kept) {
                          return keptOffAssignees(listID, members, wanted, kept, h);
                      },

@@ -1,5 +1,6 @@
 #include "core/store/RowScreen.h"
 
+#include "core/store/IDArray.h"
 #include "core/store/TagPrefixes.h"
 
 #include <utility>
@@ -45,6 +46,16 @@ RowScreen RowScreen::outsideKinds(const QStringList& rawKinds)
     return RowScreen(Form::kindNotIn, std::vector<sql::Value>(rawKinds.begin(), rawKinds.end()));
 }
 
+RowScreen RowScreen::ofAssignees(const QStringList& assignees, bool unassigned)
+{
+    return RowScreen(Form::assigneeIn, {IDArray(assignees).value(), unassigned});
+}
+
+RowScreen RowScreen::alsoMeeting(const RowScreen& other) const
+{
+    return alsoWhere(other.condition(), other.values());
+}
+
 RowScreen RowScreen::alsoWhere(const QString& condition, const std::vector<sql::Value>& values) const
 {
     RowScreen both = *this;
@@ -72,6 +83,9 @@ QString RowScreen::ownCondition(const QString& alias) const
         return table + QStringLiteral("kind IN ") + kinds;
     if (form_ == Form::kindNotIn)
         return QStringLiteral("(%1kind IS NULL OR %1kind NOT IN %2)").arg(table, kinds);
+    if (form_ == Form::assigneeIn)
+        return QStringLiteral("(%1assignee_id IN (SELECT value FROM json_each(?)) OR (? AND %1assignee_id IS NULL))")
+            .arg(table);
     // A LIKE that a WHERE clause holds as a term, or in an OR, SQLite plans
     // afresh each time its pattern is bound, a tenth of a millisecond, index
     // or none; inside IS it is only evaluated.

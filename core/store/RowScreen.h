@@ -24,11 +24,16 @@ public:
     static RowScreen ofKinds(const QStringList& rawKinds);
     // Those stored with no kind or another meet it.
     static RowScreen outsideKinds(const QStringList& rawKinds);
+    // The to-dos held by one of `assignees`, or by none where `unassigned`,
+    // meet it.
+    static RowScreen ofAssignees(const QStringList& assignees, bool unassigned);
 
     // This screen met where `condition` also holds, a condition on the
     // columns of the one table named by no alias (a section's), its ?s
     // bound to `values`.
     RowScreen alsoWhere(const QString& condition, const std::vector<sql::Value>& values) const;
+    // This screen met where `other` is met too.
+    RowScreen alsoMeeting(const RowScreen& other) const;
 
     // The condition on the columns of the table `alias` names (or of the
     // one table), its ?s bound to values().
@@ -42,7 +47,7 @@ public:
     const std::optional<QStringList>& kinds() const { return kinds_; }
 
 private:
-    enum class Form { titleLike, kindIn, kindNotIn };
+    enum class Form { titleLike, kindIn, kindNotIn, assigneeIn };
 
     RowScreen(Form form, std::vector<sql::Value> values)
         : form_(form), values_(std::move(values)), ownValues_(static_cast<qsizetype>(values_.size()))

@@ -1,5 +1,6 @@
 // A tag's screen: every title holding the tag meets it, and a title that
-// lacks the tag's first characters does not.
+// lacks the tag's first characters does not. A kind's and the assignees'
+// are met by exactly their to-dos.
 
 #include "core/store/RowScreen.h"
 
@@ -125,6 +126,53 @@ TEST_F(RowScreenTest, AKindsScreenIsMetByExactlyTheItemsOfTheKind)
         }
         ofKind.sort();
         EXPECT_EQ(met, ofKind);
+    }
+}
+
+// An assignees' screen is met by exactly their to-dos (and the unassigned
+// where it holds them); met with a tag's, by those of them that hold it.
+TEST_F(RowScreenTest, AnAssigneesScreenIsMetByExactlyTheirToDos)
+{
+    const std::pair<const char*, std::optional<QString>> stored[] = {{"a-1 #home", QStringLiteral("u-ann")},
+        {"a-2", QStringLiteral("u-ann")}, {"b-1 #home", QStringLiteral("u-bob")}, {"c-1", QStringLiteral("u-cy")},
+        {"n-1 #home", std::nullopt}, {"n-2", std::nullopt}};
+    store.write([&](sql::Handle& h) {
+        for (const auto& [title, assignee] : stored) {
+            TaskRecord t = makeTask(QString::fromLatin1(title).section(u' ', 0, 0), QStringLiteral("l-1"));
+            t.title = QString::fromLatin1(title);
+            t.assigneeID = assignee;
+            RowCoding::insert(h, t);
+        }
+    });
+    const struct {
+        QStringList assignees;
+        bool unassigned;
+        bool tagged;
+        QStringList met;
+    } cases[] = {
+        {{QStringLiteral("u-ann")}, false, false, {QStringLiteral("a-1"), QStringLiteral("a-2")}},
+        {{QStringLiteral("u-ann"), QStringLiteral("u-bob")}, true, false,
+            {QStringLiteral("a-1"), QStringLiteral("a-2"), QStringLiteral("b-1"), QStringLiteral("n-1"),
+                QStringLiteral("n-2")}},
+        {{}, true, false, {QStringLiteral("n-1"), QStringLiteral("n-2")}},
+        {{}, false, false, {}},
+        {{QStringLiteral("u-nobody")}, false, false, {}},
+        {{QStringLiteral("u-ann"), QStringLiteral("u-cy")}, true, true, {QStringLiteral("a-1"), QStringLiteral("n-1")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.assignees.join(u',').toStdString() + (c.unassigned ? " and none" : "")
+            + (c.tagged ? ", tagged" : ""));
+        const RowScreen held = RowScreen::ofAssignees(c.assignees, c.unassigned);
+        const RowScreen screen = c.tagged ? RowScreen::ofTag(QStringLiteral("home")).alsoMeeting(held) : held;
+        const QStringList met = store.read([&](sql::Handle& h) {
+            QStringList ids;
+            for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM tasks AS t WHERE %1 ORDER BY id")
+                                                   .arg(screen.condition(QStringLiteral("t"))),
+                     sql::Arguments(screen.values())))
+                ids.append(row.text(QStringLiteral("id")));
+            return ids;
+        });
+        EXPECT_EQ(met, c.met);
     }
 }
 
