@@ -77,7 +77,7 @@ std::int64_t held(const QString& listID, const Section& section, std::int64_t up
 // Read in the list's own order; a short section of the rows `sorting`
 // holds.
 SectionHeads::Section ownReads(const QString& listID, const Section& section, const Section& sorting,
-    const std::optional<RowScreen>& screen, sql::Handle& h)
+    const RowScreen& screen, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
@@ -121,7 +121,7 @@ SectionHeads::Section titleReads(const QString& listID, const Section& section, 
 // Read newest first or by hand: a short section read whole off the due
 // dates' index and sorted, a long one walked in that order.
 SectionHeads::Section apartReads(const QString& listID, const Section& section, const Section& sorting,
-    const ApartSort& apart, const std::optional<RowScreen>& screen, sql::Handle& h)
+    const ApartSort& apart, const RowScreen& screen, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
@@ -131,8 +131,9 @@ SectionHeads::Section apartReads(const QString& listID, const Section& section, 
                                    h, read, arguments({listID}, sorting, {SectionHeads::sortedUpTo})),
                 wanted);
         },
-        [&, section](std::int64_t wanted) {
-            return KeptHeads::head(listID, apart.sort(), wanted, section.holds, h).value_or(std::vector<TaskRecord>());
+        [&, section, screen](std::int64_t wanted) {
+            return KeptHeads::head(listID, apart.sort(), wanted, section.holds, h, screen)
+                .value_or(std::vector<TaskRecord>());
         },
         SectionHeads::keptWalk(listID, apart.sort(), section.holds, h, screen),
     };
@@ -156,9 +157,11 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
         const Section sorting = filter && walking
             ? Section{walking->condition(), walking->values(), section.holds, section.index}
             : section;
+        // Else the walks decode only the section's rows all the same.
+        const RowScreen walked = walking.value_or(RowScreen::where(section.condition, section.values));
         reads.push_back(byTitle ? titleReads(listID, section, sorting, screen, h)
-                : apart         ? apartReads(listID, section, sorting, *apart, walking, h)
-                                : ownReads(listID, section, sorting, walking, h));
+                : apart         ? apartReads(listID, section, sorting, *apart, walked, h)
+                                : ownReads(listID, section, sorting, walked, h));
     }
     return SectionHeads::head(rows, reads, filter);
 }

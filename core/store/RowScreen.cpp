@@ -51,6 +51,13 @@ RowScreen RowScreen::ofAssignees(const QStringList& assignees, bool unassigned)
     return RowScreen(Form::assigneeIn, {IDArray(assignees).value(), unassigned});
 }
 
+RowScreen RowScreen::where(const QString& condition, std::vector<sql::Value> values)
+{
+    RowScreen screen(Form::condition, std::move(values));
+    screen.own_ = condition;
+    return screen;
+}
+
 RowScreen RowScreen::alsoMeeting(const RowScreen& other) const
 {
     return alsoWhere(other.condition(), other.values());
@@ -83,6 +90,8 @@ QString RowScreen::ownCondition(const QString& alias) const
         return table + QStringLiteral("kind IN ") + kinds;
     if (form_ == Form::kindNotIn)
         return QStringLiteral("(%1kind IS NULL OR %1kind NOT IN %2)").arg(table, kinds);
+    if (form_ == Form::condition)
+        return QStringLiteral("(%1)").arg(own_);
     if (form_ == Form::assigneeIn)
         return QStringLiteral("(%1assignee_id IN (SELECT value FROM json_each(?)) OR (? AND %1assignee_id IS NULL))")
             .arg(table);

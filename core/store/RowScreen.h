@@ -27,6 +27,9 @@ public:
     // The to-dos held by one of `assignees`, or by none where `unassigned`,
     // meet it.
     static RowScreen ofAssignees(const QStringList& assignees, bool unassigned);
+    // The rows where `condition` holds meet it: a condition on the columns
+    // of the one table named by no alias, its ?s bound to `values`.
+    static RowScreen where(const QString& condition, std::vector<sql::Value> values);
 
     // This screen met where `condition` also holds, a condition on the
     // columns of the one table named by no alias (a section's), its ?s
@@ -47,7 +50,7 @@ public:
     const std::optional<QStringList>& kinds() const { return kinds_; }
 
 private:
-    enum class Form { titleLike, kindIn, kindNotIn, assigneeIn };
+    enum class Form { titleLike, kindIn, kindNotIn, assigneeIn, condition };
 
     RowScreen(Form form, std::vector<sql::Value> values)
         : form_(form), values_(std::move(values)), ownValues_(static_cast<qsizetype>(values_.size()))
@@ -60,6 +63,8 @@ private:
     Form form_;
     std::vector<sql::Value> values_;
     qsizetype ownValues_;
+    // A condition's own text (Form::condition).
+    QString own_;
     QString also_;
     std::optional<QString> tag_;
     std::optional<QStringList> kinds_;
