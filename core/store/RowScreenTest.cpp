@@ -43,6 +43,20 @@ protected:
         return out;
     }
 
+    // The ids of the to-dos meeting `screen`, as a statement of an aliased
+    // table reads it.
+    QStringList idsMeeting(const RowScreen& screen)
+    {
+        return store.read([&](sql::Handle& h) {
+            QStringList ids;
+            for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM tasks AS t WHERE %1 ORDER BY id")
+                                                   .arg(screen.condition(QStringLiteral("t"))),
+                     sql::Arguments(screen.values())))
+                ids.append(row.text(QStringLiteral("id")));
+            return ids;
+        });
+    }
+
 private:
     int made = 0;
 };
@@ -111,14 +125,7 @@ TEST_F(RowScreenTest, AKindsScreenIsMetByExactlyTheItemsOfTheKind)
     for (const TaskRecord::Kind kind : TaskRecord::allKinds()) {
         SCOPED_TRACE(TaskRecord::rawValue(kind).toStdString());
         const RowScreen screen = KindHeads::screenOf(kind);
-        const QStringList met = store.read([&](sql::Handle& h) {
-            QStringList ids;
-            for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM tasks AS t WHERE %1 ORDER BY id")
-                                                   .arg(screen.condition(QStringLiteral("t"))),
-                     sql::Arguments(screen.values())))
-                ids.append(row.text(QStringLiteral("id")));
-            return ids;
-        });
+        const QStringList met = idsMeeting(screen);
         QStringList ofKind;
         for (const TaskRecord& t : items) {
             if (t.kind() == kind)
@@ -164,14 +171,7 @@ TEST_F(RowScreenTest, AnAssigneesScreenIsMetByExactlyTheirToDos)
             + (c.tagged ? ", tagged" : ""));
         const RowScreen held = RowScreen::ofAssignees(c.assignees, c.unassigned);
         const RowScreen screen = c.tagged ? RowScreen::ofTag(QStringLiteral("home")).alsoMeeting(held) : held;
-        const QStringList met = store.read([&](sql::Handle& h) {
-            QStringList ids;
-            for (const sql::Row& row : h.query(QStringLiteral("SELECT id FROM tasks AS t WHERE %1 ORDER BY id")
-                                                   .arg(screen.condition(QStringLiteral("t"))),
-                     sql::Arguments(screen.values())))
-                ids.append(row.text(QStringLiteral("id")));
-            return ids;
-        });
+        const QStringList met = idsMeeting(screen);
         EXPECT_EQ(met, c.met);
     }
 }
