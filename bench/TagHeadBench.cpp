@@ -51,20 +51,22 @@ ListRecord list(const QString& id, const QString& position)
 // A store of 100,000 to-dos tagged "#zz" in one list, and `tags` tags of
 // `spread` titles each, all sorting before it: in another list, or where
 // `own`, taking the place of "#zz" in the list's titles, spread evenly
-// through it. Where `listFirst`, the list's tag is "#aa", sorting before
-// them. Its order by hand names its to-dos newest first.
+// through it (`own` 1) or gathered at its end (2). Where `listFirst`, the
+// list's tag is "#aa", sorting before them. Its order by hand names its
+// to-dos newest first.
 struct Account {
     QTemporaryDir dir;
     std::unique_ptr<Store> store;
     sqlite3* raw = nullptr;
     sqlite3_stmt* head = nullptr;
 
-    Account(int tags, int spread, bool listFirst, bool own)
+    Account(int tags, int spread, bool listFirst, int own)
     {
         const QString path = dir.filePath(QStringLiteral("tags.sqlite"));
         store = std::make_unique<Store>(path);
         const auto tagged = [](int n) { return QStringLiteral("#t%1").arg(n, 4, 10, QLatin1Char('0')); };
-        const int every = own ? listTodos / (tags * spread) : 0;
+        const int every = own == 1 ? listTodos / (tags * spread) : 1;
+        const int from = own == 2 ? listTodos - tags * spread : 0;
         store->write([&](sql::Handle& h) {
             RowCoding::insert(h, list(bigList, QStringLiteral("a0")));
             RowCoding::insert(h, list(QStringLiteral("l-other"), QStringLiteral("a1")));
@@ -81,8 +83,8 @@ struct Account {
             ListPreferenceRecord byHand
                 = tf::testing::makePreference(QStringLiteral("p-1"), QStringLiteral("u-bench"), bigList, 1);
             for (int i = 0; i < listTodos; ++i) {
-                const bool ownTag = own && i % every == 0 && i / every < tags * spread;
-                const QString tag = ownTag ? tagged(i / every / spread) : listFirst ? "#aa" : "#zz";
+                const bool ownTag = own && i >= from && i % every == 0 && (i - from) / every < tags * spread;
+                const QString tag = ownTag ? tagged((i - from) / every / spread) : listFirst ? "#aa" : "#zz";
                 RowCoding::insert(h, todo(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')), bigList,
                     QStringLiteral("task %1 %2").arg(i).arg(tag), QStringLiteral("k%1").arg(i, 7, 10, QLatin1Char('0'))));
                 byHand.manualOrder.prepend(QStringLiteral("b-%1").arg(i, 7, 10, QLatin1Char('0')));
@@ -107,8 +109,8 @@ Account& account(const benchmark::State& state)
     const auto tags = static_cast<int>(state.range(0));
     const auto spread = static_cast<int>(state.range(1));
     const bool listFirst = state.range(2) != 0;
-    const bool own = state.range(3) != 0;
-    static std::map<std::tuple<int, int, bool, bool>, std::unique_ptr<Account>> made;
+    const auto own = static_cast<int>(state.range(3));
+    static std::map<std::tuple<int, int, bool, int>, std::unique_ptr<Account>> made;
     std::unique_ptr<Account>& a = made[{tags, spread, listFirst, own}];
     if (!a)
         a = std::make_unique<Account>(tags, spread, listFirst, own);
@@ -186,12 +188,14 @@ void RawHead(benchmark::State& state)
 // Tags of one title each, as many as the head reads; of fifty; one tag of
 // nearly as many titles as are read through its words, and one of more;
 // ten times the words the head reads, the list's tag after them all or
-// first: in the other list, and the same among the list's own titles.
+// first: in the other list, and the same among the list's own titles; and
+// the tag of nearly as many gathered at the list's end, which a walk does
+// not meet.
 #define TAG_CASES                                                                                                       \
     ->Args({1990, 1, 0, 0})->Args({500, 1, 0, 0})->Args({100, 50, 0, 0})->Args({1, 1990, 0, 0})                      \
         ->Args({1, 4999, 0, 0})->Args({20000, 1, 0, 0})->Args({20000, 1, 1, 0})                                        \
         ->Args({1990, 1, 0, 1})->Args({100, 50, 0, 1})->Args({1, 1990, 0, 1})->Args({1, 4999, 0, 1})                  \
-        ->Args({20000, 1, 0, 1})->Args({20000, 1, 1, 1})                                                               \
+        ->Args({20000, 1, 0, 1})->Args({20000, 1, 1, 1})->Args({1, 1990, 0, 2})                                      \
         ->Unit(benchmark::kMillisecond)
 BENCHMARK(TagHead) TAG_CASES;
 BENCHMARK(TagHeadNewest) TAG_CASES;
@@ -212,11 +216,14 @@ int main(int argc, char** argv)
             {"elsewhere, 20,000 tags before it", "TagHead/20000/1/0/0", "RawHead/20000/1/0/0"},
             {"own, 1,990 tags of 1", "TagHead/1990/1/0/1", "RawHead/1990/1/0/1"},
             {"own, 100 tags of 50", "TagHead/100/50/0/1", "RawHead/100/50/0/1"},
-            {"own, 1 tag of 1,990, read through its words", "TagHead/1/1990/0/1", "RawHead/1/1990/0/1"},
+            {"own, 1 tag of 1,990 spread through the list, walked", "TagHead/1/1990/0/1", "RawHead/1/1990/0/1"},
+            {"own, 1 tag of 1,990 at the list's end, read through its words", "TagHead/1/1990/0/2",
+                "RawHead/1/1990/0/2"},
             {"own, 1 tag of 4,999, walked", "TagHead/1/4999/0/1", "RawHead/1/4999/0/1"},
             {"own, 20,000 tags before it", "TagHead/20000/1/0/1", "RawHead/20000/1/0/1"},
             {"own, 20,000 tags after it", "TagHead/20000/1/1/1", "RawHead/20000/1/1/1"},
             {"newest first, own, 1,990 tags of 1", "TagHeadNewest/1990/1/0/1", "RawHead/1990/1/0/1"},
+            {"newest first, own, 1 tag of 1,990", "TagHeadNewest/1/1990/0/1", "RawHead/1/1990/0/1"},
             {"newest first, own, 1 tag of 4,999", "TagHeadNewest/1/4999/0/1", "RawHead/1/4999/0/1"},
             {"newest first, own, 20,000 tags after it", "TagHeadNewest/20000/1/1/1", "RawHead/20000/1/1/1"},
             {"by hand, own, 1,990 tags of 1", "TagHeadByHand/1990/1/0/1", "RawHead/1990/1/0/1"},

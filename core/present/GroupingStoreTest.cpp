@@ -193,15 +193,18 @@ protected:
 
     // The list's to-dos titled and done as `item` says in its order, the
     // other list's, titled by `other`, between them.
+    // The ids count down the list, or up where `idsCountUp`: newest first
+    // is then the list's order backwards.
     void fillTitled(int count, const std::function<std::pair<QString, bool>(int)>& item,
-        const std::function<QString(int)>& other)
+        const std::function<QString(int)>& other, bool idsCountUp = false)
     {
         store.write([&](sql::Handle& h) {
             h.execute(QStringLiteral("DELETE FROM tasks"));
             QStringList ids;
             QStringList others;
             for (int i = 0; i < count; ++i) {
-                TaskRecord t = makeTask(QStringLiteral("t%1").arg(count - i, 5, 10, QLatin1Char('0')), kList);
+                TaskRecord t
+                    = makeTask(QStringLiteral("t%1").arg(idsCountUp ? i + 1 : count - i, 5, 10, QLatin1Char('0')), kList);
                 t.position = QStringLiteral("a%1").arg(i / 3, 5, 10, QLatin1Char('0'));
                 std::tie(t.title, t.completed) = item(i);
                 RowCoding::insert(h, t);
@@ -542,6 +545,7 @@ struct TagCase {
     std::function<QString(int)> other;
     std::int64_t rows;
     bool head;
+    bool idsCountUp = false;
 };
 
 QString elsewhere(int)
@@ -576,6 +580,29 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
         {"a long first section, read through its words", 2200,
             [](int i) { return std::pair{QStringLiteral("#%1 %2").arg(i % 2 ? "home" : "work").arg(i), false}; },
             elsewhere, 30, true},
+        {"a tag of a thousand titles spread through the list, some of two tags, walked for its first rows", 6000,
+            [](int i) {
+                return std::pair{i % 5 ? QStringLiteral("#zz %1").arg(i)
+                        : i % 35 == 0  ? QStringLiteral("#home #work %1").arg(i)
+                                       : QStringLiteral("#home %1").arg(i),
+                    i % 7 == 3};
+            },
+            elsewhere, 120, true},
+        {"the same, newest first the list's order backwards", 6000,
+            [](int i) {
+                return std::pair{i % 5 ? QStringLiteral("#zz %1").arg(i)
+                        : i % 35 == 0  ? QStringLiteral("#home #work %1").arg(i)
+                                       : QStringLiteral("#home %1").arg(i),
+                    i % 7 == 3};
+            },
+            elsewhere, 120, true, true},
+        {"a tag of a thousand titles of which fewer than a screenful are open, the walk reaching the list's end",
+            2400,
+            [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i % 2 ? "#home" : "#zz").arg(i), i % 2 && i % 40 != 1}; },
+            elsewhere, 120, true},
+        {"a tag of 600 titles gathered at the list's end, past the walk, read whole", 6000,
+            [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i >= 5400 ? "#home" : "#zz").arg(i), false}; },
+            elsewhere, 120, true},
         {"a tag of many titles elsewhere, walked", 3000,
             [](int i) { return std::pair{QStringLiteral("%1 #home").arg(i), i % 4 == 0}; },
             [](int) { return QStringLiteral("#home too"); }, 30, true},
@@ -632,7 +659,7 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
         ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
     for (const TagCase& c : cases) {
         SCOPED_TRACE(c.what);
-        fillTitled(c.count, c.item, c.other);
+        fillTitled(c.count, c.item, c.other, c.idsCountUp);
         for (const auto& [filter, through] : everyOneAndTwoOfThree()) {
             for (const std::optional<ListSort>& sort : sorts) {
                 SCOPED_TRACE(std::string(through) + ", " + (sort ? sort->sort.toStdString() : "own"));

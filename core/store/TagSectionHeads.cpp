@@ -8,6 +8,7 @@
 
 #include "core/store/TagSectionHeads.h"
 
+#include "core/model/rules/RecordOrder.h"
 #include "core/store/ApartSort.h"
 #include "core/store/FewKept.h"
 #include "core/store/Hashtags.h"
@@ -15,7 +16,9 @@
 #include "core/store/OpenListWords.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowScreen.h"
+#include "core/store/ScreenedWalk.h"
 #include "core/store/SectionHeads.h"
+#include "core/store/StoreStatements.h"
 #include "core/store/TagCandidates.h"
 #include "platform/sql/Handle.h"
 
@@ -47,19 +50,58 @@ std::vector<TaskRecord> walked(const QString& listID, const std::optional<ListSo
     return KeptHeads::head(listID, sort, rows, keep, h, screen).value_or(std::vector<TaskRecord>());
 }
 
+bool holdsTag(const TaskRecord& task, const QString& tag)
+{
+    return Hashtags::in(task.title).contains(tag);
+}
+
+// Reading a tag's titles whole costs about 5 µs each, from pages of their
+// own; passing over a row through its screen about 0.26. So the list's
+// order (its own, or newest first) is walked first for as many rows as five
+// times its titles, where they are enough for the walk to pay: the first
+// `rows` of them there, or all where the list ends first. None where the
+// walk meets too few.
+std::optional<std::vector<TaskRecord>> walkedFirst(
+    const QString& listID, const Tag& tag, std::int64_t rows, bool newest, sql::Handle& h)
+{
+    constexpr std::int64_t walkedFrom = 500;
+    if (tag.docs <= walkedFrom)
+        return std::nullopt;
+    const RowScreen screen = RowScreen::ofTag(tag.tag);
+    const HeadKeep holds = [&tag](const TaskRecord& task) { return holdsTag(task, tag.tag); };
+    ScreenedWalk::Budget budget{std::min(ScreenedWalk::lookedAtUpTo, 5 * tag.docs), 2 * rows + 64};
+    const QString walk = newest ? StoreStatements::screenedNewestOpenOfListFrom(screen)
+                                : StoreStatements::screenedOpenOfListFrom(screen);
+    std::optional<std::vector<TaskRecord>> first
+        = ScreenedWalk(walk, listID, screen, holds).walkWithin(h, static_cast<std::size_t>(rows), {}, budget);
+    // The database orders ids by their bytes.
+    if (first && newest)
+        std::sort(first->begin(), first->end(), RecordOrder::recent);
+    return first;
+}
+
 // A tag's section of those `filter` keeps: read through its words while the
 // documents left to read hold them, and sorted, else counted as long and
-// walked in the sort's order.
+// walked in the sort's order. In the list's own order or newest first, one
+// of many titles is walked first (walkedFirst), for the head's `rows`.
 SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSort>& sort,
-    const std::optional<ApartSort>& apart, Tag& tag, std::int64_t& docsLeft, const HeadKeep& filter, sql::Handle& h)
+    const std::optional<ApartSort>& apart, Tag& tag, std::int64_t& docsLeft, std::int64_t rows, const HeadKeep& filter,
+    sql::Handle& h)
 {
     return {
-        [&](std::int64_t upTo) {
+        [&, rows](std::int64_t upTo) {
             // The words' titles are the list's open ones, each holding the
             // tag: more than upTo make a long section, walked unread.
             const std::int64_t cost = TagCandidates::readingCost(tag);
             if (tag.docs > upTo || cost > docsLeft)
                 return upTo + 1;
+            const bool newest = sort && sort->sort == QStringLiteral("recent");
+            if ((!apart || newest) && !filter) {
+                if (std::optional<std::vector<TaskRecord>> first = walkedFirst(listID, tag, rows, newest, h)) {
+                    tag.open = std::move(*first);
+                    return std::max<std::int64_t>(tag.docs, 1);
+                }
+            }
             docsLeft -= cost;
             tag.open = openWithTag(listID, tag, filter, h);
             return static_cast<std::int64_t>(tag.open.size());
@@ -75,9 +117,8 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             // finds them, and a walk that finds none looks at its whole bound.
             if (tag.docs < rows)
                 return std::vector<TaskRecord>();
-            const HeadKeep holds = [&](const TaskRecord& task) {
-                return Hashtags::in(task.title).contains(tag.tag) && (!filter || filter(task));
-            };
+            const HeadKeep holds
+                = [&](const TaskRecord& task) { return holdsTag(task, tag.tag) && (!filter || filter(task)); };
             return walked(listID, sort, holds, rows, h, RowScreen::ofTag(tag.tag));
         },
     };
@@ -132,7 +173,7 @@ std::optional<Head> head(
         tags.push_back(Tag{std::move(candidate), {}});
     std::vector<SectionHeads::Section> reads;
     for (Tag& tag : tags)
-        reads.push_back(tagReads(listID, sort, apart, tag, docsLeft, filter, h));
+        reads.push_back(tagReads(listID, sort, apart, tag, docsLeft, rows, filter, h));
     std::optional<std::vector<TaskRecord>> untagged;
     if (known->whole)
         reads.push_back(untaggedReads(listID, sort, rows, untagged, filter, h));
