@@ -553,6 +553,15 @@ QString elsewhere(int)
     return QStringLiteral("#aaa elsewhere");
 }
 
+// A tag of one title in five, some of two tags, done ones among them.
+std::pair<QString, bool> spreadHome(int i)
+{
+    return std::pair{i % 5 ? QStringLiteral("#zz %1").arg(i)
+            : i % 35 == 0  ? QStringLiteral("#home #work %1").arg(i)
+                           : QStringLiteral("#home %1").arg(i),
+        i % 7 == 3};
+}
+
 // Tags of every spelling: mixed case, outside ASCII (one whose lowercase
 // is longer, one past the basic plane that UTF-16 would put before a wide
 // letter), after white space outside ASCII, joined, with a comma after,
@@ -581,20 +590,10 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return std::pair{QStringLiteral("#%1 %2").arg(i % 2 ? "home" : "work").arg(i), false}; },
             elsewhere, 30, true},
         {"a tag of a thousand titles spread through the list, some of two tags, walked for its first rows", 6000,
-            [](int i) {
-                return std::pair{i % 5 ? QStringLiteral("#zz %1").arg(i)
-                        : i % 35 == 0  ? QStringLiteral("#home #work %1").arg(i)
-                                       : QStringLiteral("#home %1").arg(i),
-                    i % 7 == 3};
-            },
+            spreadHome,
             elsewhere, 120, true},
         {"the same, newest first the list's order backwards", 6000,
-            [](int i) {
-                return std::pair{i % 5 ? QStringLiteral("#zz %1").arg(i)
-                        : i % 35 == 0  ? QStringLiteral("#home #work %1").arg(i)
-                                       : QStringLiteral("#home %1").arg(i),
-                    i % 7 == 3};
-            },
+            spreadHome,
             elsewhere, 120, true, true},
         {"a tag of a thousand titles of which fewer than a screenful are open, the walk reaching the list's end",
             2400,
