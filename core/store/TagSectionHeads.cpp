@@ -98,8 +98,9 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             const bool newest = sort && sort->sort == QStringLiteral("recent");
             if ((!apart || newest) && !filter) {
                 if (std::optional<std::vector<TaskRecord>> first = walkedFirst(listID, tag, rows, newest, h)) {
+                    // Short all the same: its first rows are read, no words.
                     tag.open = std::move(*first);
-                    return std::max<std::int64_t>(tag.docs, 1);
+                    return tag.docs;
                 }
             }
             docsLeft -= cost;
