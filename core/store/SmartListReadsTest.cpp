@@ -704,6 +704,51 @@ TEST_F(SmartListHeadPlans, ByTagAPopularTagIsWalkedAndOneFarDownHasNoHead)
     expectHeads(QStringLiteral("w000099"));
 }
 
+// By tag, in the lists walked one by one, a tag of more than 500 titles is
+// walked for its first rows before its titles are read whole: spread
+// through the inbox, the walk finds them; gathered past it at the inbox's
+// end, they are read whole after it. Either way the head is the whole's.
+TEST_F(SmartListHeadPlans, ByTagATagOfManyTitlesIsWalkedFirst)
+{
+    const auto fill = [&](const std::function<bool(int)>& tagged) {
+        store.write([&](sql::Handle& h) {
+            h.execute(QStringLiteral("DELETE FROM tasks"));
+            static const char* lists[] = {"l-inbox", "l-work"};
+            for (int i = 0; i < 6'000; ++i) {
+                TaskRecord t = makeTask({"", lists[i < 5'800 ? 0 : 1], ""});
+                t.id = QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0'));
+                t.position = t.id;
+                t.title = tagged(i) ? QStringLiteral("Home #home %1").arg(i) : QStringLiteral("Plain #zz %1").arg(i);
+                t.completed = i % 11 == 4;
+                t.starred = i % 3 != 0;
+                t.assigneeID = i % 2 ? std::optional(kMe) : std::nullopt;
+                RowCoding::insert(h, t);
+            }
+        });
+    };
+    const struct {
+        const char* what;
+        std::function<bool(int)> tagged;
+    } cases[] = {
+        {"one title in five, the work list's too", [](int i) { return i % 5 == 0; }},
+        {"600 at the inbox's end, past the walk", [](int i) { return i >= 5'200 && i < 5'800; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fill(c.tagged);
+        for (SmartList list : {SmartList::All, SmartList::Starred, SmartList::Assigned}) {
+            SCOPED_TRACE(Store::rawValue(list).toStdString());
+            for (std::int64_t rows : {std::int64_t{100}, std::int64_t{1'500}}) {
+                SCOPED_TRACE(rows);
+                const std::optional<SmartListReads::Rows> read = store.read(
+                    [&](sql::Handle& h) { return SmartListTagHeads::head(h, mineOf(h), {list}, kToday, rows); });
+                ASSERT_TRUE(read);
+                EXPECT_EQ(idsOf(read->tasks), firstByTag(store.smartList(list, kToday), rows));
+            }
+        }
+    }
+}
+
 // Tags walked one after another share one bound. In Starred, sixteen tags
 // of 600 done titles and 200 open ones of the inbox each, starred only at
 // the inbox's end: the first three are read through their titles, the next

@@ -77,6 +77,9 @@ struct Asked {
 struct Bounds {
     std::int64_t docs = TagCandidates::docsUpTo;
     ScreenedWalk::Budget screened;
+    // The rows the walks tried before a tag's titles are read whole may look
+    // at, all of them together.
+    std::int64_t tried = ScreenedWalk::lookedAtUpTo;
     std::int64_t read = walkedUpTo;
     // The lists whose open titles' words are looked up, and the titles
     // read through them.
@@ -224,6 +227,33 @@ std::optional<std::vector<TaskRecord>> walkedThrough(
     return walked(asked, rows, keep, bounds.read);
 }
 
+// Reading a tag's titles whole costs about 5 µs each, from pages of their
+// own; passing over a row through its screen about 0.26. So where the
+// lists are walked one by one, a tag of more than 500 titles is walked
+// first for as many rows as five times its titles, each list looked up
+// only where it holds a few of them: its first `rows` there, or all where
+// the lists end first. None where the walk meets too few; what it spent
+// is taken from what the tried walks may spend, whether it found them or
+// not.
+std::optional<std::vector<TaskRecord>> triedWalk(
+    const Asked& asked, std::int64_t rows, const TagCandidates::Tag& tag, const HeadKeep& keep, Bounds& bounds)
+{
+    constexpr std::int64_t walkedFrom = 500;
+    if (tag.docs <= walkedFrom || !walkedListByList(asked.shape.list) || bounds.tried <= 0)
+        return std::nullopt;
+    Bounds tried = bounds;
+    tried.screened = {std::min(bounds.tried, 5 * tag.docs), 2 * rows + 64};
+    tried.held = std::min(bounds.held, 2 * rows + 64);
+    const std::int64_t lookedAt = tried.screened.lookedAt;
+    std::optional<std::vector<TaskRecord>> first = walkedThrough(asked, rows, tag, keep, tried);
+    bounds.tried -= lookedAt - tried.screened.lookedAt;
+    if (first) {
+        bounds.lists = tried.lists;
+        bounds.held -= std::min(bounds.held, 2 * rows + 64) - tried.held;
+    }
+    return first;
+}
+
 std::vector<TaskRecord> firstOf(const std::vector<TaskRecord>& tasks, std::int64_t rows)
 {
     const auto end = tasks.begin() + std::min<std::int64_t>(rows, static_cast<std::int64_t>(tasks.size()));
@@ -242,12 +272,14 @@ SectionHeads::Section tagReads(const Asked& asked, Tag& tag, std::int64_t rows, 
             // lists, and done ones, cost nothing there.
             const bool many = tag.docs > SectionHeads::sortedUpTo && walkedListByList(asked.shape.list);
             const std::int64_t cost = TagCandidates::readingCost(tag);
+            const HeadKeep holds = [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); };
             if (!many && cost <= bounds.docs) {
-                bounds.docs -= cost;
-                tag.held = holding(asked, tag);
+                tag.held = triedWalk(asked, rows, tag, holds, bounds);
+                if (!tag.held) {
+                    bounds.docs -= cost;
+                    tag.held = holding(asked, tag);
+                }
             } else {
-                const HeadKeep holds
-                    = [&](const TaskRecord& task) { return Hashtags::in(task.title).contains(tag.tag); };
                 tag.held = walkedThrough(asked, rows, tag, holds, bounds);
             }
             return tag.held ? static_cast<std::int64_t>(tag.held->size()) : upTo + 1;
