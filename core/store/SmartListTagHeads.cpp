@@ -227,22 +227,18 @@ std::optional<std::vector<TaskRecord>> walkedThrough(
     return walked(asked, rows, keep, bounds.read);
 }
 
-// Reading a tag's titles whole costs about 5 µs each, from pages of their
-// own; passing over a row through its screen about 0.26. So where the
-// lists are walked one by one, a tag of more than 500 titles is walked
-// first for as many rows as five times its titles, each list looked up
-// only where it holds a few of them: its first `rows` there, or all where
-// the lists end first. None where the walk meets too few; what it spent
-// is taken from what the tried walks may spend, whether it found them or
-// not.
+// Where the lists are walked one by one, a tag of many titles
+// (TagCandidates::walkedFirstFrom) walked first, each list looked up only
+// where it holds a few of them: its first `rows` there, or all where the
+// lists end first. None where the walk meets too few; what it spent is
+// taken from what the tried walks may spend, whether it found them or not.
 std::optional<std::vector<TaskRecord>> triedWalk(
     const Asked& asked, std::int64_t rows, const TagCandidates::Tag& tag, const HeadKeep& keep, Bounds& bounds)
 {
-    constexpr std::int64_t walkedFrom = 500;
-    if (tag.docs <= walkedFrom || !walkedListByList(asked.shape.list) || bounds.tried <= 0)
+    if (tag.docs <= TagCandidates::walkedFirstFrom || !walkedListByList(asked.shape.list) || bounds.tried <= 0)
         return std::nullopt;
     Bounds tried = bounds;
-    tried.screened = {std::min(bounds.tried, 5 * tag.docs), 2 * rows + 64};
+    tried.screened = {std::min(bounds.tried, TagCandidates::walkedPerTitle * tag.docs), 2 * rows + 64};
     tried.held = std::min(bounds.held, 2 * rows + 64);
     const std::int64_t lookedAt = tried.screened.lookedAt;
     std::optional<std::vector<TaskRecord>> first = walkedThrough(asked, rows, tag, keep, tried);

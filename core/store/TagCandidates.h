@@ -42,6 +42,13 @@ struct Tag {
 // read, so that many tags of a few titles each are bounded too:
 // bench/TagHeadBench times the worst of both.
 inline constexpr std::int64_t docsUpTo = 2'500;
+// Reading a tag's titles whole costs about 5 µs each, from pages of their
+// own; passing over a row through its screen about 0.26. So a tag of more
+// than walkedFirstFrom titles is walked first in the order its head is
+// read in, for as many rows as walkedPerTitle for each of its titles, and
+// read whole only where the walk meets too few.
+inline constexpr std::int64_t walkedFirstFrom = 500;
+inline constexpr std::int64_t walkedPerTitle = 5;
 // What reading a tag's titles through its words costs of docsUpTo.
 std::int64_t readingCost(const Tag& tag);
 

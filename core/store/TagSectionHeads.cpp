@@ -55,21 +55,18 @@ bool holdsTag(const TaskRecord& task, const QString& tag)
     return Hashtags::in(task.title).contains(tag);
 }
 
-// Reading a tag's titles whole costs about 5 µs each, from pages of their
-// own; passing over a row through its screen about 0.26. So the list's
-// order (its own, or newest first) is walked first for as many rows as five
-// times its titles, where they are enough for the walk to pay: the first
-// `rows` of them there, or all where the list ends first. None where the
-// walk meets too few.
+// The list's order (its own, or newest first) walked first for a tag of
+// many titles (TagCandidates::walkedFirstFrom): its first `rows` there, or
+// all where the list ends first. None where the walk meets too few.
 std::optional<std::vector<TaskRecord>> walkedFirst(
     const QString& listID, const Tag& tag, std::int64_t rows, bool newest, sql::Handle& h)
 {
-    constexpr std::int64_t walkedFrom = 500;
-    if (tag.docs <= walkedFrom)
+    if (tag.docs <= TagCandidates::walkedFirstFrom)
         return std::nullopt;
     const RowScreen screen = RowScreen::ofTag(tag.tag);
     const HeadKeep holds = [&tag](const TaskRecord& task) { return holdsTag(task, tag.tag); };
-    ScreenedWalk::Budget budget{std::min(ScreenedWalk::lookedAtUpTo, 5 * tag.docs), 2 * rows + 64};
+    ScreenedWalk::Budget budget{
+        std::min(ScreenedWalk::lookedAtUpTo, TagCandidates::walkedPerTitle * tag.docs), 2 * rows + 64};
     const QString walk = newest ? StoreStatements::screenedNewestOpenOfListFrom(screen)
                                 : StoreStatements::screenedOpenOfListFrom(screen);
     std::optional<std::vector<TaskRecord>> first
