@@ -67,8 +67,7 @@ struct Asked {
     {
         if (!assignees)
             return screen;
-        return screen.alsoWhere(QStringLiteral("assignee_id IN (SELECT value FROM json_each(?))"),
-            {IDArray(QStringList(assignees->begin(), assignees->end())).value()});
+        return screen.alsoMeeting(RowScreen::ofAssignees(QStringList(assignees->begin(), assignees->end()), false));
     }
 };
 
@@ -237,15 +236,18 @@ std::optional<std::vector<TaskRecord>> triedWalk(
 {
     if (tag.docs <= TagCandidates::walkedFirstFrom || !walkedListByList(asked.shape.list) || bounds.tried <= 0)
         return std::nullopt;
+    // A few more than the rows: a list holding more of the tag is walked.
+    const std::int64_t few = 2 * rows + 64;
+    const std::int64_t lookedAt = std::min(bounds.tried, TagCandidates::walkedPerTitle * tag.docs);
+    const std::int64_t held = std::min(bounds.held, few);
     Bounds tried = bounds;
-    tried.screened = {std::min(bounds.tried, TagCandidates::walkedPerTitle * tag.docs), 2 * rows + 64};
-    tried.held = std::min(bounds.held, 2 * rows + 64);
-    const std::int64_t lookedAt = tried.screened.lookedAt;
+    tried.screened = {lookedAt, few};
+    tried.held = held;
     std::optional<std::vector<TaskRecord>> first = walkedThrough(asked, rows, tag, keep, tried);
     bounds.tried -= lookedAt - tried.screened.lookedAt;
     if (first) {
         bounds.lists = tried.lists;
-        bounds.held -= std::min(bounds.held, 2 * rows + 64) - tried.held;
+        bounds.held -= held - tried.held;
     }
     return first;
 }
