@@ -51,9 +51,9 @@ ListRecord list(const QString& id, const QString& position)
 // A store of 100,000 to-dos tagged "#zz" in one list, and `tags` tags of
 // `spread` titles each, all sorting before it: in another list, or where
 // `own`, taking the place of "#zz" in the list's titles, spread evenly
-// through it (`own` 1) or gathered at its end (2). Where `listFirst`, the
-// list's tag is "#aa", sorting before them. Its order by hand names its
-// to-dos newest first.
+// through it (`own` 1), gathered at its end (2) or at its start (3).
+// Where `listFirst`, the list's tag is "#aa", sorting before them. Its
+// order by hand names its to-dos newest first.
 struct Account {
     QTemporaryDir dir;
     std::unique_ptr<Store> store;
@@ -144,6 +144,18 @@ void TagHeadNewest(benchmark::State& state)
     countRows(state, head);
 }
 
+// By title: the sections sorted apart, a long one walked off the titles'
+// index.
+void TagHeadByTitle(benchmark::State& state)
+{
+    Account& a = account(state);
+    const ListSort byTitle{QStringLiteral("p-1"), 1, QStringLiteral("alpha")};
+    std::optional<TagSectionHeads::Head> head;
+    for (auto _ : state)
+        head = a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, byTitle, headRows, h); });
+    countRows(state, head);
+}
+
 // By hand: a long section walked through the order's names.
 void TagHeadByHand(benchmark::State& state)
 {
@@ -189,16 +201,17 @@ void RawHead(benchmark::State& state)
 // nearly as many titles as are read through its words, and one of more;
 // ten times the words the head reads, the list's tag after them all or
 // first: in the other list, and the same among the list's own titles; and
-// the tag of nearly as many gathered at the list's end, which a walk does
-// not meet.
+// the tag of nearly as many gathered at the list's end or its start, which
+// a walk from the other end does not meet.
 #define TAG_CASES                                                                                                       \
     ->Args({1990, 1, 0, 0})->Args({500, 1, 0, 0})->Args({100, 50, 0, 0})->Args({1, 1990, 0, 0})                      \
         ->Args({1, 4999, 0, 0})->Args({20000, 1, 0, 0})->Args({20000, 1, 1, 0})                                        \
         ->Args({1990, 1, 0, 1})->Args({100, 50, 0, 1})->Args({1, 1990, 0, 1})->Args({1, 4999, 0, 1})                  \
-        ->Args({20000, 1, 0, 1})->Args({20000, 1, 1, 1})->Args({1, 1990, 0, 2})                                      \
+        ->Args({20000, 1, 0, 1})->Args({20000, 1, 1, 1})->Args({1, 1990, 0, 2})->Args({1, 1990, 0, 3})              \
         ->Unit(benchmark::kMillisecond)
 BENCHMARK(TagHead) TAG_CASES;
 BENCHMARK(TagHeadNewest) TAG_CASES;
+BENCHMARK(TagHeadByTitle) TAG_CASES;
 BENCHMARK(TagHeadByHand) TAG_CASES;
 BENCHMARK(SmartTagHead) TAG_CASES;
 BENCHMARK(RawHead) TAG_CASES;

@@ -599,6 +599,19 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
             2400,
             [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i % 2 ? "#home" : "#zz").arg(i), i % 2 && i % 40 != 1}; },
             elsewhere, 120, true},
+        {"a tag of 1,200 titles spread through the order of titles, not the list's, some named nowhere by hand",
+            6000,
+            [](int i) {
+                const QString title = QStringLiteral("%1 %2").arg(i * 7919 % 6000, 4, 10, QLatin1Char('0'));
+                return std::pair{title.arg(i % 5 == 3 ? "#home" : "#zz"), i % 7 == 2};
+            },
+            elsewhere, 120, true},
+        {"a tag of 660 titles, fewer than a screenful of them named by hand", 6000,
+            [](int i) {
+                const bool home = i % 10 == 3 || i % 100 == 8;
+                return std::pair{QStringLiteral("%1 %2").arg(home ? "#home" : "#zz").arg(i), i % 9 == 4};
+            },
+            elsewhere, 120, true},
         {"a tag of 600 titles gathered at the list's end, past the walk, read whole", 6000,
             [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i >= 5400 ? "#home" : "#zz").arg(i), false}; },
             elsewhere, 120, true},

@@ -12,6 +12,7 @@
 #include "core/store/IDArray.h"
 #include "core/store/KeptWalk.h"
 #include "core/store/ManualOrderNames.h"
+#include "core/store/ManualOrderPlaces.h"
 #include "core/store/RowCoding.h"
 #include "core/store/ScreenHolders.h"
 #include "core/store/ScreenedWalk.h"
@@ -94,28 +95,35 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
 // screen, once namesWalkedUpTo names are looked up (a kind's, once the rows
 // kept foretell many more), only those among the names that may meet it
 // are (ScreenHolders), as far as namesPassedUpTo names and
-// holdersLookedUpTo more lookups.
+// holdersLookedUpTo more lookups; where `holders` are known, only those
+// from the first name.
 std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const QString& preferenceID,
-    std::size_t wanted, const HeadKeep& keep, const std::optional<RowScreen>& screen, sql::Handle& h)
+    std::size_t wanted, const HeadKeep& keep, const std::optional<RowScreen>& screen, sql::Handle& h,
+    std::optional<QSet<QString>> holders = std::nullopt)
 {
     std::vector<TaskRecord> head;
     QSet<QString> named;
-    std::optional<QSet<QString>> holders;
     IDArray batch;
     qsizetype batchSize = firstBatch;
     qsizetype passed = 0;
-    qsizetype lookedUpTo = 0;
-    bool holdersAsked = false;
+    qsizetype lookedUpTo = namesWalkedUpTo + holdersLookedUpTo;
+    bool holdersAsked = holders.has_value();
+    // Known from the first, the holders are each looked up at most once, and
+    // passing a name costs little more than the whole's placing of it.
+    const qsizetype passedUpTo
+        = holdersAsked ? static_cast<qsizetype>(ManualOrderPlaces::namesReadUpTo) : namesPassedUpTo;
     bool cut = false;
     ManualOrderNames names(preferenceID, h);
     while (const std::optional<QStringView> name = names.next()) {
-        if (++passed > namesPassedUpTo) {
+        if (++passed > passedUpTo) {
             cut = true;
             break;
         }
-        const QString id = name->toString();
-        if (named.contains(id) || (holders && !holders->contains(id)))
+        // Copied only where it is looked up: most names are passed over.
+        const QString inPlace = QString::fromRawData(name->data(), name->size());
+        if ((holders && !holders->contains(inPlace)) || named.contains(inPlace))
             continue;
+        const QString id = name->toString();
         named.insert(id);
         batch.add(id);
         if (batch.size() < batchSize)
@@ -154,6 +162,12 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
 }
 
 } // namespace
+
+std::optional<std::vector<TaskRecord>> byHandAmong(const QString& listID, const QString& preferenceID,
+    std::int64_t rows, const HeadKeep& keep, const RowScreen& screen, QSet<QString> holders, sql::Handle& h)
+{
+    return manualHead(listID, preferenceID, static_cast<std::size_t>(rows), keep, screen, h, std::move(holders));
+}
 
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen)

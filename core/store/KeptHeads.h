@@ -5,6 +5,7 @@
 #include "core/store/ListSort.h"
 #include "core/store/RowScreen.h"
 
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -32,6 +33,12 @@ namespace KeptHeads {
 // up, looking up only those that may meet it from there (ScreenHolders).
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen = std::nullopt);
+
+// The same by hand where `holders` holds the ids of every one of the list's
+// open to-dos that `keep` keeps (and `screen`, which they all meet, more):
+// only the names among them are looked up, from the first.
+std::optional<std::vector<TaskRecord>> byHandAmong(const QString& listID, const QString& preferenceID,
+    std::int64_t rows, const HeadKeep& keep, const RowScreen& screen, QSet<QString> holders, sql::Handle& h);
 
 } // namespace KeptHeads
 } // namespace tf

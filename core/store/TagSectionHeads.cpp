@@ -20,6 +20,8 @@
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
 #include "core/store/TagCandidates.h"
+#include "core/store/TagHolders.h"
+#include "core/store/TitleHead.h"
 #include "platform/sql/Handle.h"
 
 
@@ -55,22 +57,34 @@ bool holdsTag(const TaskRecord& task, const QString& tag)
     return Hashtags::in(task.title).contains(tag);
 }
 
-// The list's order (its own, or newest first) walked first for a tag of
-// many titles (TagCandidates::walkedFirstFrom): its first `rows` there, or
-// all where the list ends first. None where the walk meets too few.
+// The list's order walked first for a tag of many titles
+// (TagCandidates::walkedFirstFrom): its first `rows` there, or all where the
+// list ends first. None where the walk meets too few. By hand only the
+// tag's holders' names are looked up.
 std::optional<std::vector<TaskRecord>> walkedFirst(
-    const QString& listID, const Tag& tag, std::int64_t rows, bool newest, sql::Handle& h)
+    const QString& listID, const Tag& tag, std::int64_t rows, const std::optional<ListSort>& sort, sql::Handle& h)
 {
     if (tag.docs <= TagCandidates::walkedFirstFrom)
         return std::nullopt;
     const RowScreen screen = RowScreen::ofTag(tag.tag);
     const HeadKeep holds = [&tag](const TaskRecord& task) { return holdsTag(task, tag.tag); };
+    const QString kind = inOwnOrder(sort) ? QString() : sort->sort;
+    if (kind == QStringLiteral("manual")) {
+        std::optional<QSet<QString>> holders = TagHolders::ids(tag.tag, listID, h);
+        if (!holders)
+            return std::nullopt;
+        return KeptHeads::byHandAmong(listID, sort->preferenceID, rows, holds, screen, std::move(*holders), h);
+    }
     ScreenedWalk::Budget budget{
         std::min(ScreenedWalk::lookedAtUpTo, TagCandidates::walkedPerTitle * tag.docs), 2 * rows + 64};
+    const auto wanted = static_cast<std::size_t>(rows);
+    if (kind == QStringLiteral("alpha"))
+        return TitleHead(listID).walkedWithin(wanted, holds, h, screen, budget);
+    const bool newest = kind == QStringLiteral("recent");
     const QString walk = newest ? StoreStatements::screenedNewestOpenOfListFrom(screen)
                                 : StoreStatements::screenedOpenOfListFrom(screen);
     std::optional<std::vector<TaskRecord>> first
-        = ScreenedWalk(walk, listID, screen, holds).walkWithin(h, static_cast<std::size_t>(rows), {}, budget);
+        = ScreenedWalk(walk, listID, screen, holds).walkWithin(h, wanted, {}, budget);
     // The database orders ids by their bytes.
     if (first && newest)
         std::sort(first->begin(), first->end(), RecordOrder::recent);
@@ -79,8 +93,8 @@ std::optional<std::vector<TaskRecord>> walkedFirst(
 
 // A tag's section of those `filter` keeps: read through its words while the
 // documents left to read hold them, and sorted, else counted as long and
-// walked in the sort's order. In the list's own order or newest first, one
-// of many titles is walked first (walkedFirst), for the head's `rows`.
+// walked in the sort's order. With no filter, one of many titles is walked
+// first (walkedFirst), for the head's `rows`.
 SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSort>& sort,
     const std::optional<ApartSort>& apart, Tag& tag, std::int64_t& docsLeft, std::int64_t rows, const HeadKeep& filter,
     sql::Handle& h)
@@ -92,9 +106,8 @@ SectionHeads::Section tagReads(const QString& listID, const std::optional<ListSo
             const std::int64_t cost = TagCandidates::readingCost(tag);
             if (tag.docs > upTo || cost > docsLeft)
                 return upTo + 1;
-            const bool newest = sort && sort->sort == QStringLiteral("recent");
-            if ((!apart || newest) && !filter) {
-                if (std::optional<std::vector<TaskRecord>> first = walkedFirst(listID, tag, rows, newest, h)) {
+            if (!filter) {
+                if (std::optional<std::vector<TaskRecord>> first = walkedFirst(listID, tag, rows, sort, h)) {
                     // Short all the same: its first rows are read, no words.
                     tag.open = std::move(*first);
                     return tag.docs;

@@ -76,13 +76,16 @@ struct TitleIndex {
     QString (*screened)(const RowScreen& screen, const QString& condition);
 };
 
-// The first `wanted` that `keep` keeps off the index, in its order.
+// The first `wanted` that `keep` keeps off the index, in its order; through
+// a screen within `budget` where one is given.
 std::optional<std::vector<TaskRecord>> walkOff(const TitleIndex& index, const QString& condition,
     const std::vector<sql::Value>& values, const QString& listID, std::size_t wanted, const HeadKeep& keep,
-    sql::Handle& h, const std::optional<RowScreen>& screen)
+    sql::Handle& h, const std::optional<RowScreen>& screen, ScreenedWalk::Budget* budget)
 {
-    if (keep && screen)
-        return ScreenedWalk(index.screened(*screen, condition), listID, *screen, keep, values).walk(h, wanted);
+    if (keep && screen) {
+        const ScreenedWalk walk(index.screened(*screen, condition), listID, *screen, keep, values);
+        return budget ? walk.walkWithin(h, wanted, {}, *budget) : walk.walk(h, wanted);
+    }
     return KeptWalk(index.plain(condition), listID, keep, values).walk(h, wanted);
 }
 
@@ -112,12 +115,24 @@ TitleHead::TitleHead(QString listID, QString condition, std::vector<sql::Value> 
 std::optional<std::vector<TaskRecord>> TitleHead::walked(
     std::size_t wanted, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen) const
 {
+    return walkedBoth(wanted, keep, h, screen, nullptr);
+}
+
+std::optional<std::vector<TaskRecord>> TitleHead::walkedWithin(std::size_t wanted, const HeadKeep& keep,
+    sql::Handle& h, const RowScreen& screen, ScreenedWalk::Budget& budget) const
+{
+    return walkedBoth(wanted, keep, h, screen, &budget);
+}
+
+std::optional<std::vector<TaskRecord>> TitleHead::walkedBoth(std::size_t wanted, const HeadKeep& keep,
+    sql::Handle& h, const std::optional<RowScreen>& screen, ScreenedWalk::Budget* budget) const
+{
     static const TitleIndex ascii{StoreStatements::openAsciiByTitleOfListFrom,
         StoreStatements::screenedOpenAsciiByTitleOfListFrom};
     static const TitleIndex outside{StoreStatements::openOutsideAsciiByTitleKeyOfListFrom,
         StoreStatements::screenedOpenOutsideAsciiByTitleKeyOfListFrom};
     std::optional<std::vector<TaskRecord>> inAscii
-        = walkOff(ascii, condition_, values_, listID_, wanted, keep, h, screen);
+        = walkOff(ascii, condition_, values_, listID_, wanted, keep, h, screen, budget);
     if (!inAscii)
         return std::nullopt;
     // Past a screenful's last row in ASCII nothing outside it is wanted.
@@ -131,7 +146,7 @@ std::optional<std::vector<TaskRecord>> TitleHead::walked(
         values.emplace_back(last.id);
     }
     std::optional<std::vector<TaskRecord>> others
-        = walkOff(outside, condition, values, listID_, wanted, keep, h, screen);
+        = walkOff(outside, condition, values, listID_, wanted, keep, h, screen, budget);
     if (!others)
         return std::nullopt;
     return merged(std::move(*inAscii), std::move(*others), wanted);

@@ -3,6 +3,7 @@
 #include "core/model/records/TaskRecord.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/RowScreen.h"
+#include "core/store/ScreenedWalk.h"
 #include "platform/sql/Arguments.h"
 #include "platform/sql/Value.h"
 
@@ -34,6 +35,10 @@ public:
     // lets the walks pass over more rows (ScreenedWalk).
     std::optional<std::vector<TaskRecord>> walked(std::size_t wanted, const HeadKeep& keep, sql::Handle& h,
         const std::optional<RowScreen>& screen = std::nullopt) const;
+    // The same through `screen`, both walks within what is left of
+    // `budget`, which they take from.
+    std::optional<std::vector<TaskRecord>> walkedWithin(std::size_t wanted, const HeadKeep& keep, sql::Handle& h,
+        const RowScreen& screen, ScreenedWalk::Budget& budget) const;
 
     // The first `wanted` of the few to-dos whose ids and titles `sql` reads,
     // sorted whole; only those are read whole.
@@ -41,6 +46,9 @@ public:
         const QString& sql, const sql::Arguments& arguments, std::size_t wanted, sql::Handle& h) const;
 
 private:
+    std::optional<std::vector<TaskRecord>> walkedBoth(std::size_t wanted, const HeadKeep& keep, sql::Handle& h,
+        const std::optional<RowScreen>& screen, ScreenedWalk::Budget* budget) const;
+
     QString listID_;
     QString condition_;
     std::vector<sql::Value> values_;
