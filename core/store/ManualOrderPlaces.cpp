@@ -73,6 +73,12 @@ ManualOrderPlaces::ManualOrderPlaces(QString preferenceID, sql::Handle& h) : nam
 
 std::optional<std::vector<TaskRecord>> ManualOrderPlaces::first(std::vector<TaskRecord> open, std::size_t rows)
 {
+    // One to-do has one order: a section of one title by tag is not looked
+    // for through a long order's names.
+    if (open.size() <= 1) {
+        open.resize(std::min(rows, open.size()));
+        return open;
+    }
     if (!sortTried_ && !hashes_.empty() && walked_ >= walksBeforeSort * hashes_.size()) {
         sortTried_ = true;
         sortNames();
