@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 #include <utility>
 
 namespace tf::KeptHeads {
@@ -37,9 +38,10 @@ constexpr qsizetype namesWalkedUpTo = 5000;
 constexpr qsizetype namesPassedUpTo = 30000;
 // The holders looked up past namesWalkedUpTo lookups, at most.
 constexpr qsizetype holdersLookedUpTo = 2000;
-// Holders read cheaply are read once the rows kept so far foretell more
-// lookups than this for the rest of the head.
-constexpr qsizetype lookupsForetoldUpTo = 1000;
+// Holders are read once the rows kept so far foretell more lookups than
+// this for the rest of the head: a kind's as they are, a tag's where they
+// cost fewer lookups than those foretold.
+constexpr std::int64_t lookupsForetoldUpTo = 1000;
 constexpr qsizetype firstBatch = 128;
 constexpr qsizetype largestBatch = 1024;
 
@@ -48,16 +50,13 @@ bool keeps(const HeadKeep& keep, const TaskRecord& task)
     return !keep || keep(task);
 }
 
-// Whether the walk by hand reads the screen's holders now, `kept` of the
-// `named` looked up kept.
-bool holdersDue(const RowScreen& screen, std::size_t kept, std::size_t wanted, qsizetype named)
+// The lookups the rest of the head foretells, `kept` of the `named` looked
+// up kept; more than any where none is.
+std::int64_t foretoldLookups(std::size_t kept, std::size_t wanted, qsizetype named)
 {
-    if (named >= namesWalkedUpTo)
-        return true;
-    if (!ScreenHolders::readCheaply(screen))
-        return false;
-    const auto foretold = static_cast<std::size_t>(lookupsForetoldUpTo);
-    return kept == 0 || (wanted - kept) * static_cast<std::size_t>(named) > foretold * kept;
+    if (kept == 0)
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>((wanted - kept) * static_cast<std::size_t>(named) / kept);
 }
 
 // The newest open to-dos kept, in the list's own newest-first order, after
@@ -108,6 +107,7 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
     qsizetype passed = 0;
     qsizetype lookedUpTo = namesWalkedUpTo + holdersLookedUpTo;
     bool holdersAsked = holders.has_value();
+    bool askedEarly = false;
     // Known from the first, the holders are each looked up at most once, and
     // passing a name costs little more than the whole's placing of it.
     const qsizetype passedUpTo
@@ -134,13 +134,22 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
             return head;
         }
         batchSize = std::min(largestBatch, 2 * batchSize);
-        if (!holdersAsked && screen && holdersDue(*screen, head.size(), wanted, named.size())) {
-            holdersAsked = true;
-            holders = ScreenHolders::ids(*screen, listID, h);
+        if (!holdersAsked && screen) {
+            if (named.size() >= namesWalkedUpTo) {
+                holdersAsked = true;
+                holders = ScreenHolders::ids(*screen, listID, h);
+            } else if (const std::int64_t foretold = foretoldLookups(head.size(), wanted, named.size());
+                       !askedEarly && foretold > lookupsForetoldUpTo) {
+                askedEarly = true;
+                holders = ScreenHolders::ids(*screen, listID, h, foretold);
+                // A tag of too many holders for now is asked again at the bound.
+                holdersAsked = holders || ScreenHolders::readCheaply(*screen);
+            }
             // Most holders looked up are kept: a batch of them is a screenful.
-            if (holders)
+            if (holders) {
                 batchSize = firstBatch;
-            lookedUpTo = std::max(named.size(), namesWalkedUpTo) + holdersLookedUpTo;
+                lookedUpTo = std::max(named.size(), namesWalkedUpTo) + holdersLookedUpTo;
+            }
         }
         // Past these a frame would not hold the lookups: a keep may turn down
         // what meets the screen (a file type's).

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace tf::ScreenHolders {
@@ -33,10 +35,11 @@ bool readCheaply(const RowScreen& screen)
     return screen.kinds().has_value();
 }
 
-std::optional<QSet<QString>> ids(const RowScreen& screen, const QString& listID, sql::Handle& h)
+std::optional<QSet<QString>> ids(
+    const RowScreen& screen, const QString& listID, sql::Handle& h, std::int64_t lookups)
 {
     if (screen.tag())
-        return TagHolders::ids(*screen.tag(), listID, h);
+        return TagHolders::ids(*screen.tag(), listID, h, std::min(TagHolders::upTo, lookups / lookupsPerTagHolder));
     if (screen.kinds())
         return openItems(listID, *screen.kinds(), h);
     return std::nullopt;

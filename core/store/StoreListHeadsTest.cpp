@@ -534,6 +534,46 @@ TEST(StoreListHeadsByHand, AScreensHoldersAreLookedUpOnlySoFar)
     }
 }
 
+// A tag's holders are read early, once the rows kept foretell many
+// lookups, only where they cost fewer; too many for that, they are still
+// read at the bound of names looked up, and the walk goes on past it.
+TEST(StoreListHeadsByHand, ATagsHoldersTooManyToReadEarlyAreReadAtTheBound)
+{
+    const auto named = [](int i) { return QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0')); };
+    const auto late = [](int i) { return QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')); };
+    Store store{std::nullopt};
+    ListPreferenceRecord preference = makePreference(QStringLiteral("p-1"), QStringLiteral("u-me"), kList);
+    QStringList expected;
+    store.write([&](sql::Handle& h) {
+        Store::setMeta(QStringLiteral("user_id"), QStringLiteral("u-me"), h);
+        // One in twelve of the first thousand named holds the tag, then
+        // 6,000 names of no to-do, then a thousand that all hold it.
+        for (int i = 0; i < 1000; ++i) {
+            const bool tagged = i % 12 == 5;
+            RowCoding::insert(h, task(named(i), tagged ? QStringLiteral("Pack #trip") : QStringLiteral("Pack"), "a0"));
+            preference.manualOrder.append(named(i));
+            if (tagged)
+                expected.append(named(i));
+        }
+        preference.manualOrder += ids("gone-", 0, 6000, 1, 4);
+        for (int i = 0; i < 1000; ++i) {
+            RowCoding::insert(h, task(late(i), QStringLiteral("Book #trip"), "a0"));
+            preference.manualOrder.append(late(i));
+            if (expected.size() < 101)
+                expected.append(late(i));
+        }
+        RowCoding::insert(h, preference);
+    });
+    const std::optional<ListSort> sort = store.listSort(kList);
+    ASSERT_TRUE(sort);
+    const QString tag = QStringLiteral("trip");
+    const HeadKeep keep = [&](const TaskRecord& t) { return Hashtags::in(t.title).contains(tag); };
+    const std::optional<std::vector<TaskRecord>> head = store.read(
+        [&](sql::Handle& h) { return KeptHeads::head(kList, sort, 101, keep, h, RowScreen::ofTag(tag)); });
+    ASSERT_TRUE(head.has_value());
+    EXPECT_EQ(idsOf(*head).join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
 // Through a tag's screen the walks pass over rows off the index of their
 // order, without a sort, and look at no more than their bound: short of a
 // screenful by then there is no head.
