@@ -38,9 +38,8 @@ constexpr qsizetype namesWalkedUpTo = 5000;
 constexpr qsizetype namesPassedUpTo = 30000;
 // The holders looked up past namesWalkedUpTo lookups, at most.
 constexpr qsizetype holdersLookedUpTo = 2000;
-// Holders are read once the rows kept so far foretell more lookups than
-// this for the rest of the head: a kind's as they are, a tag's where they
-// cost fewer lookups than those foretold.
+// Holders read cheaply are read once the rows kept so far foretell more
+// lookups than this for the rest of the head.
 constexpr std::int64_t lookupsForetoldUpTo = 1000;
 constexpr qsizetype firstBatch = 128;
 constexpr qsizetype largestBatch = 1024;
@@ -57,6 +56,23 @@ std::int64_t foretoldLookups(std::size_t kept, std::size_t wanted, qsizetype nam
     if (kept == 0)
         return std::numeric_limits<std::int64_t>::max();
     return static_cast<std::int64_t>((wanted - kept) * static_cast<std::size_t>(named) / kept);
+}
+
+// Whether the walk by hand reads the screen's holders before the bound of
+// names looked up, `foretold` lookups foretold after `named`: a kind's
+// (read cheaply) past lookupsForetoldUpTo, a tag's, each costing several
+// lookups, only after the first batch (not `firstWeighed`) and where the
+// walk is foretold to go well past the bound, where it would read them all
+// the same. Read later, after thousands of lookups, they cost more than
+// they spare.
+bool holdersEarly(const RowScreen& screen, std::int64_t foretold, qsizetype named, bool firstWeighed)
+{
+    if (ScreenHolders::readCheaply(screen))
+        return foretold > lookupsForetoldUpTo;
+    if (firstWeighed)
+        return false;
+    const std::int64_t left = namesWalkedUpTo - named;
+    return foretold > left + left / 2;
 }
 
 // The newest open to-dos kept, in the list's own newest-first order, after
@@ -91,9 +107,9 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
 
 // The order by hand: the open to-dos it names, first mention counting, then
 // the newest of those it does not name. Through a tag's or a kind's
-// screen, once namesWalkedUpTo names are looked up (a kind's, once the rows
-// kept foretell many more), only those among the names that may meet it
-// are (ScreenHolders), as far as namesPassedUpTo names and
+// screen, once namesWalkedUpTo names are looked up (sooner where the rows
+// kept foretell many more: holdersEarly), only those among the names that
+// may meet it are (ScreenHolders), as far as namesPassedUpTo names and
 // holdersLookedUpTo more lookups; where `holders` are known, only those
 // from the first name.
 std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const QString& preferenceID,
@@ -107,7 +123,7 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
     qsizetype passed = 0;
     qsizetype lookedUpTo = namesWalkedUpTo + holdersLookedUpTo;
     bool holdersAsked = holders.has_value();
-    bool askedEarly = false;
+    bool firstWeighed = false;
     // Known from the first, the holders are each looked up at most once, and
     // passing a name costs little more than the whole's placing of it.
     const qsizetype passedUpTo
@@ -138,13 +154,12 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
             if (named.size() >= namesWalkedUpTo) {
                 holdersAsked = true;
                 holders = ScreenHolders::ids(*screen, listID, h);
-            } else if (const std::int64_t foretold = foretoldLookups(head.size(), wanted, named.size());
-                       !askedEarly && foretold > lookupsForetoldUpTo) {
-                askedEarly = true;
-                holders = ScreenHolders::ids(*screen, listID, h, foretold);
-                // A tag of too many holders for now is asked again at the bound.
-                holdersAsked = holders || ScreenHolders::readCheaply(*screen);
+            } else if (holdersEarly(*screen, foretoldLookups(head.size(), wanted, named.size()), named.size(),
+                           firstWeighed)) {
+                holdersAsked = true;
+                holders = ScreenHolders::ids(*screen, listID, h);
             }
+            firstWeighed = true;
             // Most holders looked up are kept: a batch of them is a screenful.
             if (holders) {
                 batchSize = firstBatch;

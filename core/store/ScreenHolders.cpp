@@ -6,8 +6,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
-
 #include <vector>
 
 namespace tf::ScreenHolders {
@@ -35,11 +33,10 @@ bool readCheaply(const RowScreen& screen)
     return screen.kinds().has_value();
 }
 
-std::optional<QSet<QString>> ids(
-    const RowScreen& screen, const QString& listID, sql::Handle& h, std::int64_t lookups)
+std::optional<QSet<QString>> ids(const RowScreen& screen, const QString& listID, sql::Handle& h)
 {
     if (screen.tag())
-        return TagHolders::ids(*screen.tag(), listID, h, std::min(TagHolders::upTo, lookups / lookupsPerTagHolder));
+        return TagHolders::ids(*screen.tag(), listID, h);
     if (screen.kinds())
         return openItems(listID, *screen.kinds(), h);
     return std::nullopt;

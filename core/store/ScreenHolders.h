@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 namespace tf {
@@ -24,20 +23,15 @@ namespace ScreenHolders {
 // each.
 inline constexpr std::int64_t kindItemsUpTo = 10000;
 
-// A tag's holder costs about as much as three lookups of a name by hand.
-inline constexpr std::int64_t lookupsPerTagHolder = 3;
-
 // Whether they are read off an index holding their ids, each about a fifth
 // of a name's lookup by hand: a kind's items, where a tag's holders each
-// cost lookupsPerTagHolder.
+// cost about three.
 bool readCheaply(const RowScreen& screen);
 
 // Among them every to-do of `listID` that meets `screen`: a tag's open
 // holders of the list (TagHolders), a kind's open items of the list. None for
-// another screen, or where they are more than a frame can read; for a tag,
-// also where they would cost more than `lookups` lookups of names.
-std::optional<QSet<QString>> ids(const RowScreen& screen, const QString& listID, sql::Handle& h,
-    std::int64_t lookups = std::numeric_limits<std::int64_t>::max());
+// another screen, or where they are more than a frame can read.
+std::optional<QSet<QString>> ids(const RowScreen& screen, const QString& listID, sql::Handle& h);
 
 } // namespace ScreenHolders
 } // namespace tf

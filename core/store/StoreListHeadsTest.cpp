@@ -534,10 +534,10 @@ TEST(StoreListHeadsByHand, AScreensHoldersAreLookedUpOnlySoFar)
     }
 }
 
-// A tag's holders are read early, once the rows kept foretell many
-// lookups, only where they cost fewer; too many for that, they are still
-// read at the bound of names looked up, and the walk goes on past it.
-TEST(StoreListHeadsByHand, ATagsHoldersTooManyToReadEarlyAreReadAtTheBound)
+// A tag's holders, each costing several lookups, are read before the bound
+// of names looked up only where the rows kept foretell a walk well past it;
+// else at the bound, and the walk goes on past it through them.
+TEST(StoreListHeadsByHand, ATagsHoldersAreReadAtTheBoundWhereTheWalkWasForetoldShort)
 {
     const auto named = [](int i) { return QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0')); };
     const auto late = [](int i) { return QStringLiteral("w%1").arg(i, 4, 10, QLatin1Char('0')); };
