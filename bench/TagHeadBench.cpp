@@ -132,39 +132,33 @@ void TagHead(benchmark::State& state)
     countRows(state, head);
 }
 
-// The same newest first: the sections sorted apart, a long one walked from
-// the newest.
+// The head in `sort`, its sections sorted apart.
+void sortedHead(benchmark::State& state, const char* sort)
+{
+    Account& a = account(state);
+    const ListSort sorted{QStringLiteral("p-1"), 1, QString::fromLatin1(sort)};
+    std::optional<TagSectionHeads::Head> head;
+    for (auto _ : state)
+        head = a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, sorted, headRows, h); });
+    countRows(state, head);
+}
+
+// Newest first, a long section walked from the newest.
 void TagHeadNewest(benchmark::State& state)
 {
-    Account& a = account(state);
-    const ListSort newest{QStringLiteral("p-1"), 1, QStringLiteral("recent")};
-    std::optional<TagSectionHeads::Head> head;
-    for (auto _ : state)
-        head = a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, newest, headRows, h); });
-    countRows(state, head);
+    sortedHead(state, "recent");
 }
 
-// By title: the sections sorted apart, a long one walked off the titles'
-// index.
+// By title, a long one walked off the titles' index.
 void TagHeadByTitle(benchmark::State& state)
 {
-    Account& a = account(state);
-    const ListSort byTitle{QStringLiteral("p-1"), 1, QStringLiteral("alpha")};
-    std::optional<TagSectionHeads::Head> head;
-    for (auto _ : state)
-        head = a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, byTitle, headRows, h); });
-    countRows(state, head);
+    sortedHead(state, "alpha");
 }
 
-// By hand: a long section walked through the order's names.
+// By hand, a long one walked through the order's names.
 void TagHeadByHand(benchmark::State& state)
 {
-    Account& a = account(state);
-    const ListSort byHand{QStringLiteral("p-1"), 1, QStringLiteral("manual")};
-    std::optional<TagSectionHeads::Head> head;
-    for (auto _ : state)
-        head = a.store->read([&](sql::Handle& h) { return TagSectionHeads::head(bigList, byHand, headRows, h); });
-    countRows(state, head);
+    sortedHead(state, "manual");
 }
 
 // All in sections by tag: the big list first in the sidebar, the other's
