@@ -60,11 +60,11 @@ std::int64_t foretoldLookups(std::size_t kept, std::size_t wanted, qsizetype nam
 
 // Whether the walk by hand reads the screen's holders before the bound of
 // names looked up, `foretold` lookups foretold after `named`: a kind's
-// (read cheaply) past lookupsForetoldUpTo, a tag's, each costing several
-// lookups, only after the first batch (not `firstWeighed`) and where the
-// walk is foretold to go well past the bound, where it would read them all
-// the same. Read later, after thousands of lookups, they cost more than
-// they spare.
+// (read cheaply) past lookupsForetoldUpTo; a tag's, each costing several
+// lookups, only at the first batch's end (before `firstWeighed`), where the
+// walk is foretold to go well past the bound, which would read them all the
+// same. Read later, after thousands of lookups, they cost more than they
+// spare.
 bool holdersEarly(const RowScreen& screen, std::int64_t foretold, qsizetype named, bool firstWeighed)
 {
     if (ScreenHolders::readCheaply(screen))
