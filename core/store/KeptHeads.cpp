@@ -75,21 +75,26 @@ bool holdersEarly(const RowScreen& screen, std::int64_t foretold, qsizetype name
     return foretold > left + left / 2;
 }
 
+// The rows a walk newest first kept from `from` on, put in the list's own
+// newest-first order: the database orders ids by their bytes.
+std::optional<std::vector<TaskRecord>> inNewestOrder(std::optional<std::vector<TaskRecord>> walked, std::size_t from)
+{
+    if (walked)
+        std::sort(walked->begin() + static_cast<std::ptrdiff_t>(from), walked->end(), RecordOrder::recent);
+    return walked;
+}
+
 // The newest open to-dos kept, in the list's own newest-first order, after
 // those of `head`.
 std::optional<std::vector<TaskRecord>> newestOpen(const QString& listID, std::size_t wanted, sql::Handle& h,
     HeadKeep keep, const std::optional<RowScreen>& screen, std::vector<TaskRecord> head = {})
 {
-    const auto from = static_cast<std::ptrdiff_t>(head.size());
+    const std::size_t from = head.size();
     std::optional<std::vector<TaskRecord>> walked = screen
         ? ScreenedWalk(StoreStatements::screenedNewestOpenOfListFrom(*screen), listID, *screen, std::move(keep))
               .walk(h, wanted, std::move(head))
         : KeptWalk(StoreStatements::newestOpenOfListFrom(), listID, std::move(keep)).walk(h, wanted, std::move(head));
-    // The database orders ids by their bytes: the rows are put in the list's
-    // own order all the same.
-    if (walked)
-        std::sort(walked->begin() + from, walked->end(), RecordOrder::recent);
-    return walked;
+    return inNewestOrder(std::move(walked), from);
 }
 
 void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QString& listID, const HeadKeep& keep,
@@ -186,6 +191,23 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
 }
 
 } // namespace
+
+std::optional<std::vector<TaskRecord>> headWithin(const QString& listID, const std::optional<ListSort>& sort,
+    std::int64_t rows, const HeadKeep& keep, const RowScreen& screen, ScreenedWalk::Budget& budget, sql::Handle& h)
+{
+    const QString kind = sort ? sort->sort : QString();
+    const auto wanted = static_cast<std::size_t>(rows);
+    if (kind == QStringLiteral("alpha"))
+        return TitleHead(listID).walkedWithin(wanted, keep, h, screen, budget);
+    if (kind == QStringLiteral("manual"))
+        return std::nullopt;
+    if (kind == QStringLiteral("recent")) {
+        const ScreenedWalk walk(StoreStatements::screenedNewestOpenOfListFrom(screen), listID, screen, keep);
+        return inNewestOrder(walk.walkWithin(h, wanted, {}, budget), 0);
+    }
+    return ScreenedWalk(StoreStatements::screenedOpenOfListFrom(screen), listID, screen, keep)
+        .walkWithin(h, wanted, {}, budget);
+}
 
 std::optional<std::vector<TaskRecord>> byHandAmong(const QString& listID, const QString& preferenceID,
     std::int64_t rows, const HeadKeep& keep, const RowScreen& screen, QSet<QString> holders, sql::Handle& h)

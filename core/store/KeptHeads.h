@@ -4,6 +4,7 @@
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 #include "core/store/RowScreen.h"
+#include "core/store/ScreenedWalk.h"
 
 #include <QSet>
 #include <QString>
@@ -33,6 +34,12 @@ namespace KeptHeads {
 // up, looking up only those that may meet it from there (ScreenHolders).
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     std::int64_t rows, const HeadKeep& keep, sql::Handle& h, const std::optional<RowScreen>& screen = std::nullopt);
+
+// The same through `screen` in the list's own order, newest first or by
+// title, the walks within what is left of `budget`, which they take from.
+// By hand, whose walk counts names rather than rows, none.
+std::optional<std::vector<TaskRecord>> headWithin(const QString& listID, const std::optional<ListSort>& sort,
+    std::int64_t rows, const HeadKeep& keep, const RowScreen& screen, ScreenedWalk::Budget& budget, sql::Handle& h);
 
 // The same by hand where `holders` holds the ids of every one of the list's
 // open to-dos that `keep` keeps (and `screen`, which they all meet, more):

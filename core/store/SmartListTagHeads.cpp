@@ -236,12 +236,11 @@ std::optional<std::vector<TaskRecord>> triedWalk(
 {
     if (tag.docs <= TagCandidates::walkedFirstFrom || !walkedListByList(asked.shape.list) || bounds.tried <= 0)
         return std::nullopt;
-    // A few more than the rows: a list holding more of the tag is walked.
-    const std::int64_t few = 2 * rows + 64;
-    const std::int64_t lookedAt = std::min(bounds.tried, TagCandidates::walkedPerTitle * tag.docs);
-    const std::int64_t held = std::min(bounds.held, few);
     Bounds tried = bounds;
-    tried.screened = {lookedAt, few};
+    tried.screened = TagCandidates::walkedFirstBudget(tag, rows, bounds.tried);
+    const std::int64_t lookedAt = tried.screened.lookedAt;
+    // A list holding more of the tag than the walk decodes is walked.
+    const std::int64_t held = std::min(bounds.held, tried.screened.decoded);
     tried.held = held;
     std::optional<std::vector<TaskRecord>> first = walkedThrough(asked, rows, tag, keep, tried);
     bounds.tried -= lookedAt - tried.screened.lookedAt;

@@ -149,6 +149,11 @@ std::int64_t readingCost(const Tag& tag)
     return tag.docs + perLookup * static_cast<std::int64_t>(tag.terms.size());
 }
 
+ScreenedWalk::Budget walkedFirstBudget(const Tag& tag, std::int64_t rows, std::int64_t lookedAtLeft)
+{
+    return {std::min(lookedAtLeft, walkedPerTitle * tag.docs), 2 * rows + 64};
+}
+
 void keepEachOnce(std::vector<TaskRecord>& rows)
 {
     QSet<QString> seen;

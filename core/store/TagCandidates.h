@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/ScreenedWalk.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,11 @@ inline constexpr std::int64_t docsUpTo = 2'500;
 // read whole only where the walk meets too few.
 inline constexpr std::int64_t walkedFirstFrom = 500;
 inline constexpr std::int64_t walkedPerTitle = 5;
+// What such a walk may look at, of `lookedAtLeft`, and decode, for the
+// head's `rows`: a few more than those, so that a list holding many more of
+// the tag is walked rather than read.
+ScreenedWalk::Budget walkedFirstBudget(
+    const Tag& tag, std::int64_t rows, std::int64_t lookedAtLeft = ScreenedWalk::lookedAtUpTo);
 // What reading a tag's titles through its words costs of docsUpTo.
 std::int64_t readingCost(const Tag& tag);
 

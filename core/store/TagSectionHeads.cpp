@@ -8,7 +8,6 @@
 
 #include "core/store/TagSectionHeads.h"
 
-#include "core/model/rules/RecordOrder.h"
 #include "core/store/ApartSort.h"
 #include "core/store/FewKept.h"
 #include "core/store/Hashtags.h"
@@ -18,10 +17,8 @@
 #include "core/store/RowScreen.h"
 #include "core/store/ScreenedWalk.h"
 #include "core/store/SectionHeads.h"
-#include "core/store/StoreStatements.h"
 #include "core/store/TagCandidates.h"
 #include "core/store/TagHolders.h"
-#include "core/store/TitleHead.h"
 #include "platform/sql/Handle.h"
 
 
@@ -68,27 +65,14 @@ std::optional<std::vector<TaskRecord>> walkedFirst(
         return std::nullopt;
     const RowScreen screen = RowScreen::ofTag(tag.tag);
     const HeadKeep holds = [&tag](const TaskRecord& task) { return holdsTag(task, tag.tag); };
-    const QString kind = inOwnOrder(sort) ? QString() : sort->sort;
-    if (kind == QStringLiteral("manual")) {
+    if (sort && sort->sort == QStringLiteral("manual")) {
         std::optional<QSet<QString>> holders = TagHolders::ids(tag.tag, listID, h);
         if (!holders)
             return std::nullopt;
         return KeptHeads::byHandAmong(listID, sort->preferenceID, rows, holds, screen, std::move(*holders), h);
     }
-    ScreenedWalk::Budget budget{
-        std::min(ScreenedWalk::lookedAtUpTo, TagCandidates::walkedPerTitle * tag.docs), 2 * rows + 64};
-    const auto wanted = static_cast<std::size_t>(rows);
-    if (kind == QStringLiteral("alpha"))
-        return TitleHead(listID).walkedWithin(wanted, holds, h, screen, budget);
-    const bool newest = kind == QStringLiteral("recent");
-    const QString walk = newest ? StoreStatements::screenedNewestOpenOfListFrom(screen)
-                                : StoreStatements::screenedOpenOfListFrom(screen);
-    std::optional<std::vector<TaskRecord>> first
-        = ScreenedWalk(walk, listID, screen, holds).walkWithin(h, wanted, {}, budget);
-    // The database orders ids by their bytes.
-    if (first && newest)
-        std::sort(first->begin(), first->end(), RecordOrder::recent);
-    return first;
+    ScreenedWalk::Budget budget = TagCandidates::walkedFirstBudget(tag, rows);
+    return KeptHeads::headWithin(listID, sort, rows, holds, screen, budget, h);
 }
 
 // A tag's section of those `filter` keeps: read through its words while the
