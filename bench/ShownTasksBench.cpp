@@ -140,8 +140,9 @@ struct Large {
     // `agentEvery`: every so many to-dos the user's own agent's; none at 0.
     // `doneComments`: the agent also commented so many times on each of its
     // done to-dos. `claimedLongAgo`: it claimed three in four of its open
-    // ones three days ago.
-    explicit Large(int agentEvery = 0, int doneComments = 0, bool claimedLongAgo = false)
+    // ones three days ago. `busyToday`: it also commented an hour ago on
+    // one in eight of its open ones.
+    explicit Large(int agentEvery = 0, int doneComments = 0, bool claimedLongAgo = false, bool busyToday = false)
     {
         testing::LargeAccount::fill(*store);
         if (agentEvery > 0) {
@@ -152,6 +153,9 @@ struct Large {
         }
         if (claimedLongAgo) {
             claimThreeInFour(clock.now().addDays(-3));
+        }
+        if (busyToday) {
+            commentOnOneInEight(clock.now().addSecs(-3600));
         }
         raw = std::make_unique<bench::RawStoreReader>(dir.filePath(QStringLiteral("store.sqlite")));
     }
@@ -192,6 +196,16 @@ struct Large {
             h.execute(QStringLiteral("UPDATE tasks SET agent_claimed = 1, assigned_at = ? WHERE assignee_id = 'ag-1' "
                                      "AND completed = 0 AND agent_claimed IS NOT 1 AND rowid % 4 <> 1"),
                 {at.toString(Qt::ISODateWithMs)});
+        });
+    }
+
+    void commentOnOneInEight(const QDateTime& at)
+    {
+        store->write([&](sql::Handle& h) {
+            const std::vector<sql::Row> open = h.query(QStringLiteral(
+                "SELECT id, list_id FROM tasks WHERE assignee_id = 'ag-1' AND completed = 0 AND rowid % 8 = 3"));
+            for (const sql::Row& task : open)
+                agentComments(h, task, at, QStringLiteral("Looking"));
         });
     }
 
@@ -254,6 +268,14 @@ Large& veryLongLivedAgentAccount()
 Large& workedAgentAccount()
 {
     static Large shared(5, 0, true);
+    return shared;
+}
+
+// workedAgentAccount's, whose agent also commented on one in eight of its
+// open to-dos within the day: more at work than a head reads with their acts.
+Large& dayBusyAgentAccount()
+{
+    static Large shared(5, 0, true, true);
     return shared;
 }
 
@@ -681,6 +703,10 @@ BENCHMARK_CAPTURE(FirstFrame, agentsWorked, SmartList::Agents, Grouping::status,
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByStatusWorked, SmartList::All, Grouping::status, workedAgentAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, agentsDayBusy, SmartList::Agents, Grouping::status, dayBusyAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByStatusDayBusy, SmartList::All, Grouping::status, dayBusyAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -698,6 +724,7 @@ int main(int argc, char** argv)
     longLivedAgentAccount();
     veryLongLivedAgentAccount();
     workedAgentAccount();
+    dayBusyAgentAccount();
     fewAgentsAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
@@ -730,6 +757,10 @@ int main(int argc, char** argv)
                 "FirstFrame/agentsWorked", "RawHead/all"},
             {"All by agent status, three in four of the agent's open ones claimed long ago, first frame",
                 "FirstFrame/allByStatusWorked", "RawHead/all"},
+            {"Agents by agent status, one in eight of its open ones commented on within the day, first frame",
+                "FirstFrame/agentsDayBusy", "RawHead/all"},
+            {"All by agent status, one in eight of the agent's open ones commented on within the day, first frame",
+                "FirstFrame/allByStatusDayBusy", "RawHead/all"},
             {"Agents by agent, first frame (beside All's own first rows)", "FirstFrame/agentsByAgent", "RawHead/all"},
             {"Agents by date, first frame (beside All's own first rows)", "FirstFrame/agentsByDate", "RawHead/all"},
             {"Agents by tag, first frame (beside All's own first rows)", "FirstFrame/agentsByTag", "RawHead/all"},

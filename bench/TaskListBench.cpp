@@ -210,6 +210,9 @@ enum class Shape {
     byWorkedAgentStatus,
     // The same with no busy agent: none working, the queued walked.
     byQuietAgentStatus,
+    // The same, and one in eight of its to-dos commented on an hour ago:
+    // more at work than a head reads with their acts.
+    byDayBusyAgentStatus,
     withFiles,
     manyFiles,
     lateFiles,
@@ -272,7 +275,7 @@ bool byAgentStatus(Shape shape)
     return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus
         || shape == Shape::byLongLivedAgentStatus || shape == Shape::byVeryLongLivedAgentStatus
         || shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
-        || shape == Shape::filteredByStatus;
+        || shape == Shape::byDayBusyAgentStatus || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -416,7 +419,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             const int doneComments = shape == Shape::byLongLivedAgentStatus ? 1
                 : shape == Shape::byVeryLongLivedAgentStatus                ? 3
                                                                             : 0;
-            const bool worked = shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus;
+            const bool worked = shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
+                || shape == Shape::byDayBusyAgentStatus;
             const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0 || worked;
             if (manyAgents && i % 5 == 2) {
                 task.assigneeID = agent;
@@ -443,6 +447,12 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             RowCoding::insert(h, task);
             if (busy) {
                 makeActs(h, task, i / 99);
+            }
+            if (shape == Shape::byDayBusyAgentStatus && task.assigneeID == agent && i % 40 == 12) {
+                CommentRecord made = tf::testing::makeComment(
+                    UUIDv7::generate(QDateTime::currentDateTimeUtc().addSecs(-3600)), task.id, task.listID);
+                made.authorID = agent;
+                RowCoding::insert(h, made);
             }
             for (int k = 0; task.completed && task.assigneeID == agent && k < doneComments; ++k) {
                 CommentRecord done = tf::testing::makeComment(
@@ -521,6 +531,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byVeryLongLivedAgentStatus:
     case Shape::byWorkedAgentStatus:
     case Shape::byQuietAgentStatus:
+    case Shape::byDayBusyAgentStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
@@ -1720,6 +1731,10 @@ void PaneSelectByQuietAgentStatusManual(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::manual, Shape::byQuietAgentStatus);
 }
+void PaneSelectByDayBusyAgentStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byDayBusyAgentStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1881,6 +1896,10 @@ void PlainSelectByQuietAgentStatusTitle(benchmark::State& state)
 void PlainSelectByQuietAgentStatusManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::byQuietAgentStatus);
+}
+void PlainSelectByDayBusyAgentStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byDayBusyAgentStatus);
 }
 void PlainSelectByLongLivedAgentStatus(benchmark::State& state)
 {
@@ -2094,6 +2113,8 @@ BENCHMARK(PaneSelectByQuietAgentStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByQuietAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByQuietAgentStatusTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByQuietAgentStatusManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByDayBusyAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByDayBusyAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByVeryLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
@@ -2254,6 +2275,8 @@ int main(int argc, char** argv)
                 "PaneSelectByQuietAgentStatusTitle", "PlainSelectByQuietAgentStatusTitle"},
             {"100,000 by the status of that agent, none at work, by hand: first frame",
                 "PaneSelectByQuietAgentStatusManual", "PlainSelectByQuietAgentStatusManual"},
+            {"100,000 by the status of that agent, 2,500 of its to-dos commented on within the day: first frame",
+                "PaneSelectByDayBusyAgentStatus", "PlainSelectByDayBusyAgentStatus"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},

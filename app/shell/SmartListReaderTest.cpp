@@ -1,6 +1,7 @@
 #include "app/shell/SmartListReader.h"
 
 #include "app/shell/DeferredWork.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/present/AgentsList.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/SmartListReads.h"
@@ -767,14 +768,17 @@ TEST_F(SmartListReaderListsTest, ByAgentStatusTheFirstScreenfulShowsUntilTheWhol
     });
     told();
     firstScreenfulsShow({SmartList::All, SmartList::Agents});
-    // The agent at work on more of its open to-dos than a head reads.
+    // The agent made something within the day on more of its open to-dos
+    // than a head reads, each before it was assigned: none at work.
     store->write([&](sql::Handle& h) {
         for (int i = 0; i <= present::markedUpTo; ++i) {
             TaskRecord t = makeTask(QStringLiteral("w%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("l-1"));
             t.assigneeID = agentID;
-            t.agentClaimed = true;
             t.assignedAt = now.addSecs(-60).toString(Qt::ISODateWithMs);
             RowCoding::insert(h, t);
+            CommentRecord made = makeComment(UUIDv7::generate(now.addSecs(-3600)), t.id, t.listID);
+            made.authorID = agentID;
+            RowCoding::insert(h, made);
         }
     });
     told();

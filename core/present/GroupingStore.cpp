@@ -233,27 +233,77 @@ Worked workedOf(std::vector<TaskRecord>& tasks, const TimedPlaces& placed)
     return out;
 }
 
+// The statuses of the list's agents' open to-dos that `filter` keeps, and
+// the working among them in the list's order, or as many as fill the rows.
+struct ListWorking {
+    WorkedStatuses statuses;
+    std::vector<TaskRecord> working;
+};
+
+// How many of the agents' to-dos of the day a head by agent status reads
+// with their acts where they may have been at more than statusesUpTo: the
+// first in the list's order, a screenful and a few more at first.
+std::vector<std::int64_t> toldOfTheDay(std::int64_t rows)
+{
+    const std::int64_t first = std::min(rows + 32, statusesUpTo);
+    return first < statusesUpTo ? std::vector{first, statusesUpTo} : std::vector{statusesUpTo};
+}
+
+// ListWorking of `late`, the ids of the list's open to-dos its agents may
+// have been at within the day, which alone can be working. Where they are
+// more than statusesUpTo, only the first in the list's order are read with
+// their acts (toldOfTheDay); none where those hold fewer of the working
+// than the rows and are not all of them.
+std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, const QStringList& agents,
+    const QStringList& late, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now,
+    const HeadKeep& filter, const std::optional<RowScreen>& screen)
+{
+    if (late.size() <= statusesUpTo) {
+        std::vector<TaskRecord> lateRows = Store::recordsByID<TaskRecord>(late, h);
+        std::sort(lateRows.begin(), lateRows.end(), inStoreOrder);
+        WorkedStatuses statuses = WorkedStatuses::of(h, agents, now, std::move(lateRows));
+        std::optional<std::vector<TaskRecord>> working = keptInOrder(h, statuses.takeWorking(), sort, filter);
+        if (!working)
+            return std::nullopt;
+        return ListWorking{std::move(statuses), std::move(*working)};
+    }
+    const QSet<QString> lateIDs(late.begin(), late.end());
+    const HeadKeep ofTheDay
+        = [&](const TaskRecord& task) { return lateIDs.contains(task.id) && (!filter || filter(task)); };
+    const RowScreen among = screen ? screen->alsoMeeting(RowScreen::ofIDs(late)) : RowScreen::ofIDs(late);
+    for (const std::int64_t told : toldOfTheDay(rows)) {
+        std::optional<std::vector<TaskRecord>> first
+            = AssigneeSectionHeads::head(listID, sort, {{agents, false}}, told, h, ofTheDay, among);
+        if (!first)
+            return std::nullopt;
+        const bool whole = std::ssize(*first) < told;
+        ListWorking out{WorkedStatuses::of(h, agents, now, std::move(*first)), {}};
+        out.working = out.statuses.takeWorking();
+        if (whole || std::ssize(out.working) >= rows)
+            return out;
+    }
+    return std::nullopt;
+}
+
 // The list's first `rows` by agent status where its agents worked on too
 // many of its open to-dos to read with their acts: those they may have been
-// at within the day read so, the working among them first; then the queued
-// and the quiet, each walked in the list's order, each walked to-do's
-// section told apart (WorkedStatuses); the last, of no agent's status,
-// walked past them.
+// at within the day read so (workingOfList), the working among them first;
+// then the queued and the quiet, each walked in the list's order, each
+// walked to-do's section told apart (WorkedStatuses); the last, of no
+// agent's status, walked past them.
 std::optional<std::vector<TaskRecord>> manyWorkedStatusHead(sql::Handle& h, const QString& listID,
     const QStringList& agents, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now,
     const HeadKeep& filter, const std::optional<RowScreen>& screen)
 {
-    const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, listID, agents, now, statusesUpTo);
+    const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, listID, agents, now, dayWalkedUpTo);
     if (!late)
         return std::nullopt;
-    std::vector<TaskRecord> lateRows = Store::recordsByID<TaskRecord>(*late, h);
-    std::sort(lateRows.begin(), lateRows.end(), inStoreOrder);
-    WorkedStatuses statuses = WorkedStatuses::of(h, agents, now, std::move(lateRows));
-    std::optional<std::vector<TaskRecord>> working = keptInOrder(h, statuses.takeWorking(), sort, filter);
-    if (!working)
+    std::optional<ListWorking> first = workingOfList(h, listID, agents, *late, sort, rows, now, filter, screen);
+    if (!first)
         return std::nullopt;
+    WorkedStatuses& statuses = first->statuses;
     std::vector<TaskRecord> out;
-    if (fill(out, std::move(*working), rows))
+    if (fill(out, std::move(first->working), rows))
         return out;
     for (const QString& status : {QStringLiteral("queued"), QStringLiteral("quiet")}) {
         const HeadKeep inSection = [&](const TaskRecord& task) {
@@ -401,6 +451,44 @@ SmartListReads::Rows withTheRest(sql::Handle& h, const SmartListReads::Mine& min
     return out;
 }
 
+// The statuses of the agents' to-dos of the smart list, and the working
+// among them in its order, or as many as fill the rows.
+struct SmartListWorking {
+    WorkedStatuses statuses;
+    SmartListReads::Rows working;
+};
+
+// SmartListWorking of `late`, the ids of the agents' open to-dos in every
+// list they may have been at within the day, as workingOfList tells a
+// list's.
+std::optional<SmartListWorking> workingOfSmartList(sql::Handle& h, const SmartListReads::Mine& mine,
+    const SmartListReads::Shape& shape, const QStringList& agents, const QStringList& late, const QString& today,
+    std::int64_t rows, const QDateTime& now)
+{
+    if (late.size() <= statusesUpTo) {
+        // Only the smart list's own are read, in its order.
+        SmartListReads::Rows read = SmartListReads::ofIDs(h, mine, shape, today, late);
+        SmartListWorking out{WorkedStatuses::of(h, agents, now, std::move(read.tasks)), {{}, std::move(read.order)}};
+        out.working.tasks = out.statuses.takeWorking();
+        return out;
+    }
+    const QSet<QString> lateIDs(late.begin(), late.end());
+    const auto ofTheDay = [&](const QString& id) { return lateIDs.contains(id); };
+    for (const std::int64_t told : toldOfTheDay(rows)) {
+        std::optional<SmartListReads::Rows> first
+            = SmartListReads::assigneesHead(h, mine, shape, today, {{agents, false}}, told, {}, ofTheDay);
+        if (!first)
+            return std::nullopt;
+        const bool whole = std::ssize(first->tasks) < told;
+        SmartListWorking out{
+            WorkedStatuses::of(h, agents, now, std::move(first->tasks)), {{}, std::move(first->order)}};
+        out.working.tasks = out.statuses.takeWorking();
+        if (whole || std::ssize(out.working.tasks) >= rows)
+            return out;
+    }
+    return std::nullopt;
+}
+
 // The first `rows` by agent status where its agents worked on too many of
 // their open to-dos in every list to read with their acts, as a list's
 // head reads them (manyWorkedStatusHead): the working of those they may
@@ -410,13 +498,14 @@ std::optional<SmartListReads::Rows> manyWorkedSmartListHead(sql::Handle& h, cons
     const SmartListReads::Shape& shape, const QStringList& agents, bool noAgents, const QString& today,
     std::int64_t rows, const QDateTime& now)
 {
-    const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, std::nullopt, agents, now, statusesUpTo);
+    const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, std::nullopt, agents, now, dayWalkedUpTo);
     if (!late)
         return std::nullopt;
-    // Only the smart list's own are read, in its order.
-    SmartListReads::Rows out = SmartListReads::ofIDs(h, mine, shape, today, *late);
-    WorkedStatuses statuses = WorkedStatuses::of(h, agents, now, std::move(out.tasks));
-    out.tasks = statuses.takeWorking();
+    std::optional<SmartListWorking> first = workingOfSmartList(h, mine, shape, agents, *late, today, rows, now);
+    if (!first)
+        return std::nullopt;
+    WorkedStatuses& statuses = first->statuses;
+    SmartListReads::Rows out = std::move(first->working);
     if (static_cast<std::int64_t>(out.tasks.size()) >= rows) {
         out.tasks.resize(static_cast<std::size_t>(rows));
         return out;

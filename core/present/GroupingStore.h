@@ -88,7 +88,8 @@ std::optional<std::vector<TaskRecord>> assigneeSectionsHead(sql::Handle& h, cons
 // (SmartListReads::assigneesHead), by due date (SmartListReads::datesHead)
 // or by agent status at `now` (those its agents claimed or made something
 // on, within markedUpTo in every list, the rest walked as queued; past it,
-// its agents' to-dos read whole, where they are no more than statusesUpTo),
+// those they may have been at within the day read with their acts, as a
+// list's are: statusSectionsHead),
 // by tag (SmartListTagHeads::head: the to-dos of those rows, each once), or
 // a day list's by list (SmartListReads::listsHead), and the Agents list's in
 // any grouping (by agent status as above; else its to-dos read whole, where
@@ -112,11 +113,17 @@ inline constexpr std::int64_t markedUpTo = 2'000;
 // statuses a head reads, their acts read together: about 7 ms of the
 // window's thread at a thousand.
 inline constexpr std::int64_t statusesUpTo = 1024;
+// Where the agents may have been at more than statusesUpTo within the day,
+// up to this many, only the first of those in the list's order are read so,
+// as many as hold a screenful of the working (up to statusesUpTo).
+inline constexpr std::int64_t dayWalkedUpTo = 4096;
 // The same in sections by agent status at `now`, those `filter` keeps (every
 // one when empty), in any sort; none when the list's agents claimed or made
 // something on more than markedUpTo of its open to-dos and may have been at
-// more than statusesUpTo of them within the day, or where a walk of a
-// section or a frame would not hold the sort's read.
+// more than dayWalkedUpTo of them within the day, or at more than
+// statusesUpTo of which the first statusesUpTo in its order hold too few of
+// the working for the rows, or where a walk of a section or a frame would
+// not hold the sort's read.
 std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter = {},
     const std::optional<RowScreen>& screen = std::nullopt);

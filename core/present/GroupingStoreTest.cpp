@@ -329,6 +329,7 @@ enum class Work {
     madeLately,
     madeLongAgo,
     madeBefore,
+    madeBeforeLately,
     claimedUndated,
     claimedMadeLately,
     claimedOddlyDated
@@ -358,6 +359,8 @@ WorkShape workedAs(Work work)
         return {false, 3 * day, 2 * day};
     case Work::madeBefore:
         return {false, 2 * day, 3 * day};
+    case Work::madeBeforeLately:
+        return {false, 1800, 3600};
     case Work::claimedUndated:
         return {true, std::nullopt, std::nullopt};
     case Work::claimedMadeLately:
@@ -442,8 +445,15 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, 3000},
         {"more of them, and tens of thousands made by the agent on a done to-do", 2600,
             [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, madeOnDone},
-        {"more of them at work than are read", 2600, [](int i) { return i % 13 ? Work::working : Work::nobody; }, 30,
-            false},
+        {"more of them at work than are read: the first of them", 2600,
+            [](int i) { return i % 13 ? Work::working : Work::nobody; }, 30, true},
+        // By hand, the walk of a thousand of them may pass its bound.
+        {"more of them of the day than are read, one in five at work", 5000,
+            [](int i) { return i % 2 ? Work::nobody : i % 10 == 0 ? Work::working : Work::madeBeforeLately; }, 30,
+            true, 0, std::nullopt},
+        {"more of them of the day than are read, too few of them at work", 2600,
+            [](int i) { return i % 13 == 0 ? Work::nobody : i % 40 == 1 ? Work::working : Work::madeBeforeLately; },
+            120, false},
         {"thousands worked on, long quiet, a few at work of every kind, more waiting", 5000, manyWorked, 120, true},
         {"the same, the rows among those at work", 5000, manyWorked, 30, true},
         {"thousands worked on, a few waiting, then the quiet", 5000,
@@ -456,7 +466,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
             [](int i) { return i % 5 == 4 ? Work::nobody : i % 50 == 0 ? Work::madeLately : Work::madeLongAgo; }, 30,
             true},
         {"thousands worked on and more than are read made on within the day", 5000,
-            [](int i) { return i % 2 ? Work::nobody : i % 4 ? Work::quiet : Work::madeLately; }, 30, false},
+            [](int i) { return i % 2 ? Work::nobody : i % 4 ? Work::quiet : Work::madeLately; }, 30, true},
         {"fifty of them, at work and waiting, and tens of thousands made by the agent on a done to-do", 2600,
             [](int i) { return i % 50 == 0 ? Work::working : i % 50 == 1 ? Work::queued : Work::nobody; }, 30, true,
             madeOnDone},

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -60,6 +61,8 @@ struct Case {
     bool head;
     // How many comments the helper made on its first done to-do.
     int doneComments = 1;
+    // The lists with a head however many of the helper's they hold.
+    std::vector<SmartList> headsToo = {};
 };
 
 class SmartListStatusHeadTest : public ::testing::Test {
@@ -190,8 +193,15 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
         // without reading them.
         {"thousands made on a done to-do", 4000, mixed, 100, true, 3000},
         {"tens of thousands made on a done to-do", 4000, mixed, 100, true, 12'000},
+        // Only the first of those of the day are read with their acts.
         {"more of its open to-dos worked on than are read, each within the day", 3200,
-            [](int i) { return i % 4 ? Work::commented : Work::nobody; }, 100, false},
+            [](int i) { return i % 4 ? Work::commented : Work::nobody; }, 100, true},
+        {"more of them of the day than are read, one in five at work", 4000,
+            [](int i) { return i % 4 == 0 ? Work::nobody : i % 5 == 0 ? Work::commented : Work::commentedBefore; },
+            100, true},
+        {"more of them of the day than are read, too few of them at work", 3200,
+            [](int i) { return i % 4 == 0 ? Work::nobody : i % 40 == 1 ? Work::commented : Work::commentedBefore; },
+            100, false},
         // Past them, only what came within the day is read with its acts.
         {"thousands claimed long ago, a few of each work and some waiting among them", 5000,
             [&](int i) {
@@ -209,6 +219,15 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
                                    : Work::claimedLongAgo;
             },
             2400, true},
+        // Today holds few of those of the day: all of them are read.
+        {"thousands of the day elsewhere, a few at work and the rest quiet in Today", 6000,
+            [](int i) {
+                return i % 4 == 0 ? Work::nobody
+                    : i % 40 == 1 ? Work::commented
+                    : i % 2       ? Work::claimedLongAgo
+                                  : Work::commentedBefore;
+            },
+            200, false, 1, {SmartList::Today}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,7 +250,8 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
                     h, SmartListReads::mineOf(h), shape, Grouping::status, kToday, c.rows, kNow);
             });
             // Starred holds few enough of the helper's to read them whole.
-            ASSERT_EQ(head.has_value(), c.head || helpers <= present::statusesUpTo);
+            ASSERT_EQ(head.has_value(),
+                c.head || helpers <= present::statusesUpTo || std::ranges::count(c.headsToo, shape.list) > 0);
             if (head) {
                 EXPECT_EQ(firstRows(head->tasks, c.rows).join(u' ').toStdString(),
                     firstRows(tasks, c.rows).join(u' ').toStdString());

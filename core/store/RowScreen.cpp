@@ -51,6 +51,11 @@ RowScreen RowScreen::ofAssignees(const QStringList& assignees, bool unassigned)
     return RowScreen(Form::assigneeIn, {IDArray(assignees).value(), unassigned});
 }
 
+RowScreen RowScreen::ofIDs(const QStringList& ids)
+{
+    return RowScreen(Form::idIn, {IDArray(ids).value()});
+}
+
 RowScreen RowScreen::where(const QString& condition, std::vector<sql::Value> values)
 {
     RowScreen screen(Form::condition, std::move(values));
@@ -92,6 +97,8 @@ QString RowScreen::ownCondition(const QString& alias) const
         return QStringLiteral("(%1kind IS NULL OR %1kind NOT IN %2)").arg(table, kinds);
     if (form_ == Form::condition)
         return QStringLiteral("(%1)").arg(own_);
+    if (form_ == Form::idIn)
+        return QStringLiteral("%1id IN (SELECT value FROM json_each(?))").arg(table);
     if (form_ == Form::assigneeIn)
         return QStringLiteral("(%1assignee_id IN (SELECT value FROM json_each(?)) OR (? AND %1assignee_id IS NULL))")
             .arg(table);

@@ -27,6 +27,8 @@ public:
     // The to-dos held by one of `assignees`, or by none where `unassigned`,
     // meet it.
     static RowScreen ofAssignees(const QStringList& assignees, bool unassigned);
+    // The to-dos of these ids meet it.
+    static RowScreen ofIDs(const QStringList& ids);
     // The rows where `condition` holds meet it: a condition on the columns
     // of the one table named by no alias, its ?s bound to `values`.
     static RowScreen where(const QString& condition, std::vector<sql::Value> values);
@@ -50,7 +52,7 @@ public:
     const std::optional<QStringList>& kinds() const { return kinds_; }
 
 private:
-    enum class Form { titleLike, kindIn, kindNotIn, assigneeIn, condition };
+    enum class Form { titleLike, kindIn, kindNotIn, assigneeIn, idIn, condition };
 
     RowScreen(Form form, std::vector<sql::Value> values)
         : form_(form), values_(std::move(values)), ownValues_(static_cast<qsizetype>(values_.size()))

@@ -1,6 +1,6 @@
 // A tag's screen: every title holding the tag meets it, and a title that
-// lacks the tag's first characters does not. A kind's and the assignees'
-// are met by exactly their to-dos.
+// lacks the tag's first characters does not. A kind's, the assignees' and
+// ids' are met by exactly their to-dos.
 
 #include "core/store/RowScreen.h"
 
@@ -173,6 +173,27 @@ TEST_F(RowScreenTest, AnAssigneesScreenIsMetByExactlyTheirToDos)
         const RowScreen screen = c.tagged ? RowScreen::ofTag(QStringLiteral("home")).alsoMeeting(held) : held;
         const QStringList met = idsMeeting(screen);
         EXPECT_EQ(met, c.met);
+    }
+}
+
+TEST_F(RowScreenTest, AnIDsScreenIsMetByExactlyThoseToDos)
+{
+    for (const char* title : {"one #home", "two", "three #home", "four"})
+        add(QString::fromLatin1(title));
+    const struct {
+        QStringList ids;
+        bool tagged;
+        QStringList met;
+    } cases[] = {
+        {{QStringLiteral("t001"), QStringLiteral("t003")}, false, {QStringLiteral("t001"), QStringLiteral("t003")}},
+        {{QStringLiteral("t000"), QStringLiteral("t001"), QStringLiteral("t9")}, true, {QStringLiteral("t000")}},
+        {{QStringLiteral("T001"), QStringLiteral("t001 ")}, false, {}},
+        {{}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids.join(u',').toStdString() + (c.tagged ? ", tagged" : ""));
+        const RowScreen ids = RowScreen::ofIDs(c.ids);
+        EXPECT_EQ(idsMeeting(c.tagged ? RowScreen::ofTag(QStringLiteral("home")).alsoMeeting(ids) : ids), c.met);
     }
 }
 

@@ -1,12 +1,14 @@
 #include "app/shell/AppModel.h"
 #include "app/shell/SmartListReader.h"
 #include "core/model/records/RecordTypes.h"
+#include "core/model/values/UUIDv7.h"
 #include "core/present/GroupingStore.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "testing/app/Gallery.h"
 #include "testing/app/TaskListFixture.h"
 #include "testing/store/HeldApartRead.h"
+#include "testing/store/RecordMakers.h"
 
 
 #include <gtest/gtest.h>
@@ -233,18 +235,21 @@ TEST_F(TaskListGroupedSmartList, ShowsNothingStaleOrFalseUntilTheWholeArrivesThe
         EXPECT_EQ(rows().mid(0, first.size()), first);
     }
 
-    // But where the agent is at work on more of its open to-dos than are
-    // read at once, by agent status it shows nothing until its whole
-    // arrives, and no words of an empty list.
+    // But where the agent made something within the day on more of its open
+    // to-dos than are read at once, each before it was assigned, by agent
+    // status it shows nothing until its whole arrives, and no words of an
+    // empty list.
     fill(2'400);
     const std::vector<TaskRecord> more = model->store().smartList(SmartList::All, today);
     model->store().write([&](sql::Handle& h) {
         for (TaskRecord t : more) {
             if (t.assigneeID != agent)
                 continue;
-            t.agentClaimed = true;
             t.assignedAt = clock.now().addSecs(-60).toString(Qt::ISODateWithMs);
             RowCoding::update(h, t);
+            CommentRecord made = makeComment(UUIDv7::generate(clock.now().addSecs(-3600)), t.id, t.listID);
+            made.authorID = agent;
+            RowCoding::insert(h, made);
         }
     });
     changed();
