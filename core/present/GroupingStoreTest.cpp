@@ -77,6 +77,13 @@ protected:
         });
     }
 
+    // Each of `cases` heads by agent status (StatusCase), or by tag
+    // (TagCase).
+    template <class Cases>
+    void expectStatusHeads(const Cases& cases, const QDateTime& now);
+    template <class Cases>
+    void expectTagHeads(const Cases& cases);
+
     // Positions repeat, ids run against them; the other list's to-dos,
     // assigned to the first of the list's people, lie between.
     void fill(const Case& c)
@@ -418,59 +425,11 @@ Work manyWorked(int i)
 // Far more made on done to-dos than a head reads of the open ones.
 constexpr int madeOnDone = 12'000;
 
-TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
+// Each case's head by agent status at `now`, in every sort, for every one
+// and through a filter, is the whole's first rows in its sections.
+template <class Cases>
+void GroupingStoreTest::expectStatusHeads(const Cases& cases, const QDateTime& now)
 {
-    const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
-    const StatusCase cases[] = {
-        {"a few in each status among people's and nobody's, done to-dos among them", 300,
-            [](int i) {
-                const Work works[] = {Work::nobody, Work::quiet, Work::person, Work::working, Work::nobody,
-                    Work::queued, Work::person};
-                return i % 11 == 0 ? works[i % 7] : i % 2 ? Work::person : Work::nobody;
-            },
-            60, true},
-        {"more of a status than the head holds", 300,
-            [](int i) { return i % 20 == 3 ? Work::working : i % 20 == 4 ? Work::queued : Work::nobody; }, 12, true},
-        {"no agent at all", 50, [](int i) { return i % 3 ? Work::person : Work::nobody; }, 20, true},
-        {"fifty of the agents' waiting among thousands", 2600,
-            [](int i) { return i % 50 == 0 ? Work::queued : Work::nobody; }, 30, true},
-        {"more of the agents' to-dos than are read whole, a few at work", 2600,
-            [](int i) {
-                return i % 2 ? Work::nobody : i % 22 == 0 ? Work::working : i % 22 == 2 ? Work::quiet : Work::queued;
-            },
-            30, true},
-        {"more of them, nearly all quiet: the queued end, then the quiet, then those of no agent", 2600,
-            [](int i) { return i % 2 ? Work::person : i % 40 == 0 ? Work::queued : Work::quiet; }, 1400, true},
-        {"more of them, and thousands made by the agent on a done to-do", 2600,
-            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, 3000},
-        {"more of them, and tens of thousands made by the agent on a done to-do", 2600,
-            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, madeOnDone},
-        {"more of them at work than are read: the first of them", 2600,
-            [](int i) { return i % 13 ? Work::working : Work::nobody; }, 30, true},
-        // By hand, the walk of a thousand of them may pass its bound.
-        {"more of them of the day than are read, one in five at work", 5000,
-            [](int i) { return i % 2 ? Work::nobody : i % 10 == 0 ? Work::working : Work::madeBeforeLately; }, 30,
-            true, 0, std::nullopt},
-        {"more of them of the day than are read, too few of them at work", 2600,
-            [](int i) { return i % 13 == 0 ? Work::nobody : i % 40 == 1 ? Work::working : Work::madeBeforeLately; },
-            120, false},
-        {"thousands worked on, long quiet, a few at work of every kind, more waiting", 5000, manyWorked, 120, true},
-        {"the same, the rows among those at work", 5000, manyWorked, 30, true},
-        {"thousands worked on, a few waiting, then the quiet", 5000,
-            [](int i) { return manyWorked(i) == Work::queued && i % 400 != 10 ? Work::quiet : manyWorked(i); }, 120,
-            true, 0, false},
-        {"thousands worked on, every one quiet, fewer than the rows: then those of no agent", 4400,
-            [](int i) { return i % 2 ? Work::nobody : i % 100 == 0 ? Work::madeLongAgo : Work::quiet; }, 2300, true, 0,
-            std::nullopt},
-        {"thousands commented on two days ago: only what came within the day is read", 5000,
-            [](int i) { return i % 5 == 4 ? Work::nobody : i % 50 == 0 ? Work::madeLately : Work::madeLongAgo; }, 30,
-            true},
-        {"thousands worked on and more than are read made on within the day", 5000,
-            [](int i) { return i % 2 ? Work::nobody : i % 4 ? Work::quiet : Work::madeLately; }, 30, true},
-        {"fifty of them, at work and waiting, and tens of thousands made by the agent on a done to-do", 2600,
-            [](int i) { return i % 50 == 0 ? Work::working : i % 50 == 1 ? Work::queued : Work::nobody; }, 30, true,
-            madeOnDone},
-    };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);
         fill({c.what, c.count, [&](int i) {
@@ -547,6 +506,85 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
     }
 }
 
+QDateTime statusNow()
+{
+    return QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
+}
+
+TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
+{
+    const StatusCase cases[] = {
+        {"a few in each status among people's and nobody's, done to-dos among them", 300,
+            [](int i) {
+                const Work works[] = {Work::nobody, Work::quiet, Work::person, Work::working, Work::nobody,
+                    Work::queued, Work::person};
+                return i % 11 == 0 ? works[i % 7] : i % 2 ? Work::person : Work::nobody;
+            },
+            60, true},
+        {"more of a status than the head holds", 300,
+            [](int i) { return i % 20 == 3 ? Work::working : i % 20 == 4 ? Work::queued : Work::nobody; }, 12, true},
+        {"no agent at all", 50, [](int i) { return i % 3 ? Work::person : Work::nobody; }, 20, true},
+        {"fifty of the agents' waiting among thousands", 2600,
+            [](int i) { return i % 50 == 0 ? Work::queued : Work::nobody; }, 30, true},
+        {"more of the agents' to-dos than are read whole, a few at work", 2600,
+            [](int i) {
+                return i % 2 ? Work::nobody : i % 22 == 0 ? Work::working : i % 22 == 2 ? Work::quiet : Work::queued;
+            },
+            30, true},
+        {"more of them, nearly all quiet: the queued end, then the quiet, then those of no agent", 2600,
+            [](int i) { return i % 2 ? Work::person : i % 40 == 0 ? Work::queued : Work::quiet; }, 1400, true},
+        {"more of them, and thousands made by the agent on a done to-do", 2600,
+            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, 3000},
+        {"more of them, and tens of thousands made by the agent on a done to-do", 2600,
+            [](int i) { return i % 2 == 0 ? Work::queued : Work::nobody; }, 30, true, madeOnDone},
+        {"fifty of them, at work and waiting, and tens of thousands made by the agent on a done to-do", 2600,
+            [](int i) { return i % 50 == 0 ? Work::working : i % 50 == 1 ? Work::queued : Work::nobody; }, 30, true,
+            madeOnDone},
+
+
+    };
+    expectStatusHeads(cases, statusNow());
+}
+
+// Where the agent worked on more of them than are read with their acts.
+TEST_F(GroupingStoreTest, StatusHeadPastThoseWorkedOnIsTheFirstRowsOfTheWholeInSections)
+{
+    const StatusCase cases[] = {
+        {"thousands worked on, long quiet, a few at work of every kind, more waiting", 5000, manyWorked, 120, true},
+        {"the same, the rows among those at work", 5000, manyWorked, 30, true},
+        {"thousands worked on, a few waiting, then the quiet", 5000,
+            [](int i) { return manyWorked(i) == Work::queued && i % 400 != 10 ? Work::quiet : manyWorked(i); }, 120,
+            true, 0, false},
+        {"thousands worked on, every one quiet, fewer than the rows: then those of no agent", 4400,
+            [](int i) { return i % 2 ? Work::nobody : i % 100 == 0 ? Work::madeLongAgo : Work::quiet; }, 2300, true, 0,
+            std::nullopt},
+    };
+    expectStatusHeads(cases, statusNow());
+}
+
+// Where the agent may have been at more of them within the day than are read
+// with their acts, the first of those in the list's order are.
+TEST_F(GroupingStoreTest, StatusHeadOfTheDaysWorkIsTheFirstRowsOfTheWholeInSections)
+{
+    const StatusCase cases[] = {
+        {"more of them at work than are read: the first of them", 2600,
+            [](int i) { return i % 13 ? Work::working : Work::nobody; }, 30, true},
+        // By hand, the walk of a thousand of them may pass its bound.
+        {"more of them of the day than are read, one in five at work", 5000,
+            [](int i) { return i % 2 ? Work::nobody : i % 10 == 0 ? Work::working : Work::madeBeforeLately; }, 30,
+            true, 0, std::nullopt},
+        {"more of them of the day than are read, too few of them at work", 2600,
+            [](int i) { return i % 13 == 0 ? Work::nobody : i % 40 == 1 ? Work::working : Work::madeBeforeLately; },
+            120, false},
+        {"thousands commented on two days ago: only what came within the day is read", 5000,
+            [](int i) { return i % 5 == 4 ? Work::nobody : i % 50 == 0 ? Work::madeLately : Work::madeLongAgo; }, 30,
+            true},
+        {"thousands worked on and more than are read made on within the day", 5000,
+            [](int i) { return i % 2 ? Work::nobody : i % 4 ? Work::quiet : Work::madeLately; }, 30, true},
+    };
+    expectStatusHeads(cases, statusNow());
+}
+
 struct TagCase {
     const char* what;
     int count;
@@ -584,6 +622,37 @@ QString spelled(int i)
     return QString::fromUtf8(titles[i % 15]) + QStringLiteral(" %1").arg(i);
 }
 
+// Each case's head in sections by tag, in every sort, for every one and
+// through a filter, is the whole's first rows in its sections.
+template <class Cases>
+void GroupingStoreTest::expectTagHeads(const Cases& cases)
+{
+    const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
+        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
+        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
+    for (const TagCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fillTitled(c.count, c.item, c.other, c.idsCountUp);
+        for (const auto& [filter, through] : everyOneAndTwoOfThree()) {
+            for (const std::optional<ListSort>& sort : sorts) {
+                SCOPED_TRACE(std::string(through) + ", " + (sort ? sort->sort.toStdString() : "own"));
+                const std::optional<TagSectionHeads::Head> head
+                    = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, c.rows, filter); });
+                ASSERT_EQ(head.has_value(), c.head);
+                if (!head)
+                    continue;
+                const QStringList whole = wholeUpTo(c.rows, Grouping::tag, sort, filter);
+                const QStringList wholeRows = whole.filter(QRegularExpression(QStringLiteral("^[^\\[]")));
+                EXPECT_EQ(idsOf(head->rows).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
+                // The pane draws each to-do once, regrouped.
+                const QStringList shownRows
+                    = store.read([&](sql::Handle& h) { return firstRows(shown(h, head->tasks, Grouping::tag), c.rows); });
+                EXPECT_EQ(shownRows.join(u' ').toStdString(), whole.join(u' ').toStdString());
+            }
+        }
+    }
+}
+
 TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
 {
     const TagCase cases[] = {
@@ -599,35 +668,6 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
         {"a long first section, read through its words", 2200,
             [](int i) { return std::pair{QStringLiteral("#%1 %2").arg(i % 2 ? "home" : "work").arg(i), false}; },
             elsewhere, 30, true},
-        {"a tag of a thousand titles spread through the list, some of two tags, walked for its first rows", 6000,
-            spreadHome,
-            elsewhere, 120, true},
-        {"the same, newest first the list's order backwards", 6000,
-            spreadHome,
-            elsewhere, 120, true, true},
-        {"a tag of a thousand titles of which fewer than a screenful are open, the walk reaching the list's end",
-            2400,
-            [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i % 2 ? "#home" : "#zz").arg(i), i % 2 && i % 40 != 1}; },
-            elsewhere, 120, true},
-        {"a tag of 1,200 titles spread through the order of titles, not the list's, some named nowhere by hand",
-            6000,
-            [](int i) {
-                const QString title = QStringLiteral("%1 %2").arg(i * 7919 % 6000, 4, 10, QLatin1Char('0'));
-                return std::pair{title.arg(i % 5 == 3 ? "#home" : "#zz"), i % 7 == 2};
-            },
-            elsewhere, 120, true},
-        {"a tag of 660 titles, fewer than a screenful of them named by hand", 6000,
-            [](int i) {
-                const bool home = i % 10 == 3 || i % 100 == 8;
-                return std::pair{QStringLiteral("%1 %2").arg(home ? "#home" : "#zz").arg(i), i % 9 == 4};
-            },
-            elsewhere, 120, true},
-        {"a tag of 600 titles gathered at the list's end, past the walk, read whole", 6000,
-            [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i >= 5400 ? "#home" : "#zz").arg(i), false}; },
-            elsewhere, 120, true},
-        {"a tag of many titles elsewhere, walked", 3000,
-            [](int i) { return std::pair{QStringLiteral("%1 #home").arg(i), i % 4 == 0}; },
-            [](int) { return QStringLiteral("#home too"); }, 30, true},
         {"many tags of one title each in another list, passed over", 300,
             [](int i) { return std::pair{QStringLiteral("#zz %1").arg(i), false}; },
             [](int i) { return QStringLiteral("#e%1 elsewhere").arg(i, 3, 10, QLatin1Char('0')); }, 30, true},
@@ -675,31 +715,47 @@ TEST_F(GroupingStoreTest, TagsHeadIsTheFirstRowsOfTheWholeInSections)
                                 : std::pair{QStringLiteral("#b %1").arg(i), false};
             },
             elsewhere, 30, true},
+
     };
-    const std::optional<ListSort> sorts[] = {std::nullopt, ListSort{QStringLiteral("p-1"), 1, QStringLiteral("recent")},
-        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("alpha")},
-        ListSort{QStringLiteral("p-1"), 1, QStringLiteral("manual")}};
-    for (const TagCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        fillTitled(c.count, c.item, c.other, c.idsCountUp);
-        for (const auto& [filter, through] : everyOneAndTwoOfThree()) {
-            for (const std::optional<ListSort>& sort : sorts) {
-                SCOPED_TRACE(std::string(through) + ", " + (sort ? sort->sort.toStdString() : "own"));
-                const std::optional<TagSectionHeads::Head> head
-                    = store.read([&](sql::Handle& h) { return present::tagSectionsHead(h, kList, sort, c.rows, filter); });
-                ASSERT_EQ(head.has_value(), c.head);
-                if (!head)
-                    continue;
-                const QStringList whole = wholeUpTo(c.rows, Grouping::tag, sort, filter);
-                const QStringList wholeRows = whole.filter(QRegularExpression(QStringLiteral("^[^\\[]")));
-                EXPECT_EQ(idsOf(head->rows).join(u' ').toStdString(), wholeRows.join(u' ').toStdString());
-                // The pane draws each to-do once, regrouped.
-                const QStringList shownRows
-                    = store.read([&](sql::Handle& h) { return firstRows(shown(h, head->tasks, Grouping::tag), c.rows); });
-                EXPECT_EQ(shownRows.join(u' ').toStdString(), whole.join(u' ').toStdString());
-            }
-        }
-    }
+    expectTagHeads(cases);
+}
+
+// A tag of many titles is walked for its first rows, or read whole past the
+// walk.
+TEST_F(GroupingStoreTest, TagsHeadOfALongTagIsTheFirstRowsOfTheWholeInSections)
+{
+    const TagCase cases[] = {
+        {"a tag of a thousand titles spread through the list, some of two tags, walked for its first rows", 6000,
+            spreadHome,
+            elsewhere, 120, true},
+        {"the same, newest first the list's order backwards", 6000,
+            spreadHome,
+            elsewhere, 120, true, true},
+        {"a tag of a thousand titles of which fewer than a screenful are open, the walk reaching the list's end",
+            2400,
+            [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i % 2 ? "#home" : "#zz").arg(i), i % 2 && i % 40 != 1}; },
+            elsewhere, 120, true},
+        {"a tag of 1,200 titles spread through the order of titles, not the list's, some named nowhere by hand",
+            6000,
+            [](int i) {
+                const QString title = QStringLiteral("%1 %2").arg(i * 7919 % 6000, 4, 10, QLatin1Char('0'));
+                return std::pair{title.arg(i % 5 == 3 ? "#home" : "#zz"), i % 7 == 2};
+            },
+            elsewhere, 120, true},
+        {"a tag of 660 titles, fewer than a screenful of them named by hand", 6000,
+            [](int i) {
+                const bool home = i % 10 == 3 || i % 100 == 8;
+                return std::pair{QStringLiteral("%1 %2").arg(home ? "#home" : "#zz").arg(i), i % 9 == 4};
+            },
+            elsewhere, 120, true},
+        {"a tag of 600 titles gathered at the list's end, past the walk, read whole", 6000,
+            [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i >= 5400 ? "#home" : "#zz").arg(i), false}; },
+            elsewhere, 120, true},
+        {"a tag of many titles elsewhere, walked", 3000,
+            [](int i) { return std::pair{QStringLiteral("%1 #home").arg(i), i % 4 == 0}; },
+            [](int) { return QStringLiteral("#home too"); }, 30, true},
+    };
+    expectTagHeads(cases);
 }
 
 } // namespace
