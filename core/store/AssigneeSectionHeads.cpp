@@ -286,6 +286,10 @@ std::optional<std::vector<std::int64_t>> markedRows(
         sql::named(QStringLiteral("rows"), upTo + 1)};
     if (listID)
         arguments.add(sql::named(QStringLiteral("list"), *listID));
+    // Counted first off the worked to-dos' index: reading them finds each
+    // one's row, which past the bound is spent for nothing.
+    if (h.queryOne(StoreStatements::workedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
+        return std::nullopt;
     std::vector<std::int64_t> out;
     for (const sql::Row& row : h.query(StoreStatements::workedRows(listID.has_value()), arguments))
         out.push_back(row.integer(0));

@@ -436,6 +436,17 @@ TEST_F(SmartListHeadPlans, AgentsWorkedToDosAreReadOffTheirOwnTable)
         EXPECT_FALSE(p.shown.contains(QRegularExpression(QStringLiteral("SCAN (worked_tasks|tasks)\\b"))))
             << p.shown.toStdString();
     }
+    // They are counted first off that index alone.
+    const sql::Named list = sql::named(QStringLiteral("list"), QStringLiteral("l-1"));
+    const std::pair<QString, QString> counts[] = {
+        {plan(StoreStatements::workedCountUpTo(false), {assignees, rows}).join(u'\n'), byAssignee + u')'},
+        {plan(StoreStatements::workedCountUpTo(true), {assignees, rows, list}).join(u'\n'),
+            byAssignee + QStringLiteral(" AND list_id=?)")}};
+    for (const auto& [counted, seek] : counts) {
+        EXPECT_TRUE(counted.contains(seek)) << counted.toStdString();
+        EXPECT_FALSE(counted.contains(QRegularExpression(QStringLiteral("SCAN (worked_tasks|tasks)\\b|\\btasks "))))
+            << counted.toStdString();
+    }
     // Then only those rows are read, each by its rowid.
     const sql::Named none = sql::named(QStringLiteral("rowids"), QStringLiteral("[]"));
     const QString read = plan(StoreStatements::smartListOfRows(SmartList::Today),

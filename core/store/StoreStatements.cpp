@@ -642,6 +642,16 @@ const QString& workedRows(bool ofList)
     return texts.at(ofList ? 1 : 0);
 }
 
+const QString& workedCountUpTo(bool ofList)
+{
+    static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
+        return QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM worked_tasks WHERE assignee_id IN (SELECT value "
+                              "FROM json_each(:assignees))%1 LIMIT :rows)")
+            .arg(list ? QStringLiteral(" AND list_id = :list") : QString());
+    });
+    return texts.at(ofList ? 1 : 0);
+}
+
 const std::array<std::pair<QString, QString>, 3>& actTables()
 {
     static const std::array<std::pair<QString, QString>, 3> tables{

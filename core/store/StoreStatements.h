@@ -204,6 +204,9 @@ const QString& agentsUpTo(bool everyone);
 // that their assignee claimed or made a comment, link or subtask on, in no
 // order, no more than :rows: in any list, or `ofList` in :list.
 const QString& workedRows(bool ofList);
+// How many of those there are, counted no further than :rows, off the
+// worked to-dos' own index.
+const QString& workedCountUpTo(bool ofList);
 // The tables of the things made on a to-do (comments, links, subtasks),
 // each with its maker's column.
 const std::array<std::pair<QString, QString>, 3>& actTables();

@@ -31,6 +31,17 @@ protected:
         ScriptStepsFixture::TearDown();
     }
 
+    // A step that searches, once its hits are in: they are read apart, and
+    // a busy machine may answer after the step's own events.
+    void searched(const QString& name, const QString& argument)
+    {
+        step(name, argument);
+        for (int i = 0; i < 3; ++i) {
+            workPool().waitForDone();
+            drainEvents();
+        }
+    }
+
     static app::CommandBarPanel* bar()
     {
         app::CommandBarPanel* open = app::CommandBarPanel::current();
@@ -47,7 +58,7 @@ protected:
 
 TEST_F(CommandBarSteps, SearchingRunsTheFirstResultAResultByIdOrByItsRowTextAndAnOpenBarCloses)
 {
-    step(QStringLiteral("openCommand"), QStringLiteral("Pantry"));
+    searched(QStringLiteral("openCommand"), QStringLiteral("Pantry"));
     ASSERT_TRUE(bar());
     EXPECT_EQ(bar()->field()->text(), QStringLiteral("Pantry"));
     EXPECT_EQ(chosenID(), QStringLiteral("list:") + pantry) << "searched, the first row chosen";
@@ -56,18 +67,18 @@ TEST_F(CommandBarSteps, SearchingRunsTheFirstResultAResultByIdOrByItsRowTextAndA
     EXPECT_EQ(bar(), nullptr);
     EXPECT_EQ(model->selection(), app::Selection::list(groceries));
 
-    step(QStringLiteral("command"), QStringLiteral("Pantry"));
+    searched(QStringLiteral("command"), QStringLiteral("Pantry"));
     EXPECT_EQ(bar(), nullptr);
     EXPECT_EQ(model->selection(), app::Selection::list(pantry));
 
-    step(QStringLiteral("openCommand"), QStringLiteral("today"));
+    searched(QStringLiteral("openCommand"), QStringLiteral("today"));
     step(QStringLiteral("commandRun"), QStringLiteral("command:no-such"));
     ASSERT_TRUE(bar()) << "no such result: nothing runs";
     step(QStringLiteral("commandRun"), QStringLiteral("command:go:today"));
     EXPECT_EQ(bar(), nullptr);
     EXPECT_EQ(model->selection(), app::Selection::smart(SmartList::Today));
 
-    step(QStringLiteral("openCommand"), QStringLiteral("Groc"));
+    searched(QStringLiteral("openCommand"), QStringLiteral("Groc"));
     ASSERT_TRUE(bar());
     const std::optional<int> list = app::CommandBarSteps::resultIndex(QStringLiteral("list:") + groceries, *bar());
     ASSERT_TRUE(list);
@@ -87,11 +98,7 @@ TEST_F(CommandBarSteps, ACommandWhoseFirstResultIsAToDoRunsItOnceTheHitsAreRead)
 {
     const QString bread = putTask(*model, pantry, QStringLiteral("Zucchini bread"));
     const std::size_t before = model->store().fetchAll<TaskRecord>().size();
-    step(QStringLiteral("command"), QStringLiteral("zucchini"));
-    for (int i = 0; i < 3; ++i) {
-        workPool().waitForDone();
-        drainEvents();
-    }
+    searched(QStringLiteral("command"), QStringLiteral("zucchini"));
     EXPECT_EQ(bar(), nullptr);
     EXPECT_EQ(model->selection(), app::Selection::list(pantry));
     EXPECT_EQ(model->selectedTaskIDs(), QStringList{bread});
@@ -100,7 +107,7 @@ TEST_F(CommandBarSteps, ACommandWhoseFirstResultIsAToDoRunsItOnceTheHitsAreRead)
 
 TEST_F(CommandBarSteps, TheFieldsKeysMoveDeleteAddToAListAndClose)
 {
-    step(QStringLiteral("openCommand"), QStringLiteral("Pantry"));
+    searched(QStringLiteral("openCommand"), QStringLiteral("Pantry"));
     ASSERT_TRUE(bar());
     ASSERT_GT(bar()->shown().size(), 1u);
     step(QStringLiteral("commandKey"), QStringLiteral("down"));
@@ -113,7 +120,7 @@ TEST_F(CommandBarSteps, TheFieldsKeysMoveDeleteAddToAListAndClose)
     step(QStringLiteral("commandKey"), QStringLiteral("esc"));
     EXPECT_EQ(bar(), nullptr);
 
-    step(QStringLiteral("openCommand"), QStringLiteral("Call Bo"));
+    searched(QStringLiteral("openCommand"), QStringLiteral("Call Bo"));
     ASSERT_TRUE(bar());
     while (!chosenID().startsWith(QStringLiteral("add:")) && bar()->chosen() + 1 < int(bar()->shown().size())) {
         step(QStringLiteral("commandKey"), QStringLiteral("down"));
@@ -133,7 +140,7 @@ TEST_F(CommandBarSteps, ClicksOutsideAndOnTheScrimCloseTheBarAndWithoutOneEveryS
 {
     for (const char* click : {"clickOutside", "clickScrim"}) {
         SCOPED_TRACE(click);
-        step(QStringLiteral("openCommand"), QStringLiteral("Pantry"));
+        searched(QStringLiteral("openCommand"), QStringLiteral("Pantry"));
         ASSERT_TRUE(bar());
         step(QString::fromLatin1(click));
         EXPECT_EQ(bar(), nullptr);
