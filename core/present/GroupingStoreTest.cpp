@@ -80,7 +80,7 @@ protected:
     // Each of `cases` heads by agent status (StatusCase), or by tag
     // (TagCase).
     template <class Cases>
-    void expectStatusHeads(const Cases& cases, const QDateTime& now);
+    void expectStatusHeads(const Cases& cases);
     template <class Cases>
     void expectTagHeads(const Cases& cases);
 
@@ -425,11 +425,12 @@ Work manyWorked(int i)
 // Far more made on done to-dos than a head reads of the open ones.
 constexpr int madeOnDone = 12'000;
 
-// Each case's head by agent status at `now`, in every sort, for every one
+// Each case's head by agent status at noon, in every sort, for every one
 // and through a filter, is the whole's first rows in its sections.
 template <class Cases>
-void GroupingStoreTest::expectStatusHeads(const Cases& cases, const QDateTime& now)
+void GroupingStoreTest::expectStatusHeads(const Cases& cases)
 {
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);
         fill({c.what, c.count, [&](int i) {
@@ -506,11 +507,6 @@ void GroupingStoreTest::expectStatusHeads(const Cases& cases, const QDateTime& n
     }
 }
 
-QDateTime statusNow()
-{
-    return QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
-}
-
 TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
 {
     const StatusCase cases[] = {
@@ -543,7 +539,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
 
 
     };
-    expectStatusHeads(cases, statusNow());
+    expectStatusHeads(cases);
 }
 
 // Where the agent worked on more of them than are read with their acts.
@@ -559,7 +555,7 @@ TEST_F(GroupingStoreTest, StatusHeadPastThoseWorkedOnIsTheFirstRowsOfTheWholeInS
             [](int i) { return i % 2 ? Work::nobody : i % 100 == 0 ? Work::madeLongAgo : Work::quiet; }, 2300, true, 0,
             std::nullopt},
     };
-    expectStatusHeads(cases, statusNow());
+    expectStatusHeads(cases);
 }
 
 // Where the agent may have been at more of them within the day than are read
@@ -582,7 +578,7 @@ TEST_F(GroupingStoreTest, StatusHeadOfTheDaysWorkIsTheFirstRowsOfTheWholeInSecti
         {"thousands worked on and more than are read made on within the day", 5000,
             [](int i) { return i % 2 ? Work::nobody : i % 4 ? Work::quiet : Work::madeLately; }, 30, true},
     };
-    expectStatusHeads(cases, statusNow());
+    expectStatusHeads(cases);
 }
 
 struct TagCase {

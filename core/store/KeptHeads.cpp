@@ -156,11 +156,9 @@ std::optional<std::vector<TaskRecord>> manualHead(const QString& listID, const Q
         }
         batchSize = std::min(largestBatch, 2 * batchSize);
         if (!holdersAsked && screen) {
-            if (named.size() >= namesWalkedUpTo) {
-                holdersAsked = true;
-                holders = ScreenHolders::ids(*screen, listID, h);
-            } else if (holdersEarly(*screen, foretoldLookups(head.size(), wanted, named.size()), named.size(),
-                           firstWeighed)) {
+            if (named.size() >= namesWalkedUpTo
+                || holdersEarly(*screen, foretoldLookups(head.size(), wanted, named.size()), named.size(),
+                    firstWeighed)) {
                 holdersAsked = true;
                 holders = ScreenHolders::ids(*screen, listID, h);
             }
