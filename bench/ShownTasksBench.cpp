@@ -141,8 +141,10 @@ struct Large {
     // `doneComments`: the agent also commented so many times on each of its
     // done to-dos. `claimedLongAgo`: it claimed three in four of its open
     // ones three days ago. `busyToday`: it also commented an hour ago on
-    // one in eight of its open ones.
-    explicit Large(int agentEvery = 0, int doneComments = 0, bool claimedLongAgo = false, bool busyToday = false)
+    // one in eight of its open ones. `claimingAll`: it claimed all but one
+    // in a thousand of its open ones three days ago.
+    explicit Large(int agentEvery = 0, int doneComments = 0, bool claimedLongAgo = false, bool busyToday = false,
+        bool claimingAll = false)
     {
         testing::LargeAccount::fill(*store);
         if (agentEvery > 0) {
@@ -151,8 +153,8 @@ struct Large {
         if (doneComments > 0) {
             commentOnDone(doneComments);
         }
-        if (claimedLongAgo) {
-            claimThreeInFour(clock.now().addDays(-3));
+        if (claimedLongAgo || claimingAll) {
+            claimAllBut(claimingAll ? 1000 : 4, clock.now().addDays(-3));
         }
         if (busyToday) {
             commentOnOneInEight(clock.now().addSecs(-3600));
@@ -190,12 +192,13 @@ struct Large {
         });
     }
 
-    void claimThreeInFour(const QDateTime& at)
+    // All of the agent's open to-dos but one in `every`.
+    void claimAllBut(int every, const QDateTime& at)
     {
         store->write([&](sql::Handle& h) {
             h.execute(QStringLiteral("UPDATE tasks SET agent_claimed = 1, assigned_at = ? WHERE assignee_id = 'ag-1' "
-                                     "AND completed = 0 AND agent_claimed IS NOT 1 AND rowid % 4 <> 1"),
-                {at.toString(Qt::ISODateWithMs)});
+                                     "AND completed = 0 AND agent_claimed IS NOT 1 AND rowid % ? <> 1"),
+                {at.toString(Qt::ISODateWithMs), every});
         });
     }
 
@@ -276,6 +279,14 @@ Large& workedAgentAccount()
 Large& dayBusyAgentAccount()
 {
     static Large shared(5, 0, true, true);
+    return shared;
+}
+
+// agentsAccount's, whose agent claimed all but a few of its open to-dos three
+// days ago: fewer waiting than a screenful.
+Large& claimingAgentAccount()
+{
+    static Large shared(5, 0, false, false, true);
     return shared;
 }
 
@@ -707,6 +718,10 @@ BENCHMARK_CAPTURE(FirstFrame, agentsDayBusy, SmartList::Agents, Grouping::status
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByStatusDayBusy, SmartList::All, Grouping::status, dayBusyAgentAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, agentsClaiming, SmartList::Agents, Grouping::status, claimingAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByStatusClaiming, SmartList::All, Grouping::status, claimingAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, atOnce, false)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(SidebarFreshCount, apart, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(RawSidebarCounts)->Unit(benchmark::kMillisecond);
@@ -725,6 +740,7 @@ int main(int argc, char** argv)
     veryLongLivedAgentAccount();
     workedAgentAccount();
     dayBusyAgentAccount();
+    claimingAgentAccount();
     fewAgentsAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
         {{"10,000, unfiltered", "ShownAndTitle/all", "BareRead"}, {"10,000, pages only", "ShownAndTitle/pages", "BareRead"},
@@ -761,6 +777,10 @@ int main(int argc, char** argv)
                 "FirstFrame/agentsDayBusy", "RawHead/all"},
             {"All by agent status, one in eight of the agent's open ones commented on within the day, first frame",
                 "FirstFrame/allByStatusDayBusy", "RawHead/all"},
+            {"Agents by agent status, all but a few of its open ones claimed long ago, first frame",
+                "FirstFrame/agentsClaiming", "RawHead/all"},
+            {"All by agent status, all but a few of the agent's open ones claimed long ago, first frame",
+                "FirstFrame/allByStatusClaiming", "RawHead/all"},
             {"Agents by agent, first frame (beside All's own first rows)", "FirstFrame/agentsByAgent", "RawHead/all"},
             {"Agents by date, first frame (beside All's own first rows)", "FirstFrame/agentsByDate", "RawHead/all"},
             {"Agents by tag, first frame (beside All's own first rows)", "FirstFrame/agentsByTag", "RawHead/all"},

@@ -213,6 +213,9 @@ enum class Shape {
     // The same, and one in eight of its to-dos commented on an hour ago:
     // more at work than a head reads with their acts.
     byDayBusyAgentStatus,
+    // The quiet one's, its agent having claimed all but 20 of its to-dos:
+    // fewer queued than a screenful.
+    byClaimingAgentStatus,
     withFiles,
     manyFiles,
     lateFiles,
@@ -275,7 +278,8 @@ bool byAgentStatus(Shape shape)
     return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus
         || shape == Shape::byLongLivedAgentStatus || shape == Shape::byVeryLongLivedAgentStatus
         || shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
-        || shape == Shape::byDayBusyAgentStatus || shape == Shape::filteredByStatus;
+        || shape == Shape::byDayBusyAgentStatus || shape == Shape::byClaimingAgentStatus
+        || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -419,14 +423,15 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             const int doneComments = shape == Shape::byLongLivedAgentStatus ? 1
                 : shape == Shape::byVeryLongLivedAgentStatus                ? 3
                                                                             : 0;
+            const bool claiming = shape == Shape::byClaimingAgentStatus;
             const bool worked = shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
-                || shape == Shape::byDayBusyAgentStatus;
+                || shape == Shape::byDayBusyAgentStatus || claiming;
             const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0 || worked;
             if (manyAgents && i % 5 == 2) {
                 task.assigneeID = agent;
                 if (worked) {
                     task.assignedAt = QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODateWithMs);
-                    task.agentClaimed = i % 20 != 2;
+                    task.agentClaimed = claiming ? i % 5000 != 2 : i % 20 != 2;
                 }
                 // A long-lived agent finished a third of them.
                 if (doneComments > 0 && i % 3 == 0) {
@@ -440,7 +445,8 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 task.setKind(TaskRecord::Kind::file);
             }
             const bool busy
-                = (shape == Shape::byBusyStatus || manyAgents) && shape != Shape::byQuietAgentStatus && i % 99 == 7;
+                = (shape == Shape::byBusyStatus || manyAgents) && shape != Shape::byQuietAgentStatus && !claiming
+                && i % 99 == 7;
             if (busy) {
                 assignToBusyAgent(task, i / 99);
             }
@@ -532,6 +538,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byWorkedAgentStatus:
     case Shape::byQuietAgentStatus:
     case Shape::byDayBusyAgentStatus:
+    case Shape::byClaimingAgentStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
@@ -1735,6 +1742,18 @@ void PaneSelectByDayBusyAgentStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byDayBusyAgentStatus);
 }
+void PaneSelectByClaimingAgentStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byClaimingAgentStatus);
+}
+void PaneSelectByClaimingAgentStatusTitle(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::title, Shape::byClaimingAgentStatus);
+}
+void PaneSelectByClaimingAgentStatusManual(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::manual, Shape::byClaimingAgentStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1900,6 +1919,18 @@ void PlainSelectByQuietAgentStatusManual(benchmark::State& state)
 void PlainSelectByDayBusyAgentStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byDayBusyAgentStatus);
+}
+void PlainSelectByClaimingAgentStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byClaimingAgentStatus);
+}
+void PlainSelectByClaimingAgentStatusTitle(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::byClaimingAgentStatus);
+}
+void PlainSelectByClaimingAgentStatusManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::byClaimingAgentStatus);
 }
 void PlainSelectByLongLivedAgentStatus(benchmark::State& state)
 {
@@ -2115,6 +2146,12 @@ BENCHMARK(PlainSelectByQuietAgentStatusTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByQuietAgentStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByDayBusyAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByDayBusyAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByClaimingAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByClaimingAgentStatusTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByClaimingAgentStatusManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByClaimingAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByClaimingAgentStatusTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByClaimingAgentStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByVeryLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
@@ -2277,6 +2314,12 @@ int main(int argc, char** argv)
                 "PaneSelectByQuietAgentStatusManual", "PlainSelectByQuietAgentStatusManual"},
             {"100,000 by the status of that agent, 2,500 of its to-dos commented on within the day: first frame",
                 "PaneSelectByDayBusyAgentStatus", "PlainSelectByDayBusyAgentStatus"},
+            {"100,000 by the status of that agent, all but 20 of its to-dos claimed: first frame",
+                "PaneSelectByClaimingAgentStatus", "PlainSelectByClaimingAgentStatus"},
+            {"100,000 by the status of that agent, all but 20 claimed, by title: first frame",
+                "PaneSelectByClaimingAgentStatusTitle", "PlainSelectByClaimingAgentStatusTitle"},
+            {"100,000 by the status of that agent, all but 20 claimed, by hand: first frame",
+                "PaneSelectByClaimingAgentStatusManual", "PlainSelectByClaimingAgentStatusManual"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},

@@ -210,6 +210,37 @@ std::optional<std::vector<TaskRecord>> withTheRest(sql::Handle& h, const QString
     return out;
 }
 
+// Whether the queued among `unclaimed` are read whole before a walk is
+// tried (unclaimedFirstUpTo).
+bool readWholeFirst(const std::optional<QStringList>& unclaimed, const std::optional<ListSort>& sort)
+{
+    return unclaimed && (std::ssize(*unclaimed) <= unclaimedFirstUpTo || inManualOrder(sort));
+}
+
+// The list's agents' queued to-dos that `inSection` keeps (told from the
+// rest), in its order: every one, read whole among those they left
+// unclaimed, where those are few (unclaimedUpTo); else the first `rows`,
+// walked.
+std::optional<std::vector<TaskRecord>> queuedHead(sql::Handle& h, const QString& listID, const QStringList& agents,
+    const std::optional<ListSort>& sort, std::int64_t rows, const HeadKeep& inSection,
+    const std::optional<RowScreen>& screen)
+{
+    const std::optional<QStringList> unclaimed = AssigneeSectionHeads::unclaimedOf(listID, agents, unclaimedUpTo, h);
+    const auto readWhole = [&] {
+        std::vector<TaskRecord> tasks = Store::recordsByID<TaskRecord>(*unclaimed, h);
+        std::sort(tasks.begin(), tasks.end(), inStoreOrder);
+        return keptInOrder(h, std::move(tasks), sort, inSection);
+    };
+    const auto walk
+        = [&] { return AssigneeSectionHeads::head(listID, sort, {{agents, false}}, rows, h, inSection, screen); };
+    if (readWholeFirst(unclaimed, sort)) {
+        std::optional<std::vector<TaskRecord>> queued = readWhole();
+        return queued ? queued : walk();
+    }
+    std::optional<std::vector<TaskRecord>> walked = walk();
+    return walked || !unclaimed ? walked : readWhole();
+}
+
 // The placed to-dos of the working and of the quiet section, in their
 // order, and the ids of both.
 struct Worked {
@@ -309,8 +340,10 @@ std::optional<std::vector<TaskRecord>> manyWorkedStatusHead(sql::Handle& h, cons
         const HeadKeep inSection = [&](const TaskRecord& task) {
             return (!filter || filter(task)) && statuses.sectionOf(task, h) == status;
         };
-        std::optional<std::vector<TaskRecord>> held = AssigneeSectionHeads::head(
-            listID, sort, {{agents, false}}, rows - static_cast<std::int64_t>(out.size()), h, inSection, screen);
+        const std::int64_t left = rows - static_cast<std::int64_t>(out.size());
+        std::optional<std::vector<TaskRecord>> held = status == u"queued"
+            ? queuedHead(h, listID, agents, sort, left, inSection, screen)
+            : AssigneeSectionHeads::head(listID, sort, {{agents, false}}, left, h, inSection, screen);
         if (!held)
             return std::nullopt;
         if (fill(out, std::move(*held), rows))
@@ -346,8 +379,8 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
         return out;
     const HeadKeep queued
         = [&](const TaskRecord& task) { return !worked.ids.contains(task.id) && (!filter || filter(task)); };
-    std::optional<std::vector<TaskRecord>> held = AssigneeSectionHeads::head(
-        listID, sort, {{agents, false}}, rows - static_cast<std::int64_t>(out.size()), h, queued, screen);
+    std::optional<std::vector<TaskRecord>> held
+        = queuedHead(h, listID, agents, sort, rows - static_cast<std::int64_t>(out.size()), queued, screen);
     if (!held)
         return std::nullopt;
     // Short of the rows, the queued are every one the filter keeps.
@@ -451,6 +484,29 @@ SmartListReads::Rows withTheRest(sql::Handle& h, const SmartListReads::Mine& min
     return out;
 }
 
+// The agents' queued to-dos of the smart list, in its order: those but
+// `passedOver` whose id `keeps` keeps (every one when empty), told from the
+// rest. Every one, read whole among those they left unclaimed in every
+// list, where those are few (unclaimedUpTo); else the first `rows`, walked.
+std::optional<SmartListReads::Rows> queuedHead(sql::Handle& h, const SmartListReads::Mine& mine,
+    const SmartListReads::Shape& shape, const QString& today, const QStringList& agents, std::int64_t rows,
+    const QSet<QString>& passedOver, const std::function<bool(const QString& id)>& keeps)
+{
+    const std::optional<QStringList> unclaimed
+        = AssigneeSectionHeads::unclaimedOf(std::nullopt, agents, unclaimedUpTo, h);
+    const auto readWhole = [&] {
+        SmartListReads::Rows queued = SmartListReads::ofIDs(h, mine, shape, today, *unclaimed);
+        std::erase_if(queued.tasks,
+            [&](const TaskRecord& task) { return passedOver.contains(task.id) || (keeps && !keeps(task.id)); });
+        return std::optional(std::move(queued));
+    };
+    if (readWholeFirst(unclaimed, std::nullopt))
+        return readWhole();
+    std::optional<SmartListReads::Rows> walked
+        = SmartListReads::assigneesHead(h, mine, shape, today, {{agents, false}}, rows, passedOver, keeps);
+    return walked || !unclaimed ? walked : readWhole();
+}
+
 // The statuses of the agents' to-dos of the smart list, and the working
 // among them in its order, or as many as fill the rows.
 struct SmartListWorking {
@@ -514,9 +570,11 @@ std::optional<SmartListReads::Rows> manyWorkedSmartListHead(sql::Handle& h, cons
     for (const TaskRecord& task : out.tasks)
         agentsOwn.insert(task.id);
     for (const QString& status : {QStringLiteral("queued"), QStringLiteral("quiet")}) {
-        std::optional<SmartListReads::Rows> held = SmartListReads::assigneesHead(h, mine, shape, today,
-            {{agents, false}}, rows - static_cast<std::int64_t>(out.tasks.size()), {},
-            [&](const QString& id) { return statuses.sectionOf(id, h) == status; });
+        const std::int64_t left = rows - static_cast<std::int64_t>(out.tasks.size());
+        const auto inSection = [&](const QString& id) { return statuses.sectionOf(id, h) == status; };
+        std::optional<SmartListReads::Rows> held = status == u"queued"
+            ? queuedHead(h, mine, shape, today, agents, left, {}, inSection)
+            : SmartListReads::assigneesHead(h, mine, shape, today, {{agents, false}}, left, {}, inSection);
         if (!held)
             return std::nullopt;
         for (const TaskRecord& task : held->tasks)
@@ -547,8 +605,8 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
     SmartListReads::Rows out{{}, marked->order};
     if (fill(out.tasks, std::move(worked.working), rows))
         return out;
-    std::optional<SmartListReads::Rows> queued = SmartListReads::assigneesHead(
-        h, mine, shape, today, {{agents, false}}, rows - static_cast<std::int64_t>(out.tasks.size()), worked.ids);
+    std::optional<SmartListReads::Rows> queued
+        = queuedHead(h, mine, shape, today, agents, rows - static_cast<std::int64_t>(out.tasks.size()), worked.ids, {});
     if (!queued)
         return std::nullopt;
     // Short of the rows, the queued are every one.

@@ -117,6 +117,15 @@ inline constexpr std::int64_t statusesUpTo = 1024;
 // up to this many, only the first of those in the list's order are read so,
 // as many as hold a screenful of the working (up to statusesUpTo).
 inline constexpr std::int64_t dayWalkedUpTo = 4096;
+// Where the agents left no more of their open to-dos unclaimed, a head by
+// agent status reads those whole for its queued section rather than walking
+// the list for them, as a walk for a few passes all of it: up to
+// unclaimedFirstUpTo before any walk, more by hand (whose walk for them
+// seldom ends in time) or once a walk passed its bound. Each read costs
+// about 5 µs, where a walk passing a few thousand of the agents' to-dos
+// costs less.
+inline constexpr std::int64_t unclaimedUpTo = 1024;
+inline constexpr std::int64_t unclaimedFirstUpTo = 256;
 // The same in sections by agent status at `now`, those `filter` keeps (every
 // one when empty), in any sort; none when the list's agents claimed or made
 // something on more than markedUpTo of its open to-dos and may have been at

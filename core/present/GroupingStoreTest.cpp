@@ -550,10 +550,31 @@ TEST_F(GroupingStoreTest, StatusHeadPastThoseWorkedOnIsTheFirstRowsOfTheWholeInS
         {"the same, the rows among those at work", 5000, manyWorked, 30, true},
         {"thousands worked on, a few waiting, then the quiet", 5000,
             [](int i) { return manyWorked(i) == Work::queued && i % 400 != 10 ? Work::quiet : manyWorked(i); }, 120,
-            true, 0, false},
+            true},
         {"thousands worked on, every one quiet, fewer than the rows: then those of no agent", 4400,
             [](int i) { return i % 2 ? Work::nobody : i % 100 == 0 ? Work::madeLongAgo : Work::quiet; }, 2300, true, 0,
             std::nullopt},
+    };
+    expectStatusHeads(cases);
+}
+
+// Where the agent claimed nearly every one of thousands, the few it did not
+// are read whole for the queued: a walk for them passes its bound in every
+// sort. Of a few hundred, only where it did, or by hand.
+TEST_F(GroupingStoreTest, StatusHeadOfAFewWaitingAmongThousandsClaimedIsTheFirstRowsOfTheWhole)
+{
+    const StatusCase cases[] = {
+        {"six thousand claimed long ago, a few waiting or made on before or since", 12'000,
+            [](int i) {
+                return i % 2         ? Work::nobody
+                    : i % 1000 == 0  ? Work::queued
+                    : i % 1000 == 250 ? Work::madeBefore
+                    : i % 1000 == 500 ? Work::madeLongAgo
+                                      : Work::quiet;
+            },
+            120, true},
+        {"six thousand, one in twenty of them waiting: more than a walk of them finds in time", 12'000,
+            [](int i) { return i % 2 ? Work::nobody : i % 40 == 0 ? Work::queued : Work::quiet; }, 400, true},
     };
     expectStatusHeads(cases);
 }

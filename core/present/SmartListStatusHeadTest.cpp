@@ -166,6 +166,42 @@ protected:
         }
         return out;
     }
+
+    // Each case's head in every smart list that shows agents' to-dos is the
+    // whole's first rows in its sections.
+    template <class Cases>
+    void expectHeads(const Cases& cases)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            store.write([](sql::Handle& h) {
+                for (const char* table : {"tasks", "comments", "links", "subtasks"})
+                    h.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+            });
+            fill(c);
+            // The Agents list of the user's agent, and of every member's.
+            const SmartListReads::Shape shapes[] = {{SmartList::All}, {SmartList::Today}, {SmartList::Agents},
+                {SmartList::Agents, false, true}, {SmartList::Starred}};
+            for (const SmartListReads::Shape& shape : shapes) {
+                SCOPED_TRACE(Store::rawValue(shape.list).toStdString() + (shape.everyonesAgents ? ", everyone's" : ""));
+                const std::vector<TaskRecord> tasks = whole(shape);
+                std::int64_t helpers = 0;
+                for (const TaskRecord& t : tasks)
+                    helpers += t.assigneeID == kHelper;
+                const std::optional<SmartListReads::Rows> head = store.read([&](sql::Handle& h) {
+                    return present::smartListSectionsHead(
+                        h, SmartListReads::mineOf(h), shape, Grouping::status, kToday, c.rows, kNow);
+                });
+                // Starred holds few enough of the helper's to read them whole.
+                ASSERT_EQ(head.has_value(),
+                    c.head || helpers <= present::statusesUpTo || std::ranges::count(c.headsToo, shape.list) > 0);
+                if (head) {
+                    EXPECT_EQ(firstRows(head->tasks, c.rows).join(u' ').toStdString(),
+                        firstRows(tasks, c.rows).join(u' ').toStdString());
+                }
+            }
+        }
+    }
 };
 
 TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
@@ -229,35 +265,27 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
             },
             200, false, 1, {SmartList::Today}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        store.write([](sql::Handle& h) {
-            for (const char* table : {"tasks", "comments", "links", "subtasks"})
-                h.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        });
-        fill(c);
-        // The Agents list of the user's agent, and of every member's.
-        const SmartListReads::Shape shapes[] = {{SmartList::All}, {SmartList::Today}, {SmartList::Agents},
-            {SmartList::Agents, false, true}, {SmartList::Starred}};
-        for (const SmartListReads::Shape& shape : shapes) {
-            SCOPED_TRACE(Store::rawValue(shape.list).toStdString() + (shape.everyonesAgents ? ", everyone's" : ""));
-            const std::vector<TaskRecord> tasks = whole(shape);
-            std::int64_t helpers = 0;
-            for (const TaskRecord& t : tasks)
-                helpers += t.assigneeID == kHelper;
-            const std::optional<SmartListReads::Rows> head = store.read([&](sql::Handle& h) {
-                return present::smartListSectionsHead(
-                    h, SmartListReads::mineOf(h), shape, Grouping::status, kToday, c.rows, kNow);
-            });
-            // Starred holds few enough of the helper's to read them whole.
-            ASSERT_EQ(head.has_value(),
-                c.head || helpers <= present::statusesUpTo || std::ranges::count(c.headsToo, shape.list) > 0);
-            if (head) {
-                EXPECT_EQ(firstRows(head->tasks, c.rows).join(u' ').toStdString(),
-                    firstRows(tasks, c.rows).join(u' ').toStdString());
-            }
-        }
-    }
+    expectHeads(cases);
+}
+
+// Where the helper claimed nearly every one of thousands, the few it did not
+// are read whole for the queued: a walk of its to-dos for them passes its
+// bound.
+TEST_F(SmartListStatusHeadTest, AFewWaitingAmongThousandsClaimedGiveTheWholesFirstRows)
+{
+    const Case cases[] = {
+        {"thousands claimed long ago, a few waiting or made on: the quiet follow", 7000,
+            [](int i) {
+                return i % 8 == 0    ? Work::nobody
+                    : i % 900 == 1  ? Work::queued
+                    : i % 900 == 2  ? Work::commentedBefore
+                    : i % 900 == 3  ? Work::subtaskLongAgo
+                    : i % 900 == 4  ? Work::commented
+                                    : Work::claimedLongAgo;
+            },
+            100, true},
+    };
+    expectHeads(cases);
 }
 
 } // namespace

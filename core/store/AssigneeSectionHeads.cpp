@@ -358,6 +358,21 @@ bool isWorked(const QString& taskID, sql::Handle& h)
     return h.queryOne(StoreStatements::isWorked(), {taskID}).has_value();
 }
 
+std::optional<QStringList> unclaimedOf(
+    const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+{
+    sql::Arguments arguments{sql::named(QStringLiteral("assignees"), IDArray(assignees).value()),
+        sql::named(QStringLiteral("rows"), upTo + 1)};
+    if (listID)
+        arguments.add(sql::named(QStringLiteral("list"), *listID));
+    QStringList ids;
+    for (const sql::Row& row : h.query(StoreStatements::unclaimedIDs(listID.has_value()), arguments))
+        ids.push_back(row.text(0));
+    if (ids.size() > upTo)
+        return std::nullopt;
+    return ids;
+}
+
 std::vector<TaskRecord> openHeadPassingOver(
     const QString& listID, const QStringList& passedOver, std::int64_t rows, sql::Handle& h)
 {

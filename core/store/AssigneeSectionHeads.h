@@ -61,6 +61,11 @@ std::optional<QStringList> workedSince(const std::optional<QString>& listID, con
 // Whether the open to-do's assignee claimed or made a comment, link or
 // subtask on it.
 bool isWorked(const QString& taskID, sql::Handle& h);
+// The ids of the open to-dos held by one of `assignees`, in `listID` or in
+// any list, that their assignee did not claim: every queued one is among
+// them. None where they are more than `upTo`.
+std::optional<QStringList> unclaimedOf(
+    const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.

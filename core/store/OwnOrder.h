@@ -18,6 +18,12 @@ inline bool inOwnOrder(const std::optional<ListSort>& sort)
     return word != QStringLiteral("alpha") && word != QStringLiteral("manual") && word != QStringLiteral("recent");
 }
 
+// Whether a list shows in the order its user set by hand.
+inline bool inManualOrder(const std::optional<ListSort>& sort)
+{
+    return sort && sort->sort == QStringLiteral("manual");
+}
+
 // The own order as the database compares texts: by their code points.
 inline bool inStoreOrder(const TaskRecord& a, const TaskRecord& b)
 {

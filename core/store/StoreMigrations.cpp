@@ -800,6 +800,14 @@ void v51ReadableAssignmentTimes(Handle& h)
                    .arg(StoreStatements::assignedInstant())});
 }
 
+// An agent's queued to-dos are among those it did not claim: where it
+// claims nearly every one, these few are found without a walk of its others.
+void v52OpenUnclaimedTasksIndex(Handle& h)
+{
+    h.execute(QStringLiteral("CREATE INDEX tasks_open_unclaimed_on_assignee_id ON tasks (assignee_id, list_id, id) "
+                             "WHERE completed = 0 AND assignee_id IS NOT NULL AND agent_claimed IS NOT 1"));
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -856,6 +864,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v49 title keys"), v49TitleKeys);
     m.add(QStringLiteral("v50 recent work indexes"), v50RecentWorkIndexes);
     m.add(QStringLiteral("v51 readable assignment times"), v51ReadableAssignmentTimes);
+    m.add(QStringLiteral("v52 open unclaimed tasks index"), v52OpenUnclaimedTasksIndex);
     return m;
 }
 

@@ -71,6 +71,7 @@ const QStringList allSteps{
     "v49 title keys",
     "v50 recent work indexes",
     "v51 readable assignment times",
+    "v52 open unclaimed tasks index",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -204,6 +205,7 @@ const QStringList expectedIndexes{
     "tasks_open_on_list_id_title ON tasks (list_id, title, id, due_date)",
     "tasks_open_outside_ascii_on_list_id_title_key ON tasks (list_id, title_key, id, due_date, completed)",
     "tasks_open_starred_on_list_id ON tasks (list_id, completed, starred)",
+    "tasks_open_unclaimed_on_assignee_id ON tasks (assignee_id, list_id, id)",
     "users_on_owner_id ON users (owner_id)",
     "worked_tasks_on_assignee_id_list_id ON worked_tasks (assignee_id, list_id)",
 };

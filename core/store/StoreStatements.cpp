@@ -726,6 +726,17 @@ const QString& isWorked()
     return text;
 }
 
+const QString& unclaimedIDs(bool ofList)
+{
+    static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
+        return QStringLiteral("SELECT id FROM tasks INDEXED BY tasks_open_unclaimed_on_assignee_id WHERE assignee_id IN "
+                              "(SELECT value FROM json_each(:assignees)) AND completed = 0 AND assignee_id IS NOT NULL "
+                              "AND agent_claimed IS NOT 1%1 LIMIT :rows")
+            .arg(list ? QStringLiteral(" AND list_id = :list") : QString());
+    });
+    return texts.at(ofList ? 1 : 0);
+}
+
 namespace {
 
 // A statement of each smart list's rows but the Agents list's, whose

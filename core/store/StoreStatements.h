@@ -228,6 +228,10 @@ const QString& madeSince(int table);
 const QString& claimedAssignedSince(bool ofList);
 // Whether their assignee worked on the open to-do: ? = its id.
 const QString& isWorked();
+// The ids of the open to-dos held by one of the JSON array :assignees that
+// their assignee did not claim, in no order, no more than :rows: in any
+// list, or `ofList` in :list.
+const QString& unclaimedIDs(bool ofList);
 // The ids among the JSON array :ids of the open to-dos held by one of the
 // JSON array :assignees that their assignee worked on: in any list, or
 // `ofList` in :list.
