@@ -365,6 +365,9 @@ std::optional<QStringList> unclaimedOf(
         sql::named(QStringLiteral("rows"), upTo + 1)};
     if (listID)
         arguments.add(sql::named(QStringLiteral("list"), *listID));
+    // Counted first, as most agents leave far more unclaimed than the bound.
+    if (h.queryOne(StoreStatements::unclaimedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
+        return std::nullopt;
     QStringList ids;
     for (const sql::Row& row : h.query(StoreStatements::unclaimedIDs(listID.has_value()), arguments))
         ids.push_back(row.text(0));

@@ -726,13 +726,29 @@ const QString& isWorked()
     return text;
 }
 
+namespace {
+
+QString unclaimedOfAssignees(bool ofList, const QString& what)
+{
+    return QStringLiteral("SELECT %1 FROM tasks INDEXED BY tasks_open_unclaimed_on_assignee_id WHERE assignee_id IN "
+                          "(SELECT value FROM json_each(:assignees)) AND completed = 0 AND assignee_id IS NOT NULL "
+                          "AND agent_claimed IS NOT 1%2 LIMIT :rows")
+        .arg(what, ofList ? QStringLiteral(" AND list_id = :list") : QString());
+}
+
+} // namespace
+
 const QString& unclaimedIDs(bool ofList)
 {
+    static const std::array<QString, 2> texts
+        = inAnyListOrOne([](bool list) { return unclaimedOfAssignees(list, QStringLiteral("id")); });
+    return texts.at(ofList ? 1 : 0);
+}
+
+const QString& unclaimedCountUpTo(bool ofList)
+{
     static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
-        return QStringLiteral("SELECT id FROM tasks INDEXED BY tasks_open_unclaimed_on_assignee_id WHERE assignee_id IN "
-                              "(SELECT value FROM json_each(:assignees)) AND completed = 0 AND assignee_id IS NOT NULL "
-                              "AND agent_claimed IS NOT 1%1 LIMIT :rows")
-            .arg(list ? QStringLiteral(" AND list_id = :list") : QString());
+        return QStringLiteral("SELECT count(*) FROM (%1)").arg(unclaimedOfAssignees(list, QStringLiteral("1")));
     });
     return texts.at(ofList ? 1 : 0);
 }

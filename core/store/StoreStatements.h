@@ -232,6 +232,8 @@ const QString& isWorked();
 // their assignee did not claim, in no order, no more than :rows: in any
 // list, or `ofList` in :list.
 const QString& unclaimedIDs(bool ofList);
+// How many of those there are, counted no further than :rows.
+const QString& unclaimedCountUpTo(bool ofList);
 // The ids among the JSON array :ids of the open to-dos held by one of the
 // JSON array :assignees that their assignee worked on: in any list, or
 // `ofList` in :list.
