@@ -507,7 +507,14 @@ void GroupingStoreTest::expectStatusHeads(const Cases& cases)
     }
 }
 
-TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
+// The heads by agent status, each fixture its own suite so that their long
+// cases run beside the others.
+class GroupingStoreStatusTest : public GroupingStoreTest {};
+// Those of an agent busy on thousands: claiming nearly all of them, or at
+// work on more within the day than are read with their acts.
+class GroupingStoreBusyAgentTest : public GroupingStoreTest {};
+
+TEST_F(GroupingStoreStatusTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
 {
     const StatusCase cases[] = {
         {"a few in each status among people's and nobody's, done to-dos among them", 300,
@@ -543,7 +550,7 @@ TEST_F(GroupingStoreTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
 }
 
 // Where the agent worked on more of them than are read with their acts.
-TEST_F(GroupingStoreTest, StatusHeadPastThoseWorkedOnIsTheFirstRowsOfTheWholeInSections)
+TEST_F(GroupingStoreStatusTest, StatusHeadPastThoseWorkedOnIsTheFirstRowsOfTheWholeInSections)
 {
     const StatusCase cases[] = {
         {"thousands worked on, long quiet, a few at work of every kind, more waiting", 5000, manyWorked, 120, true},
@@ -561,7 +568,7 @@ TEST_F(GroupingStoreTest, StatusHeadPastThoseWorkedOnIsTheFirstRowsOfTheWholeInS
 // Where the agent claimed nearly every one of thousands, the few it did not
 // are read whole for the queued: a walk for them passes its bound in every
 // sort. Of a few hundred, only where it did, or by hand.
-TEST_F(GroupingStoreTest, StatusHeadOfAFewWaitingAmongThousandsClaimedIsTheFirstRowsOfTheWhole)
+TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfAFewWaitingAmongThousandsClaimedIsTheFirstRowsOfTheWhole)
 {
     const StatusCase cases[] = {
         {"six thousand claimed long ago, a few waiting or made on before or since", 12'000,
@@ -581,7 +588,7 @@ TEST_F(GroupingStoreTest, StatusHeadOfAFewWaitingAmongThousandsClaimedIsTheFirst
 
 // Where the agent may have been at more of them within the day than are read
 // with their acts, the first of those in the list's order are.
-TEST_F(GroupingStoreTest, StatusHeadOfTheDaysWorkIsTheFirstRowsOfTheWholeInSections)
+TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfTheDaysWorkIsTheFirstRowsOfTheWholeInSections)
 {
     const StatusCase cases[] = {
         {"more of them at work than are read: the first of them", 2600,
