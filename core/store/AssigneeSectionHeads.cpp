@@ -279,13 +279,24 @@ std::optional<std::vector<TaskRecord>> markedOfAssignees(
     return out;
 }
 
-std::optional<std::vector<std::int64_t>> markedRows(
-    const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+namespace {
+
+// :assignees, :rows one past `upTo`, and :list where there is one.
+sql::Arguments assigneesBound(const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo)
 {
     sql::Arguments arguments{sql::named(QStringLiteral("assignees"), IDArray(assignees).value()),
         sql::named(QStringLiteral("rows"), upTo + 1)};
     if (listID)
         arguments.add(sql::named(QStringLiteral("list"), *listID));
+    return arguments;
+}
+
+} // namespace
+
+std::optional<std::vector<std::int64_t>> markedRows(
+    const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+{
+    const sql::Arguments arguments = assigneesBound(listID, assignees, upTo);
     // Counted first off the worked to-dos' index: reading them finds each
     // one's row, which past the bound is spent for nothing.
     if (h.queryOne(StoreStatements::workedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
@@ -293,8 +304,6 @@ std::optional<std::vector<std::int64_t>> markedRows(
     std::vector<std::int64_t> out;
     for (const sql::Row& row : h.query(StoreStatements::workedRows(listID.has_value()), arguments))
         out.push_back(row.integer(0));
-    if (static_cast<std::int64_t>(out.size()) > upTo)
-        return std::nullopt;
     // In the table's order, its pages are read each once, in turn.
     std::sort(out.begin(), out.end());
     return out;
@@ -361,18 +370,13 @@ bool isWorked(const QString& taskID, sql::Handle& h)
 std::optional<QStringList> unclaimedOf(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
 {
-    sql::Arguments arguments{sql::named(QStringLiteral("assignees"), IDArray(assignees).value()),
-        sql::named(QStringLiteral("rows"), upTo + 1)};
-    if (listID)
-        arguments.add(sql::named(QStringLiteral("list"), *listID));
+    const sql::Arguments arguments = assigneesBound(listID, assignees, upTo);
     // Counted first, as most agents leave far more unclaimed than the bound.
     if (h.queryOne(StoreStatements::unclaimedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
         return std::nullopt;
     QStringList ids;
     for (const sql::Row& row : h.query(StoreStatements::unclaimedIDs(listID.has_value()), arguments))
         ids.push_back(row.text(0));
-    if (ids.size() > upTo)
-        return std::nullopt;
     return ids;
 }
 
