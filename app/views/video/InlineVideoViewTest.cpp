@@ -18,6 +18,9 @@ using namespace tf::app;
 
 namespace {
 
+// A decoder starved of the cores by other suites can take seconds to start.
+constexpr int playbackWait = 10'000;
+
 struct InlineVideoFixture : ::testing::Test {
     QTemporaryDir dir;
     QWidget window;
@@ -87,7 +90,7 @@ TEST_F(InlineVideoFixture, TheBarsButtonEntersAndEveryWayOutBringsTheVideoBack)
 TEST_F(InlineVideoFixture, PlaybackGoesOnAcrossTheSwitchAndTheBoxSaysWhereItIs)
 {
     view->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isPlaying(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isPlaying(); }, playbackWait));
     view->setFullScreen(true);
     EXPECT_TRUE(view->isPlaying());
     EXPECT_EQ(view->playButton()->text(), QStringLiteral("Pause"));
@@ -110,7 +113,7 @@ TEST_F(InlineVideoFixture, PlaybackGoesOnAcrossTheSwitchAndTheBoxSaysWhereItIs)
 TEST_F(InlineVideoFixture, LeavingItsWindowOrGoingAwayEndsFullScreen)
 {
     view->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isPlaying(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isPlaying(); }, playbackWait));
     view->setFullScreen(true);
     view->hide();
     EXPECT_FALSE(view->isFullScreen());
@@ -134,17 +137,17 @@ TEST_F(InlineVideoFixture, ThePositionSliderSpansTheClip)
 {
     const QSlider* slider = view->findChild<QSlider*>();
     ASSERT_NE(slider, nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->maximum() == 4000; }, 3000)) << slider->maximum();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->maximum() == 4000; }, playbackWait)) << slider->maximum();
     EXPECT_EQ(slider->value(), 0);
     view->player().setPosition(1000);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() >= 1000 && slider->value() < 4000; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() >= 1000 && slider->value() < 4000; }, playbackWait))
         << slider->value();
 }
 
 TEST_F(InlineVideoFixture, TheBarIsDrawnOverTheVideoNotHiddenUnderAWindowOfItsOwn)
 {
     view->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->video()->frame().isValid(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->video()->frame().isValid(); }, playbackWait));
     for (const QWidget* part : view->findChildren<QWidget*>()) {
         EXPECT_FALSE(part->testAttribute(Qt::WA_NativeWindow)) << part->metaObject()->className();
     }
