@@ -140,10 +140,10 @@ struct Large {
     // `agentEvery`: every so many to-dos the user's own agent's; none at 0.
     // `doneComments`: the agent also commented so many times on each of its
     // done to-dos. `claimedLongAgo`: it claimed three in four of its open
-    // ones three days ago. `busyToday`: it also commented an hour ago on
-    // one in eight of its open ones. `claimingAll`: it claimed all but one
+    // ones three days ago. `commentedEvery`: it also commented an hour ago
+    // on one in so many of its open ones; none at 0. `claimingAll`: it claimed all but one
     // in a thousand of its open ones three days ago.
-    explicit Large(int agentEvery = 0, int doneComments = 0, bool claimedLongAgo = false, bool busyToday = false,
+    explicit Large(int agentEvery = 0, int doneComments = 0, bool claimedLongAgo = false, int commentedEvery = 0,
         bool claimingAll = false)
     {
         testing::LargeAccount::fill(*store);
@@ -156,8 +156,8 @@ struct Large {
         if (claimedLongAgo || claimingAll) {
             claimAllBut(claimingAll ? 1000 : 4, clock.now().addDays(-3));
         }
-        if (busyToday) {
-            commentOnOneInEight(clock.now().addSecs(-3600));
+        if (commentedEvery > 0) {
+            commentOnOneIn(commentedEvery, clock.now().addSecs(-3600));
         }
         raw = std::make_unique<bench::RawStoreReader>(dir.filePath(QStringLiteral("store.sqlite")));
     }
@@ -202,11 +202,13 @@ struct Large {
         });
     }
 
-    void commentOnOneInEight(const QDateTime& at)
+    void commentOnOneIn(int every, const QDateTime& at)
     {
         store->write([&](sql::Handle& h) {
-            const std::vector<sql::Row> open = h.query(QStringLiteral(
-                "SELECT id, list_id FROM tasks WHERE assignee_id = 'ag-1' AND completed = 0 AND rowid % 8 = 3"));
+            const std::vector<sql::Row> open = h.query(QStringLiteral("SELECT id, list_id FROM tasks WHERE "
+                                                                      "assignee_id = 'ag-1' AND completed = 0 AND "
+                                                                      "rowid % ? = ?"),
+                {every, 3 % every});
             for (const sql::Row& task : open)
                 agentComments(h, task, at, QStringLiteral("Looking"));
         });
@@ -278,7 +280,15 @@ Large& workedAgentAccount()
 // open to-dos within the day: more at work than a head reads with their acts.
 Large& dayBusyAgentAccount()
 {
-    static Large shared(5, 0, true, true);
+    static Large shared(5, 0, true, 8);
+    return shared;
+}
+
+// The same with one in two commented on: more of the day than are told
+// apart.
+Large& dayBusierAgentAccount()
+{
+    static Large shared(5, 0, true, 2);
     return shared;
 }
 
@@ -286,7 +296,7 @@ Large& dayBusyAgentAccount()
 // days ago: fewer waiting than a screenful.
 Large& claimingAgentAccount()
 {
-    static Large shared(5, 0, false, false, true);
+    static Large shared(5, 0, false, 0, true);
     return shared;
 }
 
@@ -718,6 +728,10 @@ BENCHMARK_CAPTURE(FirstFrame, agentsDayBusy, SmartList::Agents, Grouping::status
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByStatusDayBusy, SmartList::All, Grouping::status, dayBusyAgentAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, agentsDayBusier, SmartList::Agents, Grouping::status, dayBusierAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(FirstFrame, allByStatusDayBusier, SmartList::All, Grouping::status, dayBusierAgentAccount)
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, agentsClaiming, SmartList::Agents, Grouping::status, claimingAgentAccount)
     ->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK_CAPTURE(FirstFrame, allByStatusClaiming, SmartList::All, Grouping::status, claimingAgentAccount)
@@ -740,6 +754,7 @@ int main(int argc, char** argv)
     veryLongLivedAgentAccount();
     workedAgentAccount();
     dayBusyAgentAccount();
+    dayBusierAgentAccount();
     claimingAgentAccount();
     fewAgentsAccount();
     tf::bench::RatioReporter reporter("shown to-dos and title / the bare store read of the list",
@@ -777,6 +792,10 @@ int main(int argc, char** argv)
                 "FirstFrame/agentsDayBusy", "RawHead/all"},
             {"All by agent status, one in eight of the agent's open ones commented on within the day, first frame",
                 "FirstFrame/allByStatusDayBusy", "RawHead/all"},
+            {"Agents by agent status, one in two of its open ones commented on within the day, first frame",
+                "FirstFrame/agentsDayBusier", "RawHead/all"},
+            {"All by agent status, one in two of the agent's open ones commented on within the day, first frame",
+                "FirstFrame/allByStatusDayBusier", "RawHead/all"},
             {"Agents by agent status, all but a few of its open ones claimed long ago, first frame",
                 "FirstFrame/agentsClaiming", "RawHead/all"},
             {"All by agent status, all but a few of the agent's open ones claimed long ago, first frame",

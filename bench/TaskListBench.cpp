@@ -213,6 +213,9 @@ enum class Shape {
     // The same, and one in eight of its to-dos commented on an hour ago:
     // more at work than a head reads with their acts.
     byDayBusyAgentStatus,
+    // The same with half of its to-dos commented on an hour ago: more of the
+    // day than are told apart.
+    byDayBusierAgentStatus,
     // The quiet one's, its agent having claimed all but 20 of its to-dos:
     // fewer queued than a screenful.
     byClaimingAgentStatus,
@@ -278,8 +281,8 @@ bool byAgentStatus(Shape shape)
     return shape == Shape::byStatus || shape == Shape::byBusyStatus || shape == Shape::byManyAgentsStatus
         || shape == Shape::byLongLivedAgentStatus || shape == Shape::byVeryLongLivedAgentStatus
         || shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
-        || shape == Shape::byDayBusyAgentStatus || shape == Shape::byClaimingAgentStatus
-        || shape == Shape::filteredByStatus;
+        || shape == Shape::byDayBusyAgentStatus || shape == Shape::byDayBusierAgentStatus
+        || shape == Shape::byClaimingAgentStatus || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -425,7 +428,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                                                                             : 0;
             const bool claiming = shape == Shape::byClaimingAgentStatus;
             const bool worked = shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
-                || shape == Shape::byDayBusyAgentStatus || claiming;
+                || shape == Shape::byDayBusyAgentStatus || shape == Shape::byDayBusierAgentStatus || claiming;
             const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0 || worked;
             if (manyAgents && i % 5 == 2) {
                 task.assigneeID = agent;
@@ -454,7 +457,9 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             if (busy) {
                 makeActs(h, task, i / 99);
             }
-            if (shape == Shape::byDayBusyAgentStatus && task.assigneeID == agent && i % 40 == 12) {
+            const bool ofTheDay = (shape == Shape::byDayBusyAgentStatus && i % 40 == 12)
+                || (shape == Shape::byDayBusierAgentStatus && i % 10 == 2);
+            if (ofTheDay && task.assigneeID == agent) {
                 CommentRecord made = tf::testing::makeComment(
                     UUIDv7::generate(QDateTime::currentDateTimeUtc().addSecs(-3600)), task.id, task.listID);
                 made.authorID = agent;
@@ -538,6 +543,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byWorkedAgentStatus:
     case Shape::byQuietAgentStatus:
     case Shape::byDayBusyAgentStatus:
+    case Shape::byDayBusierAgentStatus:
     case Shape::byClaimingAgentStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
@@ -1742,6 +1748,10 @@ void PaneSelectByDayBusyAgentStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byDayBusyAgentStatus);
 }
+void PaneSelectByDayBusierAgentStatus(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::own, Shape::byDayBusierAgentStatus);
+}
 void PaneSelectByClaimingAgentStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byClaimingAgentStatus);
@@ -1919,6 +1929,10 @@ void PlainSelectByQuietAgentStatusManual(benchmark::State& state)
 void PlainSelectByDayBusyAgentStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byDayBusyAgentStatus);
+}
+void PlainSelectByDayBusierAgentStatus(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::own, Shape::byDayBusierAgentStatus);
 }
 void PlainSelectByClaimingAgentStatus(benchmark::State& state)
 {
@@ -2146,6 +2160,8 @@ BENCHMARK(PlainSelectByQuietAgentStatusTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByQuietAgentStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByDayBusyAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByDayBusyAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByDayBusierAgentStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByDayBusierAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByClaimingAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByClaimingAgentStatusTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByClaimingAgentStatusManual)->Unit(benchmark::kMillisecond);
@@ -2314,6 +2330,8 @@ int main(int argc, char** argv)
                 "PaneSelectByQuietAgentStatusManual", "PlainSelectByQuietAgentStatusManual"},
             {"100,000 by the status of that agent, 2,500 of its to-dos commented on within the day: first frame",
                 "PaneSelectByDayBusyAgentStatus", "PlainSelectByDayBusyAgentStatus"},
+            {"100,000 by the status of that agent, 10,000 of its to-dos commented on within the day: first frame",
+                "PaneSelectByDayBusierAgentStatus", "PlainSelectByDayBusierAgentStatus"},
             {"100,000 by the status of that agent, all but 20 of its to-dos claimed: first frame",
                 "PaneSelectByClaimingAgentStatus", "PlainSelectByClaimingAgentStatus"},
             {"100,000 by the status of that agent, all but 20 claimed, by title: first frame",

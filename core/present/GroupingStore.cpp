@@ -281,16 +281,17 @@ std::vector<std::int64_t> toldOfTheDay(std::int64_t rows)
 }
 
 // ListWorking of `late`, the ids of the list's open to-dos its agents may
-// have been at within the day, which alone can be working. Where they are
-// more than statusesUpTo, only the first in the list's order are read with
-// their acts (toldOfTheDay); none where those hold fewer of the working
-// than the rows and are not all of them.
+// have been at within the day, which alone can be working (none where they
+// were at too many to tell). Where they are more than statusesUpTo, or not
+// told, only the first of the agents' to-dos in the list's order are read
+// with their acts (toldOfTheDay), of the day where told; none where those
+// hold fewer of the working than the rows and are not all of them.
 std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, const QStringList& agents,
-    const QStringList& late, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now,
-    const HeadKeep& filter, const std::optional<RowScreen>& screen)
+    const std::optional<QStringList>& late, const std::optional<ListSort>& sort, std::int64_t rows,
+    const QDateTime& now, const HeadKeep& filter, const std::optional<RowScreen>& screen)
 {
-    if (late.size() <= statusesUpTo) {
-        std::vector<TaskRecord> lateRows = Store::recordsByID<TaskRecord>(late, h);
+    if (late && late->size() <= statusesUpTo) {
+        std::vector<TaskRecord> lateRows = Store::recordsByID<TaskRecord>(*late, h);
         std::sort(lateRows.begin(), lateRows.end(), inStoreOrder);
         WorkedStatuses statuses = WorkedStatuses::of(h, agents, now, std::move(lateRows));
         std::optional<std::vector<TaskRecord>> working = keptInOrder(h, statuses.takeWorking(), sort, filter);
@@ -298,10 +299,13 @@ std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, 
             return std::nullopt;
         return ListWorking{std::move(statuses), std::move(*working)};
     }
-    const QSet<QString> lateIDs(late.begin(), late.end());
-    const HeadKeep ofTheDay
-        = [&](const TaskRecord& task) { return lateIDs.contains(task.id) && (!filter || filter(task)); };
-    const RowScreen among = screen ? screen->alsoMeeting(RowScreen::ofIDs(late)) : RowScreen::ofIDs(late);
+    const QSet<QString> lateIDs = late ? QSet<QString>(late->begin(), late->end()) : QSet<QString>();
+    const HeadKeep ofTheDay = [&](const TaskRecord& task) {
+        return (!late || lateIDs.contains(task.id)) && (!filter || filter(task));
+    };
+    const std::optional<RowScreen> among = !late ? screen
+        : screen                                 ? screen->alsoMeeting(RowScreen::ofIDs(*late))
+                                                 : RowScreen::ofIDs(*late);
     for (const std::int64_t told : toldOfTheDay(rows)) {
         std::optional<std::vector<TaskRecord>> first
             = AssigneeSectionHeads::head(listID, sort, {{agents, false}}, told, h, ofTheDay, among);
@@ -318,7 +322,8 @@ std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, 
 
 // The list's first `rows` by agent status where its agents worked on too
 // many of its open to-dos to read with their acts: those they may have been
-// at within the day read so (workingOfList), the working among them first;
+// at within the day read so (workingOfList), or the first of them all where
+// those are too many to tell, the working among them first;
 // then the queued and the quiet, each walked in the list's order, each
 // walked to-do's section told apart (WorkedStatuses); the last, of no
 // agent's status, walked past them.
@@ -327,9 +332,7 @@ std::optional<std::vector<TaskRecord>> manyWorkedStatusHead(sql::Handle& h, cons
     const HeadKeep& filter, const std::optional<RowScreen>& screen)
 {
     const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, listID, agents, now, dayWalkedUpTo);
-    if (!late)
-        return std::nullopt;
-    std::optional<ListWorking> first = workingOfList(h, listID, agents, *late, sort, rows, now, filter, screen);
+    std::optional<ListWorking> first = workingOfList(h, listID, agents, late, sort, rows, now, filter, screen);
     if (!first)
         return std::nullopt;
     WorkedStatuses& statuses = first->statuses;
@@ -518,18 +521,19 @@ struct SmartListWorking {
 // list they may have been at within the day, as workingOfList tells a
 // list's.
 std::optional<SmartListWorking> workingOfSmartList(sql::Handle& h, const SmartListReads::Mine& mine,
-    const SmartListReads::Shape& shape, const QStringList& agents, const QStringList& late, const QString& today,
-    std::int64_t rows, const QDateTime& now)
+    const SmartListReads::Shape& shape, const QStringList& agents, const std::optional<QStringList>& late,
+    const QString& today, std::int64_t rows, const QDateTime& now)
 {
-    if (late.size() <= statusesUpTo) {
+    if (late && late->size() <= statusesUpTo) {
         // Only the smart list's own are read, in its order.
-        SmartListReads::Rows read = SmartListReads::ofIDs(h, mine, shape, today, late);
+        SmartListReads::Rows read = SmartListReads::ofIDs(h, mine, shape, today, *late);
         SmartListWorking out{WorkedStatuses::of(h, agents, now, std::move(read.tasks)), {{}, std::move(read.order)}};
         out.working.tasks = out.statuses.takeWorking();
         return out;
     }
-    const QSet<QString> lateIDs(late.begin(), late.end());
-    const auto ofTheDay = [&](const QString& id) { return lateIDs.contains(id); };
+    const QSet<QString> lateIDs = late ? QSet<QString>(late->begin(), late->end()) : QSet<QString>();
+    const std::function<bool(const QString& id)> ofTheDay
+        = late ? std::function([&](const QString& id) { return lateIDs.contains(id); }) : nullptr;
     for (const std::int64_t told : toldOfTheDay(rows)) {
         std::optional<SmartListReads::Rows> first
             = SmartListReads::assigneesHead(h, mine, shape, today, {{agents, false}}, told, {}, ofTheDay);
@@ -555,9 +559,7 @@ std::optional<SmartListReads::Rows> manyWorkedSmartListHead(sql::Handle& h, cons
     std::int64_t rows, const QDateTime& now)
 {
     const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, std::nullopt, agents, now, dayWalkedUpTo);
-    if (!late)
-        return std::nullopt;
-    std::optional<SmartListWorking> first = workingOfSmartList(h, mine, shape, agents, *late, today, rows, now);
+    std::optional<SmartListWorking> first = workingOfSmartList(h, mine, shape, agents, late, today, rows, now);
     if (!first)
         return std::nullopt;
     WorkedStatuses& statuses = first->statuses;

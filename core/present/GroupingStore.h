@@ -115,7 +115,9 @@ inline constexpr std::int64_t markedUpTo = 2'000;
 inline constexpr std::int64_t statusesUpTo = 1024;
 // Where the agents may have been at more than statusesUpTo within the day,
 // up to this many, only the first of those in the list's order are read so,
-// as many as hold a screenful of the working (up to statusesUpTo).
+// as many as hold a screenful of the working (up to statusesUpTo). Past it,
+// too many to tell apart, the first of all their open to-dos in its order
+// are, up to statusesUpTo.
 inline constexpr std::int64_t dayWalkedUpTo = 4096;
 // Where the agents left no more of their open to-dos unclaimed, a head by
 // agent status reads those whole for its queued section rather than walking
@@ -129,10 +131,10 @@ inline constexpr std::int64_t unclaimedFirstUpTo = 256;
 // The same in sections by agent status at `now`, those `filter` keeps (every
 // one when empty), in any sort; none when the list's agents claimed or made
 // something on more than markedUpTo of its open to-dos and may have been at
-// more than dayWalkedUpTo of them within the day, or at more than
-// statusesUpTo of which the first statusesUpTo in its order hold too few of
-// the working for the rows, or where a walk of a section or a frame would
-// not hold the sort's read.
+// more than statusesUpTo of them within the day, of which the first
+// statusesUpTo in its order hold too few of the working for the rows (of all
+// their open to-dos, past dayWalkedUpTo), or where a walk of a section or a
+// frame would not hold the sort's read.
 std::optional<std::vector<TaskRecord>> statusSectionsHead(sql::Handle& h, const QString& listID,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter = {},
     const std::optional<RowScreen>& screen = std::nullopt);

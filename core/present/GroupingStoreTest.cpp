@@ -609,6 +609,22 @@ TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfTheDaysWorkIsTheFirstRowsOfTheWho
     expectStatusHeads(cases);
 }
 
+// Where they may have been at more within the day than can be told apart,
+// or made more since than are counted, the first of all the agent's to-dos
+// in the list's order are read with their acts.
+TEST_F(GroupingStoreBusyAgentTest, StatusHeadPastWhatTheDayCanTellIsTheFirstOfTheAgentsToDos)
+{
+    const StatusCase cases[] = {
+        {"more of them of the day than can be told, one in three at work", 10'000,
+            [](int i) { return i % 2 ? Work::nobody : i % 3 == 0 ? Work::working : Work::madeBeforeLately; }, 30,
+            true, 0, std::nullopt},
+        {"thousands claimed, half at work, and more made on a done to-do since than are counted", 5000,
+            [](int i) { return i % 2 ? Work::nobody : i % 4 == 0 ? Work::working : Work::quiet; }, 30, true, 17'000,
+            std::nullopt},
+    };
+    expectStatusHeads(cases);
+}
+
 struct TagCase {
     const char* what;
     int count;

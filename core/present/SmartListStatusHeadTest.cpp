@@ -268,6 +268,21 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
     expectHeads(cases);
 }
 
+// Where the helper may have been at more within the day than can be told
+// apart, or made more since than are counted, the first of all its to-dos in
+// the list's order are read with their acts.
+TEST_F(SmartListStatusHeadTest, MoreOfTheDayThanCanBeToldGiveTheWholesFirstRows)
+{
+    const Case cases[] = {
+        {"more of them of the day than can be told, one in five at work", 7000,
+            [](int i) { return i % 4 == 0 ? Work::nobody : i % 5 == 0 ? Work::commented : Work::commentedBefore; },
+            100, true},
+        {"thousands at work, and more made on a done to-do since than are counted", 5000,
+            [](int i) { return i % 4 ? Work::commented : Work::nobody; }, 100, true, 17'000},
+    };
+    expectHeads(cases);
+}
+
 // Where the helper claimed nearly every one of thousands, the few it did not
 // are read whole for the queued: a walk of its to-dos for them passes its
 // bound.

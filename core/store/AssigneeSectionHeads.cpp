@@ -336,26 +336,27 @@ std::optional<QStringList> workedSince(const std::optional<QString>& listID, con
     // Whole seconds, as the assignments' times are read.
     const QString assignedSince = since.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString held = IDArray(assignees).value();
-    // The acts of the day may be mostly on done to-dos or in other lists:
-    // their ids alone are read, up to a few times more than those kept.
-    const std::int64_t actsUpTo = 4 * upTo;
-    QSet<QString> acted;
+    // The acts of the day may be mostly on done to-dos or in other lists,
+    // each then sought in vain: they are counted first, up to a few times
+    // more than those kept.
+    std::int64_t actsLeft = 4 * upTo;
     for (int table = 0; table < std::ssize(StoreStatements::actTables()); ++table) {
         const sql::Arguments arguments{sql::named(QStringLiteral("assignees"), held),
-            sql::named(QStringLiteral("rows"), actsUpTo + 1), sql::named(QStringLiteral("since"), made)};
-        if (!idsUpTo(StoreStatements::madeSince(table), arguments, actsUpTo, acted, h))
+            sql::named(QStringLiteral("rows"), actsLeft + 1), sql::named(QStringLiteral("since"), made)};
+        actsLeft -= h.queryOne(StoreStatements::madeCountUpTo(table), arguments)->integer(0);
+        if (actsLeft < 0)
             return std::nullopt;
     }
-    sql::Arguments among{sql::named(QStringLiteral("ids"), IDArray(QStringList(acted.begin(), acted.end())).value()),
-        sql::named(QStringLiteral("assignees"), held)};
+    sql::Arguments acted{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
+        sql::named(QStringLiteral("since"), made)};
     sql::Arguments assigned{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
         sql::named(QStringLiteral("since"), assignedSince)};
     if (listID) {
-        among.add(sql::named(QStringLiteral("list"), *listID));
+        acted.add(sql::named(QStringLiteral("list"), *listID));
         assigned.add(sql::named(QStringLiteral("list"), *listID));
     }
     QSet<QString> ids;
-    if (!idsUpTo(StoreStatements::workedAmong(listID.has_value()), among, upTo, ids, h)
+    if (!idsUpTo(StoreStatements::workedSince(listID.has_value()), acted, upTo, ids, h)
         || !idsUpTo(StoreStatements::claimedAssignedSince(listID.has_value()), assigned, upTo, ids, h)
         || static_cast<std::int64_t>(ids.size()) > upTo)
         return std::nullopt;

@@ -472,14 +472,17 @@ TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
     const sql::Named rows = sql::named(QStringLiteral("rows"), 1);
     const char* const acts[][2]
         = {{"comments", "author_id"}, {"links", "created_by_id"}, {"subtasks", "created_by_id"}};
+    const sql::Named since = sql::named(QStringLiteral("since"), QStringLiteral("0190ABCDEF01"));
+    const QString made = plan(StoreStatements::workedSince(true),
+        {assignees, rows, since, sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
+                             .join(QLatin1Char('\n'));
     for (int table = 0; table < 3; ++table) {
         SCOPED_TRACE(acts[table][0]);
-        const QString shown = plan(StoreStatements::madeSince(table),
-            {assignees, rows, sql::named(QStringLiteral("since"), QStringLiteral("0190ABCDEF01"))})
-                                  .join(QLatin1Char('\n'));
-        EXPECT_TRUE(shown.contains(QStringLiteral("SEARCH %1 USING INDEX %1_on_%2_made_at (%2=? AND <expr>>?)")
-                                       .arg(QLatin1String(acts[table][0]), QLatin1String(acts[table][1]))))
-            << shown.toStdString();
+        const QString counted = plan(StoreStatements::madeCountUpTo(table), {assignees, rows, since}).join(u'\n');
+        const QString index = QStringLiteral("SEARCH %1 USING INDEX %1_on_%2_made_at (%2=? AND <expr>>?)")
+                                  .arg(QLatin1String(acts[table][0]), QLatin1String(acts[table][1]));
+        EXPECT_TRUE(counted.contains(index)) << counted.toStdString();
+        EXPECT_TRUE(made.contains(index)) << made.toStdString();
     }
     const QString assigned = plan(StoreStatements::claimedAssignedSince(true),
         {assignees, rows, sql::named(QStringLiteral("since"), QStringLiteral("2024-03-08 12:00:00")),
@@ -489,13 +492,9 @@ TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
     for (const char* range : {"(assignee_id=? AND <expr>>?)", "(assignee_id=? AND <expr>=?)"})
         EXPECT_TRUE(assigned.contains(index + QLatin1String(range))) << range << "\n" << assigned.toStdString();
     // Those acted on are kept where they are worked on, each sought by its id.
-    const QString among = plan(StoreStatements::workedAmong(true),
-        {sql::named(QStringLiteral("ids"), QStringLiteral("[]")), assignees,
-            sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
-                              .join(QLatin1Char('\n'));
-    EXPECT_TRUE(among.contains(QRegularExpression(QStringLiteral("SEARCH worked_tasks .*task_id=\\?"))))
-        << among.toStdString();
-    EXPECT_FALSE(among.contains(QLatin1String("SCAN worked_tasks"))) << among.toStdString();
+    EXPECT_TRUE(made.contains(QRegularExpression(QStringLiteral("SEARCH worked_tasks .*task_id=\\?"))))
+        << made.toStdString();
+    EXPECT_FALSE(made.contains(QLatin1String("SCAN worked_tasks"))) << made.toStdString();
     EXPECT_FALSE(assigned.contains(QRegularExpression(QStringLiteral("SCAN (worked_tasks|tasks)\\b"))))
         << assigned.toStdString();
 }

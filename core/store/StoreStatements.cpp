@@ -680,14 +680,23 @@ QString assignedInstant()
         .arg(stem);
 }
 
-const QString& madeSince(int table)
+namespace {
+
+// The acts of actTables()[table] made by one of :assignees at or after :since.
+QString actsSince(std::size_t table, const QString& what)
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (SELECT value FROM json_each(:assignees)) AND %4 >= :since")
+        .arg(what, actTables()[table].first, actTables()[table].second, madeAtKey(QStringLiteral("id")));
+}
+
+} // namespace
+
+const QString& madeCountUpTo(int table)
 {
     static const std::array<QString, 3> texts = [] {
         std::array<QString, 3> out;
         for (std::size_t i = 0; i < out.size(); ++i)
-            out[i] = QStringLiteral("SELECT task_id FROM %1 WHERE %2 IN (SELECT value FROM json_each(:assignees)) "
-                                    "AND %3 >= :since LIMIT :rows")
-                         .arg(actTables()[i].first, actTables()[i].second, madeAtKey(QStringLiteral("id")));
+            out[i] = QStringLiteral("SELECT count(*) FROM (%1 LIMIT :rows)").arg(actsSince(i, QStringLiteral("1")));
         return out;
     }();
     return texts.at(static_cast<std::size_t>(table));
@@ -710,12 +719,19 @@ const QString& claimedAssignedSince(bool ofList)
     return texts.at(ofList ? 1 : 0);
 }
 
-const QString& workedAmong(bool ofList)
+// Each act's to-do sought by its id among the worked ones, the walk ending
+// once :rows are found: no act's id is read out.
+const QString& workedSince(bool ofList)
 {
     static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
-        return QStringLiteral("SELECT task_id FROM worked_tasks WHERE task_id IN (SELECT value FROM json_each(:ids)) "
-                              "AND assignee_id IN (SELECT value FROM json_each(:assignees))%1")
-            .arg(list ? QStringLiteral(" AND list_id = :list") : QString());
+        QStringList acts;
+        for (std::size_t i = 0; i < actTables().size(); ++i)
+            acts.append(actsSince(i, QStringLiteral("task_id")));
+        return QStringLiteral("SELECT DISTINCT worked_tasks.task_id FROM (%1) AS acts CROSS JOIN worked_tasks ON "
+                              "worked_tasks.task_id = acts.task_id WHERE worked_tasks.assignee_id IN "
+                              "(SELECT value FROM json_each(:assignees))%2 LIMIT :rows")
+            .arg(acts.join(QStringLiteral(" UNION ALL ")),
+                list ? QStringLiteral(" AND worked_tasks.list_id = :list") : QString());
     });
     return texts.at(ofList ? 1 : 0);
 }

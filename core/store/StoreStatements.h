@@ -217,10 +217,10 @@ QString madeAtKey(const QString& id);
 // text is of a form the program reads too (the server's, to the second or
 // the millisecond, in UTC); else NULL.
 QString assignedInstant();
-// The to-dos an act of one of the JSON array :assignees names, made at or
-// after the time :since (madeAtKey's form), no more than :rows: of each of
-// actTables in turn (`table` 0 to 2).
-const QString& madeSince(int table);
+// How many acts of one of the JSON array :assignees were made at or after
+// the time :since (madeAtKey's form), counted no further than :rows: of each
+// of actTables in turn (`table` 0 to 2).
+const QString& madeCountUpTo(int table);
 // The ids of the open to-dos held by one of the JSON array :assignees that
 // their assignee claimed, assigned at or after :since (assignedInstant's
 // form) or at no time it gives, no more than :rows: in any
@@ -234,10 +234,11 @@ const QString& isWorked();
 const QString& unclaimedIDs(bool ofList);
 // How many of those there are, counted no further than :rows.
 const QString& unclaimedCountUpTo(bool ofList);
-// The ids among the JSON array :ids of the open to-dos held by one of the
-// JSON array :assignees that their assignee worked on: in any list, or
-// `ofList` in :list.
-const QString& workedAmong(bool ofList);
+// The ids of the open to-dos held by one of the JSON array :assignees that
+// their assignee worked on and one of them made something on at or after
+// :since (madeAtKey's form), no more than :rows: in any list, or `ofList`
+// in :list.
+const QString& workedSince(bool ofList);
 // A smart list's to-dos (but Agents') among the JSON array of rowids
 // :rowids, in no order: the same bindings as its rows, and :rowids.
 const QString& smartListOfRows(SmartList list);
