@@ -284,11 +284,13 @@ std::vector<std::int64_t> toldOfTheDay(std::int64_t rows)
 // have been at within the day, which alone can be working (none where they
 // were at too many to tell). Where they are more than statusesUpTo, or not
 // told, only the first of the agents' to-dos in the list's order are read
-// with their acts (toldOfTheDay), of the day where told; none where those
-// hold fewer of the working than the rows and are not all of them.
+// with their acts, as many as each of `steps` in turn, of the day where
+// told; none where those hold fewer of the working than the rows and are not
+// all of them.
 std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, const QStringList& agents,
-    const std::optional<QStringList>& late, const std::optional<ListSort>& sort, std::int64_t rows,
-    const QDateTime& now, const HeadKeep& filter, const std::optional<RowScreen>& screen)
+    const std::optional<QStringList>& late, const std::vector<std::int64_t>& steps,
+    const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
+    const std::optional<RowScreen>& screen)
 {
     if (late && late->size() <= statusesUpTo) {
         std::vector<TaskRecord> lateRows = Store::recordsByID<TaskRecord>(*late, h);
@@ -306,7 +308,7 @@ std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, 
     const std::optional<RowScreen> among = !late ? screen
         : screen                                 ? screen->alsoMeeting(RowScreen::ofIDs(*late))
                                                  : RowScreen::ofIDs(*late);
-    for (const std::int64_t told : toldOfTheDay(rows)) {
+    for (const std::int64_t told : steps) {
         std::optional<std::vector<TaskRecord>> first
             = AssigneeSectionHeads::head(listID, sort, {{agents, false}}, told, h, ofTheDay, among);
         if (!first)
@@ -320,6 +322,23 @@ std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, 
     return std::nullopt;
 }
 
+// The working read first (`of`, given the ids of the to-dos the agents may
+// have been at within the day, or none where those are too many to tell, and
+// the steps of the walk of them, as toldOfTheDay's). Where the agents made
+// more within the day than can be told apart, most of their first to-dos are
+// likely at work: those are tried first, in one short step, before the
+// day's are sought, which then mostly pass their bound.
+template <class Working, class Of>
+std::optional<Working> workingFirst(sql::Handle& h, const std::optional<QString>& listID, const QStringList& agents,
+    std::int64_t rows, const QDateTime& now, const Of& of)
+{
+    if (WorkedStatuses::madeMoreThan(h, agents, now, dayWalkedUpTo)) {
+        if (std::optional<Working> first = of(std::nullopt, std::vector{std::min(2 * rows + 32, statusesUpTo)}))
+            return first;
+    }
+    return of(WorkedStatuses::lateOnes(h, listID, agents, now, dayWalkedUpTo), toldOfTheDay(rows));
+}
+
 // The list's first `rows` by agent status where its agents worked on too
 // many of its open to-dos to read with their acts: those they may have been
 // at within the day read so (workingOfList), or the first of them all where
@@ -331,8 +350,11 @@ std::optional<std::vector<TaskRecord>> manyWorkedStatusHead(sql::Handle& h, cons
     const QStringList& agents, const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now,
     const HeadKeep& filter, const std::optional<RowScreen>& screen)
 {
-    const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, listID, agents, now, dayWalkedUpTo);
-    std::optional<ListWorking> first = workingOfList(h, listID, agents, late, sort, rows, now, filter, screen);
+    std::optional<ListWorking> first
+        = workingFirst<ListWorking>(h, listID, agents, rows, now,
+            [&](const std::optional<QStringList>& late, const std::vector<std::int64_t>& steps) {
+                return workingOfList(h, listID, agents, late, steps, sort, rows, now, filter, screen);
+            });
     if (!first)
         return std::nullopt;
     WorkedStatuses& statuses = first->statuses;
@@ -522,7 +544,7 @@ struct SmartListWorking {
 // list's.
 std::optional<SmartListWorking> workingOfSmartList(sql::Handle& h, const SmartListReads::Mine& mine,
     const SmartListReads::Shape& shape, const QStringList& agents, const std::optional<QStringList>& late,
-    const QString& today, std::int64_t rows, const QDateTime& now)
+    const std::vector<std::int64_t>& steps, const QString& today, std::int64_t rows, const QDateTime& now)
 {
     if (late && late->size() <= statusesUpTo) {
         // Only the smart list's own are read, in its order.
@@ -534,7 +556,7 @@ std::optional<SmartListWorking> workingOfSmartList(sql::Handle& h, const SmartLi
     const QSet<QString> lateIDs = late ? QSet<QString>(late->begin(), late->end()) : QSet<QString>();
     const std::function<bool(const QString& id)> ofTheDay
         = late ? std::function([&](const QString& id) { return lateIDs.contains(id); }) : nullptr;
-    for (const std::int64_t told : toldOfTheDay(rows)) {
+    for (const std::int64_t told : steps) {
         std::optional<SmartListReads::Rows> first
             = SmartListReads::assigneesHead(h, mine, shape, today, {{agents, false}}, told, {}, ofTheDay);
         if (!first)
@@ -558,8 +580,11 @@ std::optional<SmartListReads::Rows> manyWorkedSmartListHead(sql::Handle& h, cons
     const SmartListReads::Shape& shape, const QStringList& agents, bool noAgents, const QString& today,
     std::int64_t rows, const QDateTime& now)
 {
-    const std::optional<QStringList> late = WorkedStatuses::lateOnes(h, std::nullopt, agents, now, dayWalkedUpTo);
-    std::optional<SmartListWorking> first = workingOfSmartList(h, mine, shape, agents, late, today, rows, now);
+    std::optional<SmartListWorking> first
+        = workingFirst<SmartListWorking>(h, std::nullopt, agents, rows, now,
+            [&](const std::optional<QStringList>& late, const std::vector<std::int64_t>& steps) {
+                return workingOfSmartList(h, mine, shape, agents, late, steps, today, rows, now);
+            });
     if (!first)
         return std::nullopt;
     WorkedStatuses& statuses = first->statuses;

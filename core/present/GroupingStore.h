@@ -117,7 +117,8 @@ inline constexpr std::int64_t statusesUpTo = 1024;
 // up to this many, only the first of those in the list's order are read so,
 // as many as hold a screenful of the working (up to statusesUpTo). Past it,
 // too many to tell apart, the first of all their open to-dos in its order
-// are, up to statusesUpTo.
+// are, up to statusesUpTo; so they are first where the agents made more than
+// this many things within the day.
 inline constexpr std::int64_t dayWalkedUpTo = 4096;
 // Where the agents left no more of their open to-dos unclaimed, a head by
 // agent status reads those whole for its queued section rather than walking

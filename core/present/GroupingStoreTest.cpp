@@ -513,6 +513,8 @@ class GroupingStoreStatusTest : public GroupingStoreTest {};
 // Those of an agent busy on thousands: claiming nearly all of them, or at
 // work on more within the day than are read with their acts.
 class GroupingStoreBusyAgentTest : public GroupingStoreTest {};
+// Those of an agent at more within the day than can be told apart.
+class GroupingStoreBusyDayTest : public GroupingStoreTest {};
 
 TEST_F(GroupingStoreStatusTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
 {
@@ -610,17 +612,30 @@ TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfTheDaysWorkIsTheFirstRowsOfTheWho
 }
 
 // Where they may have been at more within the day than can be told apart,
-// or made more since than are counted, the first of all the agent's to-dos
-// in the list's order are read with their acts.
-TEST_F(GroupingStoreBusyAgentTest, StatusHeadPastWhatTheDayCanTellIsTheFirstOfTheAgentsToDos)
+// the first of all the agent's to-dos in the list's order are read with
+// their acts.
+TEST_F(GroupingStoreBusyDayTest, StatusHeadPastWhatTheDayCanTellIsTheFirstOfTheAgentsToDos)
 {
     const StatusCase cases[] = {
         {"more of them of the day than can be told, one in three at work", 10'000,
             [](int i) { return i % 2 ? Work::nobody : i % 3 == 0 ? Work::working : Work::madeBeforeLately; }, 30,
             true, 0, std::nullopt},
+    };
+    expectStatusHeads(cases);
+}
+
+// Where the agent made more since than can be of the day, the first of its
+// to-dos are tried first; where they hold too few at work, those of the day
+// are sought, unless the acts are more than are counted.
+TEST_F(GroupingStoreBusyDayTest, StatusHeadWhereTheAgentMadeMoreThanCanBeOfTheDay)
+{
+    const StatusCase cases[] = {
         {"thousands claimed, half at work, and more made on a done to-do since than are counted", 5000,
             [](int i) { return i % 2 ? Work::nobody : i % 4 == 0 ? Work::working : Work::quiet; }, 30, true, 17'000,
             std::nullopt},
+        {"thousands claimed long ago, a few at work, and more made on a done to-do since than can be of the day",
+            5000, [](int i) { return i % 2 ? Work::nobody : i % 40 == 0 ? Work::working : Work::quiet; }, 120, true,
+            5000, std::nullopt},
     };
     expectStatusHeads(cases);
 }

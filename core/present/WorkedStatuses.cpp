@@ -9,11 +9,24 @@
 
 namespace tf::present {
 
+namespace {
+
+QDateTime dayBefore(const QDateTime& now)
+{
+    return now.addMSecs(-std::llround(AgentsList::quietAfter * 1000));
+}
+
+} // namespace
+
 std::optional<QStringList> WorkedStatuses::lateOnes(sql::Handle& h, const std::optional<QString>& listID,
     const QStringList& agents, const QDateTime& now, std::int64_t upTo)
 {
-    const QDateTime since = now.addMSecs(-std::llround(AgentsList::quietAfter * 1000));
-    return AssigneeSectionHeads::workedSince(listID, agents, since, upTo, h);
+    return AssigneeSectionHeads::workedSince(listID, agents, dayBefore(now), upTo, h);
+}
+
+bool WorkedStatuses::madeMoreThan(sql::Handle& h, const QStringList& agents, const QDateTime& now, std::int64_t upTo)
+{
+    return AssigneeSectionHeads::madeSince(agents, dayBefore(now), upTo, h) > upTo;
 }
 
 WorkedStatuses WorkedStatuses::of(sql::Handle& h, const QStringList& agents, const QDateTime& now,

@@ -34,6 +34,9 @@ public:
     // workedSince, up to `upTo`).
     static std::optional<QStringList> lateOnes(sql::Handle& h, const std::optional<QString>& listID,
         const QStringList& agents, const QDateTime& now, std::int64_t upTo);
+    // Whether the agents made more than `upTo` comments, links and subtasks
+    // within the day, done to-dos' too.
+    static bool madeMoreThan(sql::Handle& h, const QStringList& agents, const QDateTime& now, std::int64_t upTo);
     // The statuses of `late`, the rows of those ids that the list holds, in
     // its order, and of every other to-do of the agents.
     static WorkedStatuses of(sql::Handle& h, const QStringList& agents, const QDateTime& now,

@@ -313,6 +313,12 @@ namespace {
 
 // Appends the ids of `statement`'s rows to `ids`; false where they are more
 // than `upTo`.
+// `at` in the form of madeAtKey.
+QString madeAtOf(const QDateTime& at)
+{
+    return QStringLiteral("%1").arg(std::max<qint64>(at.toMSecsSinceEpoch(), 0), 12, 16, QLatin1Char('0')).toUpper();
+}
+
 bool idsUpTo(const QString& statement, const sql::Arguments& arguments, std::int64_t upTo, QSet<QString>& ids,
     sql::Handle& h)
 {
@@ -331,22 +337,16 @@ std::optional<QStringList> workedSince(const std::optional<QString>& listID, con
 {
     if (assignees.isEmpty())
         return QStringList();
-    const QString made
-        = QStringLiteral("%1").arg(std::max<qint64>(since.toMSecsSinceEpoch(), 0), 12, 16, QLatin1Char('0')).toUpper();
-    // Whole seconds, as the assignments' times are read.
-    const QString assignedSince = since.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString held = IDArray(assignees).value();
     // The acts of the day may be mostly on done to-dos or in other lists,
     // each then sought in vain: they are counted first, up to a few times
     // more than those kept.
-    std::int64_t actsLeft = 4 * upTo;
-    for (int table = 0; table < std::ssize(StoreStatements::actTables()); ++table) {
-        const sql::Arguments arguments{sql::named(QStringLiteral("assignees"), held),
-            sql::named(QStringLiteral("rows"), actsLeft + 1), sql::named(QStringLiteral("since"), made)};
-        actsLeft -= h.queryOne(StoreStatements::madeCountUpTo(table), arguments)->integer(0);
-        if (actsLeft < 0)
-            return std::nullopt;
-    }
+    const std::int64_t actsUpTo = 4 * upTo;
+    if (madeSince(assignees, since, actsUpTo, h) > actsUpTo)
+        return std::nullopt;
+    const QString made = madeAtOf(since);
+    // Whole seconds, as the assignments' times are read.
+    const QString assignedSince = since.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString held = IDArray(assignees).value();
     sql::Arguments acted{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
         sql::named(QStringLiteral("since"), made)};
     sql::Arguments assigned{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
@@ -361,6 +361,18 @@ std::optional<QStringList> workedSince(const std::optional<QString>& listID, con
         || static_cast<std::int64_t>(ids.size()) > upTo)
         return std::nullopt;
     return QStringList(ids.begin(), ids.end());
+}
+
+std::int64_t madeSince(const QStringList& assignees, const QDateTime& since, std::int64_t upTo, sql::Handle& h)
+{
+    const QString held = IDArray(assignees).value();
+    std::int64_t made = 0;
+    for (int table = 0; table < std::ssize(StoreStatements::actTables()) && made <= upTo; ++table) {
+        const sql::Arguments arguments{sql::named(QStringLiteral("assignees"), held),
+            sql::named(QStringLiteral("rows"), upTo + 1 - made), sql::named(QStringLiteral("since"), madeAtOf(since))};
+        made += h.queryOne(StoreStatements::madeCountUpTo(table), arguments)->integer(0);
+    }
+    return made;
 }
 
 bool isWorked(const QString& taskID, sql::Handle& h)

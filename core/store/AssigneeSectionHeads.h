@@ -58,6 +58,9 @@ std::optional<std::vector<std::int64_t>> markedRows(
 // done to-dos' too, more than four times that.
 std::optional<QStringList> workedSince(const std::optional<QString>& listID, const QStringList& assignees,
     const QDateTime& since, std::int64_t upTo, sql::Handle& h);
+// How many comments, links and subtasks `assignees` made at or after
+// `since`, done to-dos' too, counted no further than one past `upTo`.
+std::int64_t madeSince(const QStringList& assignees, const QDateTime& since, std::int64_t upTo, sql::Handle& h);
 // Whether the open to-do's assignee claimed or made a comment, link or
 // subtask on it.
 bool isWorked(const QString& taskID, sql::Handle& h);

@@ -464,8 +464,9 @@ TEST_F(SmartListHeadPlans, AgentsWorkedToDosAreReadOffTheirOwnTable)
 }
 
 // What the agents may have been at within the day is found off their acts
-// by maker and time, and off their claimed open to-dos by time of
-// assignment: no table is scanned, however much they made before.
+// by maker and time, reading none of their rows, and off their claimed open
+// to-dos by time of assignment: no table is scanned, however much they made
+// before.
 TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
 {
     const sql::Named assignees = sql::named(QStringLiteral("assignees"), QStringLiteral("[\"ag-1\"]"));
@@ -479,7 +480,7 @@ TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
     for (int table = 0; table < 3; ++table) {
         SCOPED_TRACE(acts[table][0]);
         const QString counted = plan(StoreStatements::madeCountUpTo(table), {assignees, rows, since}).join(u'\n');
-        const QString index = QStringLiteral("SEARCH %1 USING INDEX %1_on_%2_made_at (%2=? AND <expr>>?)")
+        const QString index = QStringLiteral("SEARCH %1 USING COVERING INDEX %1_on_%2_made_at (%2=? AND <expr>>?)")
                                   .arg(QLatin1String(acts[table][0]), QLatin1String(acts[table][1]));
         EXPECT_TRUE(counted.contains(index)) << counted.toStdString();
         EXPECT_TRUE(made.contains(index)) << made.toStdString();

@@ -808,6 +808,20 @@ void v52OpenUnclaimedTasksIndex(Handle& h)
                              "WHERE completed = 0 AND assignee_id IS NOT NULL AND agent_claimed IS NOT 1"));
 }
 
+// The acts' indexes by maker and time hold their ids too, so that finding an
+// agent's acts of the day reads no act's row: the time in them is made of
+// the id, which SQLite otherwise fetches from the table for each.
+void v53CoveringRecentWorkIndexes(Handle& h)
+{
+    QStringList statements;
+    for (const auto& [table, maker] : StoreStatements::actTables()) {
+        statements.append(QStringLiteral("DROP INDEX %1_on_%2_made_at").arg(table, maker));
+        statements.append(QStringLiteral("CREATE INDEX %1_on_%2_made_at ON %1 (%2, %3, task_id, id)")
+                              .arg(table, maker, StoreStatements::madeAtKey(QStringLiteral("id"))));
+    }
+    run(h, statements);
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -865,6 +879,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v50 recent work indexes"), v50RecentWorkIndexes);
     m.add(QStringLiteral("v51 readable assignment times"), v51ReadableAssignmentTimes);
     m.add(QStringLiteral("v52 open unclaimed tasks index"), v52OpenUnclaimedTasksIndex);
+    m.add(QStringLiteral("v53 covering recent work indexes"), v53CoveringRecentWorkIndexes);
     return m;
 }
 

@@ -72,6 +72,7 @@ const QStringList allSteps{
     "v50 recent work indexes",
     "v51 readable assignment times",
     "v52 open unclaimed tasks index",
+    "v53 covering recent work indexes",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -157,7 +158,7 @@ const std::map<QString, QString> expectedTables{
 
 const QStringList expectedIndexes{
     "blocks_on_blocked_user_id ON blocks (blocked_user_id)",
-    "comments_on_author_id_made_at ON comments (author_id, expression, task_id)",
+    "comments_on_author_id_made_at ON comments (author_id, expression, task_id, id)",
     "comments_on_author_id_task_id ON comments (author_id, task_id)",
     "comments_on_list_id ON comments (list_id)",
     "comments_on_task_id ON comments (task_id)",
@@ -168,7 +169,7 @@ const QStringList expectedIndexes{
     "item_links_on_list_id ON item_links (list_id)",
     "item_links_on_other_task_id ON item_links (other_task_id)",
     "item_links_on_task_id ON item_links (task_id)",
-    "links_on_created_by_id_made_at ON links (created_by_id, expression, task_id)",
+    "links_on_created_by_id_made_at ON links (created_by_id, expression, task_id, id)",
     "links_on_created_by_id_task_id ON links (created_by_id, task_id)",
     "links_on_list_id ON links (list_id)",
     "links_on_task_id ON links (task_id)",
@@ -184,7 +185,7 @@ const QStringList expectedIndexes{
     "read_markers_on_task_id ON read_markers (task_id)",
     "reminders_on_task_id ON reminders (task_id)",
     "settings_on_user_id_key ON settings (user_id, key)",
-    "subtasks_on_created_by_id_made_at ON subtasks (created_by_id, expression, task_id)",
+    "subtasks_on_created_by_id_made_at ON subtasks (created_by_id, expression, task_id, id)",
     "subtasks_on_created_by_id_task_id ON subtasks (created_by_id, task_id)",
     "subtasks_on_list_id ON subtasks (list_id)",
     "subtasks_on_task_id ON subtasks (task_id)",
