@@ -311,14 +311,14 @@ std::optional<std::vector<std::int64_t>> markedRows(
 
 namespace {
 
-// Appends the ids of `statement`'s rows to `ids`; false where they are more
-// than `upTo`.
 // `at` in the form of madeAtKey.
 QString madeAtOf(const QDateTime& at)
 {
     return QStringLiteral("%1").arg(std::max<qint64>(at.toMSecsSinceEpoch(), 0), 12, 16, QLatin1Char('0')).toUpper();
 }
 
+// Appends the ids of `statement`'s rows to `ids`; false where they are more
+// than `upTo`.
 bool idsUpTo(const QString& statement, const sql::Arguments& arguments, std::int64_t upTo, QSet<QString>& ids,
     sql::Handle& h)
 {
