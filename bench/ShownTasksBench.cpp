@@ -141,8 +141,8 @@ struct Large {
     // `doneComments`: the agent also commented so many times on each of its
     // done to-dos. `claimedLongAgo`: it claimed three in four of its open
     // ones three days ago. `commentedEvery`: it also commented an hour ago
-    // on one in so many of its open ones; none at 0. `claimingAll`: it claimed all but one
-    // in a thousand of its open ones three days ago.
+    // on one in so many of its open ones; none at 0. `claimingAll`: it
+    // claimed all but one in a thousand of its open ones three days ago.
     explicit Large(int agentEvery = 0, int doneComments = 0, bool claimedLongAgo = false, int commentedEvery = 0,
         bool claimingAll = false)
     {

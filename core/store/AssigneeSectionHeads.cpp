@@ -366,10 +366,11 @@ std::optional<QStringList> workedSince(const std::optional<QString>& listID, con
 std::int64_t madeSince(const QStringList& assignees, const QDateTime& since, std::int64_t upTo, sql::Handle& h)
 {
     const QString held = IDArray(assignees).value();
+    const QString from = madeAtOf(since);
     std::int64_t made = 0;
     for (int table = 0; table < std::ssize(StoreStatements::actTables()) && made <= upTo; ++table) {
         const sql::Arguments arguments{sql::named(QStringLiteral("assignees"), held),
-            sql::named(QStringLiteral("rows"), upTo + 1 - made), sql::named(QStringLiteral("since"), madeAtOf(since))};
+            sql::named(QStringLiteral("rows"), upTo + 1 - made), sql::named(QStringLiteral("since"), from)};
         made += h.queryOne(StoreStatements::madeCountUpTo(table), arguments)->integer(0);
     }
     return made;
