@@ -13,6 +13,7 @@
 #include "core/store/KeptHeads.h"
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
+#include "core/store/ScreenedWalk.h"
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
@@ -201,6 +202,23 @@ HeadKeep holds(const Section& section)
     return [assignees = QSet<QString>(section.assignees.begin(), section.assignees.end()),
                unassigned = section.unassigned](const TaskRecord& task) {
         return task.assigneeID ? assignees.contains(*task.assigneeID) : unassigned;
+    };
+}
+
+// A long section's kept walk in the list's own order through `screen`. A
+// section of one member walks its range of the assignees' index, which holds
+// the ids: through a screen of ids it passes over the member's other rows
+// unread, and over none of the rest of the list. A section of more members
+// walks the list, passing over rows undecoded.
+SectionHeads::Section::Kept screenedKeptWalk(
+    const QString& listID, const Section& section, const RowScreen& screen, sql::Handle& h)
+{
+    const std::vector<std::optional<QString>> members = membersOf(section);
+    if (members.size() != 1)
+        return SectionHeads::keptWalk(listID, std::nullopt, holds(section), h, screenOf(section, screen));
+    return [&h, listID, member = members.front(), screen](std::int64_t rows, const HeadKeep& filter) {
+        return ScreenedWalk(StoreStatements::screenedOpenOfAssigneeFrom(screen), listID, screen, filter, {member})
+            .walk(h, static_cast<std::size_t>(rows));
     };
 }
 
@@ -421,8 +439,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
             [&, members](std::int64_t upTo) { return heldUpTo(listID, members, upTo, h); },
             [&, members](std::int64_t wanted) { return sortedFirst(listID, members, wanted, h, sorting); },
             [&, section](std::int64_t wanted) { return walkedFirst(listID, section, wanted, h); },
-            // Through a screen, the list's walk passes over rows undecoded.
-            screen ? SectionHeads::keptWalk(listID, std::nullopt, holds(section), h, screenOf(section, screen))
+            screen ? screenedKeptWalk(listID, section, *screen, h)
                    : [&, members](std::int64_t wanted, const HeadKeep& kept) {
                          return keptOffAssignees(listID, members, wanted, kept, h);
                      },

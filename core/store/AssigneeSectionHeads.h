@@ -82,7 +82,9 @@ std::vector<TaskRecord> openHeadPassingOver(
 // are not among the first 5,000 open to-dos (or names of its order by hand)
 // its order walks, or as SectionHeads::head has none through a filter.
 // `screen`, met by every to-do `filter` keeps, lets a long section's walk
-// through it pass over more rows (KeptHeads::head).
+// through it pass over more rows (KeptHeads::head); in the list's own
+// order, a section of one member walks that member's rows alone, up to
+// ScreenedWalk's bound.
 std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::optional<ListSort>& sort,
     const std::vector<Section>& sections, std::int64_t rows, sql::Handle& h, const HeadKeep& filter = {},
     const std::optional<RowScreen>& screen = std::nullopt);

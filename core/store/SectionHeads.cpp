@@ -69,8 +69,8 @@ std::optional<std::vector<TaskRecord>> head(std::int64_t rows, const std::vector
     return head;
 }
 
-std::function<std::optional<std::vector<TaskRecord>>(std::int64_t, const HeadKeep&)> keptWalk(const QString& listID,
-    const std::optional<ListSort>& sort, HeadKeep holds, sql::Handle& h, const std::optional<RowScreen>& screen)
+Section::Kept keptWalk(const QString& listID, const std::optional<ListSort>& sort, HeadKeep holds, sql::Handle& h,
+    const std::optional<RowScreen>& screen)
 {
     return [&h, listID, sort, holds = std::move(holds), screen](std::int64_t rows, const HeadKeep& filter) {
         const HeadKeep both = [&](const TaskRecord& task) { return holds(task) && filter(task); };

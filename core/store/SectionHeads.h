@@ -40,7 +40,8 @@ struct Section {
     // A long section's first rows that a filter keeps, walked in the list's
     // order; fewer where the list holds no more, none where a frame would
     // not hold the walk. Empty: no head through a filter.
-    std::function<std::optional<std::vector<TaskRecord>>(std::int64_t rows, const HeadKeep& filter)> kept = {};
+    using Kept = std::function<std::optional<std::vector<TaskRecord>>(std::int64_t rows, const HeadKeep& filter)>;
+    Kept kept = {};
 };
 
 // The first `rows` to-dos of the sections in turn that `filter` keeps
@@ -54,8 +55,7 @@ std::optional<std::vector<TaskRecord>> head(
 // A section's kept walk: the list's order walked, keeping the to-dos the
 // section `holds` that a filter keeps. `screen`, met by every to-do the
 // filter keeps, lets the walk pass over rows undecoded (KeptHeads::head).
-std::function<std::optional<std::vector<TaskRecord>>(std::int64_t, const HeadKeep&)> keptWalk(const QString& listID,
-    const std::optional<ListSort>& sort, HeadKeep holds, sql::Handle& h,
+Section::Kept keptWalk(const QString& listID, const std::optional<ListSort>& sort, HeadKeep holds, sql::Handle& h,
     const std::optional<RowScreen>& screen = std::nullopt);
 
 } // namespace SectionHeads

@@ -599,6 +599,23 @@ TEST(StoreListHeadsThroughAScreen, TheWalksTakeTheirOrdersIndexesAndStopAtTheirB
         EXPECT_TRUE(plan.contains(QLatin1String(index))) << plan.toStdString();
         EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE"))) << plan.toStdString();
     }
+    // An assignee's rows through a screen of ids are told off the index
+    // alone, each row read only once it meets the screen.
+    const RowScreen ids = RowScreen::ofIDs({QStringLiteral("t1"), QStringLiteral("t2")});
+    std::vector<sql::Value> arguments = ids.values();
+    arguments.insert(arguments.end(), {QStringLiteral("ag-1"), kList, 10, 0});
+    const QString assignees = store.read([&](sql::Handle& h) {
+        QStringList lines;
+        for (const sql::Row& row : h.query(QStringLiteral("EXPLAIN QUERY PLAN ")
+                     + StoreStatements::screenedOpenOfAssigneeFrom(ids),
+                 sql::Arguments(arguments)))
+            lines.append(row.text(QStringLiteral("detail")));
+        return lines.join(u'\n');
+    });
+    EXPECT_TRUE(assignees.contains(
+        QLatin1String("SEARCH tasks USING COVERING INDEX tasks_open_on_assignee_id (assignee_id=? AND list_id=?)")))
+        << assignees.toStdString();
+    EXPECT_FALSE(assignees.contains(QLatin1String("TEMP B-TREE"))) << assignees.toStdString();
 
     // 100 kept among the first 15,000 open to-dos looked at, the 101st
     // just past them.

@@ -220,6 +220,14 @@ QString screenedOpenOfListFrom(const RowScreen& screen)
         .arg(screen.condition());
 }
 
+QString screenedOpenOfAssigneeFrom(const RowScreen& screen)
+{
+    return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks INDEXED BY tasks_open_on_assignee_id "
+                          "WHERE assignee_id IS ? AND list_id = ? AND completed = 0 ORDER BY position, id "
+                          "LIMIT ? OFFSET ?")
+        .arg(screen.condition());
+}
+
 QString screenedDayListFrom(SmartList day, const RowScreen& screen)
 {
     return QStringLiteral("SELECT rowid, %1 AS screened FROM tasks INDEXED BY tasks_open_dated_in_day_order "
