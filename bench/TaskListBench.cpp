@@ -219,6 +219,9 @@ enum class Shape {
     // The quiet one's, its agent having claimed all but 20 of its to-dos:
     // fewer queued than a screenful.
     byClaimingAgentStatus,
+    // The same with all but 1,000 claimed: as many unclaimed as are read
+    // whole, spread over the table.
+    byLooseClaimingAgentStatus,
     withFiles,
     manyFiles,
     lateFiles,
@@ -282,7 +285,8 @@ bool byAgentStatus(Shape shape)
         || shape == Shape::byLongLivedAgentStatus || shape == Shape::byVeryLongLivedAgentStatus
         || shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
         || shape == Shape::byDayBusyAgentStatus || shape == Shape::byDayBusierAgentStatus
-        || shape == Shape::byClaimingAgentStatus || shape == Shape::filteredByStatus;
+        || shape == Shape::byClaimingAgentStatus || shape == Shape::byLooseClaimingAgentStatus
+        || shape == Shape::filteredByStatus;
 }
 
 // The people the to-dos are assigned to by person, in their sections' order,
@@ -426,7 +430,9 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
             const int doneComments = shape == Shape::byLongLivedAgentStatus ? 1
                 : shape == Shape::byVeryLongLivedAgentStatus                ? 3
                                                                             : 0;
-            const bool claiming = shape == Shape::byClaimingAgentStatus;
+            const bool claiming
+                = shape == Shape::byClaimingAgentStatus || shape == Shape::byLooseClaimingAgentStatus;
+            const int unclaimedEvery = shape == Shape::byLooseClaimingAgentStatus ? 100 : 5000;
             const bool worked = shape == Shape::byWorkedAgentStatus || shape == Shape::byQuietAgentStatus
                 || shape == Shape::byDayBusyAgentStatus || shape == Shape::byDayBusierAgentStatus || claiming;
             const bool manyAgents = shape == Shape::byManyAgentsStatus || doneComments > 0 || worked;
@@ -434,7 +440,7 @@ TaskRecord fillList(Store& store, const QString& list, int count = todos, QChar 
                 task.assigneeID = agent;
                 if (worked) {
                     task.assignedAt = QDateTime::currentDateTimeUtc().addDays(-3).toString(Qt::ISODateWithMs);
-                    task.agentClaimed = claiming ? i % 5000 != 2 : i % 20 != 2;
+                    task.agentClaimed = claiming ? i % unclaimedEvery != 2 : i % 20 != 2;
                 }
                 // A long-lived agent finished a third of them.
                 if (doneComments > 0 && i % 3 == 0) {
@@ -545,6 +551,7 @@ std::optional<Grouping> groupingOf(Shape shape)
     case Shape::byDayBusyAgentStatus:
     case Shape::byDayBusierAgentStatus:
     case Shape::byClaimingAgentStatus:
+    case Shape::byLooseClaimingAgentStatus:
     case Shape::filteredByStatus:
         return Grouping::status;
     case Shape::plain:
@@ -1764,6 +1771,10 @@ void PaneSelectByClaimingAgentStatusManual(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::manual, Shape::byClaimingAgentStatus);
 }
+void PaneSelectByLooseClaimingAgentStatusManual(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::manual, Shape::byLooseClaimingAgentStatus);
+}
 void PaneSelectByPersonWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byPerson); }
 void PaneSelectByStatusWhole(benchmark::State& state) { paneSelect(state, true, longTodos, Sort::own, Shape::byStatus); }
 void PaneSelectTitle(benchmark::State& state) { paneSelect(state, false, longTodos, Sort::title); }
@@ -1945,6 +1956,10 @@ void PlainSelectByClaimingAgentStatusTitle(benchmark::State& state)
 void PlainSelectByClaimingAgentStatusManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::byClaimingAgentStatus);
+}
+void PlainSelectByLooseClaimingAgentStatusManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::byLooseClaimingAgentStatus);
 }
 void PlainSelectByLongLivedAgentStatus(benchmark::State& state)
 {
@@ -2168,6 +2183,8 @@ BENCHMARK(PaneSelectByClaimingAgentStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByClaimingAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByClaimingAgentStatusTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByClaimingAgentStatusManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByLooseClaimingAgentStatusManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByLooseClaimingAgentStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByVeryLongLivedAgentStatus)->Unit(benchmark::kMillisecond);
@@ -2338,6 +2355,8 @@ int main(int argc, char** argv)
                 "PaneSelectByClaimingAgentStatusTitle", "PlainSelectByClaimingAgentStatusTitle"},
             {"100,000 by the status of that agent, all but 20 claimed, by hand: first frame",
                 "PaneSelectByClaimingAgentStatusManual", "PlainSelectByClaimingAgentStatusManual"},
+            {"100,000 by the status of that agent, all but 1,000 claimed, by hand: first frame",
+                "PaneSelectByLooseClaimingAgentStatusManual", "PlainSelectByLooseClaimingAgentStatusManual"},
             {"100,000 by person: the worker's read", "WholeReadByPerson", "PlainSelectByPersonWhole"},
             {"100,000 by agent status: the worker's read", "WholeReadByStatus", "PlainSelectByStatusWhole"},
             {"100,000 by title: the worker's read", "WholeReadByTitle", "PlainSelectWholeByTitle"},

@@ -212,7 +212,7 @@ std::optional<std::vector<TaskRecord>> withTheRest(sql::Handle& h, const QString
 
 // Whether the queued among `unclaimed` are read whole before a walk is
 // tried (unclaimedFirstUpTo).
-bool readWholeFirst(const std::optional<QStringList>& unclaimed, const std::optional<ListSort>& sort)
+bool readWholeFirst(const std::optional<std::vector<std::int64_t>>& unclaimed, const std::optional<ListSort>& sort)
 {
     return unclaimed && (std::ssize(*unclaimed) <= unclaimedFirstUpTo || inManualOrder(sort));
 }
@@ -225,9 +225,10 @@ std::optional<std::vector<TaskRecord>> queuedHead(sql::Handle& h, const QString&
     const std::optional<ListSort>& sort, std::int64_t rows, const HeadKeep& inSection,
     const std::optional<RowScreen>& screen)
 {
-    const std::optional<QStringList> unclaimed = AssigneeSectionHeads::unclaimedOf(listID, agents, unclaimedUpTo, h);
+    const std::optional<std::vector<std::int64_t>> unclaimed
+        = AssigneeSectionHeads::unclaimedRows(listID, agents, unclaimedUpTo, h);
     const auto readWhole = [&] {
-        std::vector<TaskRecord> tasks = Store::recordsByID<TaskRecord>(*unclaimed, h);
+        std::vector<TaskRecord> tasks = AssigneeSectionHeads::tasksOfRows(*unclaimed, h);
         std::sort(tasks.begin(), tasks.end(), inStoreOrder);
         return keptInOrder(h, std::move(tasks), sort, inSection);
     };
@@ -517,10 +518,10 @@ std::optional<SmartListReads::Rows> queuedHead(sql::Handle& h, const SmartListRe
     const SmartListReads::Shape& shape, const QString& today, const QStringList& agents, std::int64_t rows,
     const QSet<QString>& passedOver, const std::function<bool(const QString& id)>& keeps)
 {
-    const std::optional<QStringList> unclaimed
-        = AssigneeSectionHeads::unclaimedOf(std::nullopt, agents, unclaimedUpTo, h);
+    const std::optional<std::vector<std::int64_t>> unclaimed
+        = AssigneeSectionHeads::unclaimedRows(std::nullopt, agents, unclaimedUpTo, h);
     const auto readWhole = [&] {
-        SmartListReads::Rows queued = SmartListReads::ofIDs(h, mine, shape, today, *unclaimed);
+        SmartListReads::Rows queued = SmartListReads::ofRows(h, mine, shape, today, *unclaimed);
         std::erase_if(queued.tasks,
             [&](const TaskRecord& task) { return passedOver.contains(task.id) || (keeps && !keeps(task.id)); });
         return std::optional(std::move(queued));

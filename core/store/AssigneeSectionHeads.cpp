@@ -291,8 +291,7 @@ std::optional<std::vector<TaskRecord>> markedOfAssignees(
     const std::optional<std::vector<std::int64_t>> rows = markedRows(listID, assignees, upTo, h);
     if (!rows)
         return std::nullopt;
-    std::vector<TaskRecord> out
-        = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(), {IDArray::ofRowIDs(*rows)});
+    std::vector<TaskRecord> out = tasksOfRows(*rows, h);
     std::sort(out.begin(), out.end(), inStoreOrder);
     return out;
 }
@@ -399,17 +398,26 @@ bool isWorked(const QString& taskID, sql::Handle& h)
     return h.queryOne(StoreStatements::isWorked(), {taskID}).has_value();
 }
 
-std::optional<QStringList> unclaimedOf(
+std::optional<std::vector<std::int64_t>> unclaimedRows(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
 {
     const sql::Arguments arguments = assigneesBound(listID, assignees, upTo);
     // Counted first, as most agents leave far more unclaimed than the bound.
     if (h.queryOne(StoreStatements::unclaimedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
         return std::nullopt;
-    QStringList ids;
-    for (const sql::Row& row : h.query(StoreStatements::unclaimedIDs(listID.has_value()), arguments))
-        ids.push_back(row.text(0));
-    return ids;
+    std::vector<std::int64_t> out;
+    for (const sql::Row& row : h.query(StoreStatements::unclaimedRows(listID.has_value()), arguments))
+        out.push_back(row.integer(0));
+    // Read in the table's order, their pages are read each once, in turn:
+    // looked up by id, those few rows all over the table cost about twice
+    // as much.
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::Handle& h)
+{
+    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(), {IDArray::ofRowIDs(rows)});
 }
 
 std::vector<TaskRecord> openHeadPassingOver(

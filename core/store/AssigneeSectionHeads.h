@@ -64,11 +64,13 @@ std::int64_t madeSince(const QStringList& assignees, const QDateTime& since, std
 // Whether the open to-do's assignee claimed or made a comment, link or
 // subtask on it.
 bool isWorked(const QString& taskID, sql::Handle& h);
-// The ids of the open to-dos held by one of `assignees`, in `listID` or in
-// any list, that their assignee did not claim: every queued one is among
-// them. None where they are more than `upTo`.
-std::optional<QStringList> unclaimedOf(
+// The rowids of the open to-dos held by one of `assignees`, in `listID` or
+// in any list, that their assignee did not claim, in the table's order:
+// every queued one is among them. None where they are more than `upTo`.
+std::optional<std::vector<std::int64_t>> unclaimedRows(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
+// The to-dos of the rowids `rows`, in that order.
+std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::Handle& h);
 
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.

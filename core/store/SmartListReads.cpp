@@ -244,12 +244,7 @@ std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape sh
         = AssigneeSectionHeads::markedRows(std::nullopt, assignees, upTo, h);
     if (!rows)
         return std::nullopt;
-    sql::Arguments arguments
-        = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
-    arguments.add(sql::named(QStringLiteral("rowids"), IDArray::ofRowIDs(*rows)));
-    out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfRows(shape.list), arguments);
-    out.order.sort(out.tasks);
-    return out;
+    return ofRows(h, mine, shape, today, *rows);
 }
 
 Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const QStringList& ids)
@@ -261,6 +256,19 @@ Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, 
         = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
     arguments.add(sql::named(QStringLiteral("ids"), IDArray(ids).value()));
     out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfIDs(shape.list), arguments);
+    out.order.sort(out.tasks);
+    return out;
+}
+
+Rows ofRows(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const std::vector<std::int64_t>& rows)
+{
+    Rows out{{}, orderOf(shape, mine, today)};
+    if (mine.lists.empty() || rows.empty())
+        return out;
+    sql::Arguments arguments
+        = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
+    arguments.add(sql::named(QStringLiteral("rowids"), IDArray::ofRowIDs(rows)));
+    out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfRows(shape.list), arguments);
     out.order.sort(out.tasks);
     return out;
 }

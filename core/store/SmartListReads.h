@@ -90,6 +90,8 @@ std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape sh
     const QStringList& assignees, std::int64_t upTo);
 // The list's to-dos (but Agents') among those of `ids`, in its order.
 Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const QStringList& ids);
+// The same among those of the rowids `rows`.
+Rows ofRows(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const std::vector<std::int64_t>& rows);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
 // list: list by list down the sidebar, each list's in the day list's order.
 // A list of up to 2,000 of them is read off the dated rows' index and

@@ -762,10 +762,10 @@ QString unclaimedOfAssignees(bool ofList, const QString& what)
 
 } // namespace
 
-const QString& unclaimedIDs(bool ofList)
+const QString& unclaimedRows(bool ofList)
 {
     static const std::array<QString, 2> texts
-        = inAnyListOrOne([](bool list) { return unclaimedOfAssignees(list, QStringLiteral("id")); });
+        = inAnyListOrOne([](bool list) { return unclaimedOfAssignees(list, QStringLiteral("rowid")); });
     return texts.at(ofList ? 1 : 0);
 }
 
