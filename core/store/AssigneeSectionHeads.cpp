@@ -409,7 +409,7 @@ std::optional<std::vector<std::int64_t>> unclaimedRows(
     for (const sql::Row& row : h.query(StoreStatements::unclaimedRows(listID.has_value()), arguments))
         out.push_back(row.integer(0));
     // Read in the table's order, their pages are read each once, in turn:
-    // looked up by id, those few rows all over the table cost about twice
+    // looked up by id, those few rows all over the table cost nearly twice
     // as much.
     std::sort(out.begin(), out.end());
     return out;
