@@ -17,6 +17,7 @@
 #include "core/store/SectionHeads.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
+#include "platform/sql/LiveRow.h"
 
 #include <QSet>
 
@@ -334,17 +335,16 @@ QString madeAtOf(const QDateTime& at)
     return QStringLiteral("%1").arg(std::max<qint64>(at.toMSecsSinceEpoch(), 0), 12, 16, QLatin1Char('0')).toUpper();
 }
 
-// Appends the ids of `statement`'s rows to `ids`; false where they are more
-// than `upTo`.
+// Adds the ids of `statement`'s rows to `ids`, which may give one more than
+// once; false, and read no further, once they hold more than `upTo`.
 bool idsUpTo(const QString& statement, const sql::Arguments& arguments, std::int64_t upTo, QSet<QString>& ids,
     sql::Handle& h)
 {
-    std::int64_t read = 0;
-    for (const sql::Row& row : h.query(statement, arguments)) {
+    h.eachInPlaceWhile(statement, arguments, [&](const sql::LiveRow& row) {
         ids.insert(row.text(0));
-        ++read;
-    }
-    return read <= upTo;
+        return ids.size() <= upTo;
+    });
+    return ids.size() <= upTo;
 }
 
 } // namespace
@@ -364,8 +364,7 @@ std::optional<QStringList> workedSince(const std::optional<QString>& listID, con
     // Whole seconds, as the assignments' times are read.
     const QString assignedSince = since.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString held = IDArray(assignees).value();
-    sql::Arguments acted{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
-        sql::named(QStringLiteral("since"), made)};
+    sql::Arguments acted{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("since"), made)};
     sql::Arguments assigned{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
         sql::named(QStringLiteral("since"), assignedSince)};
     if (listID) {
@@ -374,8 +373,7 @@ std::optional<QStringList> workedSince(const std::optional<QString>& listID, con
     }
     QSet<QString> ids;
     if (!idsUpTo(StoreStatements::workedSince(listID.has_value()), acted, upTo, ids, h)
-        || !idsUpTo(StoreStatements::claimedAssignedSince(listID.has_value()), assigned, upTo, ids, h)
-        || static_cast<std::int64_t>(ids.size()) > upTo)
+        || !idsUpTo(StoreStatements::claimedAssignedSince(listID.has_value()), assigned, upTo, ids, h))
         return std::nullopt;
     return QStringList(ids.begin(), ids.end());
 }

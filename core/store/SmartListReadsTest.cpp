@@ -2,12 +2,15 @@
 
 #include "core/model/rules/RecordOrder.h"
 #include "core/model/values/Text.h"
+#include "core/model/values/UUIDv7.h"
+#include "core/store/AssigneeSectionHeads.h"
 #include "core/store/AssigneeWalk.h"
 #include "core/store/Hashtags.h"
 #include "core/store/RowCoding.h"
 #include "core/store/SmartListTagHeads.h"
 #include "core/store/Store.h"
 #include "core/store/StoreStatements.h"
+#include "testing/store/RecordMakers.h"
 #include "testing/store/StoreReadFixture.h"
 
 #include <gtest/gtest.h>
@@ -475,7 +478,7 @@ TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
         = {{"comments", "author_id"}, {"links", "created_by_id"}, {"subtasks", "created_by_id"}};
     const sql::Named since = sql::named(QStringLiteral("since"), QStringLiteral("0190ABCDEF01"));
     const QString made = plan(StoreStatements::workedSince(true),
-        {assignees, rows, since, sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
+        {assignees, since, sql::named(QStringLiteral("list"), QStringLiteral("l-1"))})
                              .join(QLatin1Char('\n'));
     for (int table = 0; table < 3; ++table) {
         SCOPED_TRACE(acts[table][0]);
@@ -498,6 +501,41 @@ TEST_F(SmartListHeadPlans, AgentsLateWorkIsFoundOffItsTimes)
     EXPECT_FALSE(made.contains(QLatin1String("SCAN worked_tasks"))) << made.toStdString();
     EXPECT_FALSE(assigned.contains(QRegularExpression(QStringLiteral("SCAN (worked_tasks|tasks)\\b"))))
         << assigned.toStdString();
+}
+
+// A to-do the agent made many things on within the day is one of those it
+// may have been at, counted once against the bound, however many acts
+// name it.
+TEST_F(SmartListHeadPlans, AToDoOfManyActsOfTheDayIsCountedOnce)
+{
+    const QString agent = QStringLiteral("ag-1");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < 5; ++i) {
+            TaskRecord task = tf::testing::makeTask(QStringLiteral("t-%1").arg(i), QStringLiteral("l-1"));
+            task.assigneeID = agent;
+            RowCoding::insert(h, task);
+            for (int k = 0; k < 4; ++k) {
+                CommentRecord made = tf::testing::makeComment(
+                    UUIDv7::generate(now.addSecs(-600 - k)), task.id, task.listID);
+                made.authorID = agent;
+                RowCoding::insert(h, made);
+            }
+        }
+    });
+    const auto late = [&](const std::optional<QString>& list, std::int64_t upTo) {
+        return store.read([&](sql::Handle& h) {
+            return AssigneeSectionHeads::workedSince(list, {agent}, now.addSecs(-3600), upTo, h);
+        });
+    };
+    for (const std::optional<QString>& list : {std::optional(QStringLiteral("l-1")), std::optional<QString>()}) {
+        SCOPED_TRACE(list.value_or(QStringLiteral("every list")).toStdString());
+        const std::optional<QStringList> five = late(list, 5);
+        ASSERT_TRUE(five.has_value()) << "twenty acts on five to-dos";
+        EXPECT_EQ(QSet<QString>(five->begin(), five->end()).size(), 5);
+        EXPECT_EQ(five->size(), 5);
+        EXPECT_FALSE(late(list, 4).has_value()) << "more to-dos than the bound";
+    }
 }
 
 TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)

@@ -241,8 +241,8 @@ const QString& unclaimedRows(bool ofList);
 const QString& unclaimedCountUpTo(bool ofList);
 // The ids of the open to-dos held by one of the JSON array :assignees that
 // their assignee worked on and one of them made something on at or after
-// :since (madeAtKey's form), no more than :rows: in any list, or `ofList`
-// in :list.
+// :since (madeAtKey's form), each once for each such act: in any list, or
+// `ofList` in :list.
 const QString& workedSince(bool ofList);
 // A smart list's to-dos (but Agents') among the JSON array of rowids
 // :rowids, in no order: the same bindings as its rows, and :rowids.
