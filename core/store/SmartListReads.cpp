@@ -237,9 +237,8 @@ std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape sh
 {
     if (!hasHead(shape.list) || shape.list == SmartList::Completed)
         return std::nullopt;
-    Rows out{{}, orderOf(shape, mine, today)};
     if (mine.lists.empty() || assignees.isEmpty())
-        return out;
+        return ofRows(h, mine, shape, today, {});
     const std::optional<std::vector<std::int64_t>> rows
         = AssigneeSectionHeads::markedRows(std::nullopt, assignees, upTo, h);
     if (!rows)
@@ -247,30 +246,36 @@ std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape sh
     return ofRows(h, mine, shape, today, *rows);
 }
 
-Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const QStringList& ids)
+namespace {
+
+// The list's to-dos among those `kept` names (:ids or :rowids), read by
+// `statement`, in its order; none asked where `none`.
+Rows ofKept(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const QString& statement,
+    sql::Named kept, bool none)
 {
     Rows out{{}, orderOf(shape, mine, today)};
-    if (mine.lists.empty() || ids.isEmpty())
+    if (mine.lists.empty() || none)
         return out;
     sql::Arguments arguments
         = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
-    arguments.add(sql::named(QStringLiteral("ids"), IDArray(ids).value()));
-    out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfIDs(shape.list), arguments);
+    arguments.add(std::move(kept));
+    out.tasks = RowCoding::queryAll<TaskRecord>(h, statement, arguments);
     out.order.sort(out.tasks);
     return out;
 }
 
+} // namespace
+
+Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const QStringList& ids)
+{
+    return ofKept(h, mine, shape, today, StoreStatements::smartListOfIDs(shape.list),
+        sql::named(QStringLiteral("ids"), IDArray(ids).value()), ids.isEmpty());
+}
+
 Rows ofRows(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const std::vector<std::int64_t>& rows)
 {
-    Rows out{{}, orderOf(shape, mine, today)};
-    if (mine.lists.empty() || rows.empty())
-        return out;
-    sql::Arguments arguments
-        = SmartListArguments::of(StoreStatements::smartList(shape.list).values, mine.me, today, mine.lists);
-    arguments.add(sql::named(QStringLiteral("rowids"), IDArray::ofRowIDs(rows)));
-    out.tasks = RowCoding::queryAll<TaskRecord>(h, StoreStatements::smartListOfRows(shape.list), arguments);
-    out.order.sort(out.tasks);
-    return out;
+    return ofKept(h, mine, shape, today, StoreStatements::smartListOfRows(shape.list),
+        sql::named(QStringLiteral("rowids"), IDArray::ofRowIDs(rows)), rows.empty());
 }
 
 namespace {

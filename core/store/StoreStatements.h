@@ -45,9 +45,9 @@ const QString& newestOpenOfListFrom();
 QString screenedOpenOfListFrom(const RowScreen& screen);
 QString screenedNewestOpenOfListFrom(const RowScreen& screen);
 // An assignee's, or with null nobody's, open to-dos of a list in its own
-// order, as those read them: ? = the assignee, then the list's, off the
-// assignees' index, which tells a screen of ids or assignees without the
-// rows.
+// order, each row read as those are, off the assignees' index, which tells
+// a screen of ids or assignees without the rows: ? = the assignee, then the
+// list and the rest as screenedOpenOfListFrom's.
 QString screenedOpenOfAssigneeFrom(const RowScreen& screen);
 // A day list's rows (Today, Tomorrow) in its order, as those read them:
 // ? = the day (today's or tomorrow's key), ? = the lists as a JSON array of
