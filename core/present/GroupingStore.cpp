@@ -210,6 +210,13 @@ std::optional<std::vector<TaskRecord>> withTheRest(sql::Handle& h, const QString
     return out;
 }
 
+// The queued are among those no agent claimed: a walk for them decodes only
+// those.
+RowScreen unclaimedAmong(const std::optional<RowScreen>& screen)
+{
+    return screen ? screen->alsoMeeting(RowScreen::unclaimed()) : RowScreen::unclaimed();
+}
+
 // Whether the queued among `unclaimed` are read whole before a walk is
 // tried (unclaimedFirstUpTo).
 bool readWholeFirst(const std::optional<std::vector<std::int64_t>>& unclaimed, const std::optional<ListSort>& sort)
@@ -232,8 +239,9 @@ std::optional<std::vector<TaskRecord>> queuedHead(sql::Handle& h, const QString&
         std::sort(tasks.begin(), tasks.end(), inStoreOrder);
         return keptInOrder(h, std::move(tasks), sort, inSection);
     };
-    const auto walk
-        = [&] { return AssigneeSectionHeads::head(listID, sort, {{agents, false}}, rows, h, inSection, screen); };
+    const auto walk = [&] {
+        return AssigneeSectionHeads::head(listID, sort, {{agents, false}}, rows, h, inSection, unclaimedAmong(screen));
+    };
     if (readWholeFirst(unclaimed, sort)) {
         std::optional<std::vector<TaskRecord>> queued = readWhole();
         return queued ? queued : walk();
@@ -423,18 +431,14 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
 std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<TaskRecord>& tasks, bool statuses,
     const QDateTime& now)
 {
-    Named read = named(store.lists(), tasks, [&](const QString& id) { return store.fetch<UserRecord>(id); });
-    if (!statuses)
+    // One read for all: the agents' acts on them are read a kind at a time,
+    // not three reads a to-do.
+    return store.read([&](sql::Handle& h) {
+        Named read = namedIn(h, tasks);
+        if (statuses)
+            readStatuses(h, read, tasks, now);
         return std::move(read.items);
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        Grouping::Item& item = read.items[i];
-        if (!item.assigneeIsAgent)
-            continue;
-        const UserRecord& agent = **read.users.constFind(*item.assigneeID);
-        if (const std::optional<AgentWorkState> work = agentWorkState(store, tasks[i], agent))
-            item.agentStatus = AgentsList::section(work->status, agentLastActivity(store, tasks[i]), now);
-    }
-    return std::move(read.items);
+    });
 }
 
 std::vector<Grouping::Item> groupingItems(sql::Handle& h, const std::vector<TaskRecord>& tasks)

@@ -56,6 +56,11 @@ RowScreen RowScreen::ofIDs(const QStringList& ids)
     return RowScreen(Form::idIn, {IDArray(ids).value()});
 }
 
+RowScreen RowScreen::unclaimed()
+{
+    return RowScreen(Form::unclaimed, {});
+}
+
 RowScreen RowScreen::where(const QString& condition, std::vector<sql::Value> values)
 {
     RowScreen screen(Form::condition, std::move(values));
@@ -97,6 +102,8 @@ QString RowScreen::ownCondition(const QString& alias) const
         return QStringLiteral("(%1kind IS NULL OR %1kind NOT IN %2)").arg(table, kinds);
     if (form_ == Form::condition)
         return QStringLiteral("(%1)").arg(own_);
+    if (form_ == Form::unclaimed)
+        return QStringLiteral("%1agent_claimed IS NOT 1").arg(table);
     if (form_ == Form::idIn)
         return QStringLiteral("%1id IN (SELECT value FROM json_each(?))").arg(table);
     if (form_ == Form::assigneeIn)

@@ -29,6 +29,8 @@ public:
     static RowScreen ofAssignees(const QStringList& assignees, bool unassigned);
     // The to-dos of these ids meet it.
     static RowScreen ofIDs(const QStringList& ids);
+    // The to-dos no agent has claimed meet it.
+    static RowScreen unclaimed();
     // The rows where `condition` holds meet it: a condition on the columns
     // of the one table named by no alias, its ?s bound to `values`.
     static RowScreen where(const QString& condition, std::vector<sql::Value> values);
@@ -52,7 +54,7 @@ public:
     const std::optional<QStringList>& kinds() const { return kinds_; }
 
 private:
-    enum class Form { titleLike, kindIn, kindNotIn, assigneeIn, idIn, condition };
+    enum class Form { titleLike, kindIn, kindNotIn, assigneeIn, idIn, unclaimed, condition };
 
     RowScreen(Form form, std::vector<sql::Value> values)
         : form_(form), values_(std::move(values)), ownValues_(static_cast<qsizetype>(values_.size()))

@@ -1,6 +1,6 @@
 // A tag's screen: every title holding the tag meets it, and a title that
-// lacks the tag's first characters does not. A kind's, the assignees' and
-// ids' are met by exactly their to-dos.
+// lacks the tag's first characters does not. A kind's, the assignees', the
+// ids' and the unclaimed one are met by exactly their to-dos.
 
 #include "core/store/RowScreen.h"
 
@@ -195,6 +195,31 @@ TEST_F(RowScreenTest, AnIDsScreenIsMetByExactlyThoseToDos)
         const RowScreen ids = RowScreen::ofIDs(c.ids);
         EXPECT_EQ(idsMeeting(c.tagged ? RowScreen::ofTag(QStringLiteral("home")).alsoMeeting(ids) : ids), c.met);
     }
+}
+
+// Never claimed, claim given up and claim never stored alike meet the
+// unclaimed screen; met with the assignees', only theirs do.
+TEST_F(RowScreenTest, TheUnclaimedScreenIsMetByEveryToDoNoAgentClaimed)
+{
+    const struct {
+        const char* id;
+        std::optional<bool> claimed;
+        const char* assignee;
+    } stored[] = {{"c-1", true, "u-bot"}, {"u-1", false, "u-bot"}, {"u-2", std::nullopt, "u-bot"},
+        {"u-3", false, "u-ann"}, {"c-2", true, "u-ann"}};
+    store.write([&](sql::Handle& h) {
+        for (const auto& row : stored) {
+            TaskRecord t = makeTask(QString::fromLatin1(row.id), QStringLiteral("l-1"));
+            t.assigneeID = QString::fromLatin1(row.assignee);
+            t.agentClaimed = row.claimed;
+            RowCoding::insert(h, t);
+        }
+    });
+    EXPECT_EQ(idsMeeting(RowScreen::unclaimed()),
+        (QStringList{QStringLiteral("u-1"), QStringLiteral("u-2"), QStringLiteral("u-3")}));
+    const RowScreen bots = RowScreen::ofAssignees({QStringLiteral("u-bot")}, false);
+    EXPECT_EQ(idsMeeting(bots.alsoMeeting(RowScreen::unclaimed())),
+        (QStringList{QStringLiteral("u-1"), QStringLiteral("u-2")}));
 }
 
 } // namespace
