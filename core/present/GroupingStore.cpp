@@ -219,30 +219,37 @@ RowScreen unclaimedAmong(const std::optional<RowScreen>& screen)
 
 // Whether the queued among `unclaimed` are read whole before a walk is
 // tried (unclaimedFirstUpTo).
-bool readWholeFirst(const std::optional<std::vector<std::int64_t>>& unclaimed, const std::optional<ListSort>& sort)
+bool readWholeFirst(const std::optional<AssigneeSectionHeads::Unclaimed>& unclaimed)
 {
-    return unclaimed && (std::ssize(*unclaimed) <= unclaimedFirstUpTo || inManualOrder(sort));
+    return unclaimed && std::ssize(unclaimed->rows) <= unclaimedFirstUpTo;
 }
 
 // The list's agents' queued to-dos that `inSection` keeps (told from the
-// rest), in its order: every one, read whole among those they left
-// unclaimed, where those are few (unclaimedUpTo); else the first `rows`,
-// walked.
+// rest), in its order: every one among those they left unclaimed, where
+// those are few (unclaimedUpTo), else the first `rows`, walked. Newest
+// first and by hand (whose walk for them seldom ends in time) those are
+// put in the order by their ids, and only the first read; in the other
+// orders read whole.
 std::optional<std::vector<TaskRecord>> queuedHead(sql::Handle& h, const QString& listID, const QStringList& agents,
     const std::optional<ListSort>& sort, std::int64_t rows, const HeadKeep& inSection,
     const std::optional<RowScreen>& screen)
 {
-    const std::optional<std::vector<std::int64_t>> unclaimed
-        = AssigneeSectionHeads::unclaimedRows(listID, agents, unclaimedUpTo, h);
-    const auto readWhole = [&] {
-        std::vector<TaskRecord> tasks = AssigneeSectionHeads::tasksOfRows(*unclaimed, h);
-        std::sort(tasks.begin(), tasks.end(), inStoreOrder);
-        return keptInOrder(h, std::move(tasks), sort, inSection);
-    };
+    const std::optional<AssigneeSectionHeads::Unclaimed> unclaimed
+        = AssigneeSectionHeads::unclaimedOf(listID, agents, unclaimedUpTo, h);
     const auto walk = [&] {
         return AssigneeSectionHeads::head(listID, sort, {{agents, false}}, rows, h, inSection, unclaimedAmong(screen));
     };
-    if (readWholeFirst(unclaimed, sort)) {
+    if (const std::optional<ApartSort> apart = ApartSort::of(sort, h); unclaimed && apart && apart->placesByID()) {
+        std::optional<std::vector<TaskRecord>> queued
+            = AssigneeSectionHeads::firstByID(listID, unclaimed->ids, *apart, rows, inSection, h);
+        return queued ? queued : walk();
+    }
+    const auto readWhole = [&] {
+        std::vector<TaskRecord> tasks = AssigneeSectionHeads::tasksOfRows(unclaimed->rows, h);
+        std::sort(tasks.begin(), tasks.end(), inStoreOrder);
+        return keptInOrder(h, std::move(tasks), sort, inSection);
+    };
+    if (readWholeFirst(unclaimed)) {
         std::optional<std::vector<TaskRecord>> queued = readWhole();
         return queued ? queued : walk();
     }
@@ -522,15 +529,15 @@ std::optional<SmartListReads::Rows> queuedHead(sql::Handle& h, const SmartListRe
     const SmartListReads::Shape& shape, const QString& today, const QStringList& agents, std::int64_t rows,
     const QSet<QString>& passedOver, const std::function<bool(const QString& id)>& keeps)
 {
-    const std::optional<std::vector<std::int64_t>> unclaimed
-        = AssigneeSectionHeads::unclaimedRows(std::nullopt, agents, unclaimedUpTo, h);
+    const std::optional<AssigneeSectionHeads::Unclaimed> unclaimed
+        = AssigneeSectionHeads::unclaimedOf(std::nullopt, agents, unclaimedUpTo, h);
     const auto readWhole = [&] {
-        SmartListReads::Rows queued = SmartListReads::ofRows(h, mine, shape, today, *unclaimed);
+        SmartListReads::Rows queued = SmartListReads::ofRows(h, mine, shape, today, unclaimed->rows);
         std::erase_if(queued.tasks,
             [&](const TaskRecord& task) { return passedOver.contains(task.id) || (keeps && !keeps(task.id)); });
         return std::optional(std::move(queued));
     };
-    if (readWholeFirst(unclaimed, std::nullopt))
+    if (readWholeFirst(unclaimed))
         return readWhole();
     std::optional<SmartListReads::Rows> walked
         = SmartListReads::assigneesHead(h, mine, shape, today, {{agents, false}}, rows, passedOver, keeps);

@@ -121,12 +121,13 @@ inline constexpr std::int64_t statusesUpTo = 1024;
 // this many things within the day.
 inline constexpr std::int64_t dayWalkedUpTo = 4096;
 // Where the agents left no more of their open to-dos unclaimed, a head by
-// agent status reads those whole for its queued section rather than walking
-// the list for them, as a walk for a few passes all of it: up to
-// unclaimedFirstUpTo before any walk, more by hand (whose walk for them
-// seldom ends in time) or once a walk passed its bound. Each read costs
-// about 5 µs, where a walk passing a few thousand of the agents' to-dos
-// costs less.
+// agent status reads those for its queued section rather than walking the
+// list for them, as a walk for a few passes all of it. Newest first and by
+// hand (whose walk for them seldom ends in time) they are put in the order
+// by their ids, and only the first read. In the other orders they are read
+// whole: up to unclaimedFirstUpTo before any walk, more once a walk passed
+// its bound. Each read costs about 3 µs, where a walk passing a few
+// thousand of the agents' to-dos costs less.
 inline constexpr std::int64_t unclaimedUpTo = 1024;
 inline constexpr std::int64_t unclaimedFirstUpTo = 256;
 // The same in sections by agent status at `now`, those `filter` keeps (every

@@ -584,6 +584,16 @@ TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfAFewWaitingAmongThousandsClaimedI
             120, true},
         {"six thousand, one in twenty of them waiting: more than a walk of them finds in time", 12'000,
             [](int i) { return i % 2 ? Work::nobody : i % 40 == 0 ? Work::queued : Work::quiet; }, 400, true},
+        // Newest first and by hand, the first of those placed hold too few of
+        // the queued: more are placed and read.
+        {"six hundred unclaimed, a third of them made on since their assignment", 12'000,
+            [](int i) {
+                return i % 2      ? Work::nobody
+                    : i % 60 == 0 ? Work::madeLongAgo
+                    : i % 20 == 0 ? Work::queued
+                                  : Work::quiet;
+            },
+            300, true},
     };
     expectStatusHeads(cases);
 }

@@ -23,6 +23,11 @@ std::optional<ApartSort> ApartSort::of(const std::optional<ListSort>& sort, sql:
     return ApartSort(*sort, std::move(places));
 }
 
+bool ApartSort::placesByID() const
+{
+    return places_ || sort_.sort == QStringLiteral("recent");
+}
+
 std::optional<std::vector<TaskRecord>> ApartSort::first(std::vector<TaskRecord> open, std::int64_t rows) const
 {
     if (places_)

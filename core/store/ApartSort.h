@@ -24,6 +24,9 @@ public:
     static std::optional<ApartSort> of(const std::optional<ListSort>& sort, sql::Handle& h);
 
     const ListSort& sort() const { return sort_; }
+    // Whether the sort places to-dos by their ids alone: newest first and by
+    // hand do, by title does not.
+    bool placesByID() const;
     // The first `rows` of `open` (to-dos of the list, each once) in the
     // sort; none by hand where a frame would not hold the order's read
     // (ManualOrderPlaces).

@@ -396,20 +396,53 @@ bool isWorked(const QString& taskID, sql::Handle& h)
     return h.queryOne(StoreStatements::isWorked(), {taskID}).has_value();
 }
 
-std::optional<std::vector<std::int64_t>> unclaimedRows(
+std::optional<Unclaimed> unclaimedOf(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
 {
     const sql::Arguments arguments = assigneesBound(listID, assignees, upTo);
     // Counted first, as most agents leave far more unclaimed than the bound.
     if (h.queryOne(StoreStatements::unclaimedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
         return std::nullopt;
-    std::vector<std::int64_t> out;
-    for (const sql::Row& row : h.query(StoreStatements::unclaimedRows(listID.has_value()), arguments))
-        out.push_back(row.integer(0));
+    Unclaimed out;
+    h.eachInPlaceWhile(StoreStatements::unclaimedRows(listID.has_value()), arguments, [&](const sql::LiveRow& row) {
+        out.rows.push_back(row.integer(0));
+        out.ids.push_back(row.text(1));
+        return true;
+    });
     // Read in the table's order, their pages are read each once, in turn:
     // looked up by id, those few rows all over the table cost nearly twice
     // as much.
-    std::sort(out.begin(), out.end());
+    std::sort(out.rows.begin(), out.rows.end());
+    return out;
+}
+
+std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QStringList& ids,
+    const ApartSort& apart, std::int64_t rows, const HeadKeep& filter, sql::Handle& h)
+{
+    std::vector<TaskRecord> standIns(static_cast<std::size_t>(ids.size()));
+    for (std::size_t i = 0; i < standIns.size(); ++i)
+        standIns[i].id = ids[static_cast<qsizetype>(i)];
+    std::vector<TaskRecord> out;
+    std::size_t read = 0;
+    // A few more than the rows at first, as the filter may turn some down;
+    // each step then places four times as many, reading only the new ones.
+    for (std::int64_t placing = rows + 32;; placing *= 4) {
+        const std::optional<std::vector<TaskRecord>> placed = apart.first(standIns, placing);
+        if (!placed)
+            return std::nullopt;
+        IDArray next;
+        for (std::size_t k = read; k < placed->size(); ++k)
+            next.add((*placed)[k].id);
+        read = placed->size();
+        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {next.value(), listID})) {
+            if (!filter || filter(task))
+                out.push_back(std::move(task));
+        }
+        if (std::ssize(out) >= rows || std::ssize(*placed) < placing)
+            break;
+    }
+    if (std::ssize(out) > rows)
+        out.resize(static_cast<std::size_t>(rows));
     return out;
 }
 

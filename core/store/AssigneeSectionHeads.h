@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/ApartSort.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 #include "core/store/RowScreen.h"
@@ -64,13 +65,27 @@ std::int64_t madeSince(const QStringList& assignees, const QDateTime& since, std
 // Whether the open to-do's assignee claimed or made a comment, link or
 // subtask on it.
 bool isWorked(const QString& taskID, sql::Handle& h);
-// The rowids of the open to-dos held by one of `assignees`, in `listID` or
-// in any list, that their assignee did not claim, in the table's order:
-// every queued one is among them. None where they are more than `upTo`.
-std::optional<std::vector<std::int64_t>> unclaimedRows(
+// The open to-dos held by one of `assignees`, in `listID` or in any list,
+// that their assignee did not claim: every queued one is among them.
+struct Unclaimed {
+    // Their rowids, in the table's order.
+    std::vector<std::int64_t> rows;
+    // Their ids, in no order.
+    QStringList ids;
+};
+// None where they are more than `upTo`.
+std::optional<Unclaimed> unclaimedOf(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 // The to-dos of the rowids `rows`, in that order.
 std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::Handle& h);
+
+// The first `rows` of the list's open to-dos of `ids` (each once) that
+// `filter` keeps, in `apart`'s sort, one that places them by their ids
+// alone (ApartSort::placesByID): put in it by their ids, then read only as
+// far as the rows ask. None by hand where a frame would not hold the
+// order's read.
+std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QStringList& ids,
+    const ApartSort& apart, std::int64_t rows, const HeadKeep& filter, sql::Handle& h);
 
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.

@@ -766,7 +766,7 @@ QString unclaimedOfAssignees(bool ofList, const QString& what)
 const QString& unclaimedRows(bool ofList)
 {
     static const std::array<QString, 2> texts
-        = inAnyListOrOne([](bool list) { return unclaimedOfAssignees(list, QStringLiteral("rowid")); });
+        = inAnyListOrOne([](bool list) { return unclaimedOfAssignees(list, QStringLiteral("rowid, id")); });
     return texts.at(ofList ? 1 : 0);
 }
 

@@ -233,9 +233,9 @@ const QString& madeCountUpTo(int table);
 const QString& claimedAssignedSince(bool ofList);
 // Whether their assignee worked on the open to-do: ? = its id.
 const QString& isWorked();
-// The rowids of the open to-dos held by one of the JSON array :assignees
-// that their assignee did not claim, in no order, no more than :rows: in
-// any list, or `ofList` in :list.
+// The rowids and ids of the open to-dos held by one of the JSON array
+// :assignees that their assignee did not claim, in no order, no more than
+// :rows: in any list, or `ofList` in :list.
 const QString& unclaimedRows(bool ofList);
 // How many of those there are, counted no further than :rows.
 const QString& unclaimedCountUpTo(bool ofList);
