@@ -225,11 +225,11 @@ bool readWholeFirst(const std::optional<AssigneeSectionHeads::Unclaimed>& unclai
 }
 
 // The list's agents' queued to-dos that `inSection` keeps (told from the
-// rest), in its order: every one among those they left unclaimed, where
-// those are few (unclaimedUpTo), else the first `rows`, walked. Newest
-// first and by hand (whose walk for them seldom ends in time) those are
-// put in the order by their ids, and only the first read; in the other
-// orders read whole.
+// rest), in its order: the first `rows` among those they left unclaimed,
+// where those are few (unclaimedUpTo), else walked. Newest first and by hand
+// (whose walk for them seldom ends in time) those are put in the order by
+// their ids, and more of them once a walk passed its bound
+// (unclaimedPlacedUpTo); in the other orders read whole.
 std::optional<std::vector<TaskRecord>> queuedHead(sql::Handle& h, const QString& listID, const QStringList& agents,
     const std::optional<ListSort>& sort, std::int64_t rows, const HeadKeep& inSection,
     const std::optional<RowScreen>& screen)
@@ -239,10 +239,19 @@ std::optional<std::vector<TaskRecord>> queuedHead(sql::Handle& h, const QString&
     const auto walk = [&] {
         return AssigneeSectionHeads::head(listID, sort, {{agents, false}}, rows, h, inSection, unclaimedAmong(screen));
     };
-    if (const std::optional<ApartSort> apart = ApartSort::of(sort, h); unclaimed && apart && apart->placesByID()) {
-        std::optional<std::vector<TaskRecord>> queued
-            = AssigneeSectionHeads::firstByID(listID, unclaimed->ids, *apart, rows, inSection, h);
-        return queued ? queued : walk();
+    if (const std::optional<ApartSort> apart = ApartSort::of(sort, h); apart && apart->placesByID()) {
+        const auto placed = [&](const AssigneeSectionHeads::Unclaimed& among) {
+            return AssigneeSectionHeads::firstByID(listID, among.ids, *apart, rows, inSection, unclaimedUpTo, h);
+        };
+        if (unclaimed) {
+            std::optional<std::vector<TaskRecord>> queued = placed(*unclaimed);
+            return queued ? queued : walk();
+        }
+        if (std::optional<std::vector<TaskRecord>> walked = walk())
+            return walked;
+        const std::optional<AssigneeSectionHeads::Unclaimed> more
+            = AssigneeSectionHeads::unclaimedOf(listID, agents, unclaimedPlacedUpTo, h);
+        return more ? placed(*more) : std::nullopt;
     }
     const auto readWhole = [&] {
         std::vector<TaskRecord> tasks = AssigneeSectionHeads::tasksOfRows(unclaimed->rows, h);

@@ -124,12 +124,15 @@ inline constexpr std::int64_t dayWalkedUpTo = 4096;
 // agent status reads those for its queued section rather than walking the
 // list for them, as a walk for a few passes all of it. Newest first and by
 // hand (whose walk for them seldom ends in time) they are put in the order
-// by their ids, and only the first read. In the other orders they are read
-// whole: up to unclaimedFirstUpTo before any walk, more once a walk passed
-// its bound. Each read costs about 3 µs, where a walk passing a few
+// by their ids alone, and only the first read, up to unclaimedUpTo; up to
+// unclaimedPlacedUpTo of them once a walk passed its bound, as reading and
+// placing their ids costs about 0.7 µs each. In the other orders they are
+// read whole: up to unclaimedFirstUpTo before any walk, more once a walk
+// passed its bound. Each read costs about 3 µs, where a walk passing a few
 // thousand of the agents' to-dos costs less.
 inline constexpr std::int64_t unclaimedUpTo = 1024;
 inline constexpr std::int64_t unclaimedFirstUpTo = 256;
+inline constexpr std::int64_t unclaimedPlacedUpTo = 8192;
 // The same in sections by agent status at `now`, those `filter` keeps (every
 // one when empty), in any sort; none when the list's agents claimed or made
 // something on more than markedUpTo of its open to-dos and may have been at

@@ -568,8 +568,9 @@ TEST_F(GroupingStoreStatusTest, StatusHeadPastThoseWorkedOnIsTheFirstRowsOfTheWh
 }
 
 // Where the agent claimed nearly every one of thousands, the few it did not
-// are read whole for the queued: a walk for them passes its bound in every
-// sort. Of a few hundred, only where it did, or by hand.
+// are read for the queued: a walk for them passes its bound in every sort.
+// Of a few hundred, only where it did, or newest first or by hand, which
+// place them by their ids, as they do a few thousand.
 TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfAFewWaitingAmongThousandsClaimedIsTheFirstRowsOfTheWhole)
 {
     const StatusCase cases[] = {
@@ -584,6 +585,9 @@ TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfAFewWaitingAmongThousandsClaimedI
             120, true},
         {"six thousand, one in twenty of them waiting: more than a walk of them finds in time", 12'000,
             [](int i) { return i % 2 ? Work::nobody : i % 40 == 0 ? Work::queued : Work::quiet; }, 400, true},
+        // By hand, a walk for them would pass its bound of names.
+        {"fifteen hundred unclaimed, more of the queued than the rows", 12'000,
+            [](int i) { return i % 2 ? Work::nobody : i % 8 == 0 ? Work::queued : Work::quiet; }, 400, true},
         // Newest first and by hand, the first of those placed hold too few of
         // the queued: more are placed and read.
         {"six hundred unclaimed, a third of them made on since their assignment", 12'000,

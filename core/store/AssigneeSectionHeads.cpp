@@ -417,7 +417,7 @@ std::optional<Unclaimed> unclaimedOf(
 }
 
 std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QStringList& ids,
-    const ApartSort& apart, std::int64_t rows, const HeadKeep& filter, sql::Handle& h)
+    const ApartSort& apart, std::int64_t rows, const HeadKeep& filter, std::int64_t readUpTo, sql::Handle& h)
 {
     std::vector<TaskRecord> standIns(static_cast<std::size_t>(ids.size()));
     for (std::size_t i = 0; i < standIns.size(); ++i)
@@ -426,7 +426,7 @@ std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QS
     std::size_t read = 0;
     // A few more than the rows at first, as the filter may turn some down;
     // each step then places four times as many, reading only the new ones.
-    for (std::int64_t placing = rows + 32;; placing *= 4) {
+    for (std::int64_t placing = std::min(rows + 32, readUpTo);; placing = std::min(4 * placing, readUpTo)) {
         const std::optional<std::vector<TaskRecord>> placed = apart.first(standIns, placing);
         if (!placed)
             return std::nullopt;
@@ -434,12 +434,15 @@ std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QS
         for (std::size_t k = read; k < placed->size(); ++k)
             next.add((*placed)[k].id);
         read = placed->size();
-        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {next.value(), listID})) {
+        const sql::Arguments arguments{next.value(), listID};
+        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), arguments)) {
             if (!filter || filter(task))
                 out.push_back(std::move(task));
         }
-        if (std::ssize(out) >= rows || std::ssize(*placed) < placing)
+        if (std::ssize(out) >= rows || placed->size() == standIns.size())
             break;
+        if (placing == readUpTo)
+            return std::nullopt;
     }
     if (std::ssize(out) > rows)
         out.resize(static_cast<std::size_t>(rows));

@@ -82,10 +82,11 @@ std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::
 // The first `rows` of the list's open to-dos of `ids` (each once) that
 // `filter` keeps, in `apart`'s sort, one that places them by their ids
 // alone (ApartSort::placesByID): put in it by their ids, then read only as
-// far as the rows ask. None by hand where a frame would not hold the
-// order's read.
+// far as the rows ask; fewer where those are all. None where that reads
+// more than `readUpTo`, or by hand where a frame would not hold the order's
+// read.
 std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QStringList& ids,
-    const ApartSort& apart, std::int64_t rows, const HeadKeep& filter, sql::Handle& h);
+    const ApartSort& apart, std::int64_t rows, const HeadKeep& filter, std::int64_t readUpTo, sql::Handle& h);
 
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.
