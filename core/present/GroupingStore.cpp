@@ -307,11 +307,12 @@ std::vector<std::int64_t> toldOfTheDay(std::int64_t rows)
 
 // ListWorking of `late`, the ids of the list's open to-dos its agents may
 // have been at within the day, which alone can be working (none where they
-// were at too many to tell). Where they are more than statusesUpTo, or not
-// told, only the first of the agents' to-dos in the list's order are read
-// with their acts, as many as each of `steps` in turn, of the day where
-// told; none where those hold fewer of the working than the rows and are not
-// all of them.
+// were at too many to tell; past statusesUpTo, among others, as
+// WorkedStatuses::lateOnes gives them). Where they are more than
+// statusesUpTo, or not told, only the first of the agents' to-dos in the
+// list's order are read with their acts, as many as each of `steps` in
+// turn, of the day where told; none where those hold fewer of the working
+// than the rows and are not all of them.
 std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, const QStringList& agents,
     const std::optional<QStringList>& late, const std::vector<std::int64_t>& steps,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
@@ -361,7 +362,7 @@ std::optional<Working> workingFirst(sql::Handle& h, const std::optional<QString>
         if (std::optional<Working> first = of(std::nullopt, std::vector{std::min(2 * rows + 32, statusesUpTo)}))
             return first;
     }
-    return of(WorkedStatuses::lateOnes(h, listID, agents, now, dayWalkedUpTo), toldOfTheDay(rows));
+    return of(WorkedStatuses::lateOnes(h, listID, agents, now, statusesUpTo, dayWalkedUpTo), toldOfTheDay(rows));
 }
 
 // The list's first `rows` by agent status where its agents worked on too

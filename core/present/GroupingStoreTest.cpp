@@ -409,6 +409,8 @@ struct StatusCase {
     // the queued section ends before the screenful only once the walk of
     // the order passed every name.
     std::optional<bool> byHand = true;
+    // Whether each comment on a done to-do is on one of its own.
+    bool madeApart = false;
 };
 
 // Half of them the agent's, most claimed long ago, one in ten waiting,
@@ -462,7 +464,7 @@ void GroupingStoreTest::expectStatusHeads(const Cases& cases)
             }
             for (int k = 0; k < c.made; ++k) {
                 CommentRecord made = makeComment(QStringLiteral("c%1").arg(k, 5, 10, QLatin1Char('0')),
-                    QStringLiteral("done"), kOther);
+                    c.madeApart ? QStringLiteral("done-%1").arg(k) : QStringLiteral("done"), kOther);
                 made.authorID = QString::fromLatin1(kAgent);
                 RowCoding::insert(h, made);
             }
@@ -634,6 +636,21 @@ TEST_F(GroupingStoreBusyDayTest, StatusHeadPastWhatTheDayCanTellIsTheFirstOfTheA
         {"more of them of the day than can be told, one in three at work", 10'000,
             [](int i) { return i % 2 ? Work::nobody : i % 3 == 0 ? Work::working : Work::madeBeforeLately; }, 30,
             true, 0, std::nullopt},
+    };
+    expectStatusHeads(cases);
+}
+
+// Where the agent made things within the day on thousands of done to-dos,
+// the ids those acts name screen the walk for the few at work.
+TEST_F(GroupingStoreBusyDayTest, StatusHeadWhereTheDaysActsNameThousandsOfDoneToDos)
+{
+    const StatusCase cases[] = {
+        {"thousands claimed long ago, a few at work and waiting, and three thousand made on as many done to-dos",
+            5000,
+            [](int i) {
+                return i % 2 ? Work::nobody : i % 100 == 0 ? Work::working : i % 100 == 2 ? Work::queued : Work::quiet;
+            },
+            120, true, 3000, true, true},
     };
     expectStatusHeads(cases);
 }

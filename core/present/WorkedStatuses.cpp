@@ -19,9 +19,19 @@ QDateTime dayBefore(const QDateTime& now)
 } // namespace
 
 std::optional<QStringList> WorkedStatuses::lateOnes(sql::Handle& h, const std::optional<QString>& listID,
-    const QStringList& agents, const QDateTime& now, std::int64_t upTo)
+    const QStringList& agents, const QDateTime& now, std::int64_t toldUpTo, std::int64_t upTo)
 {
-    return AssigneeSectionHeads::workedSince(listID, agents, dayBefore(now), upTo, h);
+    const QDateTime since = dayBefore(now);
+    // Telling them apart seeks each act's to-do among the worked ones, about
+    // a microsecond each. Where the acts name more than toldUpTo, they are
+    // told apart only as far as telling whether those are more too: a walk
+    // screened by the ids the acts name meets the list's open ones alone all
+    // the same.
+    std::optional<QStringList> named = AssigneeSectionHeads::actedSince(listID, agents, since, upTo, h);
+    if (!named || named->size() <= toldUpTo)
+        return AssigneeSectionHeads::workedSince(listID, agents, since, upTo, h);
+    std::optional<QStringList> told = AssigneeSectionHeads::workedSince(listID, agents, since, toldUpTo, h, 4 * upTo);
+    return told ? told : named;
 }
 
 bool WorkedStatuses::madeMoreThan(sql::Handle& h, const QStringList& agents, const QDateTime& now, std::int64_t upTo)

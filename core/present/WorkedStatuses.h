@@ -30,10 +30,12 @@ class WorkedStatuses {
 public:
     // The ids of the agents' open to-dos they may have been at within the
     // day, of one list or of every list without one: only those can be
-    // working. None where they are too many (AssigneeSectionHeads::
-    // workedSince, up to `upTo`).
+    // working. Where they are more than `toldUpTo`, they may come among
+    // others the acts of the day name (AssigneeSectionHeads::actedSince),
+    // done ones' among them, for a walk to screen with. None where they are
+    // too many (`upTo`).
     static std::optional<QStringList> lateOnes(sql::Handle& h, const std::optional<QString>& listID,
-        const QStringList& agents, const QDateTime& now, std::int64_t upTo);
+        const QStringList& agents, const QDateTime& now, std::int64_t toldUpTo, std::int64_t upTo);
     // Whether the agents made more than `upTo` comments, links and subtasks
     // within the day, done to-dos' too.
     static bool madeMoreThan(sql::Handle& h, const QStringList& agents, const QDateTime& now, std::int64_t upTo);

@@ -349,31 +349,67 @@ bool idsUpTo(const QString& statement, const sql::Arguments& arguments, std::int
 
 } // namespace
 
+namespace {
+
+// The statements' arguments of the acts since `since` and of the claimed
+// assigned since, of `listID` where there is one.
+struct SinceArguments {
+    sql::Arguments acted;
+    sql::Arguments assigned;
+};
+
+SinceArguments sinceArguments(const std::optional<QString>& listID, const QStringList& assignees,
+    const QDateTime& since, std::int64_t upTo)
+{
+    // Whole seconds, as the assignments' times are read.
+    const QString assignedSince = since.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString held = IDArray(assignees).value();
+    SinceArguments out{
+        {sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("since"), madeAtOf(since))},
+        {sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
+            sql::named(QStringLiteral("since"), assignedSince)}};
+    if (listID)
+        out.assigned.add(sql::named(QStringLiteral("list"), *listID));
+    return out;
+}
+
+// The acts of the day may be mostly on done to-dos or in other lists: those
+// read are no more than a few times the ids kept.
+bool actsFew(const QStringList& assignees, const QDateTime& since, std::int64_t actsUpTo, sql::Handle& h)
+{
+    return madeSince(assignees, since, actsUpTo, h) <= actsUpTo;
+}
+
+} // namespace
+
 std::optional<QStringList> workedSince(const std::optional<QString>& listID, const QStringList& assignees,
+    const QDateTime& since, std::int64_t upTo, sql::Handle& h, std::optional<std::int64_t> actsUpTo)
+{
+    if (assignees.isEmpty())
+        return QStringList();
+    if (!actsFew(assignees, since, actsUpTo.value_or(4 * upTo), h))
+        return std::nullopt;
+    SinceArguments arguments = sinceArguments(listID, assignees, since, upTo);
+    if (listID)
+        arguments.acted.add(sql::named(QStringLiteral("list"), *listID));
+    QSet<QString> ids;
+    if (!idsUpTo(StoreStatements::workedSince(listID.has_value()), arguments.acted, upTo, ids, h)
+        || !idsUpTo(StoreStatements::claimedAssignedSince(listID.has_value()), arguments.assigned, upTo, ids, h))
+        return std::nullopt;
+    return QStringList(ids.begin(), ids.end());
+}
+
+std::optional<QStringList> actedSince(const std::optional<QString>& listID, const QStringList& assignees,
     const QDateTime& since, std::int64_t upTo, sql::Handle& h)
 {
     if (assignees.isEmpty())
         return QStringList();
-    // The acts of the day may be mostly on done to-dos or in other lists,
-    // each then sought in vain: they are counted first, up to a few times
-    // more than those kept.
-    const std::int64_t actsUpTo = 4 * upTo;
-    if (madeSince(assignees, since, actsUpTo, h) > actsUpTo)
+    if (!actsFew(assignees, since, 4 * upTo, h))
         return std::nullopt;
-    const QString made = madeAtOf(since);
-    // Whole seconds, as the assignments' times are read.
-    const QString assignedSince = since.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString held = IDArray(assignees).value();
-    sql::Arguments acted{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("since"), made)};
-    sql::Arguments assigned{sql::named(QStringLiteral("assignees"), held), sql::named(QStringLiteral("rows"), upTo + 1),
-        sql::named(QStringLiteral("since"), assignedSince)};
-    if (listID) {
-        acted.add(sql::named(QStringLiteral("list"), *listID));
-        assigned.add(sql::named(QStringLiteral("list"), *listID));
-    }
+    const SinceArguments arguments = sinceArguments(listID, assignees, since, upTo);
     QSet<QString> ids;
-    if (!idsUpTo(StoreStatements::workedSince(listID.has_value()), acted, upTo, ids, h)
-        || !idsUpTo(StoreStatements::claimedAssignedSince(listID.has_value()), assigned, upTo, ids, h))
+    if (!idsUpTo(StoreStatements::actedSince(), arguments.acted, upTo, ids, h)
+        || !idsUpTo(StoreStatements::claimedAssignedSince(listID.has_value()), arguments.assigned, upTo, ids, h))
         return std::nullopt;
     return QStringList(ids.begin(), ids.end());
 }

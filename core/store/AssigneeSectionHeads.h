@@ -56,8 +56,17 @@ std::optional<std::vector<std::int64_t>> markedRows(
 // to-do their assignee claimed or made something on since its assignment,
 // and whose latest act or assignment is that late, the id is among them.
 // None where they are more than `upTo`, or the acts of `assignees` since,
-// done to-dos' too, more than four times that.
+// done to-dos' too, more than `actsUpTo` (where not given, four times
+// `upTo`).
 std::optional<QStringList> workedSince(const std::optional<QString>& listID, const QStringList& assignees,
+    const QDateTime& since, std::int64_t upTo, sql::Handle& h, std::optional<std::int64_t> actsUpTo = std::nullopt);
+// Ids among which are all of workedSince's, read without seeking each act's
+// to-do among the worked ones: those of the to-dos `assignees` made
+// something on at or after `since`, done ones' and those of other lists
+// too, and those workedSince gives of their claimed ones assigned since.
+// None where they are more than `upTo`, or the acts since more than four
+// times that.
+std::optional<QStringList> actedSince(const std::optional<QString>& listID, const QStringList& assignees,
     const QDateTime& since, std::int64_t upTo, sql::Handle& h);
 // How many comments, links and subtasks `assignees` made at or after
 // `since`, done to-dos' too, counted no further than one past `upTo`.

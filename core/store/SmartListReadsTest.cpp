@@ -538,6 +538,67 @@ TEST_F(SmartListHeadPlans, AToDoOfManyActsOfTheDayIsCountedOnce)
     }
 }
 
+// The acts of the day name the to-dos they were made on, done ones and
+// those of other lists too, where those the agent may have been at are
+// only the list's open ones; a claimed one assigned since is among both.
+TEST_F(SmartListHeadPlans, TheActsOfTheDayNameMoreThanTheToDosTheAgentWasAt)
+{
+    const QString agent = QStringLiteral("ag-1");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct {
+        const char* id;
+        const char* list;
+        bool done;
+        bool claimedLately;
+        std::optional<int> madeAgo;
+    } stored[] = {{"t-1", "l-1", false, false, 600}, {"d-1", "l-1", true, false, 600},
+        {"o-1", "l-2", false, false, 600}, {"p-1", "l-1", false, true, std::nullopt},
+        {"q-1", "l-1", false, false, 7200}};
+    store.write([&](sql::Handle& h) {
+        for (const auto& row : stored) {
+            TaskRecord task = tf::testing::makeTask(QString::fromLatin1(row.id), QString::fromLatin1(row.list));
+            task.assigneeID = agent;
+            task.completed = row.done;
+            task.assignedAt = now.addSecs(row.claimedLately ? -600 : -86400).toString(Qt::ISODateWithMs);
+            task.agentClaimed = row.claimedLately;
+            RowCoding::insert(h, task);
+            if (row.madeAgo) {
+                CommentRecord made
+                    = tf::testing::makeComment(UUIDv7::generate(now.addSecs(-*row.madeAgo)), task.id, task.listID);
+                made.authorID = agent;
+                RowCoding::insert(h, made);
+            }
+        }
+    });
+    const std::optional<QString> everyList;
+    const struct {
+        bool acted;
+        std::optional<QString> list;
+        std::int64_t upTo;
+        std::optional<QStringList> named;
+    } cases[] = {
+        {false, QStringLiteral("l-1"), 10, QStringList{QStringLiteral("p-1"), QStringLiteral("t-1")}},
+        {false, everyList, 10, QStringList{QStringLiteral("o-1"), QStringLiteral("p-1"), QStringLiteral("t-1")}},
+        {true, QStringLiteral("l-1"), 10,
+            QStringList{QStringLiteral("d-1"), QStringLiteral("o-1"), QStringLiteral("p-1"), QStringLiteral("t-1")}},
+        {true, everyList, 10,
+            QStringList{QStringLiteral("d-1"), QStringLiteral("o-1"), QStringLiteral("p-1"), QStringLiteral("t-1")}},
+        {true, QStringLiteral("l-1"), 3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.acted ? "acted" : "worked") + " in "
+            + c.list.value_or(QStringLiteral("every list")).toStdString() + " up to " + std::to_string(c.upTo));
+        std::optional<QStringList> named = store.read([&](sql::Handle& h) {
+            const QDateTime since = now.addSecs(-3600);
+            return c.acted ? AssigneeSectionHeads::actedSince(c.list, {agent}, since, c.upTo, h)
+                           : AssigneeSectionHeads::workedSince(c.list, {agent}, since, c.upTo, h);
+        });
+        if (named)
+            named->sort();
+        EXPECT_EQ(named, c.named);
+    }
+}
+
 TEST_F(SmartListHeadPlans, NothingWithoutASignedInUserOrRows)
 {
     for (SmartList list : {SmartList::Today, SmartList::Starred, SmartList::All, SmartList::Completed}) {

@@ -745,6 +745,17 @@ const QString& workedSince(bool ofList)
     return texts.at(ofList ? 1 : 0);
 }
 
+const QString& actedSince()
+{
+    static const QString text = [] {
+        QStringList acts;
+        for (std::size_t i = 0; i < actTables().size(); ++i)
+            acts.append(actsSince(i, QStringLiteral("task_id")));
+        return acts.join(QStringLiteral(" UNION ALL "));
+    }();
+    return text;
+}
+
 const QString& isWorked()
 {
     static const QString text = QStringLiteral("SELECT 1 FROM worked_tasks WHERE task_id = ?");

@@ -244,6 +244,10 @@ const QString& unclaimedCountUpTo(bool ofList);
 // :since (madeAtKey's form), each once for each such act: in any list, or
 // `ofList` in :list.
 const QString& workedSince(bool ofList);
+// The to-do of each act made by one of the JSON array :assignees at or
+// after :since (madeAtKey), done ones' and those of every list too, once
+// for each act.
+const QString& actedSince();
 // A smart list's to-dos (but Agents') among the JSON array of rowids
 // :rowids, in no order: the same bindings as its rows, and :rowids.
 const QString& smartListOfRows(SmartList list);
