@@ -347,10 +347,6 @@ bool idsUpTo(const QString& statement, const sql::Arguments& arguments, std::int
     return ids.size() <= upTo;
 }
 
-} // namespace
-
-namespace {
-
 // The statements' arguments of the acts since `since` and of the claimed
 // assigned since, of `listID` where there is one.
 struct SinceArguments {
