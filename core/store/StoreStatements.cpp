@@ -727,24 +727,6 @@ const QString& claimedAssignedSince(bool ofList)
     return texts.at(ofList ? 1 : 0);
 }
 
-// Each act's to-do sought by its id among the worked ones: no act's id is
-// read out. A to-do of many acts is given once for each, which costs less
-// than SQLite's telling them apart.
-const QString& workedSince(bool ofList)
-{
-    static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
-        QStringList acts;
-        for (std::size_t i = 0; i < actTables().size(); ++i)
-            acts.append(actsSince(i, QStringLiteral("task_id")));
-        return QStringLiteral("SELECT worked_tasks.task_id FROM (%1) AS acts CROSS JOIN worked_tasks ON "
-                              "worked_tasks.task_id = acts.task_id WHERE worked_tasks.assignee_id IN "
-                              "(SELECT value FROM json_each(:assignees))%2")
-            .arg(acts.join(QStringLiteral(" UNION ALL ")),
-                list ? QStringLiteral(" AND worked_tasks.list_id = :list") : QString());
-    });
-    return texts.at(ofList ? 1 : 0);
-}
-
 const QString& actedSince()
 {
     static const QString text = [] {
@@ -754,6 +736,20 @@ const QString& actedSince()
         return acts.join(QStringLiteral(" UNION ALL "));
     }();
     return text;
+}
+
+// Each act's to-do sought by its id among the worked ones: no act's id is
+// read out. A to-do of many acts is given once for each, which costs less
+// than SQLite's telling them apart.
+const QString& workedSince(bool ofList)
+{
+    static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
+        return QStringLiteral("SELECT worked_tasks.task_id FROM (%1) AS acts CROSS JOIN worked_tasks ON "
+                              "worked_tasks.task_id = acts.task_id WHERE worked_tasks.assignee_id IN "
+                              "(SELECT value FROM json_each(:assignees))%2")
+            .arg(actedSince(), list ? QStringLiteral(" AND worked_tasks.list_id = :list") : QString());
+    });
+    return texts.at(ofList ? 1 : 0);
 }
 
 const QString& isWorked()
