@@ -16,7 +16,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace tf::present {
 
@@ -274,9 +276,9 @@ struct Worked {
     QSet<QString> ids;
 };
 
-Worked workedOf(std::vector<TaskRecord>& tasks, const TimedPlaces& placed)
+// Appends the working and the quiet of `tasks`, placed so, to `out`.
+void addWorked(Worked& out, std::vector<TaskRecord>& tasks, const TimedPlaces& placed)
 {
-    Worked out;
     for (const PlacedSection& section : placed.sections) {
         if (section.id != u"status:working" && section.id != u"status:quiet")
             continue;
@@ -285,6 +287,38 @@ Worked workedOf(std::vector<TaskRecord>& tasks, const TimedPlaces& placed)
             out.ids.insert(tasks[at].id);
             into.push_back(std::move(tasks[at]));
         }
+    }
+}
+
+// How many more of the agents' to-dos a head tells the statuses of, past
+// the `told` first in the list's order of which `working` are: a screenful
+// and a few at first; then as many as the share of the working so far
+// foretells the rows need, and a quarter more; where none were, three times
+// as many again.
+std::size_t nextTold(std::int64_t rows, std::size_t told, std::size_t working)
+{
+    if (told == 0)
+        return static_cast<std::size_t>(rows) + 32;
+    if (working == 0)
+        return 3 * told;
+    const auto left = static_cast<std::size_t>(rows) - working;
+    return left * told / working * 5 / 4 + 32;
+}
+
+// The working and the quiet of `tasks`, the agents' to-dos in the list's
+// order, their statuses told a step at a time (nextTold): where the first
+// hold the rows' working, the acts of the rest are never read, nor those
+// others told.
+Worked workedInSteps(
+    sql::Handle& h, std::vector<TaskRecord>& tasks, std::int64_t rows, const QString& today, const QDateTime& now)
+{
+    Worked out;
+    for (std::size_t told = 0; told < tasks.size() && std::ssize(out.working) < rows;) {
+        const std::size_t end = std::min(tasks.size(), told + nextTold(rows, told, out.working.size()));
+        std::vector<TaskRecord> step(std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(told)),
+            std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(end)));
+        addWorked(out, step, *sectionPlacesAt(h, step, Grouping::status, today, now));
+        told = end;
     }
     return out;
 }
@@ -424,7 +458,7 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
     marked = keptInOrder(h, std::move(*marked), sort, filter);
     if (!marked)
         return std::nullopt;
-    Worked worked = workedOf(*marked, *sectionPlacesAt(h, *marked, Grouping::status, QString(), now));
+    Worked worked = workedInSteps(h, *marked, rows, QString(), now);
     std::vector<TaskRecord> out;
     if (fill(out, std::move(worked.working), rows))
         return out;
@@ -650,7 +684,7 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
         = SmartListReads::markedOfAssignees(h, mine, shape, today, agents, markedUpTo);
     if (!marked)
         return manyWorkedSmartListHead(h, mine, shape, agents, noAgents, today, rows, now);
-    Worked worked = workedOf(marked->tasks, *sectionPlacesAt(h, marked->tasks, Grouping::status, today, now));
+    Worked worked = workedInSteps(h, marked->tasks, rows, today, now);
     SmartListReads::Rows out{{}, marked->order};
     if (fill(out.tasks, std::move(worked.working), rows))
         return out;

@@ -538,6 +538,9 @@ TEST_F(GroupingStoreStatusTest, StatusHeadIsTheFirstRowsOfTheWholeInSections)
                 return i % 2 ? Work::nobody : i % 22 == 0 ? Work::working : i % 22 == 2 ? Work::quiet : Work::queued;
             },
             30, true},
+        {"hundreds worked on, those at work only far down the list, and sparse there", 3000,
+            [](int i) { return i % 2 ? Work::nobody : i >= 2000 && i % 10 == 0 ? Work::working : Work::quiet; }, 40,
+            true},
         {"more of them, nearly all quiet: the queued end, then the quiet, then those of no agent", 2600,
             [](int i) { return i % 2 ? Work::person : i % 40 == 0 ? Work::queued : Work::quiet; }, 1400, true},
         {"more of them, and thousands made by the agent on a done to-do", 2600,
