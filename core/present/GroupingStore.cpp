@@ -290,31 +290,17 @@ void addWorked(Worked& out, std::vector<TaskRecord>& tasks, const TimedPlaces& p
     }
 }
 
-// How many more of the agents' to-dos a head tells the statuses of, past
-// the `told` first in the list's order of which `working` are: a screenful
-// and a few at first; then as many as the share of the working so far
-// foretells the rows need, and a quarter more; where none were, three times
-// as many again.
-std::size_t nextTold(std::int64_t rows, std::size_t told, std::size_t working)
-{
-    if (told == 0)
-        return static_cast<std::size_t>(rows) + 32;
-    if (working == 0)
-        return 3 * told;
-    const auto left = static_cast<std::size_t>(rows) - working;
-    return left * told / working * 5 / 4 + 32;
-}
-
 // The working and the quiet of `tasks`, the agents' to-dos in the list's
-// order, their statuses told a step at a time (nextTold): where the first
-// hold the rows' working, the acts of the rest are never read, nor those
-// others told.
+// order, their statuses told a step at a time (WorkedStatuses::nextTold):
+// where the first hold the rows' working, the acts of the rest are never
+// read, nor those others told.
 Worked workedInSteps(
     sql::Handle& h, std::vector<TaskRecord>& tasks, std::int64_t rows, const QString& today, const QDateTime& now)
 {
     Worked out;
     for (std::size_t told = 0; told < tasks.size() && std::ssize(out.working) < rows;) {
-        const std::size_t end = std::min(tasks.size(), told + nextTold(rows, told, out.working.size()));
+        const std::size_t more = WorkedStatuses::nextTold(rows, told, out.working.size());
+        const std::size_t end = std::min(tasks.size(), told + more);
         std::vector<TaskRecord> step(std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(told)),
             std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(end)));
         addWorked(out, step, *sectionPlacesAt(h, step, Grouping::status, today, now));
@@ -355,11 +341,21 @@ std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, 
     if (late && late->size() <= statusesUpTo) {
         std::vector<TaskRecord> lateRows = Store::recordsByID<TaskRecord>(*late, h);
         std::sort(lateRows.begin(), lateRows.end(), inStoreOrder);
-        WorkedStatuses statuses = WorkedStatuses::of(h, agents, now, std::move(lateRows));
-        std::optional<std::vector<TaskRecord>> working = keptInOrder(h, statuses.takeWorking(), sort, filter);
-        if (!working)
-            return std::nullopt;
-        return ListWorking{std::move(statuses), std::move(*working)};
+        if (!inOwnOrder(sort)) {
+            // Another sort places only the working, which all are told for:
+            // by hand, placing them all could walk far more of the order.
+            const std::int64_t all = std::ssize(lateRows);
+            WorkedStatuses statuses = WorkedStatuses::of(h, agents, now, std::move(lateRows), all);
+            std::optional<std::vector<TaskRecord>> working = keptInOrder(h, statuses.takeWorking(), sort, filter);
+            if (!working)
+                return std::nullopt;
+            return ListWorking{std::move(statuses), std::move(*working)};
+        }
+        if (filter)
+            std::erase_if(lateRows, [&](const TaskRecord& task) { return !filter(task); });
+        ListWorking out{WorkedStatuses::of(h, agents, now, std::move(lateRows), rows), {}};
+        out.working = out.statuses.takeWorking();
+        return out;
     }
     const QSet<QString> lateIDs = late ? QSet<QString>(late->begin(), late->end()) : QSet<QString>();
     const HeadKeep ofTheDay = [&](const TaskRecord& task) {
@@ -374,7 +370,7 @@ std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, 
         if (!first)
             return std::nullopt;
         const bool whole = std::ssize(*first) < told;
-        ListWorking out{WorkedStatuses::of(h, agents, now, std::move(*first)), {}};
+        ListWorking out{WorkedStatuses::of(h, agents, now, std::move(*first), rows), {}};
         out.working = out.statuses.takeWorking();
         if (whole || std::ssize(out.working) >= rows)
             return out;
@@ -605,7 +601,8 @@ std::optional<SmartListWorking> workingOfSmartList(sql::Handle& h, const SmartLi
     if (late && late->size() <= statusesUpTo) {
         // Only the smart list's own are read, in its order.
         SmartListReads::Rows read = SmartListReads::ofIDs(h, mine, shape, today, *late);
-        SmartListWorking out{WorkedStatuses::of(h, agents, now, std::move(read.tasks)), {{}, std::move(read.order)}};
+        SmartListWorking out{
+            WorkedStatuses::of(h, agents, now, std::move(read.tasks), rows), {{}, std::move(read.order)}};
         out.working.tasks = out.statuses.takeWorking();
         return out;
     }
@@ -619,7 +616,7 @@ std::optional<SmartListWorking> workingOfSmartList(sql::Handle& h, const SmartLi
             return std::nullopt;
         const bool whole = std::ssize(first->tasks) < told;
         SmartListWorking out{
-            WorkedStatuses::of(h, agents, now, std::move(first->tasks)), {{}, std::move(first->order)}};
+            WorkedStatuses::of(h, agents, now, std::move(first->tasks), rows), {{}, std::move(first->order)}};
         out.working.tasks = out.statuses.takeWorking();
         if (whole || std::ssize(out.working.tasks) >= rows)
             return out;

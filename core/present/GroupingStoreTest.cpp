@@ -445,6 +445,8 @@ void GroupingStoreTest::expectStatusHeads(const Cases& cases)
                 const int i = c.count - t.id.mid(1).toInt();
                 const Work work = c.work(i);
                 const WorkShape worked = workedAs(work);
+                // Titles in another order than the ids', so that by title is an order of its own.
+                t.title = QStringLiteral("Task %1").arg(i * 7919 % c.count, 5, 10, QLatin1Char('0'));
                 t.agentClaimed = worked.claimed;
                 const QDateTime assigned = now.addSecs(-worked.assigned.value_or(0)).toUTC();
                 t.assignedAt = !worked.assigned ? std::nullopt

@@ -5,7 +5,10 @@
 #include "core/store/AssigneeSectionHeads.h"
 #include "core/store/Store.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 namespace tf::present {
 
@@ -40,37 +43,72 @@ bool WorkedStatuses::madeMoreThan(sql::Handle& h, const QStringList& agents, con
 }
 
 WorkedStatuses WorkedStatuses::of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
-    std::vector<TaskRecord> late)
+    std::vector<TaskRecord> late, std::int64_t rows)
 {
     WorkedStatuses out;
+    out.now_ = now;
     for (const QString& agent : agents) {
         if (const std::optional<UserRecord> user = Store::fetch<UserRecord>(agent, h))
             out.agents_.insert(agent, *user);
     }
     std::erase_if(late,
         [&](const TaskRecord& task) { return !task.assigneeID || !out.agents_.contains(*task.assigneeID); });
+    std::size_t told = 0;
+    while (told < late.size() && std::ssize(out.working_) < rows) {
+        const std::size_t end = std::min(late.size(), told + nextTold(rows, told, out.working_.size()));
+        out.tell(h, {std::make_move_iterator(late.begin() + static_cast<std::ptrdiff_t>(told)),
+                        std::make_move_iterator(late.begin() + static_cast<std::ptrdiff_t>(end))});
+        told = end;
+    }
+    out.untold_.assign(std::make_move_iterator(late.begin() + static_cast<std::ptrdiff_t>(told)),
+        std::make_move_iterator(late.end()));
+    for (const TaskRecord& task : out.untold_)
+        out.untoldIDs_.insert(task.id);
+    return out;
+}
+
+std::size_t WorkedStatuses::nextTold(std::int64_t rows, std::size_t told, std::size_t working)
+{
+    if (told == 0)
+        return static_cast<std::size_t>(std::max<std::int64_t>(rows, 0)) + 32;
+    if (working == 0)
+        return 3 * told;
+    const auto left = static_cast<std::size_t>(rows) - working;
+    return left * told / working * 5 / 4 + 32;
+}
+
+void WorkedStatuses::tell(sql::Handle& h, std::vector<TaskRecord> late)
+{
     std::vector<const UserRecord*> assignees(late.size());
     for (std::size_t i = 0; i < late.size(); ++i)
-        assignees[i] = &*out.agents_.constFind(*late[i].assigneeID);
+        assignees[i] = &*agents_.constFind(*late[i].assigneeID);
     const std::vector<std::optional<AgentWork>> works = agentWorks(h, late, assignees);
     for (std::size_t i = 0; i < late.size(); ++i) {
         if (!works[i])
             continue;
-        const QString section = AgentsList::section(works[i]->state.status, works[i]->lastActivity, now);
-        out.sections_.insert(late[i].id, section);
+        const QString section = AgentsList::section(works[i]->state.status, works[i]->lastActivity, now_);
+        sections_.insert(late[i].id, section);
         if (section == u"working")
-            out.working_.push_back(std::move(late[i]));
+            working_.push_back(std::move(late[i]));
     }
-    return out;
+}
+
+void WorkedStatuses::tellRestFor(const QString& taskID, sql::Handle& h)
+{
+    if (!untoldIDs_.contains(taskID))
+        return;
+    untoldIDs_.clear();
+    tell(h, std::exchange(untold_, {}));
 }
 
 std::vector<TaskRecord> WorkedStatuses::takeWorking()
 {
-    return std::move(working_);
+    return std::exchange(working_, {});
 }
 
 QString WorkedStatuses::sectionOf(const TaskRecord& task, sql::Handle& h)
 {
+    tellRestFor(task.id, h);
     auto told = sections_.constFind(task.id);
     if (told == sections_.cend())
         told = sections_.insert(task.id, sectionRead(task, h));
@@ -79,6 +117,7 @@ QString WorkedStatuses::sectionOf(const TaskRecord& task, sql::Handle& h)
 
 QString WorkedStatuses::sectionOf(const QString& taskID, sql::Handle& h)
 {
+    tellRestFor(taskID, h);
     if (const auto told = sections_.constFind(taskID); told != sections_.cend())
         return *told;
     QString section = QStringLiteral("queued");

@@ -5,9 +5,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -40,11 +43,20 @@ public:
     // within the day, done to-dos' too.
     static bool madeMoreThan(sql::Handle& h, const QStringList& agents, const QDateTime& now, std::int64_t upTo);
     // The statuses of `late`, the rows of those ids that the list holds, in
-    // its order, and of every other to-do of the agents.
+    // its order, and of every other to-do of the agents. Those of `late` are
+    // told a step at a time in their order until the working among them fill
+    // `rows`; the acts of the rest are read only once one of them is asked
+    // about, all together.
     static WorkedStatuses of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
-        std::vector<TaskRecord> late);
+        std::vector<TaskRecord> late, std::int64_t rows);
+    // How many more of the agents' to-dos a head tells the statuses of, past
+    // the `told` first in the list's order of which `working` are: a
+    // screenful and a few at first; then as many as the share of the
+    // working so far foretells the rows need, and a quarter more; where none
+    // were, three times as many again.
+    static std::size_t nextTold(std::int64_t rows, std::size_t told, std::size_t working);
 
-    // The working among `late`, in their order; once.
+    // The working among those of `late` told, in their order; once.
     std::vector<TaskRecord> takeWorking();
     // "queued", "working" or "quiet", for an open to-do of one of the agents.
     QString sectionOf(const TaskRecord& task, sql::Handle& h);
@@ -53,10 +65,18 @@ public:
 
 private:
     WorkedStatuses() = default;
+    // Tells `late`'s, the agents' own, in their order.
+    void tell(sql::Handle& h, std::vector<TaskRecord> late);
+    // Tells those of `late` not yet told, where `taskID` is one of them.
+    void tellRestFor(const QString& taskID, sql::Handle& h);
     QString sectionRead(const TaskRecord& task, sql::Handle& h) const;
 
     QHash<QString, UserRecord> agents_;
+    QDateTime now_;
     std::vector<TaskRecord> working_;
+    // Those of `late` not yet told, and their ids.
+    std::vector<TaskRecord> untold_;
+    QSet<QString> untoldIDs_;
     // Every section told so far, by to-do.
     QHash<QString, QString> sections_;
 };

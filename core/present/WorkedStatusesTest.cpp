@@ -1,8 +1,11 @@
 // The assignment times the index of claimed to-dos orders by: where it gives
 // a time, the program reads the text as the same instant, so a to-do found
-// off the index is told as its whole tells it.
+// off the index is told as its whole tells it. And the statuses of the to-dos
+// of the day, told only as far as a screenful needs.
 
 #include "core/present/ReminderRule.h"
+#include "core/present/WorkedStatuses.h"
+#include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
 #include "testing/store/StoreReadFixture.h"
@@ -59,6 +62,52 @@ TEST_F(AssignmentTimes, TheIndexKeepsOnlyTimesTheProgramReadsTheSame)
         const std::optional<QDateTime> read = ReminderRule::parseInstant(text);
         ASSERT_TRUE(read);
         EXPECT_EQ(*indexed, read->toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+}
+
+class StatusesOfTheDay : public StoreReadFixture {};
+
+// Claimed by the agent a minute ago, every third one, the rest three days
+// ago: working and quiet.
+TEST_F(StatusesOfTheDay, AreToldOnlyUntilTheWorkingFillTheRowsAndTheRestWhenAsked)
+{
+    const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
+    std::vector<TaskRecord> late;
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < 300; ++i) {
+            TaskRecord t = makeTask({"", "l-home", ""});
+            t.id = QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+            t.position = t.id;
+            t.assigneeID = QStringLiteral("ag-mine");
+            t.agentClaimed = true;
+            t.assignedAt = now.addSecs(i % 3 == 0 ? -60 : -3 * 86400).toString(Qt::ISODate);
+            RowCoding::insert(h, t);
+            late.push_back(t);
+        }
+    });
+    const struct {
+        const char* what;
+        std::int64_t rows;
+        std::size_t working;
+    } cases[] = {
+        {"a screenful of ten: the first step holds them", 10, 14},
+        {"past the first step, as many more as its share foretells", 40, 55},
+        {"more than there are: every one", 150, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.read([&](sql::Handle& h) {
+            present::WorkedStatuses statuses
+                = present::WorkedStatuses::of(h, {QStringLiteral("ag-mine")}, now, late, c.rows);
+            const std::vector<TaskRecord> working = statuses.takeWorking();
+            EXPECT_EQ(working.size(), c.working);
+            for (std::size_t k = 0; k < working.size(); ++k)
+                EXPECT_EQ(working[k].id, late[3 * k].id);
+            // The last ones, never told with the first: at work and quiet all the same.
+            EXPECT_EQ(statuses.sectionOf(late[297].id, h), QStringLiteral("working"));
+            EXPECT_EQ(statuses.sectionOf(late[299], h), QStringLiteral("quiet"));
+            EXPECT_EQ(statuses.sectionOf(late[298].id, h), QStringLiteral("quiet"));
+        });
     }
 }
 
