@@ -130,9 +130,12 @@ QStringList listAgents(sql::Handle& h, const QString& listID)
     return agentsAmong(h, AssigneeSectionHeads::openAssignees(listID, h), [](const UserRecord&) { return true; });
 }
 
-Named namedIn(sql::Handle& h, const std::vector<TaskRecord>& tasks)
+// `withLists`: with their lists' titles and places, which only the
+// sections by list read.
+Named namedIn(sql::Handle& h, const std::vector<TaskRecord>& tasks, bool withLists = true)
 {
-    return named(Store::lists(h), tasks, [&](const QString& id) { return Store::fetch<UserRecord>(id, h); });
+    return named(withLists ? Store::lists(h) : std::vector<ListRecord>(), tasks,
+        [&](const QString& id) { return Store::fetch<UserRecord>(id, h); });
 }
 
 // The statuses of the to-dos agents hold open at `now`, set on their items;
@@ -524,7 +527,7 @@ std::optional<TimedPlaces> sectionPlacesAt(
 {
     if (by == Grouping::ungrouped)
         return std::nullopt;
-    Named read = namedIn(h, tasks);
+    Named read = namedIn(h, tasks, by == Grouping::list);
     const std::optional<QDateTime> turnsAt
         = by == Grouping::status ? readStatuses(h, read, tasks, now) : std::nullopt;
     return TimedPlaces{std::move(*by.placedSections(read.items, today)), turnsAt};
