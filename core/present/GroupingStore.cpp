@@ -501,7 +501,7 @@ std::optional<std::vector<TaskSection>> sections(const Store& store, const std::
 {
     if (by == Grouping::ungrouped)
         return std::nullopt;
-    return sectionsOf(*by.placedSections(groupingItems(store, tasks, by == Grouping::status, now), today), tasks);
+    return store.read([&](sql::Handle& h) { return std::move(sectionsAt(h, tasks, by, today, now)->sections); });
 }
 
 std::optional<std::vector<TaskSection>> sections(

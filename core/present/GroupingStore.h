@@ -43,7 +43,8 @@ std::vector<Grouping::Item> groupingItems(const Store& store, const std::vector<
 std::vector<Grouping::Item> groupingItems(sql::Handle& h, const std::vector<TaskRecord>& tasks);
 
 // The to-dos in the grouping's sections; none when ungrouped. Statuses are
-// read only to group by them. Throws as groupingItems does.
+// read only to group by them, and the lists only by list. Throws as
+// groupingItems does.
 std::optional<std::vector<TaskSection>> sections(const Store& store, const std::vector<TaskRecord>& tasks,
     Grouping by, const QString& today, const QDateTime& now);
 // The same in a read under way, without statuses: none by status either.
