@@ -294,21 +294,19 @@ void addWorked(Worked& out, std::vector<TaskRecord>& tasks, const TimedPlaces& p
 }
 
 // The working and the quiet of `tasks`, the agents' to-dos in the list's
-// order, their statuses told a step at a time (WorkedStatuses::nextTold):
+// order, their statuses told a step at a time (WorkedStatuses::toldInSteps):
 // where the first hold the rows' working, the acts of the rest are never
 // read, nor those others told.
 Worked workedInSteps(
     sql::Handle& h, std::vector<TaskRecord>& tasks, std::int64_t rows, const QString& today, const QDateTime& now)
 {
     Worked out;
-    for (std::size_t told = 0; told < tasks.size() && std::ssize(out.working) < rows;) {
-        const std::size_t more = WorkedStatuses::nextTold(rows, told, out.working.size());
-        const std::size_t end = std::min(tasks.size(), told + more);
-        std::vector<TaskRecord> step(std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(told)),
+    WorkedStatuses::toldInSteps(tasks.size(), rows, [&](std::size_t begin, std::size_t end) {
+        std::vector<TaskRecord> step(std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(begin)),
             std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(end)));
         addWorked(out, step, *sectionPlacesAt(h, step, Grouping::status, today, now));
-        told = end;
-    }
+        return out.working.size();
+    });
     return out;
 }
 

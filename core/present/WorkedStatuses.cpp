@@ -53,13 +53,11 @@ WorkedStatuses WorkedStatuses::of(sql::Handle& h, const QStringList& agents, con
     }
     std::erase_if(late,
         [&](const TaskRecord& task) { return !task.assigneeID || !out.agents_.contains(*task.assigneeID); });
-    std::size_t told = 0;
-    while (told < late.size() && std::ssize(out.working_) < rows) {
-        const std::size_t end = std::min(late.size(), told + nextTold(rows, told, out.working_.size()));
-        out.tell(h, {std::make_move_iterator(late.begin() + static_cast<std::ptrdiff_t>(told)),
+    const std::size_t told = toldInSteps(late.size(), rows, [&](std::size_t begin, std::size_t end) {
+        out.tell(h, {std::make_move_iterator(late.begin() + static_cast<std::ptrdiff_t>(begin)),
                         std::make_move_iterator(late.begin() + static_cast<std::ptrdiff_t>(end))});
-        told = end;
-    }
+        return out.working_.size();
+    });
     out.untold_.assign(std::make_move_iterator(late.begin() + static_cast<std::ptrdiff_t>(told)),
         std::make_move_iterator(late.end()));
     for (const TaskRecord& task : out.untold_)
@@ -67,14 +65,20 @@ WorkedStatuses WorkedStatuses::of(sql::Handle& h, const QStringList& agents, con
     return out;
 }
 
-std::size_t WorkedStatuses::nextTold(std::int64_t rows, std::size_t told, std::size_t working)
+std::size_t WorkedStatuses::toldInSteps(std::size_t count, std::int64_t rows,
+    const std::function<std::size_t(std::size_t begin, std::size_t end)>& tell)
 {
-    if (told == 0)
-        return static_cast<std::size_t>(std::max<std::int64_t>(rows, 0)) + 32;
-    if (working == 0)
-        return 3 * told;
-    const auto left = static_cast<std::size_t>(rows) - working;
-    return left * told / working * 5 / 4 + 32;
+    std::size_t told = 0;
+    std::size_t working = 0;
+    while (told < count && static_cast<std::int64_t>(working) < rows) {
+        const std::size_t more = told == 0 ? static_cast<std::size_t>(rows) + 32
+            : working == 0                 ? 3 * told
+                                           : (static_cast<std::size_t>(rows) - working) * told / working * 5 / 4 + 32;
+        const std::size_t end = std::min(count, told + more);
+        working = tell(told, end);
+        told = end;
+    }
+    return told;
 }
 
 void WorkedStatuses::tell(sql::Handle& h, std::vector<TaskRecord> late)

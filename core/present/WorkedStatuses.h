@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,12 +50,14 @@ public:
     // about, all together.
     static WorkedStatuses of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
         std::vector<TaskRecord> late, std::int64_t rows);
-    // How many more of the agents' to-dos a head tells the statuses of, past
-    // the `told` first in the list's order of which `working` are: a
+    // Tells the first of `count` to-dos in the list's order a step at a
+    // time, `tell(begin, end)` telling those from `begin` to `end` and giving
+    // how many of all told so far are working, until those fill `rows`: a
     // screenful and a few at first; then as many as the share of the
     // working so far foretells the rows need, and a quarter more; where none
-    // were, three times as many again.
-    static std::size_t nextTold(std::int64_t rows, std::size_t told, std::size_t working);
+    // were, three times as many again. How many were told.
+    static std::size_t toldInSteps(std::size_t count, std::int64_t rows,
+        const std::function<std::size_t(std::size_t begin, std::size_t end)>& tell);
 
     // The working among those of `late` told, in their order; once.
     std::vector<TaskRecord> takeWorking();

@@ -436,10 +436,9 @@ std::optional<Unclaimed> unclaimedOf(
     if (h.queryOne(StoreStatements::unclaimedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
         return std::nullopt;
     Unclaimed out;
-    h.eachInPlaceWhile(StoreStatements::unclaimedRows(listID.has_value()), arguments, [&](const sql::LiveRow& row) {
+    h.eachInPlace(StoreStatements::unclaimedRows(listID.has_value()), arguments, [&](const sql::LiveRow& row) {
         out.rows.push_back(row.integer(0));
         out.ids.push_back(row.text(1));
-        return true;
     });
     // Read in the table's order, their pages are read each once, in turn:
     // looked up by id, those few rows all over the table cost nearly twice
