@@ -23,8 +23,10 @@ namespace {
 
 // Some four hundred names of 36 characters, four pages: most heads need no
 // more. Each stretch is as long as all before it, so the walk reads at most
-// twice what it needs.
+// twice what it needs, up to a stretch that stays in a core's cache while
+// it is split.
 constexpr qsizetype firstBytes = 16384;
+constexpr qsizetype largestBytes = 131072;
 
 const QString kTable = QStringLiteral("list_preferences");
 const QString kColumn = QStringLiteral("manual_order");
@@ -138,7 +140,7 @@ void ManualOrderNames::readMore()
         }
         bytes_.emplace(h_.valueBytes(kTable, kColumn, *row->integer()));
     }
-    QByteArray bytes = bytes_->read(bytesRead_, std::max(firstBytes, bytesRead_));
+    QByteArray bytes = bytes_->read(bytesRead_, std::clamp(bytesRead_, firstBytes, largestBytes));
     complete_ = bytesRead_ + bytes.size() == bytes_->size();
     if (!complete_)
         bytes.truncate(wholeCharacters(bytes));
@@ -148,6 +150,30 @@ void ManualOrderNames::readMore()
     text += QString::fromUtf8(bytes);
     at_ = 0;
     texts_.push_back(std::move(text));
+}
+
+// Most names of a long order follow the last as `,"name"`, plain: those
+// of the stretch are split with no more than that asked.
+std::size_t ManualOrderNames::nextPlain(std::vector<QStringView>& names, std::size_t upTo)
+{
+    if (first_ || fullyDecoded_ || texts_.empty())
+        return 0;
+    const QString& text = texts_.back();
+    const QChar* units = text.constData();
+    const qsizetype n = text.size();
+    std::size_t split = 0;
+    while (split < upTo) {
+        const qsizetype start = at_ + 2;
+        if (start >= n || units[at_] != u',' || units[at_ + 1] != u'"')
+            break;
+        const qsizetype end = plainRunEnd(text, start);
+        if (end == n || units[end] != u'"')
+            break;
+        names.emplace_back(units + start, end - start);
+        at_ = end + 1;
+        ++split;
+    }
+    return split;
 }
 
 // The next name of the last stretch from at_ on; more where the stretch

@@ -28,6 +28,10 @@ public:
 
     // The next name; none past the last.
     std::optional<QStringView> next();
+    // Up to `upTo` next names appended to `names` at once, as many as the
+    // text already read holds written plainly; how many. None is no sign of
+    // the last: next() tells.
+    std::size_t nextPlain(std::vector<QStringView>& names, std::size_t upTo);
 
 private:
     enum class Split { name, more, closed, broken };

@@ -37,15 +37,37 @@ protected:
     {
         store.write([&](sql::Handle& h) { h.execute(QStringLiteral("UPDATE list_preferences SET manual_order = ?"), {text}); });
     }
-    QStringList walked(const QString& id = QStringLiteral("p-1"))
+    // One name at a time, or batches of up to `batch` plain ones between
+    // them, as a long walk reads them.
+    QStringList walked(const QString& id = QStringLiteral("p-1"), std::size_t batch = 0)
     {
         return store.read([&](sql::Handle& h) {
             QStringList out;
             ManualOrderNames names(id, h);
-            while (const std::optional<QStringView> name = names.next())
+            std::vector<QStringView> plain;
+            for (;;) {
+                plain.clear();
+                const std::size_t split = batch > 0 ? names.nextPlain(plain, batch) : 0;
+                EXPECT_EQ(split, plain.size());
+                EXPECT_LE(split, batch);
+                for (const QStringView name : plain)
+                    out.append(name.toString());
+                const std::optional<QStringView> name = names.next();
+                if (!name)
+                    return out;
                 out.append(name->toString());
-            return out;
+            }
         });
+    }
+    // The walks of every batch agree with the full decoding.
+    void expectWalksAgree()
+    {
+        const std::optional<ListPreferenceRecord> full = store.preference(kList);
+        ASSERT_TRUE(full);
+        for (const std::size_t batch : {0, 1, 3, 256}) {
+            SCOPED_TRACE(batch);
+            EXPECT_EQ(walked(QStringLiteral("p-1"), batch), full->manualOrder);
+        }
     }
 };
 
@@ -87,6 +109,7 @@ TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAStretchCuts)
         {"spaced and on lines", QStringLiteral("  [ \"t-1\" ,\n\t\"t-2\"\r\n ]  ")},
         {"escapes, commas and brackets inside names", QStringLiteral(R"(["a\"b","c\\","d,e]","\u00e9\n","\ud83d\ude00",""])")},
         {"many, plainly written", RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(2000)))},
+        {"more than the longest stretch holds", RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(8000)))},
         {"many, each with a pair of surrogates", RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(1500, emoji)))},
         {"many, each ending in an escaped quote",
             RowCoding::detail::jsonText(RecordCoding::jsonValue(manyNames(1500, QStringLiteral("\\\""))))},
@@ -96,9 +119,7 @@ TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAStretchCuts)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         storeText(c.text);
-        const std::optional<ListPreferenceRecord> full = store.preference(kList);
-        ASSERT_TRUE(full);
-        EXPECT_EQ(walked(), full->manualOrder);
+        expectWalksAgree();
     }
     // Every cut of the first stretch of 16,384 bytes: a name ends right at
     // it, or a character past it; it splits a character of two, three or
@@ -108,7 +129,7 @@ TEST_F(ManualOrderNamesTest, AreTheNamesOfTheFullDecodingWhereverAStretchCuts)
         SCOPED_TRACE(pad);
         QStringList names = {QString(16370 + pad, QLatin1Char('x')), wide + QStringLiteral("a\\\"b") + wide, wide};
         storeText(RowCoding::detail::jsonText(RecordCoding::jsonValue(names)));
-        EXPECT_EQ(walked(), store.preference(kList)->manualOrder);
+        expectWalksAgree();
     }
 }
 
@@ -121,6 +142,7 @@ TEST_F(ManualOrderNamesTest, TextThatIsNotAnArrayOfNamesFailsAsTheFullDecodingDo
         storeText(QString::fromLatin1(text));
         EXPECT_THROW(store.preference(kList), sql::SqlError);
         EXPECT_THROW(walked(), sql::SqlError);
+        EXPECT_THROW(walked(QStringLiteral("p-1"), 256), sql::SqlError);
     }
     EXPECT_TRUE(walked(QStringLiteral("p-gone")).isEmpty()) << "a preference that is gone names nothing";
 }

@@ -13,31 +13,42 @@ namespace tf {
 namespace {
 
 constexpr std::ptrdiff_t unplaced = -1;
+constexpr std::size_t namesReadAhead = 256;
 
 // A name's ends and length, mixed: ids differ in their last characters,
 // and the rare names that tie are told apart whole.
 std::size_t hashOf(QStringView name)
 {
     const auto size = static_cast<std::size_t>(name.size());
-    const std::size_t part = std::min<std::size_t>(size, 4);
     std::uint64_t first = 0;
     std::uint64_t last = 0;
-    std::memcpy(&first, name.data(), part * sizeof(char16_t));
-    std::memcpy(&last, name.data() + (size - part), part * sizeof(char16_t));
+    // Two fixed loads for all but the shortest names: a load of a length
+    // known only at run time is a call.
+    if (size >= 4) {
+        std::memcpy(&first, name.data(), sizeof first);
+        std::memcpy(&last, name.data() + (size - 4), sizeof last);
+    } else {
+        std::memcpy(&first, name.data(), size * sizeof(char16_t));
+        last = first;
+    }
     std::uint64_t mixed = (last ^ std::rotl(first, 29) ^ size) * 0x9E3779B97F4A7C15ULL;
     return static_cast<std::size_t>(mixed ^ (mixed >> 32));
 }
 
 // The to-dos asked about by their ids' hashes, open addressing: small
-// enough to stay in the cache while the names are walked.
+// enough to stay in the cache while the names are walked. A bit per part of
+// a hash, some 64 for each asked, turns most names away before the table,
+// whose slots a third or so filled would mislead the branch at each.
 class Asked {
 public:
     explicit Asked(const std::vector<TaskRecord>& open)
         : open_(open), slots_(std::bit_ceil(2 * open.size() + 2), empty), mask_(slots_.size() - 1),
-          hashes_(open.size())
+          hashes_(open.size()), seen_(std::min<std::size_t>(slots_.size(), 1 << 14), 0), seenMask_(seen_.size() * 64 - 1)
     {
         for (std::size_t i = 0; i < open.size(); ++i) {
             hashes_[i] = hashOf(open[i].id);
+            const std::size_t bit = (hashes_[i] >> 40) & seenMask_;
+            seen_[bit / 64] |= std::uint64_t(1) << (bit % 64);
             std::size_t slot = hashes_[i] & mask_;
             while (slots_[slot] != empty)
                 slot = (slot + 1) & mask_;
@@ -50,6 +61,9 @@ public:
     template <class Name>
     std::size_t find(std::size_t hash, const Name& name) const
     {
+        const std::size_t bit = (hash >> 40) & seenMask_;
+        if ((seen_[bit / 64] & (std::uint64_t(1) << (bit % 64))) == 0)
+            return open_.size();
         for (std::size_t slot = hash & mask_; slots_[slot] != empty; slot = (slot + 1) & mask_) {
             const auto i = static_cast<std::size_t>(slots_[slot]);
             if (hashes_[i] == hash && open_[i].id == name())
@@ -65,6 +79,8 @@ private:
     std::vector<std::int32_t> slots_;
     std::size_t mask_;
     std::vector<std::size_t> hashes_;
+    std::vector<std::uint64_t> seen_;
+    std::size_t seenMask_;
 };
 
 } // namespace
@@ -174,13 +190,18 @@ void ManualOrderPlaces::sortNames()
 bool ManualOrderPlaces::readTo(std::size_t at)
 {
     while (at >= hashes_.size() && !whole_) {
-        const std::optional<QStringView> name = names_.next();
-        if (!name) {
-            whole_ = true;
-            break;
+        // Read ahead a batch at a time: a name read one call at a time cost
+        // more than its split.
+        if (names_.nextPlain(texts_, namesReadAhead) == 0) {
+            const std::optional<QStringView> name = names_.next();
+            if (!name) {
+                whole_ = true;
+                break;
+            }
+            texts_.push_back(*name);
         }
-        texts_.push_back(*name);
-        hashes_.push_back(hashOf(*name));
+        for (std::size_t k = hashes_.size(); k < texts_.size(); ++k)
+            hashes_.push_back(hashOf(texts_[k]));
     }
     return at < hashes_.size();
 }
