@@ -246,7 +246,7 @@ std::optional<std::vector<TaskRecord>> queuedHead(sql::Handle& h, const QString&
     };
     if (const std::optional<ApartSort> apart = ApartSort::of(sort, h); apart && apart->placesByID()) {
         const auto placed = [&](const AssigneeSectionHeads::Unclaimed& among) {
-            return AssigneeSectionHeads::firstByID(listID, among.ids, *apart, rows, inSection, unclaimedUpTo, h);
+            return apart->firstByID(listID, among.ids, rows, inSection, unclaimedUpTo, h);
         };
         if (unclaimed) {
             std::optional<std::vector<TaskRecord>> queued = placed(*unclaimed);

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 #include "core/store/ManualOrderPlaces.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -31,6 +35,13 @@ public:
     // sort; none by hand where a frame would not hold the order's read
     // (ManualOrderPlaces).
     std::optional<std::vector<TaskRecord>> first(std::vector<TaskRecord> open, std::int64_t rows) const;
+    // The first `rows` of the list's open to-dos of `ids` (each once) that
+    // `filter` keeps, in a sort that places them by their ids alone: put in
+    // it by their ids, then read only as far as the rows ask; fewer where
+    // those are all. None where that reads more than `readUpTo`, or by hand
+    // where a frame would not hold the order's read.
+    std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QStringList& ids, std::int64_t rows,
+        const HeadKeep& filter, std::int64_t readUpTo, sql::Handle& h) const;
 
 private:
     ApartSort(ListSort sort, std::shared_ptr<ManualOrderPlaces> places);

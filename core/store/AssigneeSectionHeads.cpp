@@ -447,39 +447,6 @@ std::optional<Unclaimed> unclaimedOf(
     return out;
 }
 
-std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QStringList& ids,
-    const ApartSort& apart, std::int64_t rows, const HeadKeep& filter, std::int64_t readUpTo, sql::Handle& h)
-{
-    std::vector<TaskRecord> standIns(static_cast<std::size_t>(ids.size()));
-    for (std::size_t i = 0; i < standIns.size(); ++i)
-        standIns[i].id = ids[static_cast<qsizetype>(i)];
-    std::vector<TaskRecord> out;
-    std::size_t read = 0;
-    // A few more than the rows at first, as the filter may turn some down;
-    // each step then places four times as many, reading only the new ones.
-    for (std::int64_t placing = std::min(rows + 32, readUpTo);; placing = std::min(4 * placing, readUpTo)) {
-        const std::optional<std::vector<TaskRecord>> placed = apart.first(standIns, placing);
-        if (!placed)
-            return std::nullopt;
-        IDArray next;
-        for (std::size_t k = read; k < placed->size(); ++k)
-            next.add((*placed)[k].id);
-        read = placed->size();
-        const sql::Arguments arguments{next.value(), listID};
-        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), arguments)) {
-            if (!filter || filter(task))
-                out.push_back(std::move(task));
-        }
-        if (std::ssize(out) >= rows || placed->size() == standIns.size())
-            break;
-        if (placing == readUpTo)
-            return std::nullopt;
-    }
-    if (std::ssize(out) > rows)
-        out.resize(static_cast<std::size_t>(rows));
-    return out;
-}
-
 std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::Handle& h)
 {
     return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(), {IDArray::ofRowIDs(rows)});

@@ -88,15 +88,6 @@ std::optional<Unclaimed> unclaimedOf(
 // The to-dos of the rowids `rows`, in that order.
 std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::Handle& h);
 
-// The first `rows` of the list's open to-dos of `ids` (each once) that
-// `filter` keeps, in `apart`'s sort, one that places them by their ids
-// alone (ApartSort::placesByID): put in it by their ids, then read only as
-// far as the rows ask; fewer where those are all. None where that reads
-// more than `readUpTo`, or by hand where a frame would not hold the order's
-// read.
-std::optional<std::vector<TaskRecord>> firstByID(const QString& listID, const QStringList& ids,
-    const ApartSort& apart, std::int64_t rows, const HeadKeep& filter, std::int64_t readUpTo, sql::Handle& h);
-
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.
 std::vector<TaskRecord> openHeadPassingOver(

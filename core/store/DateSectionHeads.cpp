@@ -15,6 +15,7 @@
 #include "core/store/StoreStatements.h"
 #include "core/store/TitleHead.h"
 #include "platform/sql/Handle.h"
+#include "platform/sql/LiveRow.h"
 
 #include <utility>
 
@@ -118,18 +119,25 @@ SectionHeads::Section titleReads(const QString& listID, const Section& section, 
     };
 }
 
-// Read newest first or by hand: a short section read whole off the due
-// dates' index and sorted, a long one walked in that order.
+// Read newest first or by hand: a short section placed by its ids off the
+// due dates' index, only the rows asked for then read whole; through a
+// filter, which keeps what it reads whole, read whole off the index and
+// sorted. A long one walked in that order.
 SectionHeads::Section apartReads(const QString& listID, const Section& section, const Section& sorting,
-    const ApartSort& apart, const RowScreen& screen, sql::Handle& h)
+    const ApartSort& apart, const RowScreen& screen, bool filtered, sql::Handle& h)
 {
     return {
         [&, section](std::int64_t upTo) { return held(listID, section, upTo, h); },
-        [&, sorting](std::int64_t wanted) {
+        [&, sorting, filtered](std::int64_t wanted) -> std::optional<std::vector<TaskRecord>> {
+            const sql::Arguments values = arguments({listID}, sorting, {SectionHeads::sortedUpTo});
+            if (!filtered && apart.placesByID()) {
+                QStringList ids;
+                h.eachInPlace(StoreStatements::openDueIDsOfList(sorting.condition, sorting.index), values,
+                    [&](const sql::LiveRow& row) { ids.append(row.text(0)); });
+                return apart.firstByID(listID, ids, wanted, {}, ids.size(), h);
+            }
             const QString read = StoreStatements::openDueSortedOfList(sorting.condition, sorting.index);
-            return apart.first(RowCoding::queryAll<TaskRecord>(
-                                   h, read, arguments({listID}, sorting, {SectionHeads::sortedUpTo})),
-                wanted);
+            return apart.first(RowCoding::queryAll<TaskRecord>(h, read, values), wanted);
         },
         [&, section, screen](std::int64_t wanted) {
             return KeptHeads::head(listID, apart.sort(), wanted, section.holds, h, screen)
@@ -160,7 +168,7 @@ std::optional<std::vector<TaskRecord>> head(const QString& listID, const std::op
         // Else the walks decode only the section's rows all the same.
         const RowScreen walked = walking.value_or(RowScreen::where(section.condition, section.values));
         reads.push_back(byTitle ? titleReads(listID, section, sorting, screen, h)
-                : apart         ? apartReads(listID, section, sorting, *apart, walked, h)
+                : apart         ? apartReads(listID, section, sorting, *apart, walked, static_cast<bool>(filter), h)
                                 : ownReads(listID, section, sorting, walked, h));
     }
     return SectionHeads::head(rows, reads, filter);

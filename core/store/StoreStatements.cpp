@@ -424,6 +424,12 @@ QString openDueTitlesOfList(const QString& condition, const QString& index)
         .arg(condition, index);
 }
 
+QString openDueIDsOfList(const QString& condition, const QString& index)
+{
+    return QStringLiteral("SELECT id FROM tasks INDEXED BY %2 WHERE list_id = ? AND completed = 0 AND %1 LIMIT ?")
+        .arg(condition, index);
+}
+
 const QString& openOfListByID()
 {
     static const QString text = QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"

@@ -108,9 +108,10 @@ const QString& openToDoHeadOfList();
 QString openDueCountOfList(const QString& condition);
 QString openDueSortedOfList(const QString& condition, const QString& index);
 QString openDueWalkOfList(const QString& condition);
-// Their ids and titles, in no order, off `index`: ? = the list, the
-// condition's ?s, ? = the rows wanted.
+// Their ids and titles, or their ids alone, in no order, off `index`: ? =
+// the list, the condition's ?s, ? = the rows wanted.
 QString openDueTitlesOfList(const QString& condition, const QString& index);
+QString openDueIDsOfList(const QString& condition, const QString& index);
 // The open to-dos of a list among the ids of a JSON array, in the array's
 // order, each found through the tasks' primary key: ? = the ids, ? = the
 // list.
