@@ -51,7 +51,8 @@ struct Account {
                 byHand.manualOrder.push_back(QUuid::createUuid().toString(QUuid::WithoutBraces));
             RowCoding::insert(h, byHand);
             for (int i = 1; i <= 20; ++i)
-                spread.push_back(tf::testing::makeTask(byHand.manualOrder[i * orderNames / 20 - 1], QStringLiteral("l-big")));
+                spread.push_back(
+                    tf::testing::makeTask(byHand.manualOrder[i * orderNames / 20 - 1], QStringLiteral("l-big")));
         });
         sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_prepare_v2(raw, "SELECT manual_order FROM list_preferences WHERE id = 'p-1'", -1, &order, nullptr);

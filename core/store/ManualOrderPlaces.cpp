@@ -37,13 +37,14 @@ std::size_t hashOf(QStringView name)
 
 // The to-dos asked about by their ids' hashes, open addressing: small
 // enough to stay in the cache while the names are walked. A bit per part of
-// a hash, some 64 for each asked, turns most names away before the table,
+// a hash, some 128 for each asked, turns most names away before the table,
 // whose slots a third or so filled would mislead the branch at each.
 class Asked {
 public:
     explicit Asked(const std::vector<TaskRecord>& open)
         : open_(open), slots_(std::bit_ceil(2 * open.size() + 2), empty), mask_(slots_.size() - 1),
-          hashes_(open.size()), seen_(std::min<std::size_t>(slots_.size(), 1 << 14), 0), seenMask_(seen_.size() * 64 - 1)
+          hashes_(open.size()), seen_(std::min<std::size_t>(slots_.size(), 1 << 14), 0),
+          seenMask_(seen_.size() * 64 - 1)
     {
         for (std::size_t i = 0; i < open.size(); ++i) {
             hashes_[i] = hashOf(open[i].id);
