@@ -111,9 +111,14 @@ std::optional<std::vector<TaskRecord>> ManualOrderPlaces::first(std::vector<Task
         order.emplace_back(places[i], i);
     const auto unnamed = std::partition(order.begin(), order.end(), [](const auto& p) { return p.first != unplaced; });
     std::sort(order.begin(), unnamed);
-    // Short of the rows, the names are all read: the rest are named nowhere.
-    std::sort(unnamed, order.end(),
-        [&](const auto& a, const auto& b) { return RecordOrder::recent(open[a.second], open[b.second]); });
+    // Short of the rows, the names are all read: the rest are named nowhere,
+    // only as many sorted as the rows lack.
+    const auto named = static_cast<std::size_t>(unnamed - order.begin());
+    if (named < rows) {
+        const auto lacking = static_cast<std::ptrdiff_t>(std::min(rows - named, order.size() - named));
+        std::partial_sort(unnamed, unnamed + lacking, order.end(),
+            [&](const auto& a, const auto& b) { return RecordOrder::recent(open[a.second], open[b.second]); });
+    }
     std::vector<TaskRecord> first;
     first.reserve(std::min(rows, open.size()));
     for (std::size_t k = 0; k < order.size() && first.size() < rows; ++k)
