@@ -8,6 +8,7 @@
 #include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/StoreStatements.h"
+#include "core/store/TagHolders.h"
 #include "core/store/TagTerms.h"
 #include "platform/sql/Handle.h"
 
@@ -65,9 +66,48 @@ std::vector<TaskRecord> openHolding(const QString& listID, const QString& tag, c
     return open;
 }
 
+std::optional<QStringList> idsOfKind(const QString& listID, TaskRecord::Kind kind, sql::Handle& h)
+{
+    if (kind == TaskRecord::Kind::todo)
+        return std::nullopt;
+    return KindHeads::openItemIDs(listID, KindHeads::rawKinds(kind), upTo, h);
+}
+
+std::optional<QStringList> idsWithTag(const QString& listID, const QString& tag, sql::Handle& h)
+{
+    const std::optional<QSet<QString>> ids = TagHolders::ids(tag, listID, h, upTo);
+    if (!ids || ids->size() > upTo)
+        return std::nullopt;
+    return QStringList(ids->begin(), ids->end());
+}
+
 std::vector<TaskRecord> ofIDs(const QString& listID, const QStringList& taskIDs, sql::Handle& h)
 {
     return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {IDArray(taskIDs).value(), listID});
+}
+
+std::vector<TaskRecord> firstOfIDs(
+    const QString& listID, const QStringList& taskIDs, std::int64_t rows, const HeadKeep& keep, sql::Handle& h)
+{
+    const auto kept = [&](std::vector<TaskRecord>& tasks) {
+        if (keep)
+            std::erase_if(tasks, [&](const TaskRecord& task) { return !keep(task); });
+    };
+    // A few more than the rows, as the keep may turn some down.
+    const std::int64_t limit = rows + 32;
+    const sql::Arguments arguments{IDArray(taskIDs).value(), listID, limit};
+    std::vector<TaskRecord> first
+        = RowCoding::queryAll<TaskRecord>(h, StoreStatements::firstOpenOfListByID(), arguments);
+    const bool all = std::ssize(first) < limit;
+    kept(first);
+    if (std::ssize(first) < rows && !all) {
+        first = ofIDs(listID, taskIDs, h);
+        kept(first);
+        std::sort(first.begin(), first.end(), inStoreOrder);
+    }
+    if (std::ssize(first) > rows)
+        first.resize(static_cast<std::size_t>(rows));
+    return first;
 }
 
 std::optional<std::vector<TaskRecord>> sorted(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/TaskRecord.h"
+#include "core/store/HeadKeep.h"
 #include "core/store/ListSort.h"
 
 #include <QString>
@@ -46,8 +47,19 @@ std::optional<std::vector<TaskRecord>> withTag(const QString& listID, const QStr
 std::vector<TaskRecord> openHolding(
     const QString& listID, const QString& tag, const QStringList& terms, sql::Handle& h);
 
+// The ids of the list's open items of `kind`, or of those whose titles may
+// hold `tag` (TagHolders), off indexes alone, no row read: none where
+// ofKind or withTag gives none.
+std::optional<QStringList> idsOfKind(const QString& listID, TaskRecord::Kind kind, sql::Handle& h);
+std::optional<QStringList> idsWithTag(const QString& listID, const QString& tag, sql::Handle& h);
+
 // Those of `taskIDs` that are the list's and open.
 std::vector<TaskRecord> ofIDs(const QString& listID, const QStringList& taskIDs, sql::Handle& h);
+// The first `rows` of them that `keep` keeps, in the list's own order: only
+// about as many read whole, all of them where the keep turns down so many
+// that the rows lack.
+std::vector<TaskRecord> firstOfIDs(
+    const QString& listID, const QStringList& taskIDs, std::int64_t rows, const HeadKeep& keep, sql::Handle& h);
 
 // The first `rows` of `open` (to-dos of the list, each once) in the list's
 // sort; none by hand where a frame would not hold the order's read.

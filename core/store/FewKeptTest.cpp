@@ -1,9 +1,11 @@
 // A list's open to-dos that a filter keeps, read whole where they are few:
-// exactly those its whole keeps, and none past the bounds a frame holds.
+// exactly those its whole keeps, and none past the bounds a frame holds;
+// their ids alone, read off the indexes, the same.
 
 #include "core/store/FewKept.h"
 
 #include "core/store/Hashtags.h"
+#include "core/store/OwnOrder.h"
 #include "core/store/RowCoding.h"
 #include "core/store/Store.h"
 #include "platform/sql/Handle.h"
@@ -12,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tf::testing::few_kept {
@@ -52,13 +56,41 @@ protected:
         return ids(open);
     }
 
+    // Each read whole, and checked against the ids read off the indexes
+    // alone: none where the whole gives none, else the same to-dos (through
+    // a tag, maybe some of a longer one too), all of them open in the list.
     std::optional<std::vector<TaskRecord>> withTag(const QString& tag)
     {
-        return store.read([&](sql::Handle& h) { return FewKept::withTag(kList, tag, h); });
+        const auto [read, found] = store.read([&](sql::Handle& h) {
+            return std::pair(FewKept::withTag(kList, tag, h), FewKept::idsWithTag(kList, tag, h));
+        });
+        expectFoundAmongOpen(read, found, false);
+        return read;
     }
     std::optional<std::vector<TaskRecord>> ofKind(TaskRecord::Kind kind)
     {
-        return store.read([&](sql::Handle& h) { return FewKept::ofKind(kList, kind, h); });
+        const auto [read, found] = store.read([&](sql::Handle& h) {
+            return std::pair(FewKept::ofKind(kList, kind, h), FewKept::idsOfKind(kList, kind, h));
+        });
+        expectFoundAmongOpen(read, found, true);
+        return read;
+    }
+    void expectFoundAmongOpen(
+        const std::optional<std::vector<TaskRecord>>& read, std::optional<QStringList> found, bool exactly)
+    {
+        ASSERT_EQ(found.has_value(), read.has_value());
+        if (!found)
+            return;
+        found->sort();
+        const QStringList open = wholeKept([](const TaskRecord&) { return true; });
+        for (const QString& id : *found)
+            EXPECT_TRUE(open.contains(id)) << id.toStdString();
+        if (exactly) {
+            EXPECT_EQ(*found, ids(read));
+            return;
+        }
+        for (const QString& id : ids(read))
+            EXPECT_TRUE(found->contains(id)) << id.toStdString();
     }
 };
 
@@ -142,6 +174,54 @@ TEST_F(FewKeptTest, PastTheBoundsThereIsNone)
     EXPECT_FALSE(withTag(QStringLiteral("walk")).has_value());
     EXPECT_FALSE(withTag(QStringLiteral("trip")).has_value());
     EXPECT_TRUE(withTag(QStringLiteral("near")).has_value());
+}
+
+// Placed in the list's own order by their positions, then ids, as the whole
+// reads it; done ones and other lists' passed over; and where the keep turns
+// down so many of the first that the rows lack, read on to the kept after.
+TEST_F(FewKeptTest, TheFirstOfIdsAreThoseTheListsOwnOrderPutsFirst)
+{
+    QStringList asked;
+    store.write([&](sql::Handle& h) {
+        for (int i = 0; i < 300; ++i) {
+            TaskRecord t = makeTask(QStringLiteral("t%1").arg((i * 37) % 1000, 4, 10, QLatin1Char('0')), kList);
+            // Few positions: more of the first than are read whole share one.
+            t.position = QStringLiteral("a%1").arg(i % 4);
+            t.title = i % 3 == 0 ? QStringLiteral("kept %1").arg(i) : QStringLiteral("other %1").arg(i);
+            t.completed = i % 7 == 0;
+            t.listID = i % 11 == 0 ? kOther : kList;
+            RowCoding::insert(h, t);
+            asked.append(t.id);
+        }
+    });
+    std::vector<TaskRecord> open = store.read([](sql::Handle& h) { return Store::tasks(kList, h); });
+    std::erase_if(open, [](const TaskRecord& t) { return t.completed; });
+    std::sort(open.begin(), open.end(), inStoreOrder);
+    const HeadKeep keptOnly = [](const TaskRecord& t) { return t.title.startsWith(QStringLiteral("kept")); };
+    struct Case {
+        const char* name;
+        std::int64_t rows;
+        HeadKeep keep;
+    };
+    const Case cases[] = {
+        {"every one", 20, {}},
+        {"more rows than there are", 500, {}},
+        {"a keep turning down two in three", 50, keptOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList expected;
+        for (const TaskRecord& t : open) {
+            if ((!c.keep || c.keep(t)) && expected.size() < c.rows)
+                expected.append(t.id);
+        }
+        const std::vector<TaskRecord> first
+            = store.read([&](sql::Handle& h) { return FewKept::firstOfIDs(kList, asked, c.rows, c.keep, h); });
+        QStringList got;
+        for (const TaskRecord& t : first)
+            got.append(t.id);
+        EXPECT_EQ(got, expected);
+    }
 }
 
 } // namespace

@@ -96,6 +96,21 @@ RowScreen screenOf(TaskRecord::Kind kind)
     return RowScreen::outsideKinds(others);
 }
 
+std::optional<QStringList> openItemIDs(
+    const QString& listID, const QStringList& raws, std::int64_t most, sql::Handle& h)
+{
+    QStringList ids;
+    for (const QString& raw : raws) {
+        const std::int64_t left = most - ids.size();
+        const std::vector<sql::Row> rows = h.query(StoreStatements::openItemIDsOfKindOfList(), {listID, raw, left + 1});
+        if (static_cast<std::int64_t>(rows.size()) > left)
+            return std::nullopt;
+        for (const sql::Row& row : rows)
+            ids.append(row.text(0));
+    }
+    return ids;
+}
+
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h)
 {
     std::set<TaskRecord::Kind> kinds;

@@ -29,6 +29,11 @@ QStringList rawKinds(TaskRecord::Kind kind);
 // stored with no kind or one not of another kind.
 RowScreen screenOf(TaskRecord::Kind kind);
 
+// The ids of the list's open items stored as one of `raws` (rawKinds), off
+// their index alone; none where they are more than `most`.
+std::optional<QStringList> openItemIDs(
+    const QString& listID, const QStringList& raws, std::int64_t most, sql::Handle& h);
+
 // The kinds of the list's open to-dos, told by indexes.
 std::set<TaskRecord::Kind> openKinds(const QString& listID, sql::Handle& h);
 

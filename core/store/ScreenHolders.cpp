@@ -1,12 +1,10 @@
 #include "core/store/ScreenHolders.h"
 
-#include "core/store/StoreStatements.h"
+#include "core/store/KindHeads.h"
 #include "core/store/TagHolders.h"
 #include "platform/sql/Handle.h"
 
 #include <QStringList>
-
-#include <vector>
 
 namespace tf::ScreenHolders {
 
@@ -14,16 +12,10 @@ namespace {
 
 std::optional<QSet<QString>> openItems(const QString& listID, const QStringList& kinds, sql::Handle& h)
 {
-    QSet<QString> ids;
-    for (const QString& kind : kinds) {
-        const std::int64_t left = kindItemsUpTo - ids.size();
-        const std::vector<sql::Row> rows = h.query(StoreStatements::openItemIDsOfKindOfList(), {listID, kind, left + 1});
-        if (static_cast<std::int64_t>(rows.size()) > left)
-            return std::nullopt;
-        for (const sql::Row& row : rows)
-            ids.insert(row.text(0));
-    }
-    return ids;
+    const std::optional<QStringList> ids = KindHeads::openItemIDs(listID, kinds, kindItemsUpTo, h);
+    if (!ids)
+        return std::nullopt;
+    return QSet<QString>(ids->begin(), ids->end());
 }
 
 } // namespace

@@ -437,6 +437,17 @@ const QString& openOfListByID()
     return text;
 }
 
+const QString& firstOpenOfListByID()
+{
+    // Placed by the columns the order compares, the rest read only for the
+    // rows kept.
+    static const QString text = QStringLiteral(
+        "SELECT t.* FROM (SELECT o.rowid AS row FROM json_each(?) AS j CROSS JOIN tasks AS o ON o.id = j.value\n"
+        "WHERE o.list_id = ? AND o.completed = 0 ORDER BY o.position, o.id LIMIT ?) AS s\n"
+        "CROSS JOIN tasks AS t ON t.rowid = s.row ORDER BY t.position, t.id");
+    return text;
+}
+
 QString screenedOpenOfListByID(const RowScreen& screen)
 {
     return QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"

@@ -116,6 +116,9 @@ QString openDueIDsOfList(const QString& condition, const QString& index);
 // order, each found through the tasks' primary key: ? = the ids, ? = the
 // list.
 const QString& openOfListByID();
+// The first of them in the list's own order: ? = the ids, ? = the list, ? =
+// the rows wanted. Only those rows are read whole.
+const QString& firstOpenOfListByID();
 // The same, only those meeting `screen` (its ?s bound last).
 QString screenedOpenOfListByID(const RowScreen& screen);
 // The rows of the tasks with the rowids of a JSON array, in its order: ? =

@@ -145,4 +145,26 @@ std::optional<std::vector<TaskRecord>> FilterHead::fewKept(const QString& listID
     return read;
 }
 
+std::optional<std::vector<TaskRecord>> FilterHead::fewKeptFirst(
+    const QString& listID, const std::optional<ApartSort>& apart, std::int64_t rows, sql::Handle& h) const
+{
+    std::optional<QStringList> ids;
+    if (tag) {
+        ids = FewKept::idsWithTag(listID, *tag, h);
+    } else if (files && !fileType) {
+        ids = files;
+    } else if (kind) {
+        ids = FewKept::idsOfKind(listID, *kind, h);
+    }
+    if (!ids) {
+        return std::nullopt;
+    }
+    // Some found through a tag's words hold only a longer tag.
+    const HeadKeep kept = sectionsKeep()(h);
+    if (!apart) {
+        return FewKept::firstOfIDs(listID, *ids, rows, kept, h);
+    }
+    return apart->firstByID(listID, *ids, rows, kept, ids->size(), h);
+}
+
 } // namespace tf::app

@@ -2,6 +2,7 @@
 
 #include "core/model/records/TaskRecord.h"
 #include "core/present/ItemFilter.h"
+#include "core/store/ApartSort.h"
 #include "core/store/HeadKeep.h"
 #include "core/store/OpenFiles.h"
 #include "core/store/RowScreen.h"
@@ -66,6 +67,13 @@ struct FilterHead {
     // tag's to-dos. None where they are more, for to-dos, for a type of
     // many files, or through no choice.
     std::optional<std::vector<TaskRecord>> fewKept(const QString& listID, sql::Handle& h) const;
+    // The first `rows` of them in `apart`, a sort that places to-dos by
+    // their ids alone, or in the list's own order where there is none: their
+    // ids read off the same indexes, and only the first rows whole. None
+    // where fewKept gives none, or by hand where a frame would not hold the
+    // order's read.
+    std::optional<std::vector<TaskRecord>> fewKeptFirst(
+        const QString& listID, const std::optional<ApartSort>& apart, std::int64_t rows, sql::Handle& h) const;
 };
 
 } // namespace tf::app

@@ -13,6 +13,7 @@
 #include "app/shell/PlainListWhole.h"
 #include "app/tasks/header/FilterHead.h"
 #include "core/present/GroupingStore.h"
+#include "core/store/ApartSort.h"
 #include "core/store/FewKept.h"
 #include "core/store/KindHeads.h"
 #include "core/store/OwnOrder.h"
@@ -104,13 +105,19 @@ std::optional<std::vector<TaskRecord>> tagSectionsHead(
 
 // The open to-dos of the list that the bar keeps, in its sort, where they
 // are few (FilterHead::fewKept): ungrouped the first headRows + 1 of them,
-// else all of them, for their sections. None where they are more, or where
-// the read fails.
+// only those read whole but by title (fewKeptFirst), else all of them, for
+// their sections. None where they are more, or where the read fails.
 std::optional<std::vector<TaskRecord>> fewKeptSorted(const Store& store, const QString& listID,
     const std::optional<ListSort>& sort, Grouping grouping, const FilterHead& filter)
 {
     try {
         return store.read([&](sql::Handle& h) -> std::optional<std::vector<TaskRecord>> {
+            if (grouping == Grouping::ungrouped) {
+                const std::optional<ApartSort> apart = ApartSort::of(sort, h);
+                if (!apart || apart->placesByID()) {
+                    return filter.fewKeptFirst(listID, apart, PlainListReader::headRows + 1, h);
+                }
+            }
             std::optional<std::vector<TaskRecord>> kept = filter.fewKept(listID, h);
             if (!kept) {
                 return std::nullopt;
@@ -265,8 +272,9 @@ std::optional<std::vector<TaskListRow>> TaskListViewController::rowsAwaitingWhol
         return std::nullopt;
     }
     // Where the bar keeps few, no walk of the list may find a screenful of
-    // them: all of them are read, and their first rows drawn as the whole
-    // will draw them. Ungrouped in the list's own order a kind's items are
+    // them: all of them are read (ungrouped but by title, their ids and only
+    // the first rows whole), and their first rows drawn as the whole will
+    // draw them. Ungrouped in the list's own order a kind's items are
     // walked off an index of their own, and a type's files, known in that
     // order already, are read only as far as the screen, which is cheaper.
     const bool inOrder = grouping == Grouping::ungrouped && inOwnOrder(sort) && (filter->kind || filter->files);

@@ -1175,12 +1175,18 @@ TEST_F(TaskListLongList, APillOrATagKeepingFewShowsAtOnceTheFirstRowsTheWholeSho
             t.position = QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'));
             RowCoding::insert(h, t);
         }
-        // Every twelfth of the rest a page, and every twelfth tagged, some
-        // of them due, assigned or done.
+        // Every twelfth of the rest a page, two of twelve files (a PDF and
+        // a PNG), and every twelfth tagged, some of them due, assigned or
+        // done.
         for (std::size_t i = 0; i < made.size(); ++i) {
             TaskRecord t = made[i];
             if (i % 12 == 3) {
                 t.setKind(TaskRecord::Kind::page);
+            }
+            if (i % 12 == 9 || i % 12 == 11) {
+                t.setKind(TaskRecord::Kind::file);
+                RowCoding::insert(h, makeFile(QStringLiteral("f-") + t.id, t.id, big,
+                                         i % 12 == 11 ? QStringLiteral("report.pdf") : QStringLiteral("photo.png")));
             }
             if (i % 12 == 7) {
                 t.title += QStringLiteral(" #Trip");
@@ -1195,10 +1201,15 @@ TEST_F(TaskListLongList, APillOrATagKeepingFewShowsAtOnceTheFirstRowsTheWholeSho
         }
     });
     changed();
-    const ItemFilter trip = ItemFilter::tag(QStringLiteral("trip"));
+    const ItemFilter trip = ItemFilter::tag(QStringLiteral("trip")), pdf = ItemFilter::files(QStringLiteral("PDF"));
     const Through cases[] = {
         {Grouping::ungrouped, trip, "own"},
+        {Grouping::ungrouped, trip, "manual"},
+        {Grouping::ungrouped, trip, "recent"},
         {Grouping::ungrouped, ItemFilter::pages(), "manual"},
+        {Grouping::ungrouped, ItemFilter::pages(), "recent"},
+        {Grouping::ungrouped, pdf, "manual"},
+        {Grouping::ungrouped, pdf, "recent"},
         {Grouping::ungrouped, trip, "alpha"},
         {Grouping::date, ItemFilter::pages(), "own"},
         {Grouping::date, trip, "recent"},
