@@ -1,4 +1,5 @@
 #include "core/store/DateSectionHeads.h"
+#include "core/store/FewKept.h"
 #include "core/store/KindHeads.h"
 #include "core/store/RowScreen.h"
 #include "core/store/ScreenHolders.h"
@@ -385,6 +386,23 @@ TEST_F(StoreQueryPlan, AKindsOpenItemsIdsAreReadOffTheirIndexAlone)
     const QStringList& lines = plans.begin()->second;
     const QString plan = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(plan.contains(QLatin1String("USING COVERING INDEX tasks_open_items_on_list_id_kind")))
+        << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString();
+}
+
+// The first of a few ids in the list's own order: each id found through the
+// tasks' key, where an index of the list would walk the list for each.
+TEST_F(StoreQueryPlan, TheFirstOfFewIdsAreFoundByTheirKeys)
+{
+    store.read([&](sql::Handle& h) {
+        FewKept::firstOfIDs(QStringLiteral("l-inbox"), {QStringLiteral("t-1")}, 1, {}, h);
+    });
+    const std::map<QString, QStringList> plans = preparedPlans(QStringLiteral("SELECT t.* FROM (SELECT o.rowid%"));
+    ASSERT_EQ(plans.size(), 1u);
+    const QStringList& lines = plans.begin()->second;
+    const QString plan = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(plan.contains(QLatin1String("SEARCH o USING INDEX sqlite_autoindex_tasks_1 (id=?)")))
+        << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString();
+    EXPECT_TRUE(plan.contains(QLatin1String("SEARCH t USING INTEGER PRIMARY KEY (rowid=?)")))
         << "plan: " << lines.join(QStringLiteral("\n      ")).toStdString();
 }
 

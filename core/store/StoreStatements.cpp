@@ -440,10 +440,11 @@ const QString& openOfListByID()
 const QString& firstOpenOfListByID()
 {
     // Placed by the columns the order compares, the rest read only for the
-    // rows kept.
+    // rows kept. Each found by its id: through an index of the list, each
+    // would walk the list.
     static const QString text = QStringLiteral(
         "SELECT t.* FROM (SELECT o.rowid AS row FROM json_each(?) AS j CROSS JOIN tasks AS o ON o.id = j.value\n"
-        "WHERE o.list_id = ? AND o.completed = 0 ORDER BY o.position, o.id LIMIT ?) AS s\n"
+        "WHERE +o.list_id = ? AND +o.completed = 0 ORDER BY o.position, o.id LIMIT ?) AS s\n"
         "CROSS JOIN tasks AS t ON t.rowid = s.row ORDER BY t.position, t.id");
     return text;
 }
