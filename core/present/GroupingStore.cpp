@@ -296,14 +296,17 @@ void addWorked(Worked& out, std::vector<TaskRecord>& tasks, const TimedPlaces& p
 // The working and the quiet of `tasks`, the agents' to-dos in the list's
 // order, their statuses told a step at a time (WorkedStatuses::toldInSteps):
 // where the first hold the rows' working, the acts of the rest are never
-// read, nor those others told.
-Worked workedInSteps(
-    sql::Handle& h, std::vector<TaskRecord>& tasks, std::int64_t rows, const QString& today, const QDateTime& now)
+// read, nor those others told. Where `keyed`, `tasks` are only their keys,
+// and each step is read whole before it is told.
+Worked workedInSteps(sql::Handle& h, std::vector<TaskRecord>& tasks, std::int64_t rows, const QString& today,
+    const QDateTime& now, bool keyed = false)
 {
     Worked out;
     WorkedStatuses::toldInSteps(tasks.size(), rows, [&](std::size_t begin, std::size_t end) {
         std::vector<TaskRecord> step(std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(begin)),
             std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(end)));
+        if (keyed)
+            step = SmartListReads::wholeOf(h, step);
         addWorked(out, step, *sectionPlacesAt(h, step, Grouping::status, today, now));
         return out.working.size();
     });
@@ -448,14 +451,23 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
     const std::optional<RowScreen>& screen)
 {
     const QStringList agents = listAgents(h, listID);
-    std::optional<std::vector<TaskRecord>> marked
-        = AssigneeSectionHeads::markedOfAssignees(listID, agents, markedUpTo, h);
+    // In the list's own order through no filter, the worked to-dos are
+    // placed by their worked entries alone, and read whole only as they are
+    // told: seeking their rows, spread all over the table, costs more than
+    // the rest of the head.
+    const bool keyed = inOwnOrder(sort) && !filter;
+    std::optional<std::vector<TaskRecord>> marked = keyed
+        ? AssigneeSectionHeads::markedKeys(listID, agents, markedUpTo, h)
+        : AssigneeSectionHeads::markedOfAssignees(listID, agents, markedUpTo, h);
     if (!marked)
         return manyWorkedStatusHead(h, listID, agents, sort, rows, now, filter, screen);
-    marked = keptInOrder(h, std::move(*marked), sort, filter);
+    if (keyed)
+        std::sort(marked->begin(), marked->end(), inStoreOrder);
+    else
+        marked = keptInOrder(h, std::move(*marked), sort, filter);
     if (!marked)
         return std::nullopt;
-    Worked worked = workedInSteps(h, *marked, rows, QString(), now);
+    Worked worked = workedInSteps(h, *marked, rows, QString(), now, keyed);
     std::vector<TaskRecord> out;
     if (fill(out, std::move(worked.working), rows))
         return out;
@@ -600,10 +612,15 @@ std::optional<SmartListWorking> workingOfSmartList(sql::Handle& h, const SmartLi
     const std::vector<std::int64_t>& steps, const QString& today, std::int64_t rows, const QDateTime& now)
 {
     if (late && late->size() <= statusesUpTo) {
-        // Only the smart list's own are read, in its order.
-        SmartListReads::Rows read = SmartListReads::ofIDs(h, mine, shape, today, *late);
-        SmartListWorking out{
-            WorkedStatuses::of(h, agents, now, std::move(read.tasks), rows), {{}, std::move(read.order)}};
+        // Only the smart list's own are read, in its order. All's are
+        // placed by their worked entries, and read whole only as they are
+        // told.
+        const bool all = shape.list == SmartList::All;
+        SmartListReads::Rows read = all ? SmartListReads::workedKeysOfIDs(h, mine, *late)
+                                        : SmartListReads::ofIDs(h, mine, shape, today, *late);
+        SmartListWorking out{all ? WorkedStatuses::ofKeys(h, agents, now, std::move(read.tasks), rows)
+                                 : WorkedStatuses::of(h, agents, now, std::move(read.tasks), rows),
+            {{}, std::move(read.order)}};
         out.working.tasks = out.statuses.takeWorking();
         return out;
     }
@@ -678,11 +695,15 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
     const SmartListReads::Shape& shape, const QStringList& agents, bool noAgents, const QString& today,
     std::int64_t rows, const QDateTime& now)
 {
-    std::optional<SmartListReads::Rows> marked
-        = SmartListReads::markedOfAssignees(h, mine, shape, today, agents, markedUpTo);
+    // All's are placed by their worked entries alone, and read whole only
+    // as they are told.
+    const bool keyed = shape.list == SmartList::All;
+    std::optional<SmartListReads::Rows> marked = keyed
+        ? SmartListReads::markedKeysOfAssignees(h, mine, agents, markedUpTo)
+        : SmartListReads::markedOfAssignees(h, mine, shape, today, agents, markedUpTo);
     if (!marked)
         return manyWorkedSmartListHead(h, mine, shape, agents, noAgents, today, rows, now);
-    Worked worked = workedInSteps(h, marked->tasks, rows, today, now);
+    Worked worked = workedInSteps(h, marked->tasks, rows, today, now, keyed);
     SmartListReads::Rows out{{}, marked->order};
     if (fill(out.tasks, std::move(worked.working), rows))
         return out;

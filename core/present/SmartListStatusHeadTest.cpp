@@ -63,6 +63,8 @@ struct Case {
     int doneComments = 1;
     // The lists with a head however many of the helper's they hold.
     std::vector<SmartList> headsToo = {};
+    // Every so many of the to-dos lie in a list the user left, where one is.
+    int leftEvery = 0;
 };
 
 class SmartListStatusHeadTest : public ::testing::Test {
@@ -78,6 +80,7 @@ protected:
                 RowCoding::insert(h, makeList(list));
                 RowCoding::insert(h, makeMembership(QStringLiteral("m-") + list, kMe, list));
             }
+            RowCoding::insert(h, makeList(QStringLiteral("l-left")));
             for (const auto& [id, owner] : {std::pair{kHelper, kMe}, std::pair{kScout, kBob}}) {
                 UserRecord agent = makeUser(id);
                 agent.kind = QStringLiteral("agent");
@@ -104,8 +107,9 @@ protected:
             int comments = c.doneComments;
             for (int i = 0; i < c.count; ++i) {
                 const Work work = c.work(i);
+                const bool left = c.leftEvery > 0 && i % c.leftEvery == 0;
                 TaskRecord t = makeTask(QStringLiteral("t%1").arg(c.count - i, 5, 10, QLatin1Char('0')),
-                    i % 3 ? QStringLiteral("l-1") : QStringLiteral("l-2"));
+                    left ? QStringLiteral("l-left") : i % 3 ? QStringLiteral("l-1") : QStringLiteral("l-2"));
                 t.position = QStringLiteral("a%1").arg(i / 4, 5, 10, QLatin1Char('0'));
                 t.dueDate = i % 2 ? std::optional(kToday) : std::nullopt;
                 t.starred = i % 5 == 0;
@@ -215,6 +219,9 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
         {"thousands queued, a few of each work among them", 4000, mixed, 100, true},
         {"a working section longer than the screen", 4000,
             [&](int i) { return i % 3 == 1 ? Work::commented : mixed(i); }, 100, true},
+        // The agent's work in a list the user left is not shown.
+        {"a working section longer than the screen, some of it in a list left", 4000,
+            [&](int i) { return i % 3 == 1 ? Work::commented : mixed(i); }, 100, true, 1, {}, 5},
         {"most of them quiet: the queued end, the quiet and then those of no agent follow", 2600,
             [](int i) {
                 const Work few[] = {Work::queued, Work::commentedBefore, Work::othersComment, Work::scouts,
@@ -247,6 +254,9 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
                                    : Work::nobody;
             },
             100, true},
+        {"thousands claimed long ago, those of the day working, some in a list left", 5000,
+            [&](int i) { return i % 5 == 1 ? Work::commented : i % 4 ? Work::claimedLongAgo : Work::nobody; }, 100,
+            true, 1, {}, 3},
         {"thousands claimed long ago, a few waiting: the quiet follow, then those of no agent", 5000,
             [&](int i) {
                 return i % 2       ? Work::nobody

@@ -3,6 +3,7 @@
 #include "core/present/AgentStore.h"
 #include "core/present/AgentsList.h"
 #include "core/store/AssigneeSectionHeads.h"
+#include "core/store/SmartListReads.h"
 #include "core/store/Store.h"
 
 #include <algorithm>
@@ -45,8 +46,21 @@ bool WorkedStatuses::madeMoreThan(sql::Handle& h, const QStringList& agents, con
 WorkedStatuses WorkedStatuses::of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
     std::vector<TaskRecord> late, std::int64_t rows)
 {
+    return told(h, agents, now, std::move(late), rows, false);
+}
+
+WorkedStatuses WorkedStatuses::ofKeys(sql::Handle& h, const QStringList& agents, const QDateTime& now,
+    std::vector<TaskRecord> lateKeys, std::int64_t rows)
+{
+    return told(h, agents, now, std::move(lateKeys), rows, true);
+}
+
+WorkedStatuses WorkedStatuses::told(sql::Handle& h, const QStringList& agents, const QDateTime& now,
+    std::vector<TaskRecord> late, std::int64_t rows, bool keyed)
+{
     WorkedStatuses out;
     out.now_ = now;
+    out.keyed_ = keyed;
     for (const QString& agent : agents) {
         if (const std::optional<UserRecord> user = Store::fetch<UserRecord>(agent, h))
             out.agents_.insert(agent, *user);
@@ -83,6 +97,12 @@ std::size_t WorkedStatuses::toldInSteps(std::size_t count, std::int64_t rows,
 
 void WorkedStatuses::tell(sql::Handle& h, std::vector<TaskRecord> late)
 {
+    if (keyed_) {
+        late = SmartListReads::wholeOf(h, late);
+        // Only the agents' own are told.
+        std::erase_if(late,
+            [&](const TaskRecord& task) { return !task.assigneeID || !agents_.contains(*task.assigneeID); });
+    }
     std::vector<const UserRecord*> assignees(late.size());
     for (std::size_t i = 0; i < late.size(); ++i)
         assignees[i] = &*agents_.constFind(*late[i].assigneeID);

@@ -50,6 +50,11 @@ public:
     // about, all together.
     static WorkedStatuses of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
         std::vector<TaskRecord> late, std::int64_t rows);
+    // The same where `late` are only the rows' keys, their ids and assignees
+    // (SmartListReads::workedKeysOfIDs): each step is read whole as it is
+    // told, and those never told are never read whole.
+    static WorkedStatuses ofKeys(sql::Handle& h, const QStringList& agents, const QDateTime& now,
+        std::vector<TaskRecord> lateKeys, std::int64_t rows);
     // Tells the first of `count` to-dos in the list's order a step at a
     // time, `tell(begin, end)` telling those from `begin` to `end` and giving
     // how many of all told so far are working, until those fill `rows`: a
@@ -68,6 +73,9 @@ public:
 
 private:
     WorkedStatuses() = default;
+    // `of` or, where `keyed`, ofKeys.
+    static WorkedStatuses told(sql::Handle& h, const QStringList& agents, const QDateTime& now,
+        std::vector<TaskRecord> late, std::int64_t rows, bool keyed);
     // Tells `late`'s, the agents' own, in their order.
     void tell(sql::Handle& h, std::vector<TaskRecord> late);
     // Tells those of `late` not yet told, where `taskID` is one of them.
@@ -80,6 +88,8 @@ private:
     // Those of `late` not yet told, and their ids.
     std::vector<TaskRecord> untold_;
     QSet<QString> untoldIDs_;
+    // Whether `late` came as keys, each read whole as it is told.
+    bool keyed_ = false;
     // Every section told so far, by to-do.
     QHash<QString, QString> sections_;
 };

@@ -311,6 +311,26 @@ sql::Arguments assigneesBound(const std::optional<QString>& listID, const QStrin
 
 } // namespace
 
+std::optional<std::vector<TaskRecord>> markedKeys(
+    const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
+{
+    if (assignees.isEmpty())
+        return std::vector<TaskRecord>();
+    const sql::Arguments arguments = assigneesBound(listID, assignees, upTo);
+    if (h.queryOne(StoreStatements::workedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
+        return std::nullopt;
+    std::vector<TaskRecord> out;
+    for (const sql::Row& row : h.query(StoreStatements::workedKeys(listID.has_value()), arguments)) {
+        TaskRecord key;
+        key.id = row.text(0);
+        key.listID = row.text(1);
+        key.position = row.text(2);
+        key.assigneeID = row.text(3);
+        out.push_back(std::move(key));
+    }
+    return out;
+}
+
 std::optional<std::vector<std::int64_t>> markedRows(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
 {

@@ -46,6 +46,11 @@ QStringList everyOpenAssignee(sql::Handle& h);
 // `upTo`.
 std::optional<std::vector<TaskRecord>> markedOfAssignees(
     const QString& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
+// The same to-dos, in `listID` or in any list, each only as its keys (its
+// id, list, position and assignee), read off their worked entries alone, in
+// no order; none where they are more than `upTo`.
+std::optional<std::vector<TaskRecord>> markedKeys(
+    const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 // The rowids of those open to-dos, in `listID` or in any list, in the
 // table's order; none where they are more than `upTo`.
 std::optional<std::vector<std::int64_t>> markedRows(

@@ -272,6 +272,48 @@ Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, 
         sql::named(QStringLiteral("ids"), IDArray(ids).value()), ids.isEmpty());
 }
 
+std::optional<Rows> markedKeysOfAssignees(
+    sql::Handle& h, const Mine& mine, const QStringList& assignees, std::int64_t upTo)
+{
+    Rows out{{}, orderOf(Shape{SmartList::All}, mine, QString())};
+    if (mine.lists.empty() || assignees.isEmpty())
+        return out;
+    std::optional<std::vector<TaskRecord>> keys = AssigneeSectionHeads::markedKeys(std::nullopt, assignees, upTo, h);
+    if (!keys)
+        return std::nullopt;
+    QSet<QString> lists;
+    for (const ListRecord& list : mine.lists)
+        lists.insert(list.id);
+    std::erase_if(*keys, [&](const TaskRecord& key) { return !lists.contains(key.listID); });
+    out.tasks = std::move(*keys);
+    out.order.sort(out.tasks);
+    return out;
+}
+
+Rows workedKeysOfIDs(sql::Handle& h, const Mine& mine, const QStringList& ids)
+{
+    Rows out{{}, orderOf(Shape{SmartList::All}, mine, QString())};
+    if (mine.lists.empty() || ids.isEmpty())
+        return out;
+    const sql::Arguments arguments{
+        sql::named(QStringLiteral("ids"), IDArray(ids).value()), SmartListArguments::lists(mine.lists)};
+    for (const sql::Row& row : h.query(StoreStatements::workedKeysOfIDs(), arguments)) {
+        TaskRecord key = keyOf(row);
+        key.assigneeID = row.text(3);
+        out.tasks.push_back(std::move(key));
+    }
+    out.order.sort(out.tasks);
+    return out;
+}
+
+std::vector<TaskRecord> wholeOf(sql::Handle& h, const std::vector<TaskRecord>& keys)
+{
+    IDArray ids;
+    for (const TaskRecord& key : keys)
+        ids.add(key.id);
+    return tasksOf(h, ids);
+}
+
 Rows ofRows(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const std::vector<std::int64_t>& rows)
 {
     return ofKept(h, mine, shape, today, StoreStatements::smartListOfRows(shape.list),

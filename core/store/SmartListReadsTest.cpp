@@ -464,6 +464,12 @@ TEST_F(SmartListHeadPlans, AgentsWorkedToDosAreReadOffTheirOwnTable)
     EXPECT_TRUE(byIDs.contains(QLatin1String("SEARCH tasks USING INDEX sqlite_autoindex_tasks_1 (id=?)")))
         << byIDs.toStdString();
     EXPECT_FALSE(byIDs.contains(QLatin1String("SCAN tasks"))) << byIDs.toStdString();
+    // All's are placed by their worked entries alone, each found by its key.
+    const QString worked
+        = plan(StoreStatements::workedKeysOfIDs(), {sql::named(QStringLiteral("ids"), QStringLiteral("[]")), lists})
+              .join(QLatin1Char('\n'));
+    EXPECT_TRUE(worked.contains(QLatin1String("SEARCH w USING PRIMARY KEY (task_id=?)"))) << worked.toStdString();
+    EXPECT_FALSE(worked.contains(QRegularExpression(QStringLiteral("SCAN w\\b|\\btasks\\b")))) << worked.toStdString();
 }
 
 // What the agents may have been at within the day is found off their acts

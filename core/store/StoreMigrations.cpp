@@ -687,14 +687,62 @@ QString workedOn(const QString& row)
         .arg(row, made.join(QStringLiteral(" OR ")));
 }
 
+// The columns of a to-do that a worked entry holds, and each of them of
+// `row`, both joined by ", ": "position" too where `placed`.
+std::pair<QString, QString> workedColumns(const QString& row, bool placed)
+{
+    QStringList columns{QStringLiteral("assignee_id"), QStringLiteral("list_id")};
+    if (placed)
+        columns.append(QStringLiteral("position"));
+    QStringList ofRow{row + QStringLiteral(".id")};
+    for (const QString& column : columns)
+        ofRow.append(row + u'.' + column);
+    return {QStringLiteral("task_id, ") + columns.join(QStringLiteral(", ")), ofRow.join(QStringLiteral(", "))};
+}
+
 // The to-do of `task`'s entry as it now stands, for a trigger of a table of
 // its children.
-QString workedAgain(const QString& task)
+QString workedAgain(const QString& task, bool placed)
 {
+    const auto [columns, ofRow] = workedColumns(QStringLiteral("r"), placed);
     return QStringLiteral("DELETE FROM worked_tasks WHERE task_id = %1; "
-                          "INSERT INTO worked_tasks (task_id, assignee_id, list_id) SELECT r.id, r.assignee_id, "
-                          "r.list_id FROM tasks AS r WHERE r.id = %1 AND %2;")
-        .arg(task, workedOn(QStringLiteral("r")));
+                          "INSERT INTO worked_tasks (%3) SELECT %4 FROM tasks AS r WHERE r.id = %1 AND %2;")
+        .arg(task, workedOn(QStringLiteral("r")), columns, ofRow);
+}
+
+// The triggers that keep the worked entries as the to-dos and their acts
+// stand; where `placed`, each entry's position too.
+void workedTriggers(Handle& h, bool placed)
+{
+    const auto [columns, ofNew] = workedColumns(QStringLiteral("new"), placed);
+    const QString add = QStringLiteral("INSERT INTO worked_tasks (%2) SELECT %3 WHERE %1;")
+                            .arg(workedOn(QStringLiteral("new")), columns, ofNew);
+    const QString remove = QStringLiteral("DELETE FROM worked_tasks WHERE task_id = old.id;");
+    const QString watched = placed ? QStringLiteral("id, assignee_id, list_id, completed, agent_claimed, position")
+                                   : QStringLiteral("id, assignee_id, list_id, completed, agent_claimed");
+    QString script = QStringLiteral(
+        "CREATE TRIGGER worked_tasks_insert AFTER INSERT ON tasks WHEN new.assignee_id IS NOT NULL BEGIN %1 END;\n"
+        "CREATE TRIGGER worked_tasks_update AFTER UPDATE OF %3 "
+        "ON tasks WHEN old.assignee_id IS NOT NULL OR new.assignee_id IS NOT NULL BEGIN %2 %1 END;\n"
+        "CREATE TRIGGER worked_tasks_delete AFTER DELETE ON tasks WHEN old.assignee_id IS NOT NULL BEGIN %2 END;\n")
+                         .arg(add, remove, watched);
+    const QString ofTask = workedColumns(QStringLiteral("tasks"), placed).second;
+    for (const auto& [table, maker] : StoreStatements::actTables()) {
+        // A new act makes its to-do worked on where its maker holds it open:
+        // nothing else need be read.
+        const QString made = QStringLiteral("INSERT OR IGNORE INTO worked_tasks (%2) "
+                                            "SELECT %3 FROM tasks WHERE id = new.task_id AND "
+                                            "assignee_id = new.%1 AND completed = 0;")
+                                 .arg(maker, columns, ofTask);
+        script += QStringLiteral(
+            "CREATE TRIGGER worked_tasks_%1_insert AFTER INSERT ON %1 WHEN new.%2 IS NOT NULL BEGIN %3 END;\n"
+            "CREATE TRIGGER worked_tasks_%1_update AFTER UPDATE OF task_id, %2 ON %1 BEGIN %4 %5 END;\n"
+            "CREATE TRIGGER worked_tasks_%1_delete AFTER DELETE ON %1 WHEN old.%2 IS NOT NULL BEGIN %4 END;\n")
+                      .arg(table, maker, made, workedAgain(QStringLiteral("old.task_id"), placed),
+                          workedAgain(QStringLiteral("new.task_id"), placed));
+    }
+    // As a script, so that no statement of the triggers stays prepared.
+    h.executeScript(script);
 }
 
 // The open to-dos their assignees worked on, by assignee and list: an agent's
@@ -715,32 +763,7 @@ void v48WorkedTasks(Handle& h)
                        "FROM tasks WHERE %1")
             .arg(workedOn(QStringLiteral("tasks"))),
     });
-    const QString add = QStringLiteral("INSERT INTO worked_tasks (task_id, assignee_id, list_id) "
-                                       "SELECT new.id, new.assignee_id, new.list_id WHERE %1;")
-                            .arg(workedOn(QStringLiteral("new")));
-    const QString remove = QStringLiteral("DELETE FROM worked_tasks WHERE task_id = old.id;");
-    QString script = QStringLiteral(
-        "CREATE TRIGGER worked_tasks_insert AFTER INSERT ON tasks WHEN new.assignee_id IS NOT NULL BEGIN %1 END;\n"
-        "CREATE TRIGGER worked_tasks_update AFTER UPDATE OF id, assignee_id, list_id, completed, agent_claimed "
-        "ON tasks WHEN old.assignee_id IS NOT NULL OR new.assignee_id IS NOT NULL BEGIN %2 %1 END;\n"
-        "CREATE TRIGGER worked_tasks_delete AFTER DELETE ON tasks WHEN old.assignee_id IS NOT NULL BEGIN %2 END;\n")
-                         .arg(add, remove);
-    for (const auto& [table, maker] : StoreStatements::actTables()) {
-        // A new act makes its to-do worked on where its maker holds it open:
-        // nothing else need be read.
-        const QString made = QStringLiteral("INSERT OR IGNORE INTO worked_tasks (task_id, assignee_id, list_id) "
-                                            "SELECT id, assignee_id, list_id FROM tasks WHERE id = new.task_id AND "
-                                            "assignee_id = new.%1 AND completed = 0;")
-                                 .arg(maker);
-        script += QStringLiteral(
-            "CREATE TRIGGER worked_tasks_%1_insert AFTER INSERT ON %1 WHEN new.%2 IS NOT NULL BEGIN %3 END;\n"
-            "CREATE TRIGGER worked_tasks_%1_update AFTER UPDATE OF task_id, %2 ON %1 BEGIN %4 %5 END;\n"
-            "CREATE TRIGGER worked_tasks_%1_delete AFTER DELETE ON %1 WHEN old.%2 IS NOT NULL BEGIN %4 END;\n")
-                      .arg(table, maker, made, workedAgain(QStringLiteral("old.task_id")),
-                          workedAgain(QStringLiteral("new.task_id")));
-    }
-    // As a script, so that no statement of the triggers stays prepared.
-    h.executeScript(script);
+    workedTriggers(h, false);
 }
 
 // By title, the open to-dos whose title or id lies outside ASCII are walked
@@ -822,6 +845,21 @@ void v53CoveringRecentWorkIndexes(Handle& h)
     run(h, statements);
 }
 
+// An entry holds its to-do's position too, so that the heads by agent status
+// put the worked to-dos in a list's own order, or All's, off the entries
+// alone, and read whole only those they tell: seeking their rows, spread all
+// over the table, cost more than the rest of the head.
+void v54WorkedPositions(Handle& h)
+{
+    run(h, {QStringLiteral("ALTER TABLE worked_tasks ADD COLUMN position TEXT"),
+               QStringLiteral("UPDATE worked_tasks SET position = (SELECT position FROM tasks WHERE id = task_id)")});
+    for (const char* table : {"", "comments_", "links_", "subtasks_"}) {
+        for (const char* when : {"delete", "insert", "update"})
+            h.execute(QStringLiteral("DROP TRIGGER worked_tasks_%1%2").arg(QLatin1String(table), QLatin1String(when)));
+    }
+    workedTriggers(h, true);
+}
+
 } // namespace
 
 sql::Migrator Store::migrator()
@@ -880,6 +918,7 @@ sql::Migrator Store::migrator()
     m.add(QStringLiteral("v51 readable assignment times"), v51ReadableAssignmentTimes);
     m.add(QStringLiteral("v52 open unclaimed tasks index"), v52OpenUnclaimedTasksIndex);
     m.add(QStringLiteral("v53 covering recent work indexes"), v53CoveringRecentWorkIndexes);
+    m.add(QStringLiteral("v54 worked positions"), v54WorkedPositions);
     return m;
 }
 

@@ -73,6 +73,7 @@ const QStringList allSteps{
     "v51 readable assignment times",
     "v52 open unclaimed tasks index",
     "v53 covering recent work indexes",
+    "v54 worked positions",
 };
 
 // Every table with its columns as PRAGMA table_info gives them:
@@ -132,7 +133,7 @@ const std::map<QString, QString> expectedTables{
     {"title_tag_entries", "task_id TEXT NN PK, entry INTEGER NN"},
     {"title_tag_terms", "term , doc , cnt "},
     {"title_tag_docs", "term , doc , col , offset "},
-    {"worked_tasks", "task_id TEXT NN PK, assignee_id TEXT NN, list_id TEXT NN"},
+    {"worked_tasks", "task_id TEXT NN PK, assignee_id TEXT NN, list_id TEXT NN, position TEXT"},
     {"subtasks",
      "id TEXT NN PK, revision INTEGER NN, task_id TEXT NN, list_id TEXT NN, title TEXT NN, completed BOOLEAN NN, "
      "position TEXT NN, created_by_id TEXT, created_at TEXT, updated_at TEXT"},
@@ -736,13 +737,14 @@ TEST_F(StoreMigrationsTest, TheTagIndexHoldsTheTitlesAlreadyThere)
     }
 }
 
-// The open to-dos their assignees worked on, as "task assignee list".
+// The open to-dos their assignees worked on, as "task assignee list position".
 QStringList workedEntries(Store& store)
 {
     return store.read([](Handle& h) {
         QStringList out;
-        for (const auto& row : h.query(QStringLiteral(
-                 "SELECT task_id || ' ' || assignee_id || ' ' || list_id FROM worked_tasks ORDER BY task_id")))
+        const QString entries = QStringLiteral("SELECT task_id || ' ' || assignee_id || ' ' || list_id || ' ' || "
+                                               "position FROM worked_tasks ORDER BY task_id");
+        for (const auto& row : h.query(entries))
             out.append(row.text(0));
         return out;
     });
@@ -771,6 +773,7 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosFollowEveryChange)
     };
     TaskRecord t1 = task("t1", "ag");
     TaskRecord t2 = task("t2", "ag");
+    t2.position = QStringLiteral("c2");
     const IndexStep steps[] = {
         {"saved, none worked on yet",
          [&](Handle& h) {
@@ -787,38 +790,44 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosFollowEveryChange)
          },
          {}},
         {"a comment of its assignee", [&](Handle& h) { Store::saveRow(comment("c2", "t2", "ag"), h); },
-         {"t2 ag l1"}},
+         {"t2 ag l1 c2"}},
         {"claimed",
          [&](Handle& h) {
              t1.agentClaimed = true;
              Store::updateRow(t1, h);
          },
-         {"t1 ag l1", "t2 ag l1"}},
+         {"t1 ag l1 a0", "t2 ag l1 c2"}},
+        {"placed elsewhere in its list",
+         [&](Handle& h) {
+             t1.position = QStringLiteral("b5");
+             Store::updateRow(t1, h);
+         },
+         {"t1 ag l1 b5", "t2 ag l1 c2"}},
         {"a person's subtask on their own to-do",
          [&](Handle& h) {
              Store::saveRow(SubtaskRecord(QStringLiteral("s1"), 1, QStringLiteral("t4"), QStringLiteral("l1"),
                                 QStringLiteral("Step"), false, QStringLiteral("a0"), QStringLiteral("bob")),
                  h);
          },
-         {"t1 ag l1", "t2 ag l1", "t4 bob l1"}},
+         {"t1 ag l1 b5", "t2 ag l1 c2", "t4 bob l1 a0"}},
         {"moved to another list",
          [&](Handle& h) {
              t2.listID = QStringLiteral("l2");
              Store::updateRow(t2, h);
          },
-         {"t1 ag l1", "t2 ag l2", "t4 bob l1"}},
+         {"t1 ag l1 b5", "t2 ag l2 c2", "t4 bob l1 a0"}},
         {"completed",
          [&](Handle& h) {
              t2.completed = true;
              Store::updateRow(t2, h);
          },
-         {"t1 ag l1", "t4 bob l1"}},
+         {"t1 ag l1 b5", "t4 bob l1 a0"}},
         {"reopened",
          [&](Handle& h) {
              t2.completed = false;
              Store::updateRow(t2, h);
          },
-         {"t1 ag l1", "t2 ag l2", "t4 bob l1"}},
+         {"t1 ag l1 b5", "t2 ag l2 c2", "t4 bob l1 a0"}},
         {"given to another: the new assignee's own acts count",
          [&](Handle& h) {
              for (TaskRecord* t : {&t1, &t2}) {
@@ -827,29 +836,29 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosFollowEveryChange)
                  Store::updateRow(*t, h);
              }
          },
-         {"t1 bob l1", "t4 bob l1"}},
+         {"t1 bob l1 b5", "t4 bob l1 a0"}},
         {"its one act deleted", [&](Handle& h) { Store::deleteRow(EntityType::comment, QStringLiteral("c1"), h); },
-         {"t4 bob l1"}},
+         {"t4 bob l1 a0"}},
         {"a comment given another author",
          [&](Handle& h) { h.execute(QStringLiteral("UPDATE comments SET author_id = 'bob' WHERE id = 'c2'")); },
-         {"t2 bob l2", "t4 bob l1"}},
+         {"t2 bob l2 c2", "t4 bob l1 a0"}},
         {"a comment moved to another to-do",
          [&](Handle& h) { h.execute(QStringLiteral("UPDATE comments SET task_id = 't1' WHERE id = 'c2'")); },
-         {"t1 bob l1", "t4 bob l1"}},
-        {"deleted", [&](Handle& h) { Store::deleteRow(EntityType::task, QStringLiteral("t4"), h); }, {"t1 bob l1"}},
+         {"t1 bob l1 b5", "t4 bob l1 a0"}},
+        {"deleted", [&](Handle& h) { Store::deleteRow(EntityType::task, QStringLiteral("t4"), h); }, {"t1 bob l1 b5"}},
         {"saved as the server sent it",
          [&](Handle& h) {
              TaskRecord sent = task("t3", "ag");
              sent.agentClaimed = true;
              saveAsSent(sent, h);
          },
-         {"t1 bob l1", "t3 ag l1"}},
+         {"t1 bob l1 b5", "t3 ag l1 a0"}},
         {"a comment before its to-do",
          [&](Handle& h) {
              Store::saveRow(comment("c3", "t5", "ag"), h);
              Store::saveRow(task("t5", "ag"), h);
          },
-         {"t1 bob l1", "t3 ag l1", "t5 ag l1"}},
+         {"t1 bob l1 b5", "t3 ag l1 a0", "t5 ag l1 a0"}},
     };
     for (const IndexStep& step : steps) {
         SCOPED_TRACE(step.what);
@@ -866,8 +875,9 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosAreThoseAlreadyThere)
         const char* assignees[] = {"ag", "ag", "ag", "ag", "ag", nullptr};
         for (int n = 0; n < 6; ++n) {
             h.execute(QStringLiteral("INSERT INTO tasks (id, revision, list_id, title, position, starred, completed, "
-                                     "assignee_id, agent_claimed) VALUES (?, 0, ?, 'Task', 'a0', 0, ?, ?, ?)"),
-                {QStringLiteral("t%1").arg(n), n == 4 ? QStringLiteral("l2") : QStringLiteral("l1"), n == 3 ? 1 : 0,
+                                     "assignee_id, agent_claimed) VALUES (?, 0, ?, 'Task', ?, 0, ?, ?, ?)"),
+                {QStringLiteral("t%1").arg(n), n == 4 ? QStringLiteral("l2") : QStringLiteral("l1"),
+                    QStringLiteral("p%1").arg(n), n == 3 ? 1 : 0,
                     assignees[n] ? sql::Value(QString::fromLatin1(assignees[n])) : sql::Value(), n == 0 ? 1 : 0});
         }
         for (const auto& [id, taskID, author] : {std::tuple{"c1", "t1", "ag"}, {"c2", "t2", "bob"}, {"c3", "t3", "ag"},
@@ -880,7 +890,7 @@ TEST_F(StoreMigrationsTest, TheWorkedToDosAreThoseAlreadyThere)
                                  "VALUES ('k1', 0, 't4', 'l2', 'https://example.com', 'a0', 'ag')"));
     });
     Store store(path());
-    EXPECT_EQ(workedEntries(store), (QStringList{"t0 ag l1", "t1 ag l1", "t4 ag l2"}));
+    EXPECT_EQ(workedEntries(store), (QStringList{"t0 ag l1 p0", "t1 ag l1 p1", "t4 ag l2 p4"}));
 }
 
 TEST_F(StoreMigrationsTest, TheTitleKeysAreThoseOfTheToDosAlreadyThere)

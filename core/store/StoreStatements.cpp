@@ -678,6 +678,16 @@ const QString& workedCountUpTo(bool ofList)
     return texts.at(ofList ? 1 : 0);
 }
 
+const QString& workedKeys(bool ofList)
+{
+    static const std::array<QString, 2> texts = inAnyListOrOne([](bool list) {
+        return QStringLiteral("SELECT task_id, list_id, position, assignee_id FROM worked_tasks WHERE assignee_id IN "
+                              "(SELECT value FROM json_each(:assignees))%1 LIMIT :rows")
+            .arg(list ? QStringLiteral(" AND list_id = :list") : QString());
+    });
+    return texts.at(ofList ? 1 : 0);
+}
+
 const std::array<std::pair<QString, QString>, 3>& actTables()
 {
     static const std::array<std::pair<QString, QString>, 3> tables{
@@ -773,6 +783,14 @@ const QString& workedSince(bool ofList)
 const QString& isWorked()
 {
     static const QString text = QStringLiteral("SELECT 1 FROM worked_tasks WHERE task_id = ?");
+    return text;
+}
+
+const QString& workedKeysOfIDs()
+{
+    static const QString text = QStringLiteral(
+        "SELECT w.task_id, w.list_id, w.position, w.assignee_id FROM json_each(:ids) AS kept CROSS JOIN worked_tasks "
+        "AS w ON w.task_id = kept.value WHERE w.list_id IN (SELECT value FROM json_each(:lists))");
     return text;
 }
 

@@ -216,6 +216,9 @@ const QString& workedRows(bool ofList);
 // How many of those there are, counted no further than :rows, off the
 // worked to-dos' own index.
 const QString& workedCountUpTo(bool ofList);
+// The same to-dos' worked entries alone: each one's task_id, list_id,
+// position and assignee_id, in no order.
+const QString& workedKeys(bool ofList);
 // The tables of the things made on a to-do (comments, links, subtasks),
 // each with its maker's column.
 const std::array<std::pair<QString, QString>, 3>& actTables();
@@ -237,6 +240,10 @@ const QString& madeCountUpTo(int table);
 const QString& claimedAssignedSince(bool ofList);
 // Whether their assignee worked on the open to-do: ? = its id.
 const QString& isWorked();
+// The worked entries of those of the JSON array of ids :ids in the JSON
+// array of lists :lists: each one's task_id, list_id, position and
+// assignee_id, in no order.
+const QString& workedKeysOfIDs();
 // The rowids and ids of the open to-dos held by one of the JSON array
 // :assignees that their assignee did not claim, in no order, no more than
 // :rows: in any list, or `ofList` in :list.
