@@ -306,7 +306,7 @@ Worked workedInSteps(sql::Handle& h, std::vector<TaskRecord>& tasks, std::int64_
         std::vector<TaskRecord> step(std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(begin)),
             std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(end)));
         if (keyed)
-            step = SmartListReads::wholeOf(h, step);
+            step = AssigneeSectionHeads::wholeOfKeys(step, h);
         addWorked(out, step, *sectionPlacesAt(h, step, Grouping::status, today, now));
         return out.working.size();
     });

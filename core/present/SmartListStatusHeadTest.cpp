@@ -208,20 +208,20 @@ protected:
     }
 };
 
+// A few of each work among thousands queued, a quarter of them no agent's.
+Work mixed(int i)
+{
+    const Work works[] = {Work::claimed, Work::claimedLongAgo, Work::commented, Work::commentedBefore,
+        Work::othersComment, Work::linked, Work::subtaskLongAgo, Work::scouts, Work::person, Work::nobody};
+    return i % 13 == 0 ? works[i / 13 % 10] : i % 4 ? Work::queued : Work::nobody;
+}
+
 TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
 {
-    const auto mixed = [](int i) {
-        const Work works[] = {Work::claimed, Work::claimedLongAgo, Work::commented, Work::commentedBefore,
-            Work::othersComment, Work::linked, Work::subtaskLongAgo, Work::scouts, Work::person, Work::nobody};
-        return i % 13 == 0 ? works[i / 13 % 10] : i % 4 ? Work::queued : Work::nobody;
-    };
     const Case cases[] = {
         {"thousands queued, a few of each work among them", 4000, mixed, 100, true},
         {"a working section longer than the screen", 4000,
-            [&](int i) { return i % 3 == 1 ? Work::commented : mixed(i); }, 100, true},
-        // The agent's work in a list the user left is not shown.
-        {"a working section longer than the screen, some of it in a list left", 4000,
-            [&](int i) { return i % 3 == 1 ? Work::commented : mixed(i); }, 100, true, 1, {}, 5},
+            [](int i) { return i % 3 == 1 ? Work::commented : mixed(i); }, 100, true},
         {"most of them quiet: the queued end, the quiet and then those of no agent follow", 2600,
             [](int i) {
                 const Work few[] = {Work::queued, Work::commentedBefore, Work::othersComment, Work::scouts,
@@ -254,9 +254,6 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
                                    : Work::nobody;
             },
             100, true},
-        {"thousands claimed long ago, those of the day working, some in a list left", 5000,
-            [&](int i) { return i % 5 == 1 ? Work::commented : i % 4 ? Work::claimedLongAgo : Work::nobody; }, 100,
-            true, 1, {}, 3},
         {"thousands claimed long ago, a few waiting: the quiet follow, then those of no agent", 5000,
             [&](int i) {
                 return i % 2       ? Work::nobody
@@ -274,6 +271,20 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
                                   : Work::commentedBefore;
             },
             200, false, 1, {SmartList::Today}},
+    };
+    expectHeads(cases);
+}
+
+// The agent's work in a list the user left is not shown, whether its worked
+// to-dos are read all or only those of the day.
+TEST_F(SmartListStatusHeadTest, WorkInAListLeftIsNotShown)
+{
+    const Case cases[] = {
+        {"a working section longer than the screen, some of it in a list left", 4000,
+            [](int i) { return i % 3 == 1 ? Work::commented : mixed(i); }, 100, true, 1, {}, 5},
+        {"thousands claimed long ago, those of the day working, some in a list left", 5000,
+            [](int i) { return i % 5 == 1 ? Work::commented : i % 4 ? Work::claimedLongAgo : Work::nobody; }, 100,
+            true, 1, {}, 3},
     };
     expectHeads(cases);
 }

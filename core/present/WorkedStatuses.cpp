@@ -3,7 +3,6 @@
 #include "core/present/AgentStore.h"
 #include "core/present/AgentsList.h"
 #include "core/store/AssigneeSectionHeads.h"
-#include "core/store/SmartListReads.h"
 #include "core/store/Store.h"
 
 #include <algorithm>
@@ -98,7 +97,7 @@ std::size_t WorkedStatuses::toldInSteps(std::size_t count, std::int64_t rows,
 void WorkedStatuses::tell(sql::Handle& h, std::vector<TaskRecord> late)
 {
     if (keyed_) {
-        late = SmartListReads::wholeOf(h, late);
+        late = AssigneeSectionHeads::wholeOfKeys(late, h);
         // Only the agents' own are told.
         std::erase_if(late,
             [&](const TaskRecord& task) { return !task.assigneeID || !agents_.contains(*task.assigneeID); });

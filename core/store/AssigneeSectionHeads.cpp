@@ -15,6 +15,7 @@
 #include "core/store/RowCoding.h"
 #include "core/store/ScreenedWalk.h"
 #include "core/store/SectionHeads.h"
+#include "core/store/SmartListReads.h"
 #include "core/store/StoreStatements.h"
 #include "platform/sql/Handle.h"
 #include "platform/sql/LiveRow.h"
@@ -320,15 +321,16 @@ std::optional<std::vector<TaskRecord>> markedKeys(
     if (h.queryOne(StoreStatements::workedCountUpTo(listID.has_value()), arguments)->integer(0) > upTo)
         return std::nullopt;
     std::vector<TaskRecord> out;
-    for (const sql::Row& row : h.query(StoreStatements::workedKeys(listID.has_value()), arguments)) {
-        TaskRecord key;
-        key.id = row.text(0);
-        key.listID = row.text(1);
-        key.position = row.text(2);
-        key.assigneeID = row.text(3);
-        out.push_back(std::move(key));
-    }
+    for (const sql::Row& row : h.query(StoreStatements::workedKeys(listID.has_value()), arguments))
+        out.push_back(workedKeyOf(row));
     return out;
+}
+
+TaskRecord workedKeyOf(const sql::Row& row)
+{
+    TaskRecord key = SmartListReads::keyOf(row);
+    key.assigneeID = row.text(3);
+    return key;
 }
 
 std::optional<std::vector<std::int64_t>> markedRows(
@@ -470,6 +472,14 @@ std::optional<Unclaimed> unclaimedOf(
 std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::Handle& h)
 {
     return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(), {IDArray::ofRowIDs(rows)});
+}
+
+std::vector<TaskRecord> wholeOfKeys(const std::vector<TaskRecord>& keys, sql::Handle& h)
+{
+    IDArray ids;
+    for (const TaskRecord& key : keys)
+        ids.add(key.id);
+    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
 }
 
 std::vector<TaskRecord> openHeadPassingOver(

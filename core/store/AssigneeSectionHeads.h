@@ -18,6 +18,7 @@ namespace tf {
 
 namespace sql {
 class Handle;
+class Row;
 }
 
 // A long list's first screenful in sections of its to-dos' assignees, read
@@ -51,6 +52,9 @@ std::optional<std::vector<TaskRecord>> markedOfAssignees(
 // no order; none where they are more than `upTo`.
 std::optional<std::vector<TaskRecord>> markedKeys(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
+// A worked entry's keys, of a row of task_id, list_id, position and
+// assignee_id (StoreStatements::workedKeys, workedKeysOfIDs).
+TaskRecord workedKeyOf(const sql::Row& row);
 // The rowids of those open to-dos, in `listID` or in any list, in the
 // table's order; none where they are more than `upTo`.
 std::optional<std::vector<std::int64_t>> markedRows(
@@ -92,6 +96,8 @@ std::optional<Unclaimed> unclaimedOf(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h);
 // The to-dos of the rowids `rows`, in that order.
 std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::Handle& h);
+// The to-dos of `keys` (markedKeys, workedKeyOf), whole, in their order.
+std::vector<TaskRecord> wholeOfKeys(const std::vector<TaskRecord>& keys, sql::Handle& h);
 
 // The list's first `rows` open to-dos in its own order but those of
 // `passedOver`.

@@ -297,21 +297,10 @@ Rows workedKeysOfIDs(sql::Handle& h, const Mine& mine, const QStringList& ids)
         return out;
     const sql::Arguments arguments{
         sql::named(QStringLiteral("ids"), IDArray(ids).value()), SmartListArguments::lists(mine.lists)};
-    for (const sql::Row& row : h.query(StoreStatements::workedKeysOfIDs(), arguments)) {
-        TaskRecord key = keyOf(row);
-        key.assigneeID = row.text(3);
-        out.tasks.push_back(std::move(key));
-    }
+    for (const sql::Row& row : h.query(StoreStatements::workedKeysOfIDs(), arguments))
+        out.tasks.push_back(AssigneeSectionHeads::workedKeyOf(row));
     out.order.sort(out.tasks);
     return out;
-}
-
-std::vector<TaskRecord> wholeOf(sql::Handle& h, const std::vector<TaskRecord>& keys)
-{
-    IDArray ids;
-    for (const TaskRecord& key : keys)
-        ids.add(key.id);
-    return tasksOf(h, ids);
 }
 
 Rows ofRows(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const std::vector<std::int64_t>& rows)

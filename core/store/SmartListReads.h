@@ -89,7 +89,8 @@ std::optional<Rows> ofAssignees(sql::Handle& h, const Mine& mine, Shape shape, c
 std::optional<Rows> markedOfAssignees(sql::Handle& h, const Mine& mine, Shape shape, const QString& today,
     const QStringList& assignees, std::int64_t upTo);
 // The same of All, each only as its keys, read off their worked entries
-// alone (AssigneeSectionHeads::markedKeys). wholeOf reads them whole.
+// alone (AssigneeSectionHeads::markedKeys), which
+// AssigneeSectionHeads::wholeOfKeys reads whole.
 std::optional<Rows> markedKeysOfAssignees(
     sql::Handle& h, const Mine& mine, const QStringList& assignees, std::int64_t upTo);
 // The list's to-dos (but Agents') among those of `ids`, in its order.
@@ -98,10 +99,8 @@ Rows ofIDs(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, 
 Rows ofRows(sql::Handle& h, const Mine& mine, Shape shape, const QString& today, const std::vector<std::int64_t>& rows);
 // All's to-dos among the worked ones of `ids` (AssigneeSectionHeads::workedSince
 // gives such), in its order, each only as its keys: its id, list, position
-// and assignee, read off its worked entry. wholeOf reads them whole.
+// and assignee, read off its worked entry (AssigneeSectionHeads::workedKeyOf).
 Rows workedKeysOfIDs(sql::Handle& h, const Mine& mine, const QStringList& ids);
-// The to-dos of `keys`, whole, in their order.
-std::vector<TaskRecord> wholeOf(sql::Handle& h, const std::vector<TaskRecord>& keys);
 // The first `rows` to-dos of a day list (Today, Tomorrow) in sections by
 // list: list by list down the sidebar, each list's in the day list's order.
 // A list of up to 2,000 of them is read off the dated rows' index and
