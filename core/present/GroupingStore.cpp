@@ -336,13 +336,23 @@ std::vector<std::int64_t> toldOfTheDay(std::int64_t rows)
 // statusesUpTo, or not told, only the first of the agents' to-dos in the
 // list's order are read with their acts, as many as each of `steps` in
 // turn, of the day where told; none where those hold fewer of the working
-// than the rows and are not all of them.
+// than the rows and are not all of them. Told ones in the list's own order
+// through no filter are read whole only a step at a time, as they are told.
 std::optional<ListWorking> workingOfList(sql::Handle& h, const QString& listID, const QStringList& agents,
     const std::optional<QStringList>& late, const std::vector<std::int64_t>& steps,
     const std::optional<ListSort>& sort, std::int64_t rows, const QDateTime& now, const HeadKeep& filter,
     const std::optional<RowScreen>& screen)
 {
     if (late && late->size() <= statusesUpTo) {
+        if (inOwnOrder(sort) && !filter) {
+            // Placed by their worked entries alone: their rows lie all over
+            // the table, and most are never told.
+            std::vector<TaskRecord> keys = AssigneeSectionHeads::workedKeysOfIDs(*late, {listID}, h);
+            std::sort(keys.begin(), keys.end(), inStoreOrder);
+            ListWorking out{WorkedStatuses::ofKeys(h, agents, now, std::move(keys), rows), {}};
+            out.working = out.statuses.takeWorking();
+            return out;
+        }
         std::vector<TaskRecord> lateRows = Store::recordsByID<TaskRecord>(*late, h);
         std::sort(lateRows.begin(), lateRows.end(), inStoreOrder);
         if (!inOwnOrder(sort)) {

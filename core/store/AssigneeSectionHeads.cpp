@@ -333,6 +333,18 @@ TaskRecord workedKeyOf(const sql::Row& row)
     return key;
 }
 
+std::vector<TaskRecord> workedKeysOfIDs(const QStringList& ids, const QStringList& listIDs, sql::Handle& h)
+{
+    std::vector<TaskRecord> out;
+    if (ids.isEmpty() || listIDs.isEmpty())
+        return out;
+    const sql::Arguments arguments{sql::named(QStringLiteral("ids"), IDArray(ids).value()),
+        sql::named(QStringLiteral("lists"), IDArray(listIDs).value())};
+    for (const sql::Row& row : h.query(StoreStatements::workedKeysOfIDs(), arguments))
+        out.push_back(workedKeyOf(row));
+    return out;
+}
+
 std::optional<std::vector<std::int64_t>> markedRows(
     const std::optional<QString>& listID, const QStringList& assignees, std::int64_t upTo, sql::Handle& h)
 {

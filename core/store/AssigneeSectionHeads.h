@@ -55,6 +55,9 @@ std::optional<std::vector<TaskRecord>> markedKeys(
 // A worked entry's keys, of a row of task_id, list_id, position and
 // assignee_id (StoreStatements::workedKeys, workedKeysOfIDs).
 TaskRecord workedKeyOf(const sql::Row& row);
+// The keys of the worked entries among those of `ids` (workedSince gives
+// such) that lie in one of `listIDs`, in no order.
+std::vector<TaskRecord> workedKeysOfIDs(const QStringList& ids, const QStringList& listIDs, sql::Handle& h);
 // The rowids of those open to-dos, in `listID` or in any list, in the
 // table's order; none where they are more than `upTo`.
 std::optional<std::vector<std::int64_t>> markedRows(

@@ -293,12 +293,10 @@ std::optional<Rows> markedKeysOfAssignees(
 Rows workedKeysOfIDs(sql::Handle& h, const Mine& mine, const QStringList& ids)
 {
     Rows out{{}, orderOf(Shape{SmartList::All}, mine, QString())};
-    if (mine.lists.empty() || ids.isEmpty())
-        return out;
-    const sql::Arguments arguments{
-        sql::named(QStringLiteral("ids"), IDArray(ids).value()), SmartListArguments::lists(mine.lists)};
-    for (const sql::Row& row : h.query(StoreStatements::workedKeysOfIDs(), arguments))
-        out.tasks.push_back(AssigneeSectionHeads::workedKeyOf(row));
+    QStringList lists;
+    for (const ListRecord& list : mine.lists)
+        lists.push_back(list.id);
+    out.tasks = AssigneeSectionHeads::workedKeysOfIDs(ids, lists, h);
     out.order.sort(out.tasks);
     return out;
 }
