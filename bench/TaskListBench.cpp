@@ -1723,6 +1723,10 @@ void PaneSelectByBusyStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byBusyStatus);
 }
+void PaneSelectByBusyStatusManual(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::manual, Shape::byBusyStatus);
+}
 void PaneSelectByManyAgentsStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byManyAgentsStatus);
@@ -1916,6 +1920,10 @@ void PlainSelectByStatus(benchmark::State& state) { plainSelect(state, false, lo
 void PlainSelectByBusyStatus(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::own, Shape::byBusyStatus);
+}
+void PlainSelectByBusyStatusManual(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::manual, Shape::byBusyStatus);
 }
 void PlainSelectByManyAgentsStatus(benchmark::State& state)
 {
@@ -2163,6 +2171,8 @@ BENCHMARK(PaneSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByBusyStatus)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByBusyStatusManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByBusyStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByWorkedAgentStatus)->Unit(benchmark::kMillisecond);
@@ -2331,6 +2341,8 @@ int main(int argc, char** argv)
             {"100,000 by agent status selected: whole", "PaneSelectByStatusWhole", "PlainSelectByStatusWhole"},
             {"100,000 by a busy agent's status selected: first frame", "PaneSelectByBusyStatus",
                 "PlainSelectByBusyStatus"},
+            {"100,000 by a busy agent's status, by hand: first frame", "PaneSelectByBusyStatusManual",
+                "PlainSelectByBusyStatusManual"},
             {"100,000 by the status of an agent holding 20,000 selected: first frame", "PaneSelectByManyAgentsStatus",
                 "PlainSelectByManyAgentsStatus"},
             {"100,000 by the status of that agent, a comment on each of its done ones: first frame",

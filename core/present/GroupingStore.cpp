@@ -461,17 +461,17 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
     const std::optional<RowScreen>& screen)
 {
     const QStringList agents = listAgents(h, listID);
-    // In the list's own order through no filter, the worked to-dos are
-    // placed by their worked entries alone, and read whole only as they are
-    // told: seeking their rows, spread all over the table, costs more than
-    // the rest of the head.
-    const bool keyed = inOwnOrder(sort) && !filter;
+    // In an order their keys tell (their own, newest first, by hand) through
+    // no filter, the worked to-dos are placed by their worked entries alone,
+    // and read whole only as they are told: seeking their rows, spread all
+    // over the table, costs more than the rest of the head.
+    const bool keyed = !filter && inOrderOfKeys(sort);
     std::optional<std::vector<TaskRecord>> marked = keyed
         ? AssigneeSectionHeads::markedKeys(listID, agents, markedUpTo, h)
         : AssigneeSectionHeads::markedOfAssignees(listID, agents, markedUpTo, h);
     if (!marked)
         return manyWorkedStatusHead(h, listID, agents, sort, rows, now, filter, screen);
-    if (keyed)
+    if (keyed && inOwnOrder(sort))
         std::sort(marked->begin(), marked->end(), inStoreOrder);
     else
         marked = keptInOrder(h, std::move(*marked), sort, filter);

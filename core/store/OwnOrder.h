@@ -18,6 +18,13 @@ inline bool inOwnOrder(const std::optional<ListSort>& sort)
     return word != QStringLiteral("alpha") && word != QStringLiteral("manual") && word != QStringLiteral("recent");
 }
 
+// Whether a list's order places its to-dos by their keys alone (position
+// and id): every order but by title.
+inline bool inOrderOfKeys(const std::optional<ListSort>& sort)
+{
+    return !sort || sort->sort != QStringLiteral("alpha");
+}
+
 // Whether a list shows in the order its user set by hand.
 inline bool inManualOrder(const std::optional<ListSort>& sort)
 {
