@@ -293,24 +293,64 @@ void addWorked(Worked& out, std::vector<TaskRecord>& tasks, const TimedPlaces& p
     }
 }
 
-// The working and the quiet of `tasks`, the agents' to-dos in the list's
-// order, their statuses told a step at a time (WorkedStatuses::toldInSteps):
-// where the first hold the rows' working, the acts of the rest are never
-// read, nor those others told. Where `keyed`, `tasks` are only their keys,
-// and each step is read whole before it is told.
-Worked workedInSteps(sql::Handle& h, std::vector<TaskRecord>& tasks, std::int64_t rows, const QString& today,
-    const QDateTime& now, bool keyed = false)
+// The agents' worked to-dos in the list's order, `count` of them, handed a
+// step at a time: `at(begin, end)` gives those from `begin` to `end`, or
+// none where they cannot be placed in time.
+struct WorkedInOrder {
+    std::size_t count;
+    std::function<std::optional<std::vector<TaskRecord>>(std::size_t begin, std::size_t end)> at;
+};
+
+// WorkedInOrder of `tasks`, already in their order.
+WorkedInOrder placedAlready(std::vector<TaskRecord>& tasks)
+{
+    return {tasks.size(), [&tasks](std::size_t begin, std::size_t end) {
+                return std::optional(std::vector<TaskRecord>(
+                    std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(begin)),
+                    std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(end))));
+            }};
+}
+
+// WorkedInOrder of those of `tasks` that `filter` keeps, by hand: placed
+// again for each step, only as far as its last, as placing them all walks
+// most of a long order's names where the first steps mostly fill the rows.
+WorkedInOrder placedByHand(sql::Handle& h, std::vector<TaskRecord>& tasks, const std::optional<ListSort>& sort,
+    const HeadKeep& filter)
+{
+    if (filter)
+        std::erase_if(tasks, [&](const TaskRecord& task) { return !filter(task); });
+    return {tasks.size(),
+        [&tasks, apart = *ApartSort::of(sort, h)](
+            std::size_t begin, std::size_t end) -> std::optional<std::vector<TaskRecord>> {
+            std::optional<std::vector<TaskRecord>> first = apart.first(tasks, static_cast<std::int64_t>(end));
+            if (first)
+                first->erase(first->begin(), first->begin() + static_cast<std::ptrdiff_t>(begin));
+            return first;
+        }};
+}
+
+// The working and the quiet of `tasks`, their statuses told a step at a
+// time (WorkedStatuses::toldInSteps): where the first hold the rows'
+// working, the acts of the rest are never read, nor those others told.
+// Where `keyed`, `tasks` are only their keys, and each step is read whole
+// before it is told. None where a step could not be placed.
+std::optional<Worked> workedInSteps(sql::Handle& h, const WorkedInOrder& tasks, std::int64_t rows,
+    const QString& today, const QDateTime& now, bool keyed = false)
 {
     Worked out;
-    WorkedStatuses::toldInSteps(tasks.size(), rows, [&](std::size_t begin, std::size_t end) {
-        std::vector<TaskRecord> step(std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(begin)),
-            std::make_move_iterator(tasks.begin() + static_cast<std::ptrdiff_t>(end)));
+    bool placed = true;
+    WorkedStatuses::toldInSteps(tasks.count, rows, [&](std::size_t begin, std::size_t end) {
+        std::optional<std::vector<TaskRecord>> step = tasks.at(begin, end);
+        if (!step) {
+            placed = false;
+            return static_cast<std::size_t>(rows);
+        }
         if (keyed)
-            step = AssigneeSectionHeads::wholeOfKeys(step, h);
-        addWorked(out, step, *sectionPlacesAt(h, step, Grouping::status, today, now));
+            step = AssigneeSectionHeads::wholeOfKeys(*step, h);
+        addWorked(out, *step, *sectionPlacesAt(h, *step, Grouping::status, today, now));
         return out.working.size();
     });
-    return out;
+    return placed ? std::optional(std::move(out)) : std::nullopt;
 }
 
 // The statuses of the list's agents' open to-dos that `filter` keeps, and
@@ -473,11 +513,16 @@ std::optional<std::vector<TaskRecord>> statusHead(sql::Handle& h, const QString&
         return manyWorkedStatusHead(h, listID, agents, sort, rows, now, filter, screen);
     if (keyed && inOwnOrder(sort))
         std::sort(marked->begin(), marked->end(), inStoreOrder);
-    else
+    else if (!inManualOrder(sort))
         marked = keptInOrder(h, std::move(*marked), sort, filter);
     if (!marked)
         return std::nullopt;
-    Worked worked = workedInSteps(h, *marked, rows, QString(), now, keyed);
+    std::optional<Worked> told = workedInSteps(h,
+        inManualOrder(sort) ? placedByHand(h, *marked, sort, filter) : placedAlready(*marked), rows, QString(), now,
+        keyed);
+    if (!told)
+        return std::nullopt;
+    Worked& worked = *told;
     std::vector<TaskRecord> out;
     if (fill(out, std::move(worked.working), rows))
         return out;
@@ -713,7 +758,7 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
         : SmartListReads::markedOfAssignees(h, mine, shape, today, agents, markedUpTo);
     if (!marked)
         return manyWorkedSmartListHead(h, mine, shape, agents, noAgents, today, rows, now);
-    Worked worked = workedInSteps(h, marked->tasks, rows, today, now, keyed);
+    Worked worked = *workedInSteps(h, placedAlready(marked->tasks), rows, today, now, keyed);
     SmartListReads::Rows out{{}, marked->order};
     if (fill(out.tasks, std::move(worked.working), rows))
         return out;
