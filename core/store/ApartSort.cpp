@@ -62,7 +62,8 @@ std::optional<std::vector<TaskRecord>> ApartSort::firstByID(const QString& listI
             next.add((*placed)[k].id);
         read = placed->size();
         const sql::Arguments arguments{next.value(), listID};
-        for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), arguments)) {
+        for (TaskRecord& task :
+            RowCoding::queryAllInPlaces<TaskRecord>(h, StoreStatements::openOfListByID(), arguments)) {
             if (!filter || filter(task))
                 out.push_back(std::move(task));
         }

@@ -483,7 +483,7 @@ std::optional<Unclaimed> unclaimedOf(
 
 std::vector<TaskRecord> tasksOfRows(const std::vector<std::int64_t>& rows, sql::Handle& h)
 {
-    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(), {IDArray::ofRowIDs(rows)});
+    return RowCoding::queryAllInPlaces<TaskRecord>(h, StoreStatements::tasksOfRowIDs(), {IDArray::ofRowIDs(rows)});
 }
 
 std::vector<TaskRecord> wholeOfKeys(const std::vector<TaskRecord>& keys, sql::Handle& h)
@@ -491,7 +491,7 @@ std::vector<TaskRecord> wholeOfKeys(const std::vector<TaskRecord>& keys, sql::Ha
     IDArray ids;
     for (const TaskRecord& key : keys)
         ids.add(key.id);
-    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    return RowCoding::queryAllInPlaces<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
 }
 
 std::vector<TaskRecord> openHeadPassingOver(

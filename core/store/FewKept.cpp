@@ -83,7 +83,8 @@ std::optional<QStringList> idsWithTag(const QString& listID, const QString& tag,
 
 std::vector<TaskRecord> ofIDs(const QString& listID, const QStringList& taskIDs, sql::Handle& h)
 {
-    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {IDArray(taskIDs).value(), listID});
+    return RowCoding::queryAllInPlaces<TaskRecord>(
+        h, StoreStatements::openOfListByID(), {IDArray(taskIDs).value(), listID});
 }
 
 std::vector<TaskRecord> firstOfIDs(

@@ -104,7 +104,7 @@ void appendNamed(std::vector<TaskRecord>& head, const IDArray& batch, const QStr
     if (screen)
         arguments.insert(arguments.end(), screen->values().begin(), screen->values().end());
     const QString text = screen ? StoreStatements::screenedOpenOfListByID(*screen) : StoreStatements::openOfListByID();
-    for (TaskRecord& task : RowCoding::queryAll<TaskRecord>(h, text, sql::Arguments(std::move(arguments)))) {
+    for (TaskRecord& task : RowCoding::queryAllInPlaces<TaskRecord>(h, text, sql::Arguments(std::move(arguments)))) {
         if (keeps(keep, task))
             head.push_back(std::move(task));
     }

@@ -18,7 +18,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <numeric>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -176,6 +179,38 @@ std::vector<R> queryAll(sql::Handle& h, const QString& sql, const sql::Arguments
         decodeInto(row, *indexes, out.emplace_back());
     });
     return out;
+}
+
+// The records of a query whose last column is each row's place (the key of
+// the JSON array of ids it walks), in that order. Its loop over the array
+// mostly gives them so already, where an ORDER BY would pass every whole
+// row through a sorter; they are put in order here only where they came
+// otherwise.
+template <class R>
+std::vector<R> queryAllInPlaces(sql::Handle& h, const QString& sql, const sql::Arguments& arguments = {},
+    std::size_t expected = 0)
+{
+    std::vector<R> out;
+    out.reserve(expected);
+    std::vector<std::int64_t> places;
+    places.reserve(expected);
+    std::optional<ColumnIndexes<R>> indexes;
+    h.eachInPlace(sql, arguments, [&](const sql::LiveRow& row) {
+        if (!indexes || !indexes->fits(row))
+            indexes.emplace(row.columns());
+        decodeInto(row, *indexes, out.emplace_back());
+        places.push_back(row.integer(row.columnCount() - 1));
+    });
+    if (std::is_sorted(places.begin(), places.end()))
+        return out;
+    std::vector<std::size_t> order(out.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return places[a] < places[b]; });
+    std::vector<R> sorted;
+    sorted.reserve(out.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(out[i]));
+    return sorted;
 }
 
 // Every row as a record; the column names are looked up once per result.

@@ -287,6 +287,36 @@ TEST(RowCodingColumnTest, RecordsReadInPlaceEqualThoseReadAsRows)
     }
 }
 
+// Read with their places last, the records come in the places' order
+// however the rows came.
+TEST(RowCodingColumnTest, RecordsReadWithTheirPlacesComeInTheirOrder)
+{
+    Store store(std::nullopt);
+    store.write([&](Handle& h) {
+        for (int i = 0; i < 5; ++i)
+            RowCoding::insert(h, testing::makeTask(QStringLiteral("t%1").arg(i), QStringLiteral("l-1")));
+    });
+    const struct {
+        const char* what;
+        const char* place;
+        QStringList ids;
+    } cases[] = {
+        {"in their places already", "rowid", {"t0", "t1", "t2", "t3", "t4"}},
+        {"the other way round", "-rowid", {"t4", "t3", "t2", "t1", "t0"}},
+        {"mixed", "(rowid * 3) % 5", {"t4", "t1", "t3", "t0", "t2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString select = QStringLiteral("SELECT *, %1 FROM tasks ORDER BY rowid").arg(QLatin1String(c.place));
+        const std::vector<TaskRecord> read
+            = store.read([&](Handle& h) { return RowCoding::queryAllInPlaces<TaskRecord>(h, select, {}, 2); });
+        QStringList ids;
+        for (const TaskRecord& task : read)
+            ids.push_back(task.id);
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 // A to-do's title key follows its title and id through every write: none in
 // ASCII, its title lower-cased and composed outside it, or with a NUL in it.
 TEST(RowCodingColumnTest, AToDosTitleKeyFollowsItsTitleThroughEveryWrite)

@@ -84,7 +84,7 @@ std::int64_t ScreenedWalk::keepFrom(const std::vector<std::int64_t>& screened, s
         const auto batch = std::min<std::ptrdiff_t>(
             {static_cast<std::ptrdiff_t>(std::max(wanted - kept.size(), firstMore)), screened.end() - next,
                 static_cast<std::ptrdiff_t>(upTo - decoded)});
-        std::vector<TaskRecord> rows = RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfRowIDs(),
+        std::vector<TaskRecord> rows = RowCoding::queryAllInPlaces<TaskRecord>(h, StoreStatements::tasksOfRowIDs(),
             {IDArray::ofRowIDs({next, next + batch})}, static_cast<std::size_t>(batch));
         next += batch;
         decoded += batch;

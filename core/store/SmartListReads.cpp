@@ -95,7 +95,7 @@ std::vector<TaskRecord> tasksOf(sql::Handle& h, const IDArray& ids)
 {
     if (ids.isEmpty())
         return {};
-    return RowCoding::queryAll<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
+    return RowCoding::queryAllInPlaces<TaskRecord>(h, StoreStatements::tasksOfIDs(), {ids.value()});
 }
 
 // Adds the keys' ids, while the ids are fewer than `rows`.

@@ -162,7 +162,7 @@ bool readInList(const Asked& asked, const TagCandidates::Tag& tag, const QString
     bounds.held -= ids->size();
     std::vector<sql::Value> arguments{IDArray(QStringList(ids->begin(), ids->end())).value(), list};
     arguments.insert(arguments.end(), inList.values().begin(), inList.values().end());
-    std::vector<TaskRecord> found = RowCoding::queryAll<TaskRecord>(
+    std::vector<TaskRecord> found = RowCoding::queryAllInPlaces<TaskRecord>(
         asked.h, StoreStatements::screenedOpenOfListByID(inList), sql::Arguments(std::move(arguments)));
     std::erase_if(found, [&](const TaskRecord& task) { return !keep(task) || !asked.takes(task); });
     asked.order.sort(found);

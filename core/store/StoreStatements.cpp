@@ -432,8 +432,9 @@ QString openDueIDsOfList(const QString& condition, const QString& index)
 
 const QString& openOfListByID()
 {
-    static const QString text = QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
-                                               "WHERE t.list_id = ? AND t.completed = 0 ORDER BY j.key");
+    static const QString text
+        = QStringLiteral("SELECT t.*, j.key FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
+                         "WHERE t.list_id = ? AND t.completed = 0");
     return text;
 }
 
@@ -451,22 +452,22 @@ const QString& firstOpenOfListByID()
 
 QString screenedOpenOfListByID(const RowScreen& screen)
 {
-    return QStringLiteral("SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
-                          "WHERE t.list_id = ? AND t.completed = 0 AND %1 ORDER BY j.key")
+    return QStringLiteral("SELECT t.*, j.key FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value\n"
+                          "WHERE t.list_id = ? AND t.completed = 0 AND %1")
         .arg(screen.condition(QStringLiteral("t")));
 }
 
 const QString& tasksOfRowIDs()
 {
     static const QString text = QStringLiteral(
-        "SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.rowid = j.value ORDER BY j.key");
+        "SELECT t.*, j.key FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.rowid = j.value");
     return text;
 }
 
 const QString& tasksOfIDs()
 {
     static const QString text = QStringLiteral(
-        "SELECT t.* FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value ORDER BY j.key");
+        "SELECT t.*, j.key FROM json_each(?) AS j CROSS JOIN tasks AS t ON t.id = j.value");
     return text;
 }
 

@@ -112,17 +112,18 @@ QString openDueWalkOfList(const QString& condition);
 // the list, the condition's ?s, ? = the rows wanted.
 QString openDueTitlesOfList(const QString& condition, const QString& index);
 QString openDueIDsOfList(const QString& condition, const QString& index);
-// The open to-dos of a list among the ids of a JSON array, in the array's
-// order, each found through the tasks' primary key: ? = the ids, ? = the
-// list.
+// The open to-dos of a list among the ids of a JSON array, each found
+// through the tasks' primary key, with its key in the array last, for
+// RowCoding::queryAllInPlaces to put them in the array's order: ? = the
+// ids, ? = the list.
 const QString& openOfListByID();
 // The first of them in the list's own order: ? = the ids, ? = the list, ? =
 // the rows wanted. Only those rows are read whole.
 const QString& firstOpenOfListByID();
 // The same, only those meeting `screen` (its ?s bound last).
 QString screenedOpenOfListByID(const RowScreen& screen);
-// The rows of the tasks with the rowids of a JSON array, in its order: ? =
-// the rowids.
+// The rows of the tasks with the rowids of a JSON array, each with its key
+// in the array last, as openOfListByID's: ? = the rowids.
 const QString& tasksOfRowIDs();
 // The same by their ids.
 const QString& tasksOfIDs();

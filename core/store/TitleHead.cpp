@@ -59,7 +59,7 @@ std::optional<std::vector<TaskRecord>> firstOpen(
         for (std::size_t i = from; i < to; ++i)
             ids.add(candidates[i].id);
         std::vector<TaskRecord> read
-            = RowCoding::queryAll<TaskRecord>(h, StoreStatements::openOfListByID(), {ids.value(), listID});
+            = RowCoding::queryAllInPlaces<TaskRecord>(h, StoreStatements::openOfListByID(), {ids.value(), listID});
         for (TaskRecord& task : read) {
             if (kept.size() < wanted)
                 kept.push_back(std::move(task));
