@@ -758,6 +758,7 @@ std::optional<SmartListReads::Rows> markedStatusHead(sql::Handle& h, const Smart
         : SmartListReads::markedOfAssignees(h, mine, shape, today, agents, markedUpTo);
     if (!marked)
         return manyWorkedSmartListHead(h, mine, shape, agents, noAgents, today, rows, now);
+    // Placed already, no step of them fails.
     Worked worked = *workedInSteps(h, placedAlready(marked->tasks), rows, today, now, keyed);
     SmartListReads::Rows out{{}, marked->order};
     if (fill(out.tasks, std::move(worked.working), rows))
