@@ -51,8 +51,8 @@ public:
     static WorkedStatuses of(sql::Handle& h, const QStringList& agents, const QDateTime& now,
         std::vector<TaskRecord> late, std::int64_t rows);
     // The same where `late` are only the rows' keys, their ids and assignees
-    // (SmartListReads::workedKeysOfIDs): each step is read whole as it is
-    // told, and those never told are never read whole.
+    // (AssigneeSectionHeads::workedKeysOfIDs): each step is read whole as it
+    // is told, and those never told are never read whole.
     static WorkedStatuses ofKeys(sql::Handle& h, const QStringList& agents, const QDateTime& now,
         std::vector<TaskRecord> lateKeys, std::int64_t rows);
     // Tells the first of `count` to-dos in the list's order a step at a
