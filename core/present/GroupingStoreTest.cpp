@@ -56,6 +56,9 @@ struct Case {
     std::optional<bool> anyOrder = true;
     // Whether the i-th to-do is a page.
     std::function<bool(int)> page = {};
+    // The rest of the i-th to-do's fields, set as it is made: writing
+    // thousands again afterwards would cost the most of a case.
+    std::function<void(TaskRecord&, int)> shape = {};
 };
 
 class GroupingStoreTest : public ::testing::Test {
@@ -100,6 +103,8 @@ protected:
                 t.completed = done;
                 if (c.page && c.page(i))
                     t.setKind(TaskRecord::Kind::page);
+                if (c.shape)
+                    c.shape(t, i);
                 RowCoding::insert(h, t);
                 TaskRecord other = makeTask(QStringLiteral("o%1").arg(i, 5, 10, QLatin1Char('0')), kOther);
                 other.position = t.position;
@@ -435,25 +440,23 @@ void GroupingStoreTest::expectStatusHeads(const Cases& cases)
     const QDateTime now = QDateTime::fromString(QStringLiteral("2024-03-09T12:00:00Z"), Qt::ISODate);
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);
-        fill({c.what, c.count, [&](int i) {
-                  const Work work = c.work(i);
-                  return std::pair{work == Work::nobody ? nullptr : work == Work::person ? kBob : kAgent, i % 9 == 0};
-              },
-            c.rows, true, true});
-        store.write([&](sql::Handle& h) {
-            for (TaskRecord t : Store::tasks(kList, h)) {
-                const int i = c.count - t.id.mid(1).toInt();
+        // Titles in another order than the ids', so that by title is an order of its own.
+        const auto shape = [&](TaskRecord& t, int i) {
+            const WorkShape worked = workedAs(c.work(i));
+            t.title = QStringLiteral("Task %1").arg(i * 7919 % c.count, 5, 10, QLatin1Char('0'));
+            t.agentClaimed = worked.claimed;
+            const QDateTime assigned = now.addSecs(-worked.assigned.value_or(0)).toUTC();
+            t.assignedAt = !worked.assigned ? std::nullopt
+                : worked.oddly              ? std::optional(assigned.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                                            : std::optional(assigned.toString(Qt::ISODate));
+        };
+        fill({c.what, c.count,
+            [&](int i) {
                 const Work work = c.work(i);
-                const WorkShape worked = workedAs(work);
-                // Titles in another order than the ids', so that by title is an order of its own.
-                t.title = QStringLiteral("Task %1").arg(i * 7919 % c.count, 5, 10, QLatin1Char('0'));
-                t.agentClaimed = worked.claimed;
-                const QDateTime assigned = now.addSecs(-worked.assigned.value_or(0)).toUTC();
-                t.assignedAt = !worked.assigned ? std::nullopt
-                    : worked.oddly              ? std::optional(assigned.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
-                                                : std::optional(assigned.toString(Qt::ISODate));
-                RowCoding::update(h, t);
-            }
+                return std::pair{work == Work::nobody ? nullptr : work == Work::person ? kBob : kAgent, i % 9 == 0};
+            },
+            c.rows, true, true, true, {}, shape});
+        store.write([&](sql::Handle& h) {
             h.execute(QStringLiteral("DELETE FROM comments"));
             for (const TaskRecord& t : Store::tasks(kList, h)) {
                 const int i = c.count - t.id.mid(1).toInt();
@@ -481,6 +484,7 @@ void GroupingStoreTest::expectStatusHeads(const Cases& cases)
             }
             return out;
         };
+        const std::vector<TaskRecord> whole = store.tasks(kList);
         for (const auto& [filter, through] : everyOneAndTwoOfThree()) {
             for (const char* word : {"", "recent", "alpha", "manual"}) {
                 SCOPED_TRACE(std::string(through) + ", " + (*word ? word : "own"));
@@ -497,7 +501,7 @@ void GroupingStoreTest::expectStatusHeads(const Cases& cases)
                 }
                 if (!head)
                     continue;
-                std::vector<TaskRecord> open = store.tasks(kList);
+                std::vector<TaskRecord> open = whole;
                 std::erase_if(open, [&](const TaskRecord& t) { return t.completed || (filter && !filter(t)); });
                 ListPreferenceRecord preference;
                 preference.sort = QString::fromLatin1(word);
@@ -576,8 +580,6 @@ TEST_F(GroupingStoreStatusTest, StatusHeadPastThoseWorkedOnIsTheFirstRowsOfTheWh
 
 // Where the agent claimed nearly every one of thousands, the few it did not
 // are read for the queued: a walk for them passes its bound in every sort.
-// Of a few hundred, only where it did, or newest first or by hand, which
-// place them by their ids, as they do a few thousand.
 TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfAFewWaitingAmongThousandsClaimedIsTheFirstRowsOfTheWhole)
 {
     const StatusCase cases[] = {
@@ -592,6 +594,16 @@ TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfAFewWaitingAmongThousandsClaimedI
             120, true},
         {"six thousand, one in twenty of them waiting: more than a walk of them finds in time", 12'000,
             [](int i) { return i % 2 ? Work::nobody : i % 40 == 0 ? Work::queued : Work::quiet; }, 400, true},
+    };
+    expectStatusHeads(cases);
+}
+
+// Where it left a few hundred of them unclaimed, a walk for those passes its
+// bound only as above, or newest first or by hand, which place them by
+// their ids, as they do a few thousand.
+TEST_F(GroupingStoreBusyAgentTest, StatusHeadOfHundredsUnclaimedAmongThousandsIsTheFirstRowsOfTheWhole)
+{
+    const StatusCase cases[] = {
         // By hand, a walk for them would pass its bound of names.
         {"fifteen hundred unclaimed, more of the queued than the rows", 12'000,
             [](int i) { return i % 2 ? Work::nobody : i % 8 == 0 ? Work::queued : Work::quiet; }, 400, true},
@@ -826,6 +838,14 @@ TEST_F(GroupingStoreTest, TagsHeadOfALongTagIsTheFirstRowsOfTheWholeInSections)
             2400,
             [](int i) { return std::pair{QStringLiteral("%1 %2").arg(i % 2 ? "#home" : "#zz").arg(i), i % 2 && i % 40 != 1}; },
             elsewhere, 120, true},
+    };
+    expectTagHeads(cases);
+}
+
+// Where the tag's titles lie elsewhere than through the list's own order.
+TEST_F(GroupingStoreTest, TagsHeadOfALongTagOutOfTheListsOrderIsTheFirstRowsOfTheWhole)
+{
+    const TagCase cases[] = {
         {"a tag of 1,200 titles spread through the order of titles, not the list's, some named nowhere by hand",
             6000,
             [](int i) {

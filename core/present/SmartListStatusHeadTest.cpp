@@ -236,6 +236,14 @@ TEST_F(SmartListStatusHeadTest, ManyOfTheAgentsToDosGiveTheWholesFirstRows)
         // without reading them.
         {"thousands made on a done to-do", 4000, mixed, 100, true, 3000},
         {"tens of thousands made on a done to-do", 4000, mixed, 100, true, 12'000},
+    };
+    expectHeads(cases);
+}
+
+// Where the agent worked on more of them than are read with their acts.
+TEST_F(SmartListStatusHeadTest, ManyWorkedOnGiveTheWholesFirstRows)
+{
+    const Case cases[] = {
         // Only the first of those of the day are read with their acts.
         {"more of its open to-dos worked on than are read, each within the day", 3200,
             [](int i) { return i % 4 ? Work::commented : Work::nobody; }, 100, true},
