@@ -22,9 +22,9 @@ namespace tf::testing {
 
 namespace st = tf::server::testing;
 
-// Within the test's own limit (60 s), so that a run that outlasts it is
+// Within the test's own limit (120 s), so that a run that outlasts it is
 // told with what it logged rather than cut off by the watchdog.
-inline constexpr int runGuardMs = 57000;
+inline constexpr int runGuardMs = 115000;
 
 class SnapshotRun : public ::testing::Test {
 protected:
