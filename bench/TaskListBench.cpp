@@ -1727,6 +1727,10 @@ void PaneSelectByBusyStatusManual(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::manual, Shape::byBusyStatus);
 }
+void PaneSelectByBusyStatusTitle(benchmark::State& state)
+{
+    paneSelect(state, false, longTodos, Sort::title, Shape::byBusyStatus);
+}
 void PaneSelectByManyAgentsStatus(benchmark::State& state)
 {
     paneSelect(state, false, longTodos, Sort::own, Shape::byManyAgentsStatus);
@@ -1924,6 +1928,10 @@ void PlainSelectByBusyStatus(benchmark::State& state)
 void PlainSelectByBusyStatusManual(benchmark::State& state)
 {
     plainSelect(state, false, longTodos, Sort::manual, Shape::byBusyStatus);
+}
+void PlainSelectByBusyStatusTitle(benchmark::State& state)
+{
+    plainSelect(state, false, longTodos, Sort::title, Shape::byBusyStatus);
 }
 void PlainSelectByManyAgentsStatus(benchmark::State& state)
 {
@@ -2173,6 +2181,8 @@ BENCHMARK(PaneSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByBusyStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByBusyStatusManual)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByBusyStatusManual)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaneSelectByBusyStatusTitle)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainSelectByBusyStatusTitle)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSelectByManyAgentsStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaneSelectByWorkedAgentStatus)->Unit(benchmark::kMillisecond);
