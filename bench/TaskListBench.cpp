@@ -2353,6 +2353,8 @@ int main(int argc, char** argv)
                 "PlainSelectByBusyStatus"},
             {"100,000 by a busy agent's status, by hand: first frame", "PaneSelectByBusyStatusManual",
                 "PlainSelectByBusyStatusManual"},
+            {"100,000 by a busy agent's status, by title: first frame", "PaneSelectByBusyStatusTitle",
+                "PlainSelectByBusyStatusTitle"},
             {"100,000 by the status of an agent holding 20,000 selected: first frame", "PaneSelectByManyAgentsStatus",
                 "PlainSelectByManyAgentsStatus"},
             {"100,000 by the status of that agent, a comment on each of its done ones: first frame",
